@@ -52,7 +52,7 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
     error_line(" When calling PARAM the last parameter ");
     error_line(" has 2 or more characters and the second");
     error_line(" is not the = sign.");
-    error_line(" The last parameter looks like <<" + std::string(sep.substr(0, used_length(sep))) + ">>");
+    error_line(" The last parameter looks like <<" + std::string(sep.substr(0, static_cast<std::size_t>(used_length(sep)))) + ">>");
     if (!text.empty()) {
         error_line(" String for research :");
         error_line(" +++++");

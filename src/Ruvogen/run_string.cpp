@@ -77,7 +77,7 @@ bool RUNPRM(std::string_view key, std::int32_t n, TextSpan value, std::int32_t& 
         const std::string name = key_form(arg.substr(0, eq));
         const bool whole = same_text(name, k);
         const bool abbreviated = m > 0 && static_cast<int>(eq) == m &&
-                                 same_text(name, std::string_view(k).substr(0, std::min<std::size_t>(k.size(), m)));
+                                 same_text(name, std::string_view(k).substr(0, std::min<std::size_t>(k.size(), static_cast<std::size_t>(m))));
         if (whole || abbreviated) return take(i, eq);
     }
     return false;

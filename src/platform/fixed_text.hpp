@@ -19,7 +19,7 @@ inline int used_length(std::string_view s) { return used_length(s.data(), s.size
 
 // Text comparison that ignores trailing blanks (and NULs) on both sides.
 inline bool same_text(std::string_view a, std::string_view b) {
-    return a.substr(0, used_length(a)) == b.substr(0, used_length(b));
+    return a.substr(0, static_cast<std::size_t>(used_length(a))) == b.substr(0, static_cast<std::size_t>(used_length(b)));
 }
 
 // A view on a caller's fixed text: pointer and capacity. Text arguments that carry their capacity.

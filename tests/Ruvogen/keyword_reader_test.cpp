@@ -19,8 +19,8 @@ protected:
         FixedText<LINE_LENGTH> line;
         std::int32_t n = -7;
         while (SLEZEN(lu, line, n, mode)) {
-            EXPECT_EQ(line.view().substr(n), std::string(LINE_LENGTH - n, ' '));   // blank behind the text
-            lines.emplace_back(line.view().substr(0, n));
+            EXPECT_EQ(line.view().substr(static_cast<std::size_t>(n)), std::string(static_cast<std::size_t>(LINE_LENGTH - n), ' '));   // blank behind the text
+            lines.emplace_back(line.view().substr(0, static_cast<std::size_t>(n)));
         }
         return lines;
     }
@@ -28,12 +28,12 @@ protected:
         std::vector<std::string> lines;
         FixedText<LINE_LENGTH> line;
         std::int32_t n = -7;
-        while (PLEZEN(lu, line, n)) lines.emplace_back(line.view().substr(0, n));
+        while (PLEZEN(lu, line, n)) lines.emplace_back(line.view().substr(0, static_cast<std::size_t>(n)));
         return lines;
     }
     std::string block_line(int i) {
         const ReaderData& r = READER_DATA;
-        return std::string(r.block_line(i).view().substr(0, r.block_line_length(i)));
+        return std::string(r.block_line(i).view().substr(0, static_cast<std::size_t>(r.block_line_length(i))));
     }
 };
 

@@ -67,8 +67,8 @@ TEST(FacilityRecords, ResetRunStateReturnsEveryFacilityFieldToZero) {
 
 // The mode words are written into the IFG file with these used lengths.
 TEST(FacilityRecords, CompensationModeNamesFitTheirFieldWithTheDocumentedLengths) {
-    const int lengths[ARC_MODE_COUNT] = {4, 18, 18, 19, 19};
-    for (int code = 0; code < ARC_MODE_COUNT; ++code) {
+    const std::int32_t lengths[ARC_MODE_COUNT] = {4, 18, 18, 19, 19};
+    for (std::size_t code = 0; code < ARC_MODE_NAMES.size(); ++code) {
         FixedText<20> name(ARC_MODE_NAMES[code]);
         EXPECT_EQ(name.length(), lengths[code]) << ARC_MODE_NAMES[code];
         EXPECT_EQ(name.used(), ARC_MODE_NAMES[code]);

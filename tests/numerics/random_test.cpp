@@ -191,8 +191,8 @@ TEST_F(Random, Cnor2IsBoxMullerOnTwoConsecutiveDraws) {
     std::int32_t seed = -77;
     for (int pair = 0; pair < 3; ++pair) {
         const std::complex<float> z = CNOR2(seed);
-        const double r = std::sqrt(-2.0 * std::log(static_cast<double>(u[2 * pair])));
-        const double theta = 2.0 * std::numbers::pi * u[2 * pair + 1];
+        const double r = std::sqrt(-2.0 * std::log(static_cast<double>(u[static_cast<std::size_t>(2 * pair)])));
+        const double theta = 2.0 * std::numbers::pi * u[static_cast<std::size_t>(2 * pair + 1)];
         EXPECT_NEAR(z.real(), r * std::cos(theta), 1.0e-5 * (1.0 + r)) << pair;
         EXPECT_NEAR(z.imag(), r * std::sin(theta), 1.0e-5 * (1.0 + r)) << pair;
     }
