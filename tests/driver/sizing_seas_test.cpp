@@ -117,8 +117,8 @@ TEST_F(SpectralSizing, DurationsWithoutAGridAreRefused) {
               {"", "The DURATION asked for is shorter than", "two time steps, so no frequency step",
                "can be found for the spectrum.", "", "Please correct."}},
              {1.0E9,
-              {"", "The DURATION asked for is too long:", "the spectrum would need more than", "500000000 samples.", "",
-               "Please correct."}}}) {
+              {"", "The DURATION asked for is too long:", "the series of the spectrum would need more",
+               "than 12754583 samples at the time step (dt).", "", "Please use a shorter DURATION."}}}) {
         SCOPED_TRACE(row.duration);
         TearDown();
         SetUp();
