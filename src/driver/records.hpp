@@ -63,6 +63,12 @@ struct DirectiveData {
 };
 inline DirectiveData DIRECTIVE_DATA;
 
+// The longest series, in samples at the time step of the run, that the sizing lets through: the
+// transform accepts every count 2^a 3^b 5^c up to it, whether it takes the series whole or as half
+// as many complex values (12,754,584 = 2^3 3^13 is the first such count whose factor list exceeds
+// the transform's 15 entries). A longer series is refused before any work array is allocated.
+inline constexpr std::int32_t MAX_SERIES_SAMPLES = 12'754'583;
+
 // The time and frequency grid of the run. Spectral component i (from 1) has the frequency
 // (i - 1) df; a time series has 2 N_IN_SPECTRUM samples at the step dt.
 struct GridData {
@@ -125,6 +131,9 @@ struct ComponentData {
     void reset() { *this = ComponentData{}; }
 };
 inline ComponentData COMPONENT_DATA;
+
+inline constexpr std::int32_t MAX_VALUE_SETS = 1'000'000;   // sets of one DENSITY, DIRECTION or PHASE table
+inline constexpr std::int32_t MAX_PARAMETER_INDEX = 1000;   // of SPECTRUM-PARAMETER and SPREADING-PARAMETER
 
 // The value sets of the WAVETYPE block (DENSITY, DIRECTION, PHASE) and the parameter counts.
 struct ValueSetData {

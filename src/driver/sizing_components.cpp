@@ -91,9 +91,10 @@ void duration_samples() {
                "Please correct."});
     }
     const double steps = std::trunc((duration - 1.0E-6 * dt) / dt);
-    if (steps + 1.0 > static_cast<double>(MAX_SAMPLE_COUNT)) {
+    if (!(steps + 1.0 <= static_cast<double>(MAX_SERIES_SAMPLES))) {
         FATAL_MESSAGE({" ", "The DURATION asked for needs more samples than", "the program can handle: at most " +
-               std::to_string(MAX_SAMPLE_COUNT), "time steps (dt) of the generation.", " ", "Please correct."});
+               std::to_string(MAX_SERIES_SAMPLES), "samples at the time step (dt) of the generation.", " ",
+               "Please use a shorter DURATION."});
     }
     COMPONENT_DATA.cycle_samples = static_cast<std::int32_t>(steps) + 1;
 }
@@ -144,7 +145,7 @@ void debug_grid_head(std::string_view module) {
 
 [[noreturn]] void accuracy_beyond_sample_limit() {
     FATAL_MESSAGE({" ", "The sine series that closes on itself with the", "given accuracy needs more samples than the",
-           "program can handle (" + std::to_string(MAX_SAMPLE_COUNT) + ").", "Change the accuracy or the wave periods",
+           "program can handle (" + std::to_string(MAX_SERIES_SAMPLES) + ").", "Change the accuracy or the wave periods",
            " "});
 }
 
@@ -179,16 +180,16 @@ void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accu
             if (i == 0) {
                 // The samples: twice the smallest transform-friendly even count of at least half of
                 // them. Beyond the program's largest series the search ends.
-                if (quotient > static_cast<double>(MAX_SAMPLE_COUNT)) accuracy_beyond_sample_limit();
+                if (quotient > static_cast<double>(MAX_SERIES_SAMPLES)) accuracy_beyond_sample_limit();
                 const std::int64_t k = static_cast<std::int64_t>(quotient);
                 const std::int64_t wanted = 2 * ((k + 3) / 4);
-                if (2 * wanted > MAX_SAMPLE_COUNT) accuracy_beyond_sample_limit();
+                if (2 * wanted > MAX_SERIES_SAMPLES) accuracy_beyond_sample_limit();
                 std::int32_t r = static_cast<std::int32_t>(wanted);
                 std::int32_t status = 0;
                 NSAMP(static_cast<std::int32_t>(wanted), r, static_cast<std::int32_t>(2 * wanted), NSAMP_ABOVE, status,
                       true);
                 s = 2 * static_cast<std::int64_t>(r);
-                if (s > MAX_SAMPLE_COUNT) accuracy_beyond_sample_limit();
+                if (s > MAX_SERIES_SAMPLES) accuracy_beyond_sample_limit();
                 // The longest component gets every whole period that fits in the S samples.
                 m = std::max(m, static_cast<std::int64_t>(std::trunc(static_cast<double>(s) * step / tmax)));
                 np[0] = s;

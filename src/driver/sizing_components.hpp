@@ -17,10 +17,6 @@
 
 namespace ruvo {
 
-// Largest number of samples of a series that the program sizes: a transform-friendly count whose
-// arrays (count + 2 values) keep 32-bit extents. A series that would need more is refused.
-inline constexpr std::int32_t MAX_SAMPLE_COUNT = std::int32_t{1} << 30;
-
 // The generation mode, accuracy and duration of the WAVETYPE block in the block buffer, then the
 // sizing routine of the wave type. Every fault stops the run with a boxed message.
 void MEMORY_TO_ALLOCATE();
@@ -36,7 +32,7 @@ void MEMORY_MULTI_CHROMATIC();
 // of the longest one; PERIOD_USED(1..N) in: the periods asked (each at least DT), out: fitted to
 // the series; PERIODS(1..N): the periods of each component in the series. MAX_DURATION > 0 bounds
 // the search (s); the run stops when the accuracy is not reached within it, or within
-// MAX_SAMPLE_COUNT samples.
+// MAX_SERIES_SAMPLES samples.
 void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
                std::int32_t& sample_count, FArray1<std::int32_t>& periods);
 

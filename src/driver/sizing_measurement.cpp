@@ -15,7 +15,6 @@
 #include "driver/constants.hpp"
 #include "driver/nsamp.hpp"
 #include "driver/records.hpp"
-#include "driver/sizing_components.hpp"
 #include "driver/sizing_support.hpp"
 #include "facility/records.hpp"
 #include "platform/fortran_format.hpp"
@@ -148,10 +147,11 @@ void count_samples() {
         if (!YTYPE(text.view(), used, "R4"))
             FATAL_MESSAGE({" ", "A line in the ASCII file with", "a string which is not a value:", " ",
                    "   " + std::string(text.sub(1, used)), " "});
-        if (m.samples_in_file >= MAX_SAMPLE_COUNT)
+        // The record is transformed whole: one longer than the longest series is refused unread.
+        if (m.samples_in_file >= MAX_SERIES_SAMPLES)
             FATAL_MESSAGE({" ", "The ASCII file " + file_name(),
-                   "holds more samples than the program can handle (" + std::to_string(MAX_SAMPLE_COUNT) + ").", " ",
-                   "Please correct."});
+                   "holds more samples than the program can handle (" + std::to_string(MAX_SERIES_SAMPLES) + ").",
+                   " ", "Please use a shorter measurement."});
         ++m.samples_in_file;
     }
     if (m.samples_in_file == 0) FATAL_MESSAGE({" ", "There is not any value in the ASCII file.", " ", "Please correct."});
@@ -172,8 +172,8 @@ void count_samples() {
 [[noreturn]] void record_too_long() {
     FATAL_MESSAGE({" ", "The measured record in the ASCII file " + file_name(),
            "needs more samples at the time step (dt) of the", "generation than the program can handle (" +
-               std::to_string(MAX_SAMPLE_COUNT) + ").",
-           " ", "Please correct."});
+               std::to_string(MAX_SERIES_SAMPLES) + ").",
+           " ", "Please use a shorter measurement."});
 }
 
 [[noreturn]] void low_above(std::string_view limit_line, std::string_view board_line = {}) {
@@ -258,13 +258,16 @@ void SET_MEASUREMENT() {
     g.duration = static_cast<double>(m.samples_used - 1) * static_cast<double>(dt_gen);
 
     // The grid of the run: 2N samples at its time step, no longer than the played-back record, with
-    // N even.
+    // N even. The product is taken from the duration rounded to single precision. The series of
+    // 2N samples must stay within MAX_SERIES_SAMPLES; when m reaches that limit, even the largest
+    // power of two within 2m lies beyond it.
     const double product = static_cast<double>(static_cast<float>(g.duration) * g.F_NYQUIST);
-    if (!(product < static_cast<double>(MAX_SAMPLE_COUNT / 2))) record_too_long();
+    if (!(product < static_cast<double>(MAX_SERIES_SAMPLES))) record_too_long();
     const std::int64_t steps = static_cast<std::int64_t>(std::trunc(product));
     if (steps < 2) record_too_short();
     std::int32_t r2 = count_below(2 * steps, 4 * steps);
     while ((r2 / 2) % 2 != 0) r2 = count_below(r2 - 1, 2 * static_cast<std::int64_t>(r2 - 1));
+    if (r2 > MAX_SERIES_SAMPLES) record_too_long();
     g.N_IN_SPECTRUM = r2 / 2;
     g.actual_duration = 1.0 / static_cast<double>(g.F_NYQUIST / static_cast<float>(g.N_IN_SPECTRUM));
     g.df = static_cast<float>(1.0 / g.actual_duration);

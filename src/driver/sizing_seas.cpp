@@ -27,9 +27,6 @@
 namespace ruvo {
 namespace {
 
-// The largest half count m of the wanted duration: the sample-count search goes up to 8m + 2,
-// which must stay a 32-bit integer (the spectral arrays would need far more memory anyway).
-constexpr std::int32_t MAX_HALF_SAMPLES = 250'000'000;
 constexpr float PARAMETER_INDEX_MIN = 1.0f;
 constexpr float PARAMETER_INDEX_MAX = 1.0E10f;
 
@@ -45,19 +42,24 @@ std::string_view current_block_line() {
     return r.block_line(k).sub(1, std::clamp(r.block_line_length(k), 0, LINE_LENGTH));
 }
 
+[[noreturn]] void spectral_series_too_long() {
+    FATAL_MESSAGE({" ", "The DURATION asked for is too long:", "the series of the spectrum would need more",
+         "than " + std::to_string(MAX_SERIES_SAMPLES) + " samples at the time step (dt).", " ",
+         "Please use a shorter DURATION."});
+}
+
 // The frequency grid: N_IN_SPECTRUM even, 2 N_IN_SPECTRUM of the form 2^a 3^b 5^c and at least the
-// wanted duration in time steps, rounded down to an even count.
+// wanted duration in time steps, rounded down to an even count; the series of 2 N_IN_SPECTRUM
+// samples no longer than MAX_SERIES_SAMPLES.
 void frequency_grid() {
     GridData& g = GRID_DATA;
     g.inverse_duration = static_cast<float>(1.0 / g.duration);
 
     // The quotient is formed in double precision from the two single-precision values: 900 s at
     // 12.5 Hz must give m = 11249 (1/900 rounded to single precision lies just above 1/900), which
-    // a single-precision quotient would round up to 11250.
+    // a single-precision quotient would round up to 11250. The series has at least 2m samples.
     const double quotient = static_cast<double>(g.F_NYQUIST) / static_cast<double>(g.inverse_duration);
-    if (!(quotient < static_cast<double>(MAX_HALF_SAMPLES) + 1.0))
-        FATAL_MESSAGE({" ", "The DURATION asked for is too long:", "the spectrum would need more than",
-             std::to_string(2 * static_cast<std::int64_t>(MAX_HALF_SAMPLES)) + " samples.", " ", "Please correct."});
+    if (!(quotient < static_cast<double>(MAX_SERIES_SAMPLES / 2 + 1))) spectral_series_too_long();
     const auto m = static_cast<std::int32_t>(quotient);
     if (m < 1)
         FATAL_MESSAGE({" ", "The DURATION asked for is shorter than", "two time steps, so no frequency step",
@@ -74,6 +76,7 @@ void frequency_grid() {
         NSAMP(wanted, result, 2 * wanted, NSAMP_ABOVE, status, true);
         g.N_IN_SPECTRUM = result / 2;
     }
+    if (result > MAX_SERIES_SAMPLES) spectral_series_too_long();
     g.df = g.F_NYQUIST / static_cast<float>(g.N_IN_SPECTRUM);
     g.actual_duration = 1.0 / static_cast<double>(g.df);
 
@@ -174,7 +177,8 @@ void random_method() {
     GET_NUMBER_PHASE();
 }
 
-// The highest index (field 2, an integer from 1) of the lines KEY; 0 when there is none.
+// The highest index (field 2, an integer from 1) of the lines KEY; 0 when there is none. The index
+// sizes the parameter arrays, so one above MAX_PARAMETER_INDEX is refused.
 std::int32_t highest_index(std::string_view key) {
     std::int32_t highest = 0;
     READER_DATA.restart = true;
@@ -183,6 +187,11 @@ std::int32_t highest_index(std::string_view key) {
         std::int32_t index = 0;
         TESTED_VALUE(PROGRAM_ID, current_block_line(), "I4", PARAMETER_INDEX_MIN, PARAMETER_INDEX_MAX, unused,
                      index);
+        if (index > MAX_PARAMETER_INDEX)
+            FATAL_MESSAGE({" ", "Directive:", "    " + std::string(current_block_line()),
+                 "The parameter index is higher than the", "program can handle: at most " +
+                     std::to_string(MAX_PARAMETER_INDEX) + ".",
+                 " ", "Please number the parameters from 1 to " + std::to_string(MAX_PARAMETER_INDEX) + "."});
         highest = std::max(highest, index);
     }
     return highest;

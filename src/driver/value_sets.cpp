@@ -251,6 +251,12 @@ void HANDLE_VALUES_LINE(std::string_view value_line, std::int32_t tuple, std::in
         work.collected_length = std::min<std::int32_t>(static_cast<std::int32_t>(joined.size()), COLLECTED_SET_LENGTH);
 
         if (values >= tuple) {
+            // The sets size work arrays: a table longer than the program handles is refused as
+            // soon as it shows.
+            if (sets >= MAX_VALUE_SETS)
+                FATAL_MESSAGE({" ", std::string(text), "there are more sets than the program",
+                     "can handle: at most " + std::to_string(MAX_VALUE_SETS) + ".", " ",
+                     "Please use a shorter table."});
             ++sets;
             values = 0;
             if (DEBUG_DATA.report)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -187,6 +188,55 @@ TEST_F(Measurement, SpectralCountIsMadeEvenBelowTheRecord) {
     EXPECT_EQ(MEASUREMENT_DATA.samples_used, 800);
     EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 1200);
     EXPECT_NEAR(GRID_DATA.actual_duration, 2400 * 0.04, 1e-4);
+}
+
+// The product m = INT(duration x F_NYQUIST) is taken from the duration rounded to single precision.
+// 71 samples of 0.04 s keep 64 after a taper of 7; their 63 steps last 2.52 s, which at TIME-STEP
+// 0.07 s are exactly 18 steps of the run (2.52 / 0.14): 36 samples = 2^2 3^2, N = 18. (The double
+// product of the same single-precision values falls just short of 18 and would give N = 16.)
+TEST_F(Measurement, GridProductOfTheDurationInSinglePrecision) {
+    set_time_step(0.07f);
+    write_record(record_of(71));
+    load_block(MEASUREMENT, "ASCII,DT=0.04\nDATAFILE,WAVE.ASC\n");
+    ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
+    const MeasurementData& m = MEASUREMENT_DATA;
+    EXPECT_EQ(m.smoothing_samples, 7);
+    EXPECT_EQ(m.samples_used, 64);
+    EXPECT_EQ(m.samples_to_read, 71);
+    EXPECT_DOUBLE_EQ(GRID_DATA.duration, 63.0 * static_cast<double>(0.04f));
+    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 18);
+    EXPECT_NEAR(GRID_DATA.actual_duration, 2.52, 1.0E-6);
+}
+
+// The series of 2N samples at the run's time step stays within the longest series. A record of
+// 1000 samples at a run time step of 0.5 s (F_NYQUIST 1 Hz) lasts 999 record steps, which DT sets
+// to STEPS + 0.25 run steps. 6,377,291 steps: 12,754,582 rounds down to 12,656,250, whose half is
+// odd, then to 12,597,120. One step more: 12,754,584 = 2^3 3^13, beyond the limit (the transform
+// refuses it), and so is anything from the limit on.
+TEST_F(Measurement, TheGridOfARecordStaysWithinTheLongestSeries) {
+    auto size_with = [this](std::int64_t steps) {
+        next_case();
+        set_time_step(0.5f);
+        const float dt = static_cast<float>((static_cast<double>(steps) + 0.25) / 999.0);
+        ASSERT_EQ(std::trunc(static_cast<float>(999.0 * static_cast<double>(dt))), static_cast<float>(steps));
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(dt));
+        write_record(record_of(1000));
+        load_block(MEASUREMENT, "ASCII,DT=" + std::string(text) + "\nDATAFILE,WAVE.ASC\n");
+        MEMORY_TO_ALLOCATE();
+    };
+    ASSERT_TRUE(completes([&] { size_with(6'377'291); }));
+    EXPECT_EQ(MEASUREMENT_DATA.samples_used, 1000);
+    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 6'298'560);
+
+    for (std::int64_t steps : {std::int64_t{6'377'292}, std::int64_t{MAX_SERIES_SAMPLES}}) {
+        SCOPED_TRACE(steps);
+        EXPECT_STOP(10, size_with(steps));
+        EXPECT_EQ(first_box(), (Lines{"", "The measured record in the ASCII file WAVE.ASC",
+                                      "needs more samples at the time step (dt) of the",
+                                      "generation than the program can handle (12754583).", "",
+                                      "Please use a shorter measurement."}));
+    }
 }
 
 // ---- messages ----------------------------------------------------------------------------------

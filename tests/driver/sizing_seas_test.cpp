@@ -117,8 +117,8 @@ TEST_F(SpectralSizing, DurationsWithoutAGridAreRefused) {
               {"", "The DURATION asked for is shorter than", "two time steps, so no frequency step",
                "can be found for the spectrum.", "", "Please correct."}},
              {1.0E9,
-              {"", "The DURATION asked for is too long:", "the spectrum would need more than", "500000000 samples.", "",
-               "Please correct."}}}) {
+              {"", "The DURATION asked for is too long:", "the series of the spectrum would need more",
+               "than 12754583 samples at the time step (dt).", "", "Please use a shorter DURATION."}}}) {
         SCOPED_TRACE(row.duration);
         TearDown();
         SetUp();
@@ -233,6 +233,12 @@ TEST_F(SpectralSizing, ParameterCountsAreHighestIndices) {
     size("USER-SPECTRUM", "HM0,1\n");
     EXPECT_EQ(VALUE_SET_DATA.spectrum_parameters, 0);
     EXPECT_EQ(VALUE_SET_DATA.spreading_parameters, 0);
+
+    // The highest index the program handles.
+    VALUE_SET_DATA.reset();
+    size("USER-SPECTRUM", "SPECTRUM-PARAMETER,1000,A\nSPREADING-PARAMETER,1000\n");
+    EXPECT_EQ(VALUE_SET_DATA.spectrum_parameters, 1000);
+    EXPECT_EQ(VALUE_SET_DATA.spreading_parameters, 1000);
 }
 
 // ---- the messages -----------------------------------------------------------------------------
@@ -269,6 +275,14 @@ TEST_F(SpectralSizing, FaultsOfTheBlockStopWithTheirBoxes) {
           "    SPECTRUM-PARAMETER,0", "", "It must be >=1", "", "Please correct."}},
         {"parameter without index", "PM-SPECTRUM", "SPREADING-PARAMETER\n",
          {"", "The directive SPREADING-PARAMETER is given,", "but no value for it.", "Please correct."}},
+        // An index sizes its arrays: one above the highest the program handles is refused, also
+        // behind lower ones.
+        {"spectrum parameter index 1001", "USER-SPECTRUM", "SPECTRUM-PARAMETER,2,B\nSPECTRUM-PARAMETER,1001,A\n",
+         {"", "Directive:", "    SPECTRUM-PARAMETER,1001,A", "The parameter index is higher than the",
+          "program can handle: at most 1000.", "", "Please number the parameters from 1 to 1000."}},
+        {"spreading parameter index 1001", "PM-SPECTRUM", "SPREADING-PARAMETER,1001\n",
+         {"", "Directive:", "    SPREADING-PARAMETER,1001", "The parameter index is higher than the",
+          "program can handle: at most 1000.", "", "Please number the parameters from 1 to 1000."}},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);

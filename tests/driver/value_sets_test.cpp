@@ -267,5 +267,22 @@ TEST_F(ValueSets, FaultsOfAFileStopWithTheirBoxes) {
     }
 }
 
+// The sets size work arrays: the millionth set of a table is taken, the next one is refused as
+// soon as it is complete.
+TEST_F(ValueSets, ATableOfMoreThanAMillionSetsIsRefused) {
+    FArray2<float> bounds(2, 2, 0.0f);
+    bounds(2, 1) = 1.0E10f;
+    bounds(2, 2) = 1.0E10f;
+    const std::string text = "In the values sets in the DENSITY file";
+    std::int32_t sets = 999'999;
+    std::int32_t values = 0;
+    HANDLE_VALUES_LINE("0.1,2.0,0.2", 2, sets, values, bounds, text);
+    EXPECT_EQ(sets, 1'000'000);
+    EXPECT_EQ(values, 1);
+    EXPECT_STOP(10, HANDLE_VALUES_LINE("3.0", 2, sets, values, bounds, text));
+    EXPECT_EQ(only_box(), (BoxLines{"", "In the values sets in the DENSITY file", "there are more sets than the program",
+                                    "can handle: at most 1000000.", "", "Please use a shorter table."}));
+}
+
 }  // namespace
 }  // namespace ruvo

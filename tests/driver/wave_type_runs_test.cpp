@@ -389,7 +389,7 @@ TEST(WaveTypeRuns, FaultsOfTheBlockAndItsSizingStopWithTheirBoxes) {
         {"accuracy beyond the largest series",
          block("REGULAR", "HEIGHT,0.1\nPERIOD,2.01\nACCURACY,1.0E-10\nDURATION,60\n"),
          {"", "The sine series that closes on itself with the", "given accuracy needs more samples than the",
-          "program can handle (1073741824).", "Change the accuracy or the wave periods", ""}},
+          "program can handle (12754583).", "Change the accuracy or the wave periods", ""}},
         {"sine duration below two steps", block("REGULAR", regular + "DURATION,0.05\n"),
          {"", "The DURATION asked for is shorter than", "two time steps (dt) of the generation.", "",
           "Please correct."}},
