@@ -9,6 +9,7 @@
 #include "driver/constants_markers.hpp"
 #include "facility/records.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -37,6 +38,7 @@ struct SpreadingData {
     std::int32_t spreading_file_unit = 0;
     bool spreading_file_given = false;
     void reset() { *this = SpreadingData{}; }
+    bool operator==(const SpreadingData&) const = default;
 };
 
 // The point of generation of a long-crested wave and each board's distance to it.
@@ -46,6 +48,7 @@ struct PositionData {
     bool given = false;                              // accepted and tested; the spectrum is to be moved
     PerBoard<float> board_distance{};                // m
     void reset() { *this = PositionData{}; }
+    bool operator==(const PositionData&) const = default;
 };
 
 // The side-wall reflection method. Without a DALRYMPLE directive the method is "NONE".
@@ -66,10 +69,11 @@ struct SidewallData {
         return method.sub(1, std::clamp<std::int32_t>(method_length, 0, capacity));
     }
     void reset() { *this = SidewallData{}; }
+    bool operator==(const SidewallData&) const = default;
 };
 
-inline SpreadingData SPREADING_DATA;
-inline PositionData POSITION_DATA;
-inline SidewallData SIDEWALL_DATA;
+inline RunRecord<SpreadingData> SPREADING_DATA;
+inline RunRecord<PositionData> POSITION_DATA;
+inline RunRecord<SidewallData> SIDEWALL_DATA;
 
 }  // namespace ruvo

@@ -9,6 +9,7 @@
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -22,8 +23,9 @@ struct Constants {
     float deg_to_rad = 0.0f;   // pi / 180
     float g = 0.0f;            // acceleration of gravity, m/s2
     void reset() { *this = Constants{}; }
+    bool operator==(const Constants&) const = default;
 };
-inline Constants CONSTANTS;
+inline RunRecord<Constants> CONSTANTS;
 
 // The debug file: one record per line, a blank and then the items of the line.
 inline constexpr std::string_view DEBUG_FILE_NAME = "TALVIREN.DBG";
@@ -37,8 +39,9 @@ struct DebugData {
     bool trace_fourier = false;      // the trace lines of the transform service
     bool trace_allocation = false;   // the allocation log
     void reset() { *this = DebugData{}; }
+    bool operator==(const DebugData&) const = default;
 };
-inline DebugData DEBUG_DATA;
+inline RunRecord<DebugData> DEBUG_DATA;
 
 // ---- general directives and the time and frequency grid ---------------------------------------
 
@@ -60,8 +63,9 @@ struct DirectiveData {
     std::int32_t second_order_modes = MAX_EVANESCENT_MODES;
     bool reflection_compensation = true;
     void reset() { *this = DirectiveData{}; }
+    bool operator==(const DirectiveData&) const = default;
 };
-inline DirectiveData DIRECTIVE_DATA;
+inline RunRecord<DirectiveData> DIRECTIVE_DATA;
 
 // The time and frequency grid of the run. Spectral component i (from 1) has the frequency
 // (i - 1) df; a time series has 2 N_IN_SPECTRUM samples at the step dt.
@@ -80,8 +84,9 @@ struct GridData {
     std::int32_t first_component = 0; // first and last component that carry energy
     std::int32_t last_component = 0;
     void reset() { *this = GridData{}; }
+    bool operator==(const GridData&) const = default;
 };
-inline GridData GRID_DATA;
+inline RunRecord<GridData> GRID_DATA;
 
 // ---- the WAVETYPE block -----------------------------------------------------------------------
 
@@ -101,8 +106,9 @@ struct WavetypeData {
     FixedText<100> bimodal_file;          // BIMODALSEAS-FILE, base of the DNS and DIR names
     std::int32_t bimodal_file_length = 0;
     void reset() { *this = WavetypeData{}; }
+    bool operator==(const WavetypeData&) const = default;
 };
-inline WavetypeData WAVETYPE_DATA;
+inline RunRecord<WavetypeData> WAVETYPE_DATA;
 
 inline constexpr int MAX_COMPONENTS = 200;
 
@@ -123,8 +129,9 @@ struct ComponentData {
     std::int32_t cycle_samples = 0;                          // DURATION mode: samples of the duration
     FArray1<FixedText<10>> given_as{MAX_COMPONENTS};         // "PERIOD" or "FREQUENCY"
     void reset() { *this = ComponentData{}; }
+    bool operator==(const ComponentData&) const = default;
 };
-inline ComponentData COMPONENT_DATA;
+inline RunRecord<ComponentData> COMPONENT_DATA;
 
 // The value sets of the WAVETYPE block (DENSITY, DIRECTION, PHASE) and the parameter counts.
 struct ValueSetData {
@@ -143,8 +150,9 @@ struct ValueSetData {
     std::int32_t spreading_parameters = 0;// highest SPREADING-PARAMETER index
     std::int32_t direction_unit = 0;      // -1 when the sets stand in the block
     void reset() { *this = ValueSetData{}; }
+    bool operator==(const ValueSetData&) const = default;
 };
-inline ValueSetData VALUE_SET_DATA;
+inline RunRecord<ValueSetData> VALUE_SET_DATA;
 
 // A measured wave record to be reproduced.
 struct MeasurementData {
@@ -163,8 +171,9 @@ struct MeasurementData {
     std::int32_t samples_used = 0;
     std::int32_t smoothing_samples = 0;   // taper length
     void reset() { *this = MeasurementData{}; }
+    bool operator==(const MeasurementData&) const = default;
 };
-inline MeasurementData MEASUREMENT_DATA;
+inline RunRecord<MeasurementData> MEASUREMENT_DATA;
 
 // ---- work arrays ------------------------------------------------------------------------------
 
@@ -211,7 +220,8 @@ struct WorkArrays {
     // many bytes fails as a lack of memory would.
     std::int64_t byte_limit = 0;
     void reset() { *this = WorkArrays{}; }
+    bool operator==(const WorkArrays&) const = default;
 };
-inline WorkArrays WORK_ARRAYS;
+inline RunRecord<WorkArrays> WORK_ARRAYS;
 
 }  // namespace ruvo

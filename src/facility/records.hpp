@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -79,6 +80,7 @@ struct FacilityData {
     bool radial_frequency = false;          // the file's frequencies are in rad/s
     float frequency_divisor = 0.0f;         // 2 pi with radial frequencies, else 1
     void reset() { *this = FacilityData{}; }
+    bool operator==(const FacilityData&) const = default;
 };
 
 // The wave boards, each the ordered row of its segments from START to END. Besides the per-board
@@ -115,6 +117,7 @@ struct BoardData {
     PerBoard<std::int32_t> overflow_positive{};
     PerBoard<std::int32_t> overflow_negative{};
     void reset() { *this = BoardData{}; }
+    bool operator==(const BoardData&) const = default;
 };
 
 // The reflection walls.
@@ -125,6 +128,7 @@ struct WallData {
     OneBased<std::int32_t, MAX_WALLS> board{};            // board the wall is perpendicular to, 0 none
     OneBased<std::int32_t, MAX_WALLS> position{};         // 0 on the board, 1 before START, 2 beyond END
     void reset() { *this = WallData{}; }
+    bool operator==(const WallData&) const = default;
 };
 
 // Where the lines of two boards meet, and the corner reflection.
@@ -135,6 +139,7 @@ struct CornerData {
     PerBoard<float> crossing_segments{};                  // |crossing_distance| in segment widths
     OneBased<OneBased<float, 2>, MAX_SEGMENTS> angle_limits{};  // [s][1] lowest, [s][2] highest, degrees
     void reset() { *this = CornerData{}; }
+    bool operator==(const CornerData&) const = default;
 };
 
 // Active reflection compensation per board.
@@ -153,6 +158,7 @@ struct ArcData {
     float adjustment = 0.0f;                              // ARC-ADJUSTMENT
     float adjust_sine = 0.0f;                             // ARC-ADJUSTSINE
     void reset() { *this = ArcData{}; }
+    bool operator==(const ArcData&) const = default;
 };
 
 // The k factor of every segment.
@@ -161,13 +167,14 @@ struct KfactorData {
     PerBoard<OneBased<float, MAX_SEGMENTS>> k{};          // k[b][s], 0..1
     PerBoard<bool> partial{};                             // some k strictly between 0 and 1
     void reset() { *this = KfactorData{}; }
+    bool operator==(const KfactorData&) const = default;
 };
 
-inline FacilityData FACILITY_DATA;
-inline BoardData BOARD_DATA;
-inline WallData WALL_DATA;
-inline CornerData CORNER_DATA;
-inline ArcData ARC_DATA;
-inline KfactorData KFACTOR_DATA;
+inline RunRecord<FacilityData> FACILITY_DATA;
+inline RunRecord<BoardData> BOARD_DATA;
+inline RunRecord<WallData> WALL_DATA;
+inline RunRecord<CornerData> CORNER_DATA;
+inline RunRecord<ArcData> ARC_DATA;
+inline RunRecord<KfactorData> KFACTOR_DATA;
 
 }  // namespace ruvo

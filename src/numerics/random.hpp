@@ -6,6 +6,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "platform/run_record.hpp"
+
 namespace ruvo {
 
 inline constexpr std::int64_t RAN3_BASE = 1000000000;
@@ -19,9 +21,10 @@ struct RandomData {
     std::int32_t j2 = 0;
     bool initialised = false;
     void reset() { *this = RandomData{}; }
+    bool operator==(const RandomData&) const = default;
 };
 
-inline RandomData RANDOM_DATA;
+inline RunRecord<RandomData> RANDOM_DATA;
 
 // A uniform number in [0, 1): u x 1.0E-9 with u a whole number from 0 to 999999999. The first call
 // of a run, and every call with SEED < 0, builds the table anew from |SEED| and sets SEED to 1.

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 #include "directions/records.hpp"
 #include "driver/constants_markers.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {

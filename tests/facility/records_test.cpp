@@ -3,9 +3,9 @@
 #include <string_view>
 #include <tuple>
 
-#include "Ruvogen/run_state.hpp"
 #include "driver/constants_markers.hpp"
 #include "facility/records.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {

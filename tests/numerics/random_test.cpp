@@ -1,4 +1,5 @@
 #include "numerics/random.hpp"
+#include "platform/run_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 
 namespace ruvo {
 namespace {
