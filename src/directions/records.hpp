@@ -1,7 +1,6 @@
 #pragma once
 // Records of the directions and generation ranges: the spreading of directions, the point of
-// generation and the side-wall method. Fixed arrays are numbered from 1 (element 0 unused), as in
-// the facility records.
+// generation and the side-wall method. Fixed arrays are numbered from 1, as in the facility records.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -23,7 +22,7 @@ struct SpreadingData {
     FixedText<6> spreading_method{"COS-M"};          // "COS-2S", "COS-M", "NORMAL" or "USER"
     FixedText<16> allocation{"SINGLE-FREQUENCY"};    // or "NARROW-BAND"
     // [1] main angle, [b + 1] the main angle's angle at board b; degrees.
-    OneBased<float, MAX_BOARDS + 1> propagation_angle{0.0f, 0.0f, NOT_SET, NOT_SET};
+    OneBased<float, MAX_BOARDS + 1> propagation_angle{0.0f, NOT_SET, NOT_SET};
     float low_border = -90.0f;                       // degrees, relative to the main angle
     float high_border = 90.0f;
     float spreading_parameter = 2.0f;                // s, m, sigma (degrees) or u

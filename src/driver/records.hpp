@@ -2,13 +2,13 @@
 // Records of the driver and input model: the physical constants and debug settings of the run, the
 // general directives and the time and frequency grid, the WAVETYPE block with its sizing results
 // (components, value sets, measured record) and the work arrays that the main sequence owns.
-#include <array>
 #include <complex>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
 #include "platform/run_record.hpp"
 
 namespace ruvo {
@@ -124,7 +124,7 @@ struct ComponentData {
     FArray1<float> frequency_used{MAX_COMPONENTS, 0.0f};     // Hz, filled by the computation
     std::int32_t sample_count = 0;                           // samples of one cycle of the series
     FArray1<float> height{MAX_COMPONENTS, 0.0f};             // m
-    std::array<bool, MAX_COMPONENTS + 1> user_angle{};       // [c], element 0 unused
+    OneBased<bool, MAX_COMPONENTS> user_angle{};             // (c)
     float max_duration = 0.0f;                               // MAX-DURATION of the CYCLIC search, s
     std::int32_t cycle_samples = 0;                          // DURATION mode: samples of the duration
     FArray1<FixedText<10>> given_as{MAX_COMPONENTS};         // "PERIOD" or "FREQUENCY"

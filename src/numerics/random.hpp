@@ -2,10 +2,10 @@
 // The random generator of the run: Knuth's subtractive method (uniform numbers in [0, 1)), and
 // pairs of standard-normal numbers from it by the Box-Muller method. One sequence serves every
 // caller, so the order of the draws is part of a run's result; equal seeds give equal streams.
-#include <array>
 #include <complex>
 #include <cstdint>
 
+#include "platform/one_based.hpp"
 #include "platform/run_record.hpp"
 
 namespace ruvo {
@@ -16,7 +16,7 @@ inline constexpr int RAN3_TABLE_SIZE = 55;
 
 // The generator's state between draws.
 struct RandomData {
-    std::array<std::int64_t, RAN3_TABLE_SIZE + 1> table{};   // V(1..55); element 0 unused
+    OneBased<std::int64_t, RAN3_TABLE_SIZE> table{};         // V(1..55)
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     bool initialised = false;
