@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/run_record.hpp"
+
 namespace ruvo {
 
 inline constexpr int MAX_FFT_FACTORS = 15;   // longest factor list the package accepts
@@ -28,8 +30,9 @@ struct WorkStackData {
     std::int32_t lnow() const { return word(2); }
     void reset();
     WorkStackData() { reset(); }
+    bool operator==(const WorkStackData&) const = default;
 };
-inline WorkStackData WORK_STACK_DATA;
+inline RunRecord<WorkStackData> WORK_STACK_DATA;
 
 // Factor list of a transform length: square factors F(1..s), the square-free factors, then the
 // square factors again in reverse order; c entries in all. pmax and fmax size the work space.
@@ -58,8 +61,9 @@ struct FftPlanData {
     std::ptrdiff_t half_turn_n = 0;              // length of the half-turn table (0: none)
     std::vector<float> half_turn;                // (cos, -sin) of pi k / n, k = 0 .. n/2 + 1
     void reset() { *this = FftPlanData{}; }
+    bool operator==(const FftPlanData&) const = default;
 };
-inline FftPlanData FFT_PLAN_DATA;
+inline RunRecord<FftPlanData> FFT_PLAN_DATA;
 
 // Transform of N complex values along one dimension of a SEGMENTS x N x SPACING array, in place.
 void FFT(float* re, float* im, int segments, int n, int spacing, int sense);

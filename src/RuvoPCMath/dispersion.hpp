@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "numerics/roots.hpp"  // SingleFunction
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -15,9 +16,10 @@ struct DispersionData {
     float amplitude = 0.0f;   // A, m, of the amplitude term (0 gives the linear relation)
     double mode_c = 0.0;      // C = omega^2 h / g of the evanescent modes
     void reset() { *this = DispersionData{}; }
+    bool operator==(const DispersionData&) const = default;
 };
 
-inline DispersionData DISPERSION_DATA;
+inline RunRecord<DispersionData> DISPERSION_DATA;
 
 // Most doublings of the upper and halvings of the lower end of WAVENMB's bracket.
 inline constexpr int MAX_BRACKET_STEPS = 1000;

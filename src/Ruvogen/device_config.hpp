@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -65,9 +66,10 @@ struct DeviceData {
     float low_limit = DEFAULT_LOW_LIMIT;
     float high_limit = DEFAULT_HIGH_LIMIT;
     void reset() { *this = DeviceData{}; }
+    bool operator==(const DeviceData&) const = default;
 };
 
-inline DeviceData DEVICE_DATA;
+inline RunRecord<DeviceData> DEVICE_DATA;
 
 // The name under which DEVICE.CNF is found: in the work directory, else in the program's directory
 // (RUN_DATA.program_directory), else in the directories of RUVOPC in their order; "" when nowhere.

@@ -17,6 +17,7 @@
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -44,9 +45,10 @@ struct ReaderData {
     std::vector<std::string> long_lines_reported;
 
     void reset() { *this = ReaderData{}; }
+    bool operator==(const ReaderData&) const = default;
 };
 
-inline ReaderData READER_DATA;
+inline RunRecord<ReaderData> READER_DATA;
 
 // Next meaningful directive line of LU, cleaned by MODE ("CHANGE" or "NOCHNG"). FALSE at end of
 // file or on a read error (NCHARS then unchanged).

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -23,9 +24,10 @@ struct NamedParameterData {
     // in its message.
     std::int32_t factors_block = 0;
     void reset() { *this = NamedParameterData{}; }
+    bool operator==(const NamedParameterData&) const = default;
 };
 
-inline NamedParameterData NAMED_PARAMETER_DATA;
+inline RunRecord<NamedParameterData> NAMED_PARAMETER_DATA;
 
 // TRUE when a comma-separated field of STRING(1:NCHARS) has the name part NAME (upper case; the
 // field's name part is compared in upper case, field 1 included, the first match wins). VALUE then

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -38,6 +39,7 @@ struct LeftPage {
     std::int32_t line_count = 0;
     std::int32_t page_number = 0;
     std::int32_t page_lines = 0;
+    bool operator==(const LeftPage&) const = default;
 };
 
 struct PageData {
@@ -77,9 +79,10 @@ struct PageData {
     // A report write failed: later writes are skipped while the run stops.
     bool write_failed = false;
     void reset() { *this = PageData{}; }
+    bool operator==(const PageData&) const = default;
 };
 
-inline PageData PAGE_DATA;
+inline RunRecord<PageData> PAGE_DATA;
 
 void PAGN2(std::string_view word, std::string_view text);
 void NEWP(int unit);

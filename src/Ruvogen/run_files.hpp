@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -31,9 +32,10 @@ struct ReviewData {
     std::int32_t file_count = 0;
     bool started = false;   // COLLFI has been given a name; file_count is valid only then
     void reset() { *this = ReviewData{}; }
+    bool operator==(const ReviewData&) const = default;
 };
 
-inline ReviewData REVIEW_DATA;
+inline RunRecord<ReviewData> REVIEW_DATA;
 
 // Opens the report file NAME (or the run string's OUTPUT value, upper-cased) on
 // UNIT_DATA.report_unit, positioned after its last line, and reads NEWPAGE and LINES of

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -17,6 +18,7 @@ struct UnitData {
     bool response_file_open = false;
     std::int32_t ifg_unit = 0;
     void reset() { *this = UnitData{}; }
+    bool operator==(const UnitData&) const = default;
 };
 
 struct RunData {
@@ -27,9 +29,10 @@ struct RunData {
     float version = 0.0f;
     FixedText<100> time_text;
     void reset() { *this = RunData{}; }
+    bool operator==(const RunData&) const = default;
 };
 
-inline UnitData UNIT_DATA;
-inline RunData RUN_DATA;
+inline RunRecord<UnitData> UNIT_DATA;
+inline RunRecord<RunData> RUN_DATA;
 
 }  // namespace ruvo

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -19,9 +20,10 @@ struct RunStringData {
     std::array<std::int16_t, MAX_RUN_ARGUMENTS> argument_length{};
     std::int16_t argument_count = 0;
     void reset() { *this = RunStringData{}; }
+    bool operator==(const RunStringData&) const = default;
 };
 
-inline RunStringData RUN_STRING_DATA;
+inline RunRecord<RunStringData> RUN_STRING_DATA;
 
 // Keeps arguments 1 to 10 of the command line in RUN_STRING_DATA.
 void RUNSTR();

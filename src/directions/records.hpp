@@ -1,7 +1,6 @@
 #pragma once
 // Records of the directions and generation ranges: the spreading of directions, the point of
-// generation and the side-wall method. Fixed arrays are numbered from 1 (element 0 unused), as in
-// the facility records.
+// generation and the side-wall method. Fixed arrays are numbered from 1, as in the facility records.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include "driver/constants_markers.hpp"
 #include "facility/records.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -22,7 +22,7 @@ struct SpreadingData {
     FixedText<6> spreading_method{"COS-M"};          // "COS-2S", "COS-M", "NORMAL" or "USER"
     FixedText<16> allocation{"SINGLE-FREQUENCY"};    // or "NARROW-BAND"
     // [1] main angle, [b + 1] the main angle's angle at board b; degrees.
-    OneBased<float, MAX_BOARDS + 1> propagation_angle{0.0f, 0.0f, NOT_SET, NOT_SET};
+    OneBased<float, MAX_BOARDS + 1> propagation_angle{0.0f, NOT_SET, NOT_SET};
     float low_border = -90.0f;                       // degrees, relative to the main angle
     float high_border = 90.0f;
     float spreading_parameter = 2.0f;                // s, m, sigma (degrees) or u
@@ -37,6 +37,7 @@ struct SpreadingData {
     std::int32_t spreading_file_unit = 0;
     bool spreading_file_given = false;
     void reset() { *this = SpreadingData{}; }
+    bool operator==(const SpreadingData&) const = default;
 };
 
 // The point of generation of a long-crested wave and each board's distance to it.
@@ -46,6 +47,7 @@ struct PositionData {
     bool given = false;                              // accepted and tested; the spectrum is to be moved
     PerBoard<float> board_distance{};                // m
     void reset() { *this = PositionData{}; }
+    bool operator==(const PositionData&) const = default;
 };
 
 // The side-wall reflection method. Without a DALRYMPLE directive the method is "NONE".
@@ -66,10 +68,11 @@ struct SidewallData {
         return method.sub(1, std::clamp<std::int32_t>(method_length, 0, capacity));
     }
     void reset() { *this = SidewallData{}; }
+    bool operator==(const SidewallData&) const = default;
 };
 
-inline SpreadingData SPREADING_DATA;
-inline PositionData POSITION_DATA;
-inline SidewallData SIDEWALL_DATA;
+inline RunRecord<SpreadingData> SPREADING_DATA;
+inline RunRecord<PositionData> POSITION_DATA;
+inline RunRecord<SidewallData> SIDEWALL_DATA;
 
 }  // namespace ruvo

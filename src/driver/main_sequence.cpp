@@ -82,11 +82,11 @@ void set_directions() {
     allocate_direction_arrays();
 
     if (SIDEWALL_DATA.two_boards && !method_is("NONE")) {
-        BOARD_DATA.generates[1] = SIDEWALL_DATA.selected_board == 1;
-        BOARD_DATA.generates[2] = SIDEWALL_DATA.selected_board != 1;
+        BOARD_DATA.generates(1) = SIDEWALL_DATA.selected_board == 1;
+        BOARD_DATA.generates(2) = SIDEWALL_DATA.selected_board != 1;
     } else {
-        BOARD_DATA.generates[1] = true;
-        BOARD_DATA.generates[2] = true;
+        BOARD_DATA.generates(1) = true;
+        BOARD_DATA.generates(2) = true;
     }
 
     GET_PROPAGATION(w.DIRECTION_BLOCK, w.direction_rows, w.USER_SPREADING_PARAMETERS, w.SPREADING_PARAMETER_NAMES,

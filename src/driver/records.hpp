@@ -2,13 +2,14 @@
 // Records of the driver and input model: the physical constants and debug settings of the run, the
 // general directives and the time and frequency grid, the WAVETYPE block with its sizing results
 // (components, value sets, measured record) and the work arrays that the main sequence owns.
-#include <array>
 #include <complex>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -22,8 +23,9 @@ struct Constants {
     float deg_to_rad = 0.0f;   // pi / 180
     float g = 0.0f;            // acceleration of gravity, m/s2
     void reset() { *this = Constants{}; }
+    bool operator==(const Constants&) const = default;
 };
-inline Constants CONSTANTS;
+inline RunRecord<Constants> CONSTANTS;
 
 // The debug file: one record per line, a blank and then the items of the line.
 inline constexpr std::string_view DEBUG_FILE_NAME = "TALVIREN.DBG";
@@ -37,8 +39,9 @@ struct DebugData {
     bool trace_fourier = false;      // the trace lines of the transform service
     bool trace_allocation = false;   // the allocation log
     void reset() { *this = DebugData{}; }
+    bool operator==(const DebugData&) const = default;
 };
-inline DebugData DEBUG_DATA;
+inline RunRecord<DebugData> DEBUG_DATA;
 
 // ---- general directives and the time and frequency grid ---------------------------------------
 
@@ -60,8 +63,9 @@ struct DirectiveData {
     std::int32_t second_order_modes = MAX_EVANESCENT_MODES;
     bool reflection_compensation = true;
     void reset() { *this = DirectiveData{}; }
+    bool operator==(const DirectiveData&) const = default;
 };
-inline DirectiveData DIRECTIVE_DATA;
+inline RunRecord<DirectiveData> DIRECTIVE_DATA;
 
 // The longest series, in samples at the time step of the run, that the sizing lets through: the
 // transform accepts every count 2^a 3^b 5^c up to it, whether it takes the series whole or as half
@@ -86,8 +90,9 @@ struct GridData {
     std::int32_t first_component = 0; // first and last component that carry energy
     std::int32_t last_component = 0;
     void reset() { *this = GridData{}; }
+    bool operator==(const GridData&) const = default;
 };
-inline GridData GRID_DATA;
+inline RunRecord<GridData> GRID_DATA;
 
 // ---- the WAVETYPE block -----------------------------------------------------------------------
 
@@ -107,8 +112,9 @@ struct WavetypeData {
     FixedText<100> bimodal_file;          // BIMODALSEAS-FILE, base of the DNS and DIR names
     std::int32_t bimodal_file_length = 0;
     void reset() { *this = WavetypeData{}; }
+    bool operator==(const WavetypeData&) const = default;
 };
-inline WavetypeData WAVETYPE_DATA;
+inline RunRecord<WavetypeData> WAVETYPE_DATA;
 
 inline constexpr int MAX_COMPONENTS = 200;
 
@@ -124,13 +130,14 @@ struct ComponentData {
     FArray1<float> frequency_used{MAX_COMPONENTS, 0.0f};     // Hz, filled by the computation
     std::int32_t sample_count = 0;                           // samples of one cycle of the series
     FArray1<float> height{MAX_COMPONENTS, 0.0f};             // m
-    std::array<bool, MAX_COMPONENTS + 1> user_angle{};       // [c], element 0 unused
+    OneBased<bool, MAX_COMPONENTS> user_angle{};             // (c)
     float max_duration = 0.0f;                               // MAX-DURATION of the CYCLIC search, s
     std::int32_t cycle_samples = 0;                          // DURATION mode: samples of the duration
     FArray1<FixedText<10>> given_as{MAX_COMPONENTS};         // "PERIOD" or "FREQUENCY"
     void reset() { *this = ComponentData{}; }
+    bool operator==(const ComponentData&) const = default;
 };
-inline ComponentData COMPONENT_DATA;
+inline RunRecord<ComponentData> COMPONENT_DATA;
 
 inline constexpr std::int32_t MAX_VALUE_SETS = 1'000'000;   // sets of one DENSITY, DIRECTION or PHASE table
 inline constexpr std::int32_t MAX_PARAMETER_INDEX = 1000;   // of SPECTRUM-PARAMETER and SPREADING-PARAMETER
@@ -152,8 +159,9 @@ struct ValueSetData {
     std::int32_t spreading_parameters = 0;// highest SPREADING-PARAMETER index
     std::int32_t direction_unit = 0;      // -1 when the sets stand in the block
     void reset() { *this = ValueSetData{}; }
+    bool operator==(const ValueSetData&) const = default;
 };
-inline ValueSetData VALUE_SET_DATA;
+inline RunRecord<ValueSetData> VALUE_SET_DATA;
 
 // A measured wave record to be reproduced.
 struct MeasurementData {
@@ -172,8 +180,9 @@ struct MeasurementData {
     std::int32_t samples_used = 0;
     std::int32_t smoothing_samples = 0;   // taper length
     void reset() { *this = MeasurementData{}; }
+    bool operator==(const MeasurementData&) const = default;
 };
-inline MeasurementData MEASUREMENT_DATA;
+inline RunRecord<MeasurementData> MEASUREMENT_DATA;
 
 // ---- work arrays ------------------------------------------------------------------------------
 
@@ -220,7 +229,8 @@ struct WorkArrays {
     // many bytes fails as a lack of memory would.
     std::int64_t byte_limit = 0;
     void reset() { *this = WorkArrays{}; }
+    bool operator==(const WorkArrays&) const = default;
 };
-inline WorkArrays WORK_ARRAYS;
+inline RunRecord<WorkArrays> WORK_ARRAYS;
 
 }  // namespace ruvo

@@ -319,10 +319,10 @@ void MEMORY_REGULAR() {
     test_sampling(1, false, shown);
     test_frequency(1, fmax, shown);
 
-    c.user_angle[1] = false;
+    c.user_angle(1) = false;
     if (!WAVETYPE_DATA.angles_ignored && find_from_top("ANGLE")) {
         c.angle(1) = line_value(0.0f, 360.0f);
-        c.user_angle[1] = true;
+        c.user_angle(1) = true;
     }
     c.phase(1) = 0.0f;
     c.period_used(1) = c.period(1);
@@ -396,9 +396,9 @@ void MEMORY_MULTI_CHROMATIC() {
         test_frequency(j, fmax, shown);
         test_accuracy(j, true, shown);
 
-        c.user_angle[static_cast<std::size_t>(j)] = false;
+        c.user_angle(j) = false;
         if (!WAVETYPE_DATA.angles_ignored && named_value(line, "ANGLE", 0.0f, 360.0f, c.angle(j)))
-            c.user_angle[static_cast<std::size_t>(j)] = true;
+            c.user_angle(j) = true;
         c.phase(j) = 0.0f;
         named_value(line, "PHASE", 0.0f, 360.0f, c.phase(j));
     }

@@ -58,7 +58,7 @@ inline bool named_value(std::string_view line, std::string_view name, float min,
 inline float lowest_board_frequency() {
     float fmax = NO_UPPER_BOUND;
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
-        fmax = std::min(fmax, BOARD_DATA.max_frequency[static_cast<std::size_t>(b)]);
+        fmax = std::min(fmax, BOARD_DATA.max_frequency(b));
     return fmax;
 }
 

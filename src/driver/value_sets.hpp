@@ -22,6 +22,7 @@
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -36,8 +37,9 @@ struct ValueSetWork {
     FixedText<COLLECTED_SET_LENGTH> collected;
     std::int32_t collected_length = 0;
     void reset() { *this = ValueSetWork{}; }
+    bool operator==(const ValueSetWork&) const = default;
 };
-inline ValueSetWork VALUE_SET_WORK;
+inline RunRecord<ValueSetWork> VALUE_SET_WORK;
 
 // Counts the sets of the DENSITY or DIRECTION block (KIND) that stand in the block itself, from the
 // line after READER_DATA.current_line (the start line) to END:KIND, into

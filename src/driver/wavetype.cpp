@@ -183,7 +183,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
     return c;
 }
 
-std::string board_name(std::int32_t b) { return std::string(BOARD_DATA.name[static_cast<std::size_t>(b)].used()); }
+std::string board_name(std::int32_t b) { return std::string(BOARD_DATA.name(b).used()); }
 
 }  // namespace
 
@@ -279,7 +279,7 @@ void DIRECTIONAL_OK() {
     std::int32_t cannot = 0;   // the last board that cannot generate directional waves
     std::int32_t can = 0;      // the last board that can
     for (std::int32_t b = 1; b <= boards; ++b) {
-        if (BOARD_DATA.directional[static_cast<std::size_t>(b)]) {
+        if (BOARD_DATA.directional(b)) {
             any = true;
             can = b;
         } else {

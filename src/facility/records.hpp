@@ -8,12 +8,11 @@
 // defaults of the facility file are set by its readers, which take them from the DEFAULT_ constants
 // below.
 //
-// Fixed arrays are numbered from 1 as documented: an array of N elements is OneBased<T, N>, a
-// std::array<T, N + 1> whose element 0 is unused. The one exception is the table of compensation
-// modes, numbered from 0. Where a field has a board dimension (or, for WALL_DATA, a wall dimension)
-// that index comes first and the others follow in their documented order: BOARD_DATA.idle(s, b) is
-// BOARD_DATA.idle[b][s], ARC_DATA.coefficients(type, filter, n, b) is
-// ARC_DATA.coefficients[b][type][filter][n]. So one board's line or row can be passed whole.
+// Fixed arrays are numbered from 1 and indexed in the documented order through one accessor
+// (platform/one_based.hpp): BOARD_DATA.idle(s, b), BOARD_DATA.line(i, b), ARC_DATA.coefficients(t,
+// f, n, b), WALL_DATA.line(i, w). The board (or wall) index is the last; column(b) is one board's
+// part, to be passed whole (BOARD_DATA.line.column(b) is the board's PlaneLine). The one exception
+// is the table of compensation modes, numbered from 0.
 #include <array>
 #include <complex>
 #include <cstddef>
@@ -21,6 +20,8 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -35,13 +36,12 @@ inline constexpr int MAX_WALLS = 2;              // WALL directives
 inline constexpr int MAX_NAME_LENGTH = 20;       // characters of a board or wall INDICATION
 inline constexpr int ARC_MODE_COUNT = 5;         // compensation modes, codes 0..4
 
-// ---- 1-based fixed arrays -------------------------------------------------------------------
+// ---- per-board arrays ----------------------------------------------------------------------
 
-template <class T, std::size_t N>
-using OneBased = std::array<T, N + 1>;  // elements 1..N; element 0 unused
-
-template <class T>
-using PerBoard = OneBased<T, MAX_BOARDS>;
+// An array with the documented leading extents and one column per board: PerBoard<float> is one
+// value per board, PerBoard<bool, MAX_SEGMENTS> one flag per segment and board, read as (s, b).
+template <class T, int... Leading>
+using PerBoard = OneBased<T, Leading..., MAX_BOARDS>;
 
 // A line in the facility plane: x_start, y_start, x_end, y_end (elements 1..4), in m.
 using PlaneLine = OneBased<float, 4>;
@@ -79,6 +79,7 @@ struct FacilityData {
     bool radial_frequency = false;          // the file's frequencies are in rad/s
     float frequency_divisor = 0.0f;         // 2 pi with radial frequencies, else 1
     void reset() { *this = FacilityData{}; }
+    bool operator==(const FacilityData&) const = default;
 };
 
 // The wave boards, each the ordered row of its segments from START to END. Besides the per-board
@@ -90,7 +91,7 @@ struct BoardData {
     FixedText<10> direction_reference;                  // "DIRECTION " or "BOARD     "
     std::int32_t board_count = 0;
     PerBoard<bool> has_coordinates{};                   // both START and END given
-    PerBoard<PlaneLine> line{};                         // line[b][1..4]
+    PerBoard<float, 4> line{};                          // line(1..4, b); line.column(b) the PlaneLine
     PerBoard<std::int32_t> segment_count{};
     PerBoard<float> segment_width{};                    // m
     PerBoard<bool> directional{};                       // DIRECTIONAL YES
@@ -104,27 +105,29 @@ struct BoardData {
     PerBoard<std::int32_t> pole_count{};                // POLE lines of the FILTER block
     std::int32_t reference_board = 0;                   // first board parallel to the y axis, or 0
     PerBoard<float> normal_direction{};                 // degrees; 0 unless directional
-    PerBoard<OneBased<float, 2>> direction_range{};     // [b][1] left limit, [b][2] right limit
+    PerBoard<float, 2> direction_range{};               // (1, b) left limit, (2, b) right limit
     PerBoard<bool> generates{};                         // takes part in the current generation
     PerBoard<bool> perpendicular_only{};                // every component reaches it at 0 degrees
-    PerBoard<OneBased<std::complex<float>, MAX_FILTER_ROOTS>> zeros{};  // rad/s
-    PerBoard<OneBased<std::complex<float>, MAX_FILTER_ROOTS>> poles{};  // rad/s
-    PerBoard<OneBased<bool, MAX_SEGMENTS>> idle{};      // idle[b][s]
+    PerBoard<std::complex<float>, MAX_FILTER_ROOTS> zeros{};  // (j, b), rad/s
+    PerBoard<std::complex<float>, MAX_FILTER_ROOTS> poles{};  // (j, b), rad/s
+    PerBoard<bool, MAX_SEGMENTS> idle{};                // idle(s, b)
     float filter_gain = 0.0f;                           // KDC of the last WAVEBOARD block
     PerBoard<bool> overflow{};                          // some set-point exceeded the deflection
     PerBoard<std::int32_t> overflow_positive{};
     PerBoard<std::int32_t> overflow_negative{};
     void reset() { *this = BoardData{}; }
+    bool operator==(const BoardData&) const = default;
 };
 
 // The reflection walls.
 struct WallData {
     std::int32_t wall_count = 0;                          // WALL lines found
-    OneBased<PlaneLine, MAX_WALLS> line{};                // line[w][1..4], START nearer the board line
+    OneBased<float, 4, MAX_WALLS> line{};                 // line(1..4, w), START nearer the board line
     OneBased<FixedText<MAX_NAME_LENGTH>, MAX_WALLS> name;
     OneBased<std::int32_t, MAX_WALLS> board{};            // board the wall is perpendicular to, 0 none
     OneBased<std::int32_t, MAX_WALLS> position{};         // 0 on the board, 1 before START, 2 beyond END
     void reset() { *this = WallData{}; }
+    bool operator==(const WallData&) const = default;
 };
 
 // Where the lines of two boards meet, and the corner reflection.
@@ -133,8 +136,9 @@ struct CornerData {
     OneBased<float, 4> section{};                         // x1, y1 (near the crossing), x2, y2
     PerBoard<float> crossing_distance{};                  // m, negative when the crossing is on the board
     PerBoard<float> crossing_segments{};                  // |crossing_distance| in segment widths
-    OneBased<OneBased<float, 2>, MAX_SEGMENTS> angle_limits{};  // [s][1] lowest, [s][2] highest, degrees
+    OneBased<float, MAX_SEGMENTS, 2> angle_limits{};      // (s, 1) lowest, (s, 2) highest, degrees
     void reset() { *this = CornerData{}; }
+    bool operator==(const CornerData&) const = default;
 };
 
 // Active reflection compensation per board.
@@ -142,32 +146,34 @@ struct ArcData {
     FixedText<64> file_name;                              // the name under which the ARC file opened
     std::array<FixedText<20>, ARC_MODE_COUNT> mode_name;  // codes 0..4
     PerBoard<std::int32_t> mode{};                        // 0..4, index into mode_name
-    PerBoard<OneBased<float, MAX_SEGMENTS>> alpha{};      // alpha[b][s], 0..1
+    PerBoard<float, MAX_SEGMENTS> alpha{};                // alpha(s, b), 0..1
     PerBoard<bool> active{};
-    // coefficients[b][type][filter][n]: type 1 from a POLE line, type 2 from a ZERO line.
-    PerBoard<OneBased<OneBased<OneBased<float, MAX_ARC_COEFFICIENTS>, MAX_ARC_FILTERS>, 2>> coefficients{};
-    // coefficient_count[b][type][filter]; -1 for a line not (yet) read once the file is read.
-    PerBoard<OneBased<OneBased<std::int32_t, MAX_ARC_FILTERS>, 2>> coefficient_count{};
+    // coefficients(type, filter, n, b): type 1 from a POLE line, type 2 from a ZERO line.
+    PerBoard<float, 2, MAX_ARC_FILTERS, MAX_ARC_COEFFICIENTS> coefficients{};
+    // coefficient_count(type, filter, b); -1 for a line not (yet) read once the file is read.
+    PerBoard<std::int32_t, 2, MAX_ARC_FILTERS> coefficient_count{};
     PerBoard<std::int32_t> filter_count{};                // filter sections applied
     std::array<std::int32_t, ARC_MODE_COUNT> mode_name_length{};
     float adjustment = 0.0f;                              // ARC-ADJUSTMENT
     float adjust_sine = 0.0f;                             // ARC-ADJUSTSINE
     void reset() { *this = ArcData{}; }
+    bool operator==(const ArcData&) const = default;
 };
 
 // The k factor of every segment.
 struct KfactorData {
     FixedText<64> file_name;                              // field 2 of the K-FILE line
-    PerBoard<OneBased<float, MAX_SEGMENTS>> k{};          // k[b][s], 0..1
+    PerBoard<float, MAX_SEGMENTS> k{};                    // k(s, b), 0..1
     PerBoard<bool> partial{};                             // some k strictly between 0 and 1
     void reset() { *this = KfactorData{}; }
+    bool operator==(const KfactorData&) const = default;
 };
 
-inline FacilityData FACILITY_DATA;
-inline BoardData BOARD_DATA;
-inline WallData WALL_DATA;
-inline CornerData CORNER_DATA;
-inline ArcData ARC_DATA;
-inline KfactorData KFACTOR_DATA;
+inline RunRecord<FacilityData> FACILITY_DATA;
+inline RunRecord<BoardData> BOARD_DATA;
+inline RunRecord<WallData> WALL_DATA;
+inline RunRecord<CornerData> CORNER_DATA;
+inline RunRecord<ArcData> ARC_DATA;
+inline RunRecord<KfactorData> KFACTOR_DATA;
 
 }  // namespace ruvo

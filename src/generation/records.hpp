@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -13,8 +14,9 @@ struct GenerationState {
     FixedText<40> progress_prefix;
     std::int32_t progress_prefix_length = 0;    // trimmed length of the board's name
     void reset() { *this = GenerationState{}; }
+    bool operator==(const GenerationState&) const = default;
 };
 
-inline GenerationState GENERATION_STATE;
+inline RunRecord<GenerationState> GENERATION_STATE;
 
 }  // namespace ruvo

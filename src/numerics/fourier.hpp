@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -23,8 +24,9 @@ struct FourierRegistry {
     std::array<FixedText<2>, MAX_REGISTERED_VARIABLES> status;
     std::int32_t count = 0;
     void reset() { *this = FourierRegistry{}; }
+    bool operator==(const FourierRegistry&) const = default;
 };
-inline FourierRegistry FOURIER_REGISTRY;
+inline RunRecord<FourierRegistry> FOURIER_REGISTRY;
 
 inline constexpr std::string_view TIME_TO_FREQUENCY = "TIME-TO-FREQUENCY";
 inline constexpr std::string_view FREQUENCY_TO_TIME = "FREQUENCY-TO-TIME";

@@ -5,15 +5,18 @@
 #include <functional>
 #include <span>
 
+#include "platform/run_record.hpp"
+
 namespace ruvo {
 
 // The point count that TRAPZD keeps from one stage to the next.
 struct IntegrationData {
     std::int64_t trapzd_points = 0;
     void reset() { *this = IntegrationData{}; }
+    bool operator==(const IntegrationData&) const = default;
 };
 
-inline IntegrationData INTEGRATION_DATA;
+inline RunRecord<IntegrationData> INTEGRATION_DATA;
 
 inline constexpr int QROMB_MAX_STAGES = 15;
 inline constexpr int QROMB_ORDER = 5;

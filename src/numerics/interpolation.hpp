@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/run_record.hpp"
+
 namespace ruvo {
 
 // State the lookups keep between calls.
 struct InterpolationData {
     std::int32_t allowed_interval = 0;   // ALLOWEDTOUSE's last interval, 0 before its first call
     void reset() { *this = InterpolationData{}; }
+    bool operator==(const InterpolationData&) const = default;
 };
 
-inline InterpolationData INTERPOLATION_DATA;
+inline RunRecord<InterpolationData> INTERPOLATION_DATA;
 
 // An end derivative above this value gives SPLINE a natural end (second derivative 0).
 inline constexpr float SPLINE_NATURAL_END = 9.9e29f;

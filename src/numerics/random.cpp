@@ -19,20 +19,20 @@ void build_table(std::int32_t seed) {
     // The starting value is reduced into [0, BASE) for every seed, so every entry stays in range.
     std::int64_t u = (RAN3_SEED_CONSTANT - std::llabs(static_cast<long long>(seed))) % RAN3_BASE;
     if (u < 0) u += RAN3_BASE;
-    v[RAN3_TABLE_SIZE] = u;
+    v(RAN3_TABLE_SIZE) = u;
     std::int64_t w = 1;
     for (int i = 1; i <= RAN3_TABLE_SIZE - 1; ++i) {
         const int h = (21 * i) % RAN3_TABLE_SIZE;
-        v[static_cast<std::size_t>(h)] = w;
+        v(h) = w;
         w = u - w;
         if (w < 0) w += RAN3_BASE;
-        u = v[static_cast<std::size_t>(h)];
+        u = v(h);
     }
     // Warm the table up.
     for (int k = 1; k <= 4; ++k) {
         for (int i = 1; i <= RAN3_TABLE_SIZE; ++i) {
-            std::int64_t& vi = v[static_cast<std::size_t>(i)];
-            vi = vi - v[static_cast<std::size_t>(1 + (i + 30) % RAN3_TABLE_SIZE)];
+            std::int64_t& vi = v(i);
+            vi = vi - v(1 + (i + 30) % RAN3_TABLE_SIZE);
             if (vi < 0) vi += RAN3_BASE;
         }
     }
@@ -51,9 +51,9 @@ float RAN3(std::int32_t& seed) {
     }
     if (++r.j1 > RAN3_TABLE_SIZE) r.j1 = 1;
     if (++r.j2 > RAN3_TABLE_SIZE) r.j2 = 1;
-    std::int64_t u = r.table[static_cast<std::size_t>(r.j1)] - r.table[static_cast<std::size_t>(r.j2)];
+    std::int64_t u = r.table(r.j1) - r.table(r.j2);
     if (u < 0) u += RAN3_BASE;
-    r.table[static_cast<std::size_t>(r.j1)] = u;
+    r.table(r.j1) = u;
     const float value = static_cast<float>(u) * RAN3_SCALE;
     return value < 1.0f ? value : RAN3_LARGEST;
 }

@@ -2,9 +2,11 @@
 // The random generator of the run: Knuth's subtractive method (uniform numbers in [0, 1)), and
 // pairs of standard-normal numbers from it by the Box-Muller method. One sequence serves every
 // caller, so the order of the draws is part of a run's result; equal seeds give equal streams.
-#include <array>
 #include <complex>
 #include <cstdint>
+
+#include "platform/one_based.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -14,14 +16,15 @@ inline constexpr int RAN3_TABLE_SIZE = 55;
 
 // The generator's state between draws.
 struct RandomData {
-    std::array<std::int64_t, RAN3_TABLE_SIZE + 1> table{};   // V(1..55); element 0 unused
+    OneBased<std::int64_t, RAN3_TABLE_SIZE> table{};         // V(1..55)
     std::int32_t j1 = 0;
     std::int32_t j2 = 0;
     bool initialised = false;
     void reset() { *this = RandomData{}; }
+    bool operator==(const RandomData&) const = default;
 };
 
-inline RandomData RANDOM_DATA;
+inline RunRecord<RandomData> RANDOM_DATA;
 
 // A uniform number in [0, 1): u x 1.0E-9 with u a whole number from 0 to 999999999. The first call
 // of a run, and every call with SEED < 0, builds the table anew from |SEED| and sets SEED to 1.

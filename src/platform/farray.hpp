@@ -31,6 +31,7 @@ public:
     T* data() { return data_.data(); }
     const T* data() const { return data_.data(); }
     void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+    bool operator==(const FArray1&) const = default;
 
 private:
     std::vector<T> data_;
@@ -68,6 +69,7 @@ public:
     T* data() { return data_.data(); }
     const T* data() const { return data_.data(); }
     void fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+    bool operator==(const FArray2&) const = default;
 
 private:
     std::ptrdiff_t rows_ = 0, cols_ = 0;

@@ -3,6 +3,7 @@
 // capacity is part of a file layout or a message. Positions are 1-based as in the documentation.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -35,12 +36,20 @@ public:
     std::string_view used() const { return {p_, static_cast<std::size_t>(used_length(p_, n_))}; }
     int length() const { return used_length(p_, n_); }
 
-    // 1-based character access.
-    char& at(int i) { return p_[i - 1]; }
-    char at(int i) const { return p_[i - 1]; }
-    // Characters first..last (1-based, inclusive); an empty view when last < first.
+    // 1-based character access; the position must lie within the capacity.
+    char& at(int i) {
+        assert(in_text(i));
+        return p_[i - 1];
+    }
+    char at(int i) const {
+        assert(in_text(i));
+        return p_[i - 1];
+    }
+    // Characters first..last (1-based, inclusive), within the capacity; an empty view when
+    // last < first.
     std::string_view sub(int first, int last) const {
         if (last < first) return {};
+        assert(in_text(first) && in_text(last));
         return {p_ + first - 1, static_cast<std::size_t>(last - first + 1)};
     }
     // Whole-text assignment: cut to the capacity or padded with blanks.
@@ -48,6 +57,7 @@ public:
     // Substring assignment: positions first..last receive s, cut or padded with blanks.
     void assign_sub(int first, int last, std::string_view s) {
         if (last < first) return;
+        assert(in_text(first) && in_text(last));
         std::size_t len = static_cast<std::size_t>(last - first + 1);
         std::size_t k = std::min(len, s.size());
         std::memmove(p_ + first - 1, s.data(), k);
@@ -57,6 +67,8 @@ public:
     bool operator==(std::string_view s) const { return same_text(view(), s); }
 
 private:
+    bool in_text(int i) const { return i >= 1 && static_cast<std::size_t>(i) <= n_; }
+
     char* p_;
     std::size_t n_;
 };
@@ -76,8 +88,14 @@ public:
     std::string str() const { return std::string(used()); }
     int length() const { return used_length(buf_.data(), N); }
 
-    char& at(int i) { return buf_[static_cast<std::size_t>(i - 1)]; }
-    char at(int i) const { return buf_[static_cast<std::size_t>(i - 1)]; }
+    char& at(int i) {
+        assert(i >= 1 && static_cast<std::size_t>(i) <= N);
+        return buf_[static_cast<std::size_t>(i - 1)];
+    }
+    char at(int i) const {
+        assert(i >= 1 && static_cast<std::size_t>(i) <= N);
+        return buf_[static_cast<std::size_t>(i - 1)];
+    }
     std::string_view sub(int first, int last) const { return span_const().sub(first, last); }
 
     void assign(std::string_view s) { span().assign(s); }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_record.hpp"
+
 namespace ruvo {
 
 inline constexpr int KEY_BUFFER_SIZE = 256;
@@ -25,9 +27,11 @@ struct KeyRing {
         head = 0;
         tail = 0;
     }
+    // The ring's state is where head and tail stand; the slots behind them are free.
+    bool operator==(const KeyRing& other) const { return head == other.head && tail == other.tail; }
 };
 
-inline KeyRing KEY_RING;
+inline RunRecord<KeyRing> KEY_RING;
 
 // Stores a key; false (and a beep) when the buffer is full.
 bool key_push(char key);

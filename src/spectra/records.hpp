@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -24,8 +25,9 @@ struct SpectrumData {
     bool maximum_frequency_handled = false;    // components already cut at the boards' maximum
     float alpha = 0.0f;                        // scale factor of the parametric density
     void reset() { *this = SpectrumData{}; }
+    bool operator==(const SpectrumData&) const = default;
 };
 
-inline SpectrumData SPECTRUM_DATA;
+inline RunRecord<SpectrumData> SPECTRUM_DATA;
 
 }  // namespace ruvo

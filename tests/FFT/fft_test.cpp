@@ -11,7 +11,7 @@
 
 #include "FFT/fft.hpp"
 #include "Ruvogen/report.hpp"
-#include "Ruvogen/run_state.hpp"
+#include "platform/run_record.hpp"
 #include "platform/units.hpp"
 #include "support/error_capture.hpp"
 #include "support/random_values.hpp"

@@ -8,8 +8,8 @@
 
 #include "Ruvogen/dates.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "platform/clock.hpp"
+#include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "support/run_fixture.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/report.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/startup.hpp"
+#include "platform/run_record.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "support/run_helper.hpp"

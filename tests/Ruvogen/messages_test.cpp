@@ -7,7 +7,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
+#include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "platform/units.hpp"
 #include "support/run_helper.hpp"

@@ -6,9 +6,9 @@
 
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/startup.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "support/run_helper.hpp"

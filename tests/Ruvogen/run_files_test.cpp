@@ -7,10 +7,10 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/startup.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/run_record.hpp"
 #include "platform/stop.hpp"
 #include "support/run_helper.hpp"
 

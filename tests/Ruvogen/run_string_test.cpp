@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 #include "platform/program_arguments.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {

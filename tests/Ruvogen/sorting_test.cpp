@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/sorting.hpp"
 #include "platform/farray.hpp"
+#include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "platform/units.hpp"
 #include "support/stop_check.hpp"

@@ -7,11 +7,11 @@
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/startup.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_names.hpp"
 #include "platform/program_arguments.hpp"
+#include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ruvogen/run_state.hpp"
+#include "platform/run_record.hpp"
 #include "platform/units.hpp"
 #include "support/temp_dir.hpp"
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 #include "directions/records.hpp"
 #include "driver/constants_markers.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {
@@ -57,10 +57,10 @@ TEST(DirectionsRecords, ResetRunStateGivesTheSpreadingDefaults) {
     SPREADING_DATA.spreading_method = "NORMAL";
     SPREADING_DATA.allocation = "NARROW-BAND";
     SPREADING_DATA.spreading_seed = -7;
-    SPREADING_DATA.propagation_angle = {0.0f, 30.0f, 10.0f, 20.0f};
+    SPREADING_DATA.propagation_angle = {30.0f, 10.0f, 20.0f};
     SPREADING_DATA.direction_kind = "SPREADING";
     POSITION_DATA.given = true;
-    POSITION_DATA.board_distance[2] = 3.0f;
+    POSITION_DATA.board_distance(2) = 3.0f;
 
     reset_run_state();
 
@@ -71,12 +71,12 @@ TEST(DirectionsRecords, ResetRunStateGivesTheSpreadingDefaults) {
     EXPECT_EQ(SPREADING_DATA.angle_range, 90.0f);
     EXPECT_EQ(SPREADING_DATA.low_border, -90.0f);
     EXPECT_EQ(SPREADING_DATA.high_border, 90.0f);
-    EXPECT_EQ(SPREADING_DATA.propagation_angle[1], 0.0f);
-    EXPECT_EQ(SPREADING_DATA.propagation_angle[2], NOT_SET);
-    EXPECT_EQ(SPREADING_DATA.propagation_angle[3], NOT_SET);
+    EXPECT_EQ(SPREADING_DATA.propagation_angle(1), 0.0f);
+    EXPECT_EQ(SPREADING_DATA.propagation_angle(2), NOT_SET);
+    EXPECT_EQ(SPREADING_DATA.propagation_angle(3), NOT_SET);
     EXPECT_EQ(SPREADING_DATA.direction_kind.length(), 0);
     EXPECT_FALSE(POSITION_DATA.given);
-    EXPECT_EQ(POSITION_DATA.board_distance[2], 0.0f);
+    EXPECT_EQ(POSITION_DATA.board_distance(2), 0.0f);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(Sizing, RegularWaveSampleCounts) {
         SetUp();
         set_time_step(c.dt);
         load_block(REGULAR, std::string("HEIGHT,0.1\n") + c.lines);
-        BOARD_DATA.max_frequency[1] = 100.0f;
+        BOARD_DATA.max_frequency(1) = 100.0f;
         if (!completes(MEMORY_TO_ALLOCATE)) continue;
         const ComponentData& k = COMPONENT_DATA;
         EXPECT_EQ(k.component_count, 1);
@@ -112,7 +112,7 @@ TEST_F(Sizing, RegularWaveSampleCounts) {
         EXPECT_NEAR(GRID_DATA.actual_duration, c.actual_duration, 1e-9 * c.actual_duration);
         EXPECT_FLOAT_EQ(k.height(1), 0.1f);
         EXPECT_EQ(k.phase(1), 0.0f);
-        EXPECT_FALSE(k.user_angle[1]);
+        EXPECT_FALSE(k.user_angle(1));
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Sizing, RegularFrequencyIsDividedUnderRadialFrequencies) {
 TEST_F(Sizing, RegularAngleIsTakenUnlessAnglesAreIgnored) {
     load_block(REGULAR, "HEIGHT,0.1\nPERIOD,2\nANGLE,45\n");
     ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
-    EXPECT_TRUE(COMPONENT_DATA.user_angle[1]);
+    EXPECT_TRUE(COMPONENT_DATA.user_angle(1));
     EXPECT_EQ(COMPONENT_DATA.angle(1), 45.0f);
 
     reset_run_state();
@@ -136,13 +136,13 @@ TEST_F(Sizing, RegularAngleIsTakenUnlessAnglesAreIgnored) {
     load_block(REGULAR, "HEIGHT,0.1\nPERIOD,2\nANGLE,not-a-number\n");
     WAVETYPE_DATA.angles_ignored = true;
     ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
-    EXPECT_FALSE(COMPONENT_DATA.user_angle[1]);
+    EXPECT_FALSE(COMPONENT_DATA.user_angle(1));
 }
 
 TEST_F(Sizing, FrequencyAtTheLowestBoardMaximumPasses) {
     BOARD_DATA.board_count = 2;
-    BOARD_DATA.max_frequency[1] = 5.0f;
-    BOARD_DATA.max_frequency[2] = 2.0f;
+    BOARD_DATA.max_frequency(1) = 5.0f;
+    BOARD_DATA.max_frequency(2) = 2.0f;
     load_block(REGULAR, "HEIGHT,0.1\nFREQUENCY,2\n");
     ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
     EXPECT_EQ(COMPONENT_DATA.frequency(1), 2.0f);
@@ -315,13 +315,13 @@ TEST_F(Sizing, MultiChromaticComponentsInAnyOrder) {
     EXPECT_EQ(c.height(1), 0.1f);
     EXPECT_EQ(c.period(1), 2.0f);
     EXPECT_EQ(c.phase(1), 90.0f);
-    EXPECT_TRUE(c.user_angle[1]);
+    EXPECT_TRUE(c.user_angle(1));
     EXPECT_EQ(c.angle(1), 30.0f);
     EXPECT_EQ(c.frequency(2), 1.0f);
     EXPECT_EQ(c.period(2), 1.0f);
     EXPECT_EQ(c.given_as(2).str(), "FREQUENCY");
     EXPECT_EQ(c.phase(2), 0.0f);
-    EXPECT_FALSE(c.user_angle[2]);
+    EXPECT_FALSE(c.user_angle(2));
     // A bare word FREQUENCY is no named parameter.
     EXPECT_EQ(c.period(3), 4.0f);
     EXPECT_EQ(c.given_as(3).str(), "PERIOD");

@@ -147,7 +147,7 @@ TEST_F(Measurement, TimeStepScalesTaperAndBand) {
         SCOPED_TRACE(c.lines);
         next_case();
         DIRECTIVE_DATA.frequency_factor = c.frequency_factor;
-        BOARD_DATA.max_frequency[1] = c.board_max;
+        BOARD_DATA.max_frequency(1) = c.board_max;
         write_record(record_of(c.samples));
         load_block(MEASUREMENT, std::string(c.lines) + "DATAFILE,WAVE.ASC\n");
         if (!completes(MEMORY_TO_ALLOCATE)) continue;
@@ -335,8 +335,8 @@ TEST_F(Measurement, MessagesOfTheMeasurementWaveType) {
             write_record(record.empty() ? "" : record_of(std::stoi(record)));
         }
         BOARD_DATA.board_count = c.boards;
-        BOARD_DATA.max_frequency[1] = 3.0f;
-        BOARD_DATA.max_frequency[2] = 4.0f;
+        BOARD_DATA.max_frequency(1) = 3.0f;
+        BOARD_DATA.max_frequency(2) = 4.0f;
         load_block(MEASUREMENT, c.lines);
         EXPECT_STOP(10, MEMORY_TO_ALLOCATE());
         EXPECT_EQ(first_box(), c.box);

@@ -30,7 +30,7 @@ protected:
         set_time_step(0.04f);
         DIRECTIVE_DATA.frequency_factor = 1.0f;
         BOARD_DATA.board_count = 1;
-        BOARD_DATA.max_frequency[1] = 5.0f;
+        BOARD_DATA.max_frequency(1) = 5.0f;
         FACILITY_DATA.min_frequency = 0.02;
     }
 

@@ -302,7 +302,7 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
         WAVETYPE_DATA.bimodal = true;
         WAVETYPE_DATA.bimodal_file = "SEA.BMS";
         WAVETYPE_DATA.bimodal_file_length = 7;
-        BOARD_DATA.directional[1] = true;
+        BOARD_DATA.directional(1) = true;
     };
     const WholeRun run =
         whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);

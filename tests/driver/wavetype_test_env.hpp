@@ -46,9 +46,9 @@ protected:
     static void boards(std::vector<bool> directional) {
         BOARD_DATA.board_count = static_cast<std::int32_t>(directional.size());
         for (std::size_t b = 1; b <= directional.size(); ++b) {
-            BOARD_DATA.directional[b] = directional[b - 1];
-            BOARD_DATA.name[b] = "B" + std::to_string(b);
-            BOARD_DATA.max_frequency[b] = 5.0f;
+            BOARD_DATA.directional(b) = directional[b - 1];
+            BOARD_DATA.name(b) = "B" + std::to_string(b);
+            BOARD_DATA.max_frequency(b) = 5.0f;
         }
     }
 

@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
-#include <tuple>
 
-#include "Ruvogen/run_state.hpp"
 #include "driver/constants_markers.hpp"
 #include "facility/records.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {
-
-// The highest documented index of every 1-based array must be addressable.
-static_assert(std::tuple_size_v<decltype(BoardData::idle)> == MAX_BOARDS + 1);
-static_assert(std::tuple_size_v<decltype(BoardData::idle)::value_type> == MAX_SEGMENTS + 1);
-static_assert(std::tuple_size_v<decltype(BoardData::zeros)::value_type> == MAX_FILTER_ROOTS + 1);
-static_assert(std::tuple_size_v<PlaneLine> == 5);
-static_assert(std::tuple_size_v<decltype(WallData::line)> == MAX_WALLS + 1);
-static_assert(std::tuple_size_v<decltype(CornerData::angle_limits)> == MAX_SEGMENTS + 1);
-static_assert(std::tuple_size_v<decltype(ArcData::coefficients)::value_type> == 3);
-static_assert(std::tuple_size_v<decltype(ArcData::coefficients)::value_type::value_type> ==
-              MAX_ARC_FILTERS + 1);
-static_assert(std::tuple_size_v<decltype(ArcData::coefficients)::value_type::value_type::value_type> ==
-              MAX_ARC_COEFFICIENTS + 1);
 
 // Later steps rely on every facility field starting at zero: fields of a board that the facility
 // file does not describe, the wall count, the reference board, the FACTORS pair maximum.
@@ -29,40 +15,40 @@ TEST(FacilityRecords, ResetRunStateReturnsEveryFacilityFieldToZero) {
     FACILITY_DATA.factor_pair_max = 7;
     FACILITY_DATA.setpoint_line = "SETPOINT-RESOLUTION,.01,M";
     BOARD_DATA.board_count = 2;
-    BOARD_DATA.name[2] = "PADDLE";
+    BOARD_DATA.name(2) = "PADDLE";
     BOARD_DATA.direction_reference = "BOARD";
     BOARD_DATA.reference_board = 2;
-    BOARD_DATA.idle[MAX_BOARDS][MAX_SEGMENTS] = true;
-    BOARD_DATA.poles[2][MAX_FILTER_ROOTS] = {1.0f, -2.0f};
-    BOARD_DATA.overflow_negative[1] = 12;
+    BOARD_DATA.idle(MAX_SEGMENTS, MAX_BOARDS) = true;
+    BOARD_DATA.poles(MAX_FILTER_ROOTS, 2) = {1.0f, -2.0f};
+    BOARD_DATA.overflow_negative(1) = 12;
     WALL_DATA.wall_count = 3;
-    WALL_DATA.line[MAX_WALLS][4] = 8.5f;
-    CORNER_DATA.angle_limits[MAX_SEGMENTS][2] = 45.0f;
-    ARC_DATA.coefficient_count[2][2][MAX_ARC_FILTERS] = -1;
-    ARC_DATA.coefficients[2][2][MAX_ARC_FILTERS][MAX_ARC_COEFFICIENTS] = 0.25f;
+    WALL_DATA.line(4, MAX_WALLS) = 8.5f;
+    CORNER_DATA.angle_limits(MAX_SEGMENTS, 2) = 45.0f;
+    ARC_DATA.coefficient_count(2, MAX_ARC_FILTERS, 2) = -1;
+    ARC_DATA.coefficients(2, MAX_ARC_FILTERS, MAX_ARC_COEFFICIENTS, 2) = 0.25f;
     ARC_DATA.adjustment = 1.0f;
-    KFACTOR_DATA.k[2][1] = 0.5f;
-    KFACTOR_DATA.partial[2] = true;
+    KFACTOR_DATA.k(1, 2) = 0.5f;
+    KFACTOR_DATA.partial(2) = true;
 
     reset_run_state();
 
     EXPECT_EQ(FACILITY_DATA.factor_pair_max, 0);
     EXPECT_EQ(FACILITY_DATA.setpoint_line.length(), 0);
     EXPECT_EQ(BOARD_DATA.board_count, 0);
-    EXPECT_EQ(BOARD_DATA.name[2].length(), 0);
+    EXPECT_EQ(BOARD_DATA.name(2).length(), 0);
     EXPECT_EQ(BOARD_DATA.direction_reference.length(), 0);
     EXPECT_EQ(BOARD_DATA.reference_board, 0);
-    EXPECT_FALSE(BOARD_DATA.idle[MAX_BOARDS][MAX_SEGMENTS]);
-    EXPECT_EQ(BOARD_DATA.poles[2][MAX_FILTER_ROOTS], std::complex<float>(0.0f, 0.0f));
-    EXPECT_EQ(BOARD_DATA.overflow_negative[1], 0);
+    EXPECT_FALSE(BOARD_DATA.idle(MAX_SEGMENTS, MAX_BOARDS));
+    EXPECT_EQ(BOARD_DATA.poles(MAX_FILTER_ROOTS, 2), std::complex<float>(0.0f, 0.0f));
+    EXPECT_EQ(BOARD_DATA.overflow_negative(1), 0);
     EXPECT_EQ(WALL_DATA.wall_count, 0);
-    EXPECT_EQ(WALL_DATA.line[MAX_WALLS][4], 0.0f);
-    EXPECT_EQ(CORNER_DATA.angle_limits[MAX_SEGMENTS][2], 0.0f);
-    EXPECT_EQ(ARC_DATA.coefficient_count[2][2][MAX_ARC_FILTERS], 0);
-    EXPECT_EQ(ARC_DATA.coefficients[2][2][MAX_ARC_FILTERS][MAX_ARC_COEFFICIENTS], 0.0f);
+    EXPECT_EQ(WALL_DATA.line(4, MAX_WALLS), 0.0f);
+    EXPECT_EQ(CORNER_DATA.angle_limits(MAX_SEGMENTS, 2), 0.0f);
+    EXPECT_EQ(ARC_DATA.coefficient_count(2, MAX_ARC_FILTERS, 2), 0);
+    EXPECT_EQ(ARC_DATA.coefficients(2, MAX_ARC_FILTERS, MAX_ARC_COEFFICIENTS, 2), 0.0f);
     EXPECT_EQ(ARC_DATA.adjustment, 0.0f);
-    EXPECT_EQ(KFACTOR_DATA.k[2][1], 0.0f);  // a board without segments keeps k factors of 0
-    EXPECT_FALSE(KFACTOR_DATA.partial[2]);
+    EXPECT_EQ(KFACTOR_DATA.k(1, 2), 0.0f);  // a board without segments keeps k factors of 0
+    EXPECT_FALSE(KFACTOR_DATA.partial(2));
 }
 
 // The mode words are written into the IFG file with these used lengths.

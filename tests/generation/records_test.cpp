@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Ruvogen/run_state.hpp"
 #include "generation/records.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 namespace {

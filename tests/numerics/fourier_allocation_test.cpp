@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "numerics/fourier.hpp"
+#include "platform/run_record.hpp"
 
 namespace {
 std::atomic<long> allocations{0};

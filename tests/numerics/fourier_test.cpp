@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "driver/records.hpp"
 #include "numerics/fourier.hpp"
+#include "platform/run_record.hpp"
 #include "platform/units.hpp"
 #include "support/error_capture.hpp"
 #include "support/random_values.hpp"

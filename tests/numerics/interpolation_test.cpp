@@ -1,4 +1,5 @@
 #include "numerics/interpolation.hpp"
+#include "platform/run_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 
 namespace ruvo {
 namespace {

@@ -1,4 +1,5 @@
 #include "numerics/random.hpp"
+#include "platform/run_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <numbers>
 #include <vector>
 
-#include "Ruvogen/run_state.hpp"
 
 namespace ruvo {
 namespace {
@@ -150,8 +150,8 @@ TEST_F(Random, TheLargestWholeNumbersStayBelowOne) {
     RandomData& r = RANDOM_DATA;
     const int j1 = r.j1 % RAN3_TABLE_SIZE + 1;
     const int j2 = r.j2 % RAN3_TABLE_SIZE + 1;
-    r.table[static_cast<std::size_t>(j1)] = 999999999;
-    r.table[static_cast<std::size_t>(j2)] = 0;
+    r.table(j1) = 999999999;
+    r.table(j2) = 0;
     const float u = RAN3(seed);
     EXPECT_LT(u, 1.0f);
     EXPECT_GT(u, 0.9999999f);
@@ -207,8 +207,8 @@ TEST_F(Random, Cnor2KeepsAZeroDrawFinite) {
     RandomData& r = RANDOM_DATA;
     const int j1 = r.j1 % RAN3_TABLE_SIZE + 1;
     const int j2 = r.j2 % RAN3_TABLE_SIZE + 1;
-    r.table[static_cast<std::size_t>(j1)] = 1234;
-    r.table[static_cast<std::size_t>(j2)] = 1234;   // the next draw is exactly 0
+    r.table(j1) = 1234;
+    r.table(j2) = 1234;   // the next draw is exactly 0
     const std::complex<float> z = CNOR2(seed);
     EXPECT_TRUE(std::isfinite(z.real()));
     EXPECT_TRUE(std::isfinite(z.imag()));

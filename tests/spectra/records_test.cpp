@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Ruvogen/run_state.hpp"
+#include "platform/run_record.hpp"
 #include "spectra/records.hpp"
 
 namespace ruvo {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Ruvogen/report.hpp"
-#include "Ruvogen/run_state.hpp"
+#include "platform/run_record.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo::test {

@@ -11,8 +11,8 @@
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "driver/records.hpp"
+#include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "platform/units.hpp"
 #include "support/report_text.hpp"

@@ -1,3 +1,4 @@
+#include "platform/run_record.hpp"
 #include "support/run_helper.hpp"
 
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/run_state.hpp"
 #include "Ruvogen/startup.hpp"
 #include "platform/file_names.hpp"
 #include "platform/keys.hpp"
