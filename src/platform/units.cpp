@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/file_names.hpp"
@@ -135,10 +136,18 @@ struct Units::Impl {
     std::string* input_source = nullptr;
     std::vector<std::string> hidden_error_lines;
     int last_error = 0;
+    UnitFailure first_write_failure;
 
     int fail(int err) {
         last_error = err;
         return err;
+    }
+    // A write, flush or close of UNIT failed: kept when it is the first of a file unit, so that
+    // the end of the run can tell, also when the caller did not look.
+    int write_failed(int unit, const Connection& c, int err) {
+        if (c.stream == Stream::None && first_write_failure.unit == 0)
+            first_write_failure = UnitFailure{unit, c.path, err};
+        return fail(err);
     }
     Connection* find(int unit) {
         auto it = table.find(unit);
@@ -156,7 +165,8 @@ struct Units::Impl {
     // Pending records of other units on the same file reach it before the file is opened again.
     void flush_same_file(dev_t device, ino_t inode) {
         for (auto& [unit, c] : table)
-            if (c.has_identity && c.device == device && c.inode == inode) flush_connection(c);
+            if (c.has_identity && c.device == device && c.inode == inode)
+                if (int err = flush_connection(c)) write_failed(unit, c, err);
     }
     int close_connection(Connection& c, bool delete_file) {
         if (c.stream != Stream::None) return flush_connection(c);
@@ -297,11 +307,27 @@ int Units::close(int unit, bool delete_file) {
     auto it = impl_->table.find(unit);
     if (it == impl_->table.end()) return 0;
     int err = impl_->close_connection(it->second, delete_file);
+    if (err) impl_->write_failed(unit, it->second, err);
     impl_->table.erase(it);
-    return err ? impl_->fail(err) : 0;
+    return err;
+}
+
+UnitFailure Units::close_files() {
+    for (auto it = impl_->table.begin(); it != impl_->table.end();) {
+        if (it->second.stream != Stream::None) {
+            ++it;
+            continue;
+        }
+        if (int err = impl_->close_connection(it->second, false)) impl_->write_failed(it->first, it->second, err);
+        it = impl_->table.erase(it);
+    }
+    UnitFailure failure;
+    std::swap(failure, impl_->first_write_failure);
+    return failure;
 }
 
 void Units::close_all() {
+    close_files();
     for (auto& [unit, c] : impl_->table) impl_->close_connection(c, false);
     impl_->table.clear();
     impl_->preconnect();
@@ -387,7 +413,7 @@ ReadStatus Units::read_record(int unit, std::string& line) {
 
     if (c->mode == Mode::Writing) {
         if (int err = to_idle(*c)) {
-            impl_->fail(err);
+            impl_->write_failed(unit, *c, err);
             return ReadStatus::Error;
         }
     }
@@ -474,8 +500,9 @@ int Units::write_record(int unit, std::string_view line) {
         c->out.clear();
         if (c->regular) {
             struct stat st;
-            if (::fstat(c->fd, &st) != 0) return impl_->fail(errno);
-            if (st.st_size > p && ::ftruncate(c->fd, static_cast<off_t>(p)) != 0) return impl_->fail(errno);
+            if (::fstat(c->fd, &st) != 0) return impl_->write_failed(unit, *c, errno);
+            if (st.st_size > p && ::ftruncate(c->fd, static_cast<off_t>(p)) != 0)
+                return impl_->write_failed(unit, *c, errno);
             if (p > 0) {
                 char last = '\n';
                 if (::pread(c->fd, &last, 1, static_cast<off_t>(p - 1)) == 1 && last != '\n') c->out.push_back('\n');
@@ -487,7 +514,7 @@ int Units::write_record(int unit, std::string_view line) {
     c->out.append(line);
     c->out.push_back('\n');
     if (c->out.size() >= SEQUENTIAL_BUFFER)
-        if (int err = flush_sequential(*c)) return impl_->fail(err);
+        if (int err = flush_sequential(*c)) return impl_->write_failed(unit, *c, err);
     return 0;
 }
 
@@ -496,6 +523,7 @@ int Units::rewind(int unit) {
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     if (c->stream != Stream::None) return 0;
     int err = c->direct ? flush_direct(*c) : to_idle(*c);
+    if (err) impl_->write_failed(unit, *c, err);
     c->position = 0;
     if (!c->direct && !c->regular && err == 0) err = ESPIPE;
     return err ? impl_->fail(err) : 0;
@@ -505,7 +533,7 @@ int Units::flush(int unit) {
     Connection* c = impl_->find(unit);
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     int err = flush_connection(*c);
-    return err ? impl_->fail(err) : 0;
+    return err ? impl_->write_failed(unit, *c, err) : 0;
 }
 
 int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
@@ -523,7 +551,7 @@ int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
     }
     if (c->pending_count == 0 || record != c->pending_first + c->pending_count ||
         c->pending_count == c->pending_capacity) {
-        if (int err = flush_direct(*c)) return impl_->fail(err);
+        if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
         c->pending_first = record;
     }
     std::memcpy(c->pending.data() + static_cast<std::size_t>(c->pending_count) * len, bytes, len);
@@ -538,7 +566,7 @@ int Units::read_direct(int unit, std::int64_t record, void* bytes) {
     if (!c->can_read) return impl_->fail(UNIT_ERROR_WRITE_ONLY);
     if (record < 1 || record - 1 > std::numeric_limits<off_t>::max() / c->record_length - 1)
         return impl_->fail(UNIT_ERROR_BAD_RECORD);
-    if (int err = flush_direct(*c)) return impl_->fail(err);
+    if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
 
     char* p = static_cast<char*>(bytes);
     std::size_t want = static_cast<std::size_t>(c->record_length);

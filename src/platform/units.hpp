@@ -44,6 +44,13 @@ inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
 
+// A write, flush or close of a file unit that failed: the unit, the file's name and the error.
+struct UnitFailure {
+    int unit = 0;   // 0: nothing failed
+    std::string name;
+    int error = 0;
+};
+
 class Units {
 public:
     Units();
@@ -60,6 +67,10 @@ public:
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one).
     void close_all();
+    // Closes every file unit; the standard streams stay as they are. Returns the first write,
+    // flush or close of a file unit that failed since the last close_files or close_all (these
+    // last closes included), whether or not its caller looked at the result; then forgets it.
+    UnitFailure close_files();
 
     bool connected(int unit) const;
     // Path under which the unit was opened ("" when not connected, for a scratch file and for the

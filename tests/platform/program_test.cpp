@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,17 +78,28 @@ protected:
         std::filesystem::copy_file(TALVIREN_EXE, program_);
         error_file_ = out_.file("stderr.txt");
     }
-    // In the child: the working directory, stderr to the error file, then the program.
-    [[noreturn]] void exec_program(char* const* env, bool stderr_to_file = true) {
+    // In the child: the working directory, stderr to the error file, then the program (started as
+    // PROGRAM, or the program's own path) with the run string ARGUMENTS.
+    [[noreturn]] void exec_program(char* const* env, bool stderr_to_file = true,
+                                   std::vector<std::string> arguments = {}, std::string program = {}) {
         if (stderr_to_file) {
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) ::dup2(err, STDERR_FILENO);
         }
+        if (program.empty()) program = program_;
         if (::chdir(work_.path().c_str()) == 0) {
-            char* const argv[] = {program_.data(), nullptr};
-            ::execve(program_.c_str(), argv, env);
+            std::vector<char*> argv{program.data()};
+            for (std::string& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execve(program.c_str(), argv.data(), env);
         }
         ::_exit(127);
+    }
+    // The files of the bundled example run in the working directory, with DEVICE.CNF as given.
+    void copy_example(const std::string& device_cnf) {
+        for (const auto& entry : std::filesystem::directory_iterator(TALVIREN_EXAMPLE_DIR))
+            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+        work_.write("DEVICE.CNF", device_cnf);
     }
     std::string error_text() const { return out_.read("stderr.txt"); }
     bool work_directory_empty() const { return std::filesystem::is_empty(work_.path()); }
@@ -119,6 +132,54 @@ TEST_F(Program, WithoutDeviceFileStopsWithStatusOneAndDoesNotWaitWithoutATermina
     EXPECT_NE(err.find("  Press any key to continue\n"), std::string::npos) << err;
     EXPECT_TRUE(work_directory_empty()) << "no report exists before DEVICE.CNF is read";
 }
+
+// A report that cannot be written in full never ends as a complete run: the failure of the last
+// write, flushed when the files are closed at the very end, gives the report-write stop.
+struct ReportThatCannotBeWritten {
+    const char* name;
+    const char* report_argument;   // run string, or ""
+    rlim_t file_size_limit;        // bytes, or RLIM_INFINITY
+    bool signal_ignored;           // SIGXFSZ ignored by the caller; otherwise the program must see to it
+};
+void PrintTo(const ReportThatCannotBeWritten& c, std::ostream* os) { *os << c.name; }
+
+class ProgramWhoseReportCannotBeWritten : public Program,
+                                          public ::testing::WithParamInterface<ReportThatCannotBeWritten> {};
+
+TEST_P(ProgramWhoseReportCannotBeWritten, StopsWithTheReportWriteStop) {
+    const ReportThatCannotBeWritten& c = GetParam();
+    // No progress texts: standard error holds only what the stop says.
+    copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+    Environment env("dumb");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (in >= 0) ::dup2(in, STDIN_FILENO);
+        // A write beyond the limit then fails with EFBIG instead of ending the process.
+        ::signal(SIGXFSZ, c.signal_ignored ? SIG_IGN : SIG_DFL);
+        const struct rlimit limit {c.file_size_limit, c.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<std::string> arguments;
+        if (*c.report_argument != '\0') arguments.emplace_back(c.report_argument);
+        exec_program(env.get(), true, arguments);
+    }
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(pid, status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string err = error_text();
+    EXPECT_EQ(WEXITSTATUS(status), 13) << err;
+    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stop - Program terminated. Return code 13\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("normal end"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ProgramWhoseReportCannotBeWritten,
+    ::testing::Values(ReportThatCannotBeWritten{"OnAFullDevice", "OU=/dev/full", RLIM_INFINITY, true},
+                      ReportThatCannotBeWritten{"BeyondTheFileSizeLimit", "", 600, true},
+                      ReportThatCannotBeWritten{"BeyondTheFileSizeLimitWithTheSignalAtItsDefault", "", 600, false}),
+    [](const ::testing::TestParamInfo<ReportThatCannotBeWritten>& info) { return std::string(info.param.name); });
 
 // A pseudo-terminal that plays the user's terminal.
 class Terminal {

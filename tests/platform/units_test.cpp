@@ -303,6 +303,35 @@ TEST(Units, PendingRecordsReachTheFileBeforeItIsOpenedAgainAndAtCloseAll) {
     for (int u : {0, 5, 6}) EXPECT_TRUE(units.connected(u)) << u;
 }
 
+// A write that fails when its records reach the file (here at the close) is told by close_files,
+// also when nobody looked at the result of the write itself; then it is forgotten.
+TEST(Units, AFailedWriteIsToldWhenTheFilesAreClosed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    Units units;
+    OpenSpec full = spec_of("/dev/full", UnitStatus::Old);
+    full.action = UnitAction::Write;
+    ASSERT_EQ(units.open(12, full), 0);
+    ASSERT_EQ(units.open(11, spec_of(dir.file("report.out"))), 0);
+    units.write_record(11, "kept");
+    EXPECT_EQ(units.write_record(12, "held back until the close"), 0);
+    const UnitFailure failure = units.close_files();
+    EXPECT_EQ(failure.unit, 12);
+    EXPECT_EQ(failure.name, "/dev/full");
+    EXPECT_EQ(failure.error, ENOSPC);
+    EXPECT_EQ(dir.read("report.out"), "kept\n");
+    for (int u : {11, 12}) EXPECT_FALSE(units.connected(u)) << u;
+    for (int u : {0, 5, 6}) EXPECT_TRUE(units.connected(u)) << u;
+    EXPECT_EQ(units.close_files().unit, 0);
+
+    // A failure met before the close is the one told, whatever came after it.
+    ASSERT_EQ(units.open(13, full), 0);
+    const std::string block(70000, 'x');
+    EXPECT_EQ(units.write_record(13, block), ENOSPC);
+    units.close(13);
+    EXPECT_EQ(units.close_files().unit, 13);
+}
+
 TEST(Units, FreeUnitSkipsConnectedUnits) {
     TempDir dir;
     Units units;
