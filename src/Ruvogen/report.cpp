@@ -127,8 +127,9 @@ void write_progress_file(std::string_view text) {
     // never be opened does not cost a second for every progress text and every bar step.
     const double retry = pd.progress_file_failed ? 0.0 : pd.progress_retry_seconds;
     const double start = monotonic_seconds();
-    while (UNITS().open(pd.progress_unit, how) != 0) {
-        if (monotonic_seconds() - start >= retry) {
+    while (int error = UNITS().open(pd.progress_unit, how)) {
+        // A file that the run reads (DEVICE.CNF, say) is never opened for writing: no use waiting.
+        if (error == UNIT_ERROR_IN_USE || monotonic_seconds() - start >= retry) {
             if (!pd.progress_file_failed)
                 UNITS().write_record(0, " PRGRSS>The progress file " + how.name +
                                             " cannot be opened; the progress text is skipped.");

@@ -107,9 +107,12 @@ bool EXISTF(std::string_view name, std::int32_t lu) {
     FixedText<DTA_LENGTH> dta;
     if (FIFRST(name, 0, dta) != 0) return false;
     if (lu <= 0) return true;
+    // The file is opened to be read: it becomes one of the run's input files, which no other
+    // unit may then write into.
     OpenSpec how;
     how.name = std::string(name.substr(0, static_cast<std::size_t>(used_length(name))));
     how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
     return UNITS().open(lu, how) == 0;
 }
 

@@ -162,6 +162,16 @@ struct Units::Impl {
         table.try_emplace(5, stream_connection(Stream::Input));
         table.try_emplace(6, stream_connection(Stream::Output));
     }
+    // An open as HOW of the file DEVICE/INODE would write into a file that another unit reads, or
+    // cut one that another unit holds.
+    bool in_use(dev_t device, ino_t inode, const OpenSpec& how) const {
+        for (const auto& [unit, c] : table) {
+            if (!c.has_identity || c.device != device || c.inode != inode) continue;
+            if (how.status == UnitStatus::Replace) return true;
+            if (how.action != UnitAction::Read && c.can_read && !c.can_write) return true;
+        }
+        return false;
+    }
     // Pending records of other units on the same file reach it before the file is opened again.
     void flush_same_file(dev_t device, ino_t inode) {
         for (auto& [unit, c] : table)
@@ -190,6 +200,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_BAD_RECORD: return "record not in the file";
         case UNIT_ERROR_WRONG_ACCESS: return "wrong access kind for the unit";
         case UNIT_ERROR_BAD_UNIT: return "negative unit number";
+        case UNIT_ERROR_IN_USE: return "file is open on another unit";
         default: return std::strerror(error);
     }
 }
@@ -247,6 +258,7 @@ int Units::open(int unit, const OpenSpec& how) {
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
+                if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
         } else {

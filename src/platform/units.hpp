@@ -40,6 +40,7 @@ inline constexpr int UNIT_ERROR_AMBIGUOUS = 1004;      // the name fits several 
 inline constexpr int UNIT_ERROR_BAD_RECORD = 1005;     // record number below 1 or not in the file
 inline constexpr int UNIT_ERROR_WRONG_ACCESS = 1006;   // record read/write of the other access kind
 inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
+inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
 
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
@@ -60,7 +61,9 @@ public:
 
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
     // Opening a unit that is connected closes it first. ReadWrite falls back to reading only when
-    // the file may not be written (read_only() then tells).
+    // the file may not be written (read_only() then tells). A file that another unit holds for
+    // reading only is never opened for writing, and a file open on another unit is never replaced
+    // (UNIT_ERROR_IN_USE): an input file is never written into.
     int open(int unit, const OpenSpec& how);
     // Closes the unit (deleting the file when asked or when opened delete-on-close). 0 on success.
     int close(int unit, bool delete_file = false);

@@ -197,6 +197,35 @@ TEST(ReportNameLong, NameGrownBeyond50CharactersIsKeptWhole) {
     EXPECT_EQ(t.run.report_name, dir + "/TALVIREN.OUT");
 }
 
+// A progress file named like a file the run reads is never written: the progress text is skipped
+// with its line on standard error, at once (there is nothing to wait for).
+TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
+    const std::string command_file = "DEPTH,1\n";
+    for (const std::string input : {"DEVICE.CNF", "TALVIREN.KDF", "./TALVIREN.KDF"}) {
+        const std::string device_cnf = "PROGRESS,YES," + input + "\n";
+        RunSetup setup;
+        setup.device_cnf = device_cnf;
+        setup.command_file = command_file;
+        setup.output_files = {"DEVICE.CNF", "TALVIREN.KDF"};
+        setup.entry = [] {
+            INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
+            PAGE_DATA.progress_retry_seconds = 3600.0;   // a wait would never end here
+            PAGN2("PROGRESS", "Read information.");
+            PAGN2("PROGRESS", "Compute the wave.");
+            ENDPR();
+            STOP_RUN_TEXT(NORMAL_END);
+        };
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 0) << input;
+        EXPECT_EQ(run.files.at("DEVICE.CNF"), device_cnf) << input;
+        EXPECT_EQ(run.files.at("TALVIREN.KDF"), command_file) << input;
+        EXPECT_EQ(lines_of(run.standard_error),
+                  std::vector<std::string>{" PRGRSS>The progress file " + input +
+                                           " cannot be opened; the progress text is skipped."})
+            << input;
+    }
+}
+
 // ---- LIMITS and COLOURTABLE ----------------------------------------------------------------------
 
 TEST(DeviceLimits, NamedValuesInAnyOrder) {

@@ -201,6 +201,48 @@ TEST(Units, AUnitOpenedForReadingRefusesWrites) {
     EXPECT_EQ(units.read_record(6, line), ReadStatus::Error);
 }
 
+// A file that one unit reads is never opened for writing on another, and a file open on one unit
+// is never replaced through another: nothing of it is cut or written. Reading it again is fine.
+TEST(Units, AFileThatIsReadIsNeverOpenedForWritingOnAnotherUnit) {
+    TempDir dir;
+    dir.write("DEVICE.CNF", "LINES,60\n");
+    dir.write("report.out", "old report\n");
+    CurrentDirectory here(dir.path());
+    Units units;
+    OpenSpec read = spec_of("DEVICE.CNF", UnitStatus::Old);
+    read.action = UnitAction::Read;
+    ASSERT_EQ(units.open(100, read), 0);
+    ASSERT_EQ(units.open(11, spec_of("report.out", UnitStatus::Old)), 0);
+    struct Case {
+        const char* name;
+        UnitStatus status;
+        UnitAction action;
+        int error;
+    };
+    const Case cases[] = {
+        {"DEVICE.CNF", UnitStatus::Replace, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"./device.cnf", UnitStatus::Unknown, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"DEVICE.CNF", UnitStatus::Old, UnitAction::ReadWrite, UNIT_ERROR_IN_USE},
+        {"report.out", UnitStatus::Replace, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"DEVICE.CNF", UnitStatus::Old, UnitAction::Read, 0},
+        {"report.out", UnitStatus::Old, UnitAction::Read, 0},
+    };
+    for (const auto& c : cases) {
+        OpenSpec s = spec_of(c.name, c.status);
+        s.action = c.action;
+        EXPECT_EQ(units.open(7, s), c.error) << c.name;
+        EXPECT_EQ(units.connected(7), c.error == 0) << c.name;
+        units.close(7);
+    }
+    units.close_all();
+    EXPECT_EQ(dir.read("DEVICE.CNF"), "LINES,60\n");
+    EXPECT_EQ(dir.read("report.out"), "old report\n");
+    // Once the reading unit is closed the file is free again.
+    OpenSpec replace = spec_of("DEVICE.CNF", UnitStatus::Replace);
+    replace.action = UnitAction::Write;
+    EXPECT_EQ(units.open(7, replace), 0);
+}
+
 TEST(Units, AReadOnlyFileOpensForReadingOnly) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     TempDir dir;
