@@ -67,11 +67,16 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 }
 
 // The lines go to the error unit; when the error file is the very file named as command file,
-// they go to the report instead, so that the command file is not written into.
+// they go to the report instead, and when that is the file too, to standard error: the command
+// file is never written into.
 [[noreturn]] void command_file_failure(std::string_view what, std::string_view name, int error,
                                        std::int32_t command_unit = 0) {
-    const std::int32_t unit =
-        command_unit == UNIT_DATA.error_unit ? UNIT_DATA.report_unit : UNIT_DATA.error_unit;
+    std::int32_t unit = UNIT_DATA.error_unit;
+    if (unit == command_unit) unit = UNIT_DATA.report_unit;
+    if (unit == command_unit) {
+        end_stderr_line();
+        unit = 0;
+    }
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
     error_unit_line("The program stops.", unit);

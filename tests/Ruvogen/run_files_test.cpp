@@ -381,16 +381,30 @@ TEST(CommandFile, RunStringNamesTheCommandFile) {
     EXPECT_TRUE(run.files.empty());
 }
 
-TEST(CommandFile, ReportNamedAsCommandFileStops10) {
-    RunSetup setup;
-    setup.device_cnf = "NEWPAGE,NO\n";
-    setup.files = {{"TALVIREN.out", "earlier report\n"}};
-    setup.arguments = {"INPUT=TALVIREN.out"};
-    const RunResult run = test::run_talviren(setup);
-    EXPECT_EQ(run.exit_status, 10);
-    EXPECT_EQ(first_lines(run.report, 4),
-              (std::vector<std::string>{"earlier report", " Error when opening commandfile TALVIREN.out",
-                                        " Error number : 0016", " The program stops."}));
+// The report file cannot be the command file, whichever of the two the run string names. The file
+// stays as it was: the refusal goes to standard error.
+TEST(CommandFile, ReportNamedAsCommandFileStops10AndStaysUntouched) {
+    struct Case {
+        const char* argument;
+        const char* name;
+    };
+    for (const Case c : {Case{"INPUT=TALVIREN.out", "TALVIREN.out"}, Case{"OU=TALVIREN.KDF", "TALVIREN.KDF"},
+                         Case{"OU=talviren.kdf", "TALVIREN.KDF"}}) {
+        RunSetup setup;
+        setup.device_cnf = "NEWPAGE,NO\n";
+        setup.command_file = "DEPTH,1\n";
+        setup.files = {{"TALVIREN.out", "earlier report\n"}};
+        setup.arguments = {c.argument};
+        setup.output_files = {"TALVIREN.out", "TALVIREN.KDF"};
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10) << c.argument;
+        EXPECT_EQ(run.files.at("TALVIREN.out"), "earlier report\n") << c.argument;
+        EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n") << c.argument;
+        EXPECT_EQ(lines_of(run.standard_error),
+                  (std::vector<std::string>{" Error when opening commandfile " + std::string(c.name),
+                                            " Error number : 0016", " The program stops."}))
+            << c.argument;
+    }
 }
 
 TEST(CommandFile, ErrorFileNamedAsCommandFileStops10AndStaysUntouched) {
