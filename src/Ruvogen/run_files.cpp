@@ -68,9 +68,10 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 
 // The lines go to the error unit; when the error file is the very file named as command file,
 // they go to the report instead, and when that is the file too, to standard error: the command
-// file is never written into.
+// file is never written into. A file that cannot be opened or read gets the reason in words.
 [[noreturn]] void command_file_failure(std::string_view what, std::string_view name, int error,
                                        std::int32_t command_unit = 0) {
+    const bool in_use = command_unit != 0;
     std::int32_t unit = UNIT_DATA.error_unit;
     if (unit == command_unit) unit = UNIT_DATA.report_unit;
     if (unit == command_unit) {
@@ -79,6 +80,7 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
     }
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
+    if (!in_use) error_unit_line(OPEN_FAILURE_REASON(error), unit);
     error_unit_line("The program stops.", unit);
     ENDPR();
     STOP_RUN(STOP_FILE_ERROR);
@@ -174,7 +176,9 @@ void INPUT(std::string_view program) {
 
     OpenSpec how;
     how.name = name;
-    if (!EXISTF(name, 0)) {
+    // Only a name that answers to nothing at all is a missing file; a directory or a name that
+    // fits several files is told by the open below.
+    if (!NAME_TAKEN(name)) {
         error_unit_line("");
         error_unit_line("REMARK");
         error_unit_line("~~~~~~");

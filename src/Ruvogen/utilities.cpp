@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -114,6 +115,24 @@ bool EXISTF(std::string_view name, std::int32_t lu) {
     how.status = UnitStatus::Old;
     how.action = UnitAction::Read;
     return UNITS().open(lu, how) == 0;
+}
+
+bool NAME_TAKEN(std::string_view name) {
+    const std::size_t n = static_cast<std::size_t>(used_length(name));
+    return n > 0 && resolve_existing(name.substr(0, n)).result != Resolve::Missing;
+}
+
+std::string OPEN_FAILURE_REASON(int error) {
+    switch (error) {
+        case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";
+        case EISDIR: return "The name is that of a directory.";
+        case EACCES:
+        case EPERM: return "The file may not be read.";
+        default: break;
+    }
+    std::string text = unit_error_text(error);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".";
 }
 
 }  // namespace ruvo

@@ -19,6 +19,7 @@ namespace ruvo {
 namespace {
 
 using test::lines_of;
+using test::RunFile;
 using test::RunResult;
 using test::RunSetup;
 
@@ -354,6 +355,41 @@ TEST(DeviceSearch, MissingEverywhereStops1WithoutWaitingOrReport) {
               "\n\n");
     EXPECT_TRUE(run.files.empty());
     EXPECT_EQ(run.report_name, "");
+}
+
+// A DEVICE.CNF that is there but cannot be read is told as it is, where it is found first; no other
+// one is looked for behind it.
+TEST(DeviceSearch, ANameThatIsNoReadableFileIsToldAsSuch) {
+    struct Case {
+        const char* what;
+        std::vector<RunFile> files;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory", {{"DEVICE.CNF/x", ""}, {"bin/DEVICE.CNF", "NEWPAGE,NO\n"}}, " The name is that of a directory."},
+        {"two names but for case",
+         {{"device.cnf", ""}, {"Device.Cnf", ""}},
+         " More than one file has this name when case is ignored."},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.device_cnf.reset();
+        setup.command_file = "DEPTH,1\n";
+        setup.files = c.files;
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 1) << c.what;
+        EXPECT_EQ(run.standard_error,
+                  "\n\n\n"
+                  " The configuration file DEVICE.CNF cannot be used:\n"
+                  "    DEVICE.CNF\n" +
+                      std::string(c.reason) +
+                      "\n"
+                      "\n"
+                      "  Press any key to continue\n"
+                      "\n\n")
+            << c.what;
+        EXPECT_EQ(run.report_name, "") << c.what;
+    }
 }
 
 TEST(DeviceSearch, UnsetRuvopcIsNoDirectory) {

@@ -18,6 +18,7 @@ namespace ruvo {
 namespace {
 
 using test::lines_of;
+using test::RunFile;
 using test::RunResult;
 using test::RunSetup;
 
@@ -334,6 +335,38 @@ TEST(CommandFile, MissingFileIsCreatedEmptyWithARemark) {
     EXPECT_TRUE(has_line(run.report, "No filenames collected to write their contents."));
     EXPECT_FALSE(has_line(run.report, "Overview of files"));
     EXPECT_EQ(run.files.at("TALVIREN.KDF"), "");
+}
+
+// A command file name that names something else than a readable file stops the run with what it
+// is; nothing is created beside it.
+TEST(CommandFile, ANameThatIsNoReadableFileStops10WithWhatItIs) {
+    struct Case {
+        const char* what;
+        std::vector<RunFile> files;
+        const char* number;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory", {{"TALVIREN.KDF/x", ""}}, "0021", " The name is that of a directory."},
+        {"two names but for case",
+         {{"talviren.kdf", "DEPTH,1\n"}, {"Talviren.Kdf", "DEPTH,2\n"}},
+         "1004",
+         " More than one file has this name when case is ignored."},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.device_cnf = "NEWPAGE,NO\n";
+        setup.files = c.files;
+        if (c.files.size() == 2) setup.output_files = {"TALVIREN.KDF"};
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10) << c.what;
+        EXPECT_EQ(lines_of(run.report),
+                  (std::vector<std::string>{" Error when opening commandfile TALVIREN.KDF",
+                                            " Error number : " + std::string(c.number), c.reason,
+                                            " The program stops."}))
+            << c.what;
+        if (c.files.size() == 2) EXPECT_EQ(run.files.count("TALVIREN.KDF"), 0u) << "a third file was made";
+    }
 }
 
 TEST(CommandFile, EmptyFileIsReviewedWithoutLines) {

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -87,6 +89,10 @@ protected:
             if (err >= 0) ::dup2(err, STDERR_FILENO);
         }
         if (program.empty()) program = program_;
+        // File permissions do not bind the superuser: a run that must meet them runs as nobody.
+        if (unprivileged_ && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+            ::_exit(126);
         if (::chdir(work_.path().c_str()) == 0) {
             std::vector<char*> argv{program.data()};
             for (std::string& a : arguments) argv.push_back(a.data());
@@ -94,6 +100,24 @@ protected:
             ::execve(program.c_str(), argv.data(), env);
         }
         ::_exit(127);
+    }
+    // The program run without a terminal (input from /dev/null, TERM=dumb) with the run string
+    // ARGUMENTS, started as PROGRAM when given; IN_CHILD runs in the child first. The exit status,
+    // or -1 when the program did not exit by itself.
+    int run_without_terminal(std::vector<std::string> arguments = {}, const std::function<void()>& in_child = {},
+                             std::string program = {}) {
+        Environment env("dumb");
+        const pid_t pid = ::fork();
+        if (pid < 0) return -1;
+        if (pid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0) ::dup2(in, STDIN_FILENO);
+            if (in_child) in_child();
+            exec_program(env.get(), true, std::move(arguments), std::move(program));
+        }
+        int status = 0;
+        if (!wait_for_exit(pid, status) || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
     }
     // The files of the bundled example run in the working directory, with DEVICE.CNF as given.
     void copy_example(const std::string& device_cnf) {
@@ -104,6 +128,8 @@ protected:
     std::string error_text() const { return out_.read("stderr.txt"); }
     bool work_directory_empty() const { return std::filesystem::is_empty(work_.path()); }
 
+    static constexpr uid_t NOBODY = 65534;
+    bool unprivileged_ = false;   // the run drops the superuser's rights
     TempDir work_;   // the working directory of the run
     TempDir bin_;    // the program's own directory
     TempDir out_;    // what the run writes to stderr
@@ -150,25 +176,16 @@ TEST_P(ProgramWhoseReportCannotBeWritten, StopsWithTheReportWriteStop) {
     const ReportThatCannotBeWritten& c = GetParam();
     // No progress texts: standard error holds only what the stop says.
     copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
-    Environment env("dumb");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (in >= 0) ::dup2(in, STDIN_FILENO);
+    std::vector<std::string> arguments;
+    if (*c.report_argument != '\0') arguments.emplace_back(c.report_argument);
+    const int status = run_without_terminal(arguments, [&c] {
         // A write beyond the limit then fails with EFBIG instead of ending the process.
         ::signal(SIGXFSZ, c.signal_ignored ? SIG_IGN : SIG_DFL);
         const struct rlimit limit {c.file_size_limit, c.file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::vector<std::string> arguments;
-        if (*c.report_argument != '\0') arguments.emplace_back(c.report_argument);
-        exec_program(env.get(), true, arguments);
-    }
-    int status = 0;
-    ASSERT_TRUE(wait_for_exit(pid, status));
-    ASSERT_TRUE(WIFEXITED(status)) << status;
+    });
     const std::string err = error_text();
-    EXPECT_EQ(WEXITSTATUS(status), 13) << err;
+    EXPECT_EQ(status, 13) << err;
     EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
     EXPECT_NE(err.find("Stop - Program terminated. Return code 13\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("normal end"), std::string::npos) << err;
@@ -180,6 +197,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportThatCannotBeWritten{"BeyondTheFileSizeLimit", "", 600, true},
                       ReportThatCannotBeWritten{"BeyondTheFileSizeLimitWithTheSignalAtItsDefault", "", 600, false}),
     [](const ::testing::TestParamInfo<ReportThatCannotBeWritten>& info) { return std::string(info.param.name); });
+
+// A DEVICE.CNF or a command file that may not be read is told as such, not as a missing file.
+TEST_F(Program, AFileThatMayNotBeReadIsToldAsSuch) {
+    struct Case {
+        const char* locked;
+        int status;
+        const char* told_in;   // "stderr" or the report file
+    };
+    for (const Case c : {Case{"DEVICE.CNF", 1, "stderr"}, Case{"TALVIREN.KDF", 10, "TALVIREN.out"}}) {
+        work_.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,NO\n");
+        work_.write("TALVIREN.KDF", "DEPTH,1\n");
+        std::filesystem::remove(work_.path() / "TALVIREN.out");
+        ::chmod(work_.path().c_str(), 0777);
+        ::chmod(work_.file(c.locked).c_str(), 0);
+        unprivileged_ = true;
+        const int status = run_without_terminal();
+        const std::string told = std::string(c.told_in) == "stderr" ? error_text() : work_.read(c.told_in);
+        EXPECT_EQ(status, c.status) << c.locked << ": " << error_text();
+        EXPECT_NE(told.find("\n The file may not be read.\n"), std::string::npos) << c.locked << ": " << told;
+        EXPECT_EQ(told.find("not available"), std::string::npos) << c.locked << ": " << told;
+        EXPECT_EQ(told.find("no configuration file"), std::string::npos) << c.locked << ": " << told;
+        ::chmod(work_.file(c.locked).c_str(), 0644);
+    }
+}
 
 // A pseudo-terminal that plays the user's terminal.
 class Terminal {
