@@ -10,6 +10,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
@@ -90,11 +91,10 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 
 void OUTPUT(std::string_view name) {
     std::string file = used_part(name);
+    // A run-string name is upper-cased as input files name files, but only where it names nothing
+    // yet: what exists as typed is used as typed.
     const std::string value = run_string_value("OUTPUT");
-    if (!value.empty()) {
-        file = value;
-        CASEF(TextSpan(file));
-    }
+    if (!value.empty()) file = upper_case_beyond_existing(value);
 
     std::int32_t lu = 0;
     if (LUCONN(file, lu)) {

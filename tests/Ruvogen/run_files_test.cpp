@@ -197,6 +197,36 @@ TEST(ReportFile, RunStringNameIsUpperCased) {
     EXPECT_EQ(run.report_name, "RUN.OUT");
 }
 
+// A run-string name is upper-cased only where it names nothing yet: the part of the path that
+// exists as typed is kept, so that a sibling that differs only in case does not stand in the way.
+TEST(ReportFile, RunStringNamesAreKeptAsTypedWhereTheyExist) {
+    struct Case {
+        const char* argument;
+        const char* report;
+        const char* error_file;
+    };
+    const Case cases[] = {
+        {"OU=mixed/r.out", "mixed/r.out", ""},
+        {"OU=mixed/new.out", "mixed/NEW.OUT", ""},
+        {"OU=Mixed/r.out", "Mixed/R.OUT", ""},
+        {"ER=mixed/r.err", "TALVIREN.out", "mixed/r.err"},
+        {"ER=mixed/new.err", "TALVIREN.out", "mixed/new.err"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.command_file = "DEPTH,1\n";
+        setup.files = {{"mixed/r.out", "earlier report\n"}, {"mixed/r.err", "earlier error\n"}, {"Mixed/x", ""}};
+        setup.arguments = {c.argument};
+        const RunResult run = test::run_talviren(setup);
+        ASSERT_EQ(run.exit_status, 0) << c.argument << run.standard_error;
+        EXPECT_EQ(run.report_name, c.report) << c.argument;
+        EXPECT_EQ(run.error_file_name, c.error_file) << c.argument;
+        if (std::string(c.report) == "mixed/r.out") {
+            EXPECT_EQ(first_lines(run.report, 1)[0], "earlier report");
+        }
+    }
+}
+
 TEST(ReportFile, EmptyRunStringValueKeepsTheDefaultName) {
     RunSetup setup;
     setup.command_file = "DEPTH,1\n";
@@ -365,7 +395,9 @@ TEST(CommandFile, ANameThatIsNoReadableFileStops10WithWhatItIs) {
                                             " Error number : " + std::string(c.number), c.reason,
                                             " The program stops."}))
             << c.what;
-        if (c.files.size() == 2) EXPECT_EQ(run.files.count("TALVIREN.KDF"), 0u) << "a third file was made";
+        if (c.files.size() == 2) {
+            EXPECT_EQ(run.files.count("TALVIREN.KDF"), 0u) << "a third file was made";
+        }
     }
 }
 
