@@ -117,10 +117,15 @@ std::string upper_case_beyond_existing(std::string_view name) {
 
 std::string resolve_for_create(std::string_view name) { return resolve_new(name).path; }
 
-std::string executable_directory() {
+std::string executable_path() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
+    return ec ? std::string() : exe.string();
+}
+
+std::string executable_directory() {
+    const fs::path exe = executable_path();
+    if (exe.empty()) return {};
     std::string dir = exe.parent_path().string();
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;

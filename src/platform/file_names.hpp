@@ -27,6 +27,8 @@ ResolvedName resolve_new(std::string_view name);
 std::string upper_case_beyond_existing(std::string_view name);
 // Path at which a new file of this name is created (resolve_new(name).path).
 std::string resolve_for_create(std::string_view name);
+// Path of the running program's executable, links resolved ("" when the platform cannot tell).
+std::string executable_path();
 // Directory of the running program, from the executable's own path, ending in '/' ("" when the
 // platform cannot tell).
 std::string executable_directory();

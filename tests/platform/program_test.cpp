@@ -198,6 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportThatCannotBeWritten{"BeyondTheFileSizeLimitWithTheSignalAtItsDefault", "", 600, false}),
     [](const ::testing::TestParamInfo<ReportThatCannotBeWritten>& info) { return std::string(info.param.name); });
 
+// Started through a symbolic link in another directory, the program finds the DEVICE.CNF that
+// stands beside the program itself.
+TEST_F(Program, ThroughASymbolicLinkFindsTheDeviceFileBesideTheProgram) {
+    copy_example("");
+    std::filesystem::remove(work_.path() / "DEVICE.CNF");
+    bin_.write("DEVICE.CNF", "PROGRESS,NO\nOUTPUT,BESIDE.OUT\n");
+    TempDir links;
+    const std::string link = links.file("talviren");
+    std::filesystem::create_symlink(program_, link);
+    const int status = run_without_terminal({}, {}, link);
+    EXPECT_EQ(status, 0) << error_text();
+    EXPECT_EQ(error_text().find("DEVICE.CNF found"), std::string::npos) << error_text();
+    EXPECT_TRUE(work_.exists("BESIDE.OUT"));
+}
+
 // A DEVICE.CNF or a command file that may not be read is told as such, not as a missing file.
 TEST_F(Program, AFileThatMayNotBeReadIsToldAsSuch) {
     struct Case {
