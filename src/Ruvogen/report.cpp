@@ -164,6 +164,13 @@ void PAGN2(std::string_view word, std::string_view text) {
         pd.line_count = 0;
         pd.page_lines = page_length();
         pd.new_page_pending = true;
+    } else if (pd.unit == 0 && (w.starts_with("NEWPAGE") || w.starts_with("NEWLINE"))) {
+        // Before the report exists (DEVICE.CNF is read first) the writer stands on standard error:
+        // plain lines there, without page header, filler or footer.
+        if (n > 0) {
+            end_stderr_line();
+            put_line(0, line);
+        }
     } else if (w.starts_with("NEWPAGE")) {
         switch (paging_mode()) {
             case Paging::None:

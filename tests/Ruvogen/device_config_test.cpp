@@ -293,6 +293,27 @@ TEST(DeviceColourTable, BadFieldsStop1) {
     EXPECT_EQ(start_with("DISPLAY\nMONOCHROME\nPRINT-LINE,ABCDEFGHIJKLMNOPQRSTU\nEND:DISPLAY\n").run.exit_status, 1);
 }
 
+// Before the report exists, what the reader says about DEVICE.CNF goes to standard error as plain
+// lines: no page header, no blank lines to fill a page, no footer.
+TEST(DeviceColourTable, AFieldErrorBeforeTheReportExistsIsPlainLinesOnStandardError) {
+    struct Case {
+        const char* device_cnf;
+        const char* line;
+        const char* field;
+    };
+    for (const Case& c : {Case{"COLOURTABLE\nX,1.5\nEND:COLOURTABLE\n", "X,1.5", "1.5"},
+                          Case{"LINES,many\n", "LINES,MANY", "MANY"}}) {
+        const Started s = start_with(c.device_cnf);
+        EXPECT_EQ(s.run.exit_status, 1) << c.device_cnf;
+        EXPECT_EQ(lines_of(s.run.standard_error),
+                  (std::vector<std::string>{"Wrong data type in parameter field.", "...Wanted data type       : I4",
+                                            " ...Error in parameterfield no :  2", " of string :", " *****", c.line,
+                                            " *****", "separator sign **,**",
+                                            "parameter string found : " + std::string(c.field), "The program will stop"}))
+            << c.device_cnf;
+    }
+}
+
 // ---- where DEVICE.CNF is found -------------------------------------------------------------------
 
 TEST(DeviceSearch, WorkDirectoryBeforeProgramDirectory) {
