@@ -50,6 +50,8 @@ struct Connection {
     // that belong at `out_base` and after.
     Mode mode = Mode::Idle;
     std::int64_t position = 0;
+    // Records read since the start of the file; -1 once that count is lost (a write, an append).
+    std::int64_t records_read = 0;
     std::vector<char> in;
     std::size_t in_begin = 0;
     std::size_t in_end = 0;
@@ -305,6 +307,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
+        if (c.position > 0) c.records_read = -1;
     }
 
     if (c.direct) {
@@ -407,7 +410,19 @@ ReadStatus Units::Impl::read_stream(std::string& line) {
     return ReadStatus::Ok;
 }
 
+std::int64_t Units::record_number(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c && c->records_read > 0 ? c->records_read : 0;
+}
+
 ReadStatus Units::read_record(int unit, std::string& line) {
+    const ReadStatus status = read_line(unit, line);
+    if (status == ReadStatus::Ok)
+        if (Connection* c = impl_->find(unit); c->records_read >= 0) ++c->records_read;
+    return status;
+}
+
+ReadStatus Units::read_line(int unit, std::string& line) {
     Connection* c = impl_->find(unit);
     if (!c) {
         impl_->fail(UNIT_ERROR_NOT_CONNECTED);
@@ -504,6 +519,7 @@ int Units::write_record(int unit, std::string_view line) {
     }
     if (c->direct) return impl_->fail(UNIT_ERROR_WRONG_ACCESS);
 
+    c->records_read = -1;
     if (c->mode != Mode::Writing) {
         // The record becomes the last one of the file: cut off what follows, and start on a new
         // line when the record before lacks its line end.
@@ -537,6 +553,7 @@ int Units::rewind(int unit) {
     int err = c->direct ? flush_direct(*c) : to_idle(*c);
     if (err) impl_->write_failed(unit, *c, err);
     c->position = 0;
+    c->records_read = 0;
     if (!c->direct && !c->regular && err == 0) err = ESPIPE;
     return err ? impl_->fail(err) : 0;
 }

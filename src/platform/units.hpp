@@ -88,6 +88,10 @@ public:
 
     // Sequential text: one record is one line without its line end (a trailing CR is dropped).
     ReadStatus read_record(int unit, std::string& line);
+    // Line number in the file of the record last read on UNIT (1 for the first line); 0 when it
+    // is not known: nothing read since the open or the last rewind, or the unit was written to or
+    // opened to append.
+    std::int64_t record_number(int unit) const;
     // Writes one record and its line end; non-zero when the unit is not open for writing.
     int write_record(int unit, std::string_view line);
     int rewind(int unit);
@@ -109,6 +113,7 @@ public:
     std::vector<std::string> take_hidden_error_lines();
 
 private:
+    ReadStatus read_line(int unit, std::string& line);
     struct Impl;
     Impl* impl_;
 };

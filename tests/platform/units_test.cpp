@@ -86,6 +86,42 @@ TEST(Units, RecordWrittenInTheMiddleBecomesTheLastRecord) {
     EXPECT_EQ(dir.read("f.txt"), "fresh\n");
 }
 
+// The line number of the record last read, as long as it can be known.
+TEST(Units, TheRecordNumberCountsTheLinesReadFromTheStart) {
+    TempDir dir;
+    dir.write("in.txt", "a\n\nc\n");
+    Units units;
+    ASSERT_EQ(units.open(20, spec_of(dir.file("in.txt"), UnitStatus::Old)), 0);
+    EXPECT_EQ(units.record_number(20), 0);
+    std::string line;
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(units.read_record(20, line), ReadStatus::Ok);
+        EXPECT_EQ(units.record_number(20), n);
+    }
+    EXPECT_EQ(units.read_record(20, line), ReadStatus::End);
+    EXPECT_EQ(units.record_number(20), 3);
+    units.rewind(20);
+    EXPECT_EQ(units.record_number(20), 0);
+    ASSERT_EQ(units.read_record(20, line), ReadStatus::Ok);
+    EXPECT_EQ(units.record_number(20), 1);
+    // Written to: the count is lost until the next rewind.
+    units.write_record(20, "x");
+    units.rewind(20);
+    units.read_record(20, line);
+    units.read_record(20, line);
+    EXPECT_EQ(units.record_number(20), 2);
+    units.write_record(20, "y");
+    EXPECT_EQ(units.read_record(20, line), ReadStatus::End);
+    EXPECT_EQ(units.record_number(20), 0);
+    units.close(20);
+    // Opened to append: lines read from there have no known number.
+    OpenSpec append = spec_of(dir.file("in.txt"), UnitStatus::Old);
+    append.position = UnitPosition::Append;
+    ASSERT_EQ(units.open(20, append), 0);
+    EXPECT_EQ(units.record_number(20), 0);
+    EXPECT_EQ(units.record_number(99), 0);
+}
+
 TEST(Units, RewindReadsBackWhatWasWritten) {
     TempDir dir;
     Units units;
