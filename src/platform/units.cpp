@@ -144,10 +144,10 @@ struct Units::Impl {
         last_error = err;
         return err;
     }
-    // A write, flush or close of UNIT failed: kept when it is the first of a file unit, so that
-    // the end of the run can tell, also when the caller did not look.
+    // A write, flush or close of UNIT failed: kept when it is the first of a file unit that may
+    // be written, so that the end of the run can tell, also when the caller did not look.
     int write_failed(int unit, const Connection& c, int err) {
-        if (c.stream == Stream::None && first_write_failure.unit == 0)
+        if (c.stream == Stream::None && c.can_write && first_write_failure.unit == 0)
             first_write_failure = UnitFailure{unit, c.path, err};
         return fail(err);
     }
