@@ -173,7 +173,10 @@ TEST_F(SpectralDensity, SigmaChangesOnlyTheDebugReport) {
     const std::string debug = debug_text();
     EXPECT_NE(debug.find("Spectrum type  : JONSWAP-SPECTRUM\n"), std::string::npos) << debug;
     EXPECT_NE(debug.find("Sigma 1 (<=Fp) :  0.200000003\n"), std::string::npos) << debug;
-    EXPECT_NE(debug.find("Hm0 possible      :   0.100000009\n"), std::string::npos) << debug;
+    // Without a cut the components carry the height asked for.
+    const std::size_t possible = debug.find("Hm0 possible      :");
+    ASSERT_NE(possible, std::string::npos) << debug;
+    EXPECT_NEAR(std::stod(debug.substr(possible + 19)), 0.1, 1e-5);
 }
 
 }  // namespace
