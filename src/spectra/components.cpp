@@ -130,8 +130,7 @@ void CLIP_ENERGY(FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n) {
     FOURIER(x, NDIM, n, TIME_TO_FREQUENCY, "spectral-signal-1", "CLIP_ENERGY");
     std::int32_t kmax = CLIP_START_INDEX;
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
-        const double quotient =
-            static_cast<double>(BOARD_DATA.max_frequency(b)) / GRID_DATA.df;
+        const float quotient = BOARD_DATA.max_frequency(b) / GRID_DATA.df;
         kmax = std::min(kmax, spectra::limited_index(quotient, n));
     }
     // The coefficient at kmax df goes as well; the Nyquist coefficient (values 2N+1, 2N+2) stays.

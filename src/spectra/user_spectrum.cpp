@@ -40,10 +40,13 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
     static constexpr const char* meaning[NEEDED_PARAMETERS] = {"scale alpha", "peak enhancement gamma",
                                                                "width of the peak enhancement",
                                                                "peak radian frequency"};
+    // Only the SPECTRUM-PARAMETER lines fill the table; without any it is a placeholder.
+    const auto given = static_cast<std::int32_t>(
+        std::min<std::int64_t>({VALUE_SET_DATA.spectrum_parameters, npar, parameters.extent()}));
     std::vector<std::string> faults;
     for (std::int32_t k = 1; k <= NEEDED_PARAMETERS; ++k) {
         const std::string head = "   Parameter " + std::to_string(k) + " (" + meaning[k - 1] + ")";
-        if (k > npar || k > parameters.extent() || std::fabs(parameters(k)) > MARKER_MAGNITUDE)
+        if (k > given || std::fabs(parameters(k)) > MARKER_MAGNITUDE)
             faults.push_back(head + " is not given.");
         else if (!(parameters(k) > 0.0f))
             faults.push_back(head + " is not above 0.");
@@ -136,7 +139,7 @@ void CHECK_MAX_AND_PRECISION(const DoubleFunction& density) {
 
     std::int32_t kmax = CUT_START_INDEX;
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
-        const double quotient = static_cast<double>(BOARD_DATA.max_frequency(b)) / g.df;
+        const float quotient = BOARD_DATA.max_frequency(b) / g.df;
         kmax = std::min(kmax, spectra::limited_index(quotient, g.N_IN_SPECTRUM));
     }
     if (kmax >= g.last_component) return;
