@@ -1,5 +1,6 @@
 #include "spectra/measured_record.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -25,6 +26,7 @@ namespace {
 constexpr int RECORD_LINE_LENGTH = 100;          // characters of a line of the ASCII file
 constexpr std::int64_t TAIL_BYTES = 8;           // per taper sample: a rising and a falling value
 constexpr double SPEED_TOLERANCE = 0.005;        // a frequency factor further from 1 is shown
+constexpr float ROUNDING_LEVEL = 1.0E-5f;        // of the record's largest component
 
 std::string record_name() { return MEASUREMENT_DATA.file_name.str(); }
 
@@ -124,12 +126,22 @@ void TRANSFORM_SIGNAL(float* x, std::int32_t NDIM, std::int32_t U, std::int32_t 
     for (std::int32_t i = U + 1; i <= NDIM; ++i) x[i - 1] = 0.0f;
     FOURIER(x, NDIM, U / 2, TIME_TO_FREQUENCY, "spectral_signal-1", "TRANSFORM_SIGNAL");
     SPECTRUM_DATA.maximum_frequency_handled = true;
+    auto magnitude = [x](std::int32_t k) { return std::hypot(x[2 * k - 2], x[2 * k - 1]); };
     auto clear = [x](std::int32_t k) {
         x[2 * k - 2] = 0.0f;
         x[2 * k - 1] = 0.0f;
     };
+    const std::int32_t components = std::min(U / 2, n) + 1;
+    float whole = 0.0f;
+    for (std::int32_t k = 1; k <= components; ++k) whole = std::max(whole, magnitude(k));
     for (std::int32_t k = g.last_component + 1; k <= n + 1; ++k) clear(k);
     for (std::int32_t k = 1; k <= g.first_component - 1; ++k) clear(k);
+    // A band that keeps nothing but the rounding of the transform (a constant record, a band
+    // without the record's waves) keeps nothing: its peak frequency is then refused.
+    float kept = 0.0f;
+    for (std::int32_t k = 1; k <= components; ++k) kept = std::max(kept, magnitude(k));
+    if (kept <= ROUNDING_LEVEL * whole)
+        for (std::int32_t k = 1; k <= components; ++k) clear(k);
     // Every component keeps its place k, so it comes out at the frequency (k - 1) df of the run.
     FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "TRANSFORM_SIGNAL");
 }
