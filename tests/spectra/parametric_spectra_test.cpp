@@ -36,7 +36,24 @@ long double wave_number(long double f, long double h) {
     return k;
 }
 
-class ParametricSpectra : public SpectraRun {};
+class ParametricSpectra : public SpectraRun {
+protected:
+    // The normalised energy range of the Pierson-Moskowitz shape of a 0.5 Hz peak and its area.
+    struct PmRange {
+        double low, high, area;
+    };
+    static PmRange pm_range() {
+        SPECTRUM_DATA.gamma = 1.0;
+        SPECTRUM_DATA.peak_frequency = 0.5f;
+        SPECTRAL_RANGE();
+        const double low = GRID_DATA.frequency_low, high = GRID_DATA.frequency_high;
+        return {low, high, pm_cumulative(high) - pm_cumulative(low)};
+    }
+    // The normalised frequency below which the shape holds AREA from the lower end of the range.
+    static double pm_frequency(const PmRange& r, double area) {
+        return std::pow(-1.25 / std::log(5.0 * (pm_cumulative(r.low) + area)), 0.25);
+    }
+};
 
 // The peak enhancement G(1) is gamma whatever the sigma values: SPEKFP(1) = gamma exp(-1.25).
 TEST_F(ParametricSpectra, ThePeakValueIsGammaTimesThePiersonMoskowitzPeak) {
@@ -133,13 +150,9 @@ TEST_F(ParametricSpectra, TheSeriesHasTheWaveHeightAskedFor) {
 // than 0.99 of its area. The warning gives that fraction and the maximum frequency that would
 // reach 0.99, both from the cumulative 0.2 exp(-1.25 / x^4); the range ends at 1 Hz.
 TEST_F(ParametricSpectra, ALowMaximumFrequencyGivesThePrecisionWarning) {
-    SPECTRUM_DATA.gamma = 1.0;
-    SPECTRUM_DATA.peak_frequency = 0.5f;
-    SPECTRAL_RANGE();
-    const double x_low = GRID_DATA.frequency_low, x_high = GRID_DATA.frequency_high;
-    const double total = pm_cumulative(x_high) - pm_cumulative(x_low);
-    const double possible = (pm_cumulative(2.0) - pm_cumulative(x_low)) / total;
-    const double x_s = std::pow(-1.25 / std::log(5.0 * (pm_cumulative(x_low) + 0.99 * total)), 0.25);
+    const PmRange range = pm_range();
+    const double possible = (pm_cumulative(2.0) - pm_cumulative(range.low)) / range.area;
+    const double x_s = pm_frequency(range, 0.99 * range.area);
 
     BOARD_DATA.max_frequency(1) = 1.0f;
     ASSERT_TRUE(spectrum(3, "DURATION,60\nHM0,0.10\nPEAK,FP=0.5\n"));
@@ -162,15 +175,9 @@ TEST_F(ParametricSpectra, ALowMaximumFrequencyGivesThePrecisionWarning) {
 // A maximum frequency that keeps just less than PRECISION of the range but more when the part below
 // the range is counted: no warning, and the components start at df.
 TEST_F(ParametricSpectra, ThePartBelowTheRangeMayMakeUpThePrecision) {
-    SPECTRUM_DATA.gamma = 1.0;
-    SPECTRUM_DATA.peak_frequency = 0.5f;
-    SPECTRAL_RANGE();
-    const double x_low = GRID_DATA.frequency_low, x_high = GRID_DATA.frequency_high;
-    const double total = pm_cumulative(x_high) - pm_cumulative(x_low);
-    const double below = pm_cumulative(x_low);
-    // The fraction kept: 0.99 less half of what lies below the range.
-    const double kept = 0.99 * total - 0.5 * below;
-    const double x_max = std::pow(-1.25 / std::log(5.0 * (pm_cumulative(x_low) + kept)), 0.25);
+    const PmRange range = pm_range();
+    // The area kept: 0.99 of the range less half of what lies below the range.
+    const double x_max = pm_frequency(range, 0.99 * range.area - 0.5 * pm_cumulative(range.low));
 
     BOARD_DATA.max_frequency(1) = static_cast<float>(0.5 * x_max);
     ASSERT_TRUE(spectrum(3, "DURATION,60\nHM0,0.10\nPEAK,FP=0.5\n"));
@@ -183,10 +190,7 @@ TEST_F(ParametricSpectra, ThePartBelowTheRangeMayMakeUpThePrecision) {
 // does not pause for it; the suggestion is the upper end of the range, and the run goes on.
 TEST_F(ParametricSpectra, PrecisionOneWarnsWithoutWaiting) {
     capture_screen();
-    SPECTRUM_DATA.gamma = 1.0;
-    SPECTRUM_DATA.peak_frequency = 0.5f;
-    SPECTRAL_RANGE();
-    const float x_high = GRID_DATA.frequency_high;
+    const double x_high = pm_range().high;
     BOARD_DATA.max_frequency(1) = 2.0f;
     const bool done = spectrum(3, "DURATION,60\nHM0,0.10\nPEAK,FP=0.5\nPRECISION,1.0\n");
     UNITS().capture(0, nullptr);
