@@ -2,6 +2,7 @@
 
 #include "Ruvogen/report.hpp"
 #include "directions/records.hpp"
+#include "driver/constants_markers.hpp"
 #include "facility/records.hpp"
 
 namespace ruvo {
@@ -18,10 +19,12 @@ void WAVEBOARD() {
     BOARD_DATA.name(1) = "1";
     BOARD_DATA.segment_count(1) = 1;
     BOARD_DATA.segment_width(1) = 1.0f;
-    BOARD_DATA.drive_type(1) = DEFAULT_DRIVE_TYPE;
+    // A piston without a deflection limit until the facility file is read.
+    BOARD_DATA.hinge_level(1) = NOT_GIVEN;
+    BOARD_DATA.deflection(1) = NOT_SET;
     BOARD_DATA.minimum_angle(1) = DEFAULT_MINIMUM_ANGLE;
     BOARD_DATA.max_frequency(1) = DEFAULT_MAX_FREQUENCY;
-    BOARD_DATA.filter_gain = DEFAULT_FILTER_GAIN;
+    BOARD_DATA.filter_gain(1) = DEFAULT_FILTER_GAIN;
     BOARD_DATA.direction_reference = "BOARD";
     BOARD_DATA.reference_board = 1;
     KFACTOR_DATA.k(1, 1) = DEFAULT_K_FACTOR;
