@@ -9,8 +9,10 @@
 #include "FFT/kernel.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 #include "FFT/fft.hpp"
@@ -80,9 +82,24 @@ inline Tw per_lane(V t) {
     return {even_slots(t), odd_slots(t) * sign};
 }
 
+// Calls f(j) for j = FIRST .. R-1 of the butterfly's radix R: written out one call per j for the
+// fixed radices (so that every build keeps the values in registers, whatever its optimisation
+// level), a loop for the general odd radix.
+template <int FIRST, class B, class F>
+inline void each(const B& bf, F&& f) {
+    if constexpr (B::fixed) {
+        [&]<int... J>(std::integer_sequence<int, J...>) {
+            (f(FIRST + J), ...);
+        }(std::make_integer_sequence<int, B::max_radix - FIRST>{});
+    } else {
+        for (int j = FIRST; j < bf.radix(); ++j) f(j);
+    }
+}
+
 // ---- butterflies: the DFT of R values across both lanes, in place ----
 
 struct Radix2 {
+    static constexpr bool fixed = true;
     static constexpr int max_radix = 2;
     int radix() const { return 2; }
     template <bool INV>
@@ -94,6 +111,7 @@ struct Radix2 {
 };
 
 struct Radix3 {
+    static constexpr bool fixed = true;
     static constexpr int max_radix = 3;
     int radix() const { return 3; }
     template <bool INV>
@@ -109,6 +127,7 @@ struct Radix3 {
 };
 
 struct Radix4 {
+    static constexpr bool fixed = true;
     static constexpr int max_radix = 4;
     int radix() const { return 4; }
     template <bool INV>
@@ -123,6 +142,7 @@ struct Radix4 {
 };
 
 struct Radix5 {
+    static constexpr bool fixed = true;
     static constexpr int max_radix = 5;
     int radix() const { return 5; }
     template <bool INV>
@@ -145,6 +165,7 @@ struct Radix5 {
 
 // Two radix-4 butterflies on the even and odd inputs, joined with the eighth roots of unity.
 struct Radix8 {
+    static constexpr bool fixed = true;
     static constexpr int max_radix = 8;
     int radix() const { return 8; }
     template <bool INV>
@@ -175,6 +196,7 @@ struct Radix8 {
 // Any odd radix up to MAX_GENERAL_RADIX, with its cosines and sines.
 constexpr int MAX_GENERAL_RADIX = 31;
 struct RadixOdd {
+    static constexpr bool fixed = false;
     static constexpr int max_radix = MAX_GENERAL_RADIX;
     int r = 0;
     float c[MAX_GENERAL_RADIX] = {};
@@ -232,19 +254,22 @@ void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrd
         for (std::ptrdiff_t p = 0; p < m; p += 2) {
             const float* x0 = x + 2 * p;
             if (p + 1 < m) {
-                for (int j = 0; j < R; ++j) a[j] = load(x0 + 2 * j * sm);
+                each<0>(bf, [&](int j) { a[j] = load(x0 + 2 * j * sm); });
             } else {
-                for (int j = 0; j < R; ++j) a[j] = load_pair(x0 + 2 * j * sm, x0 + 2 * j * sm);
+                each<0>(bf, [&](int j) { a[j] = load_pair(x0 + 2 * j * sm, x0 + 2 * j * sm); });
             }
             bf.template run<INV>(a);
             float* y0 = y + 2 * R * p;
             float* y1 = p + 1 < m ? y0 + 2 * R : y0;
             store_pair(y0, y1, a[0]);
             const float* t = tw + 4 * (R - 1) * p;
-            for (int k = 1; k < R; ++k) {
-                V v = a[k];
-                if (rotate) v = cmul(v, Tw{load(t + 8 * (k - 1)), load(t + 8 * (k - 1) + 4) * sign});
-                store_pair(y0 + 2 * k, y1 + 2 * k, v);
+            if (rotate) {
+                each<1>(bf, [&](int k) {
+                    const V v = cmul(a[k], Tw{load(t + 8 * (k - 1)), load(t + 8 * (k - 1) + 4) * sign});
+                    store_pair(y0 + 2 * k, y1 + 2 * k, v);
+                });
+            } else {
+                each<1>(bf, [&](int k) { store_pair(y0 + 2 * k, y1 + 2 * k, a[k]); });
             }
         }
         return;
@@ -252,21 +277,21 @@ void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrd
     Tw w[B::max_radix];
     for (std::ptrdiff_t p = 0; p < m; ++p) {
         const float* t = tw + 2 * (R - 1) * p;
-        for (int k = 1; k < R; ++k) w[k] = broadcast<INV>(t + 2 * (k - 1));
         const float* xp = x + 2 * s * p;
         float* yp = y + 2 * s * R * p;
         if (rotate) {
+            each<1>(bf, [&](int k) { w[k] = broadcast<INV>(t + 2 * (k - 1)); });
             for (std::ptrdiff_t q = 0; q + 1 < s; q += 2) {
-                for (int j = 0; j < R; ++j) a[j] = load(xp + 2 * (q + j * sm));
+                each<0>(bf, [&](int j) { a[j] = load(xp + 2 * (q + j * sm)); });
                 bf.template run<INV>(a);
                 store(yp + 2 * q, a[0]);
-                for (int k = 1; k < R; ++k) store(yp + 2 * (q + k * s), cmul(a[k], w[k]));
+                each<1>(bf, [&](int k) { store(yp + 2 * (q + k * s), cmul(a[k], w[k])); });
             }
         } else {
             for (std::ptrdiff_t q = 0; q + 1 < s; q += 2) {
-                for (int j = 0; j < R; ++j) a[j] = load(xp + 2 * (q + j * sm));
+                each<0>(bf, [&](int j) { a[j] = load(xp + 2 * (q + j * sm)); });
                 bf.template run<INV>(a);
-                for (int k = 0; k < R; ++k) store(yp + 2 * (q + k * s), a[k]);
+                each<0>(bf, [&](int k) { store(yp + 2 * (q + k * s), a[k]); });
             }
         }
     }
@@ -277,25 +302,24 @@ void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrd
             const std::ptrdiff_t p1 = p + 1 < m ? p + 1 : p;
             const float* x0 = x + 2 * (q + s * p);
             const float* x1 = x + 2 * (q + s * p1);
-            for (int j = 0; j < R; ++j) a[j] = load_pair(x0 + 2 * j * sm, x1 + 2 * j * sm);
+            each<0>(bf, [&](int j) { a[j] = load_pair(x0 + 2 * j * sm, x1 + 2 * j * sm); });
             bf.template run<INV>(a);
             float* y0 = y + 2 * (q + s * R * p);
             float* y1 = y + 2 * (q + s * R * p1);
             store_pair(y0, y1, a[0]);
             const float* t0 = tw + 2 * (R - 1) * p;
             const float* t1 = tw + 2 * (R - 1) * p1;
-            for (int k = 1; k < R; ++k) {
+            each<1>(bf, [&](int k) {
                 V v = a[k];
                 if (rotate) v = cmul(v, per_lane<INV>(load_pair(t0 + 2 * (k - 1), t1 + 2 * (k - 1))));
                 store_pair(y0 + 2 * k * s, y1 + 2 * k * s, v);
-            }
+            });
         }
     }
 }
 
 template <bool INV>
-float* run_all(float* start, float* other) {
-    FftPlanData& plan = FFT_PLAN_DATA;
+float* run_all(const FftPlan& plan, float* start, float* other) {
     float* in = start;
     float* out = other;
     std::ptrdiff_t s = 1;
@@ -358,8 +382,9 @@ inline void convert_pair(const float* src, float* dst, std::ptrdiff_t k, std::pt
 }
 
 template <bool INV>
-void convert(const float* src, float* dst, std::ptrdiff_t n, float f) {
-    const float* ht = FFT_PLAN_DATA.half_turn.data();
+void convert(const FftPlan& plan, const float* src, float* dst, float f) {
+    const std::ptrdiff_t n = plan.n;
+    const float* ht = plan.half_turn.data();
     // k = 0 with its mirror n (for the forward direction Z_n = Z_0).
     if constexpr (!INV) {
         const Cf z0 = get(src, 0);
@@ -387,12 +412,11 @@ void convert(const float* src, float* dst, std::ptrdiff_t n, float f) {
     for (; 2 * k <= n; ++k) convert_pair<INV>(src, dst, k, n, f, ht);
 }
 
-}  // namespace
-
-void prepare_complex(int n) {
-    FftPlanData& plan = FFT_PLAN_DATA;
-    if (plan.n == n) return;
-    plan.n = 0;
+// Stage tables of a plan: the radices, then for the stage of radix R on sub-length R m, entries
+// (cos, -sin) of 2 pi p k / (R m) for p < m, k = 1 .. R-1. The first stage's table is laid out per
+// pair of p (see pass()).
+void make_stages(FftPlan& plan) {
+    const int n = plan.n;
     plan.stage_count = 0;
     // Radices: the powers of two as 8s with a 4, two 4s or a lone 2 for the rest, placed first so
     // that the first pass is even and every later stride even too; then 5s, 3s, other primes.
@@ -422,9 +446,6 @@ void prepare_complex(int n) {
         }
     }
 
-    // Stage tables: for the stage of radix R on sub-length R m, entries (cos, -sin) of
-    // 2 pi p k / (R m) for p < m, k = 1 .. R-1.
-    // The first stage's table is laid out per pair of p (see pass()).
     std::size_t total = 0;
     {
         long long m = n;
@@ -437,54 +458,105 @@ void prepare_complex(int n) {
         }
     }
     plan.twiddles.assign(total + 4, 0.0f);
-    {
-        long long m = n;
-        for (int i = 0; i < plan.stage_count; ++i) {
-            const int r = plan.radix[static_cast<std::size_t>(i)];
-            const long long len = m;
-            m /= r;
-            float* t = plan.twiddles.data() + plan.table_offset[static_cast<std::size_t>(i)];
-            if (i > 0) {
-                for (long long p = 0; p < m; ++p)
-                    for (int k = 1; k < r; ++k, t += 2) unit_root((p * k) % len, len, t);
-                continue;
-            }
-            for (long long p = 0; p < m; p += 2) {
-                const long long p1 = p + 1 < m ? p + 1 : p;
-                for (int k = 1; k < r; ++k, t += 8) {
-                    float w0[2], w1[2];
-                    unit_root((p * k) % len, len, w0);
-                    unit_root((p1 * k) % len, len, w1);
-                    const float lanes[8] = {w0[0], w0[0], w1[0], w1[0], w0[1], w0[1], w1[1], w1[1]};
-                    std::memcpy(t, lanes, sizeof lanes);
-                }
+    long long m = n;
+    for (int i = 0; i < plan.stage_count; ++i) {
+        const int r = plan.radix[static_cast<std::size_t>(i)];
+        const long long len = m;
+        m /= r;
+        float* t = plan.twiddles.data() + plan.table_offset[static_cast<std::size_t>(i)];
+        if (i > 0) {
+            for (long long p = 0; p < m; ++p)
+                for (int k = 1; k < r; ++k, t += 2) unit_root((p * k) % len, len, t);
+            continue;
+        }
+        for (long long p = 0; p < m; p += 2) {
+            const long long p1 = p + 1 < m ? p + 1 : p;
+            for (int k = 1; k < r; ++k, t += 8) {
+                float w0[2], w1[2];
+                unit_root((p * k) % len, len, w0);
+                unit_root((p1 * k) % len, len, w1);
+                const float lanes[8] = {w0[0], w0[0], w1[0], w1[0], w0[1], w0[1], w1[1], w1[1]};
+                std::memcpy(t, lanes, sizeof lanes);
             }
         }
     }
-    plan.scratch.assign(2 * static_cast<std::size_t>(n) + 4, 0.0f);
-    plan.n = n;
 }
 
-void prepare_real(std::ptrdiff_t n) {
-    FftPlanData& plan = FFT_PLAN_DATA;
-    if (plan.half_turn_n == n) return;
-    const std::size_t entries = static_cast<std::size_t>(n) / 2 + 2;
+void make_half_turn(FftPlan& plan) {
+    const std::size_t entries = static_cast<std::size_t>(plan.n) / 2 + 2;
     plan.half_turn.assign(2 * entries, 0.0f);
     for (std::size_t k = 0; k < entries; ++k)
-        unit_root(static_cast<long long>(k), 2LL * static_cast<long long>(n), plan.half_turn.data() + 2 * k);
-    plan.half_turn_n = n;
+        unit_root(static_cast<long long>(k), 2LL * plan.n, plan.half_turn.data() + 2 * k);
 }
 
-int pass_count() { return FFT_PLAN_DATA.stage_count; }
-
-float* run_passes(float* start, float* other, bool inverse) {
-    return inverse ? run_all<true>(start, other) : run_all<false>(start, other);
+// The plan of length n, marked as the one in use: the kept one, else a free slot or the least
+// recently used one, emptied.
+FftPlan& slot_for(int n) {
+    FftPlanData& data = FFT_PLAN_DATA;
+    ++data.uses;
+    FftPlan* chosen = nullptr;
+    for (FftPlan& plan : data.plans) {
+        if (plan.n == n) {
+            plan.last_use = data.uses;
+            return plan;
+        }
+        if (chosen == nullptr || plan.last_use < chosen->last_use) chosen = &plan;
+    }
+    *chosen = FftPlan{};
+    chosen->n = n;
+    chosen->last_use = data.uses;
+    return *chosen;
 }
 
-void real_post(const float* z, float* x, std::ptrdiff_t n, float f) { convert<false>(z, x, n, f); }
-void real_pre(const float* x, float* z, std::ptrdiff_t n, float f) { convert<true>(x, z, n, f); }
+// After new tables for `current`: the least recently used other plans are dropped while the
+// other plans' tables together exceed MAX_FFT_PLAN_FLOATS.
+void keep_within_bounds(const FftPlan& current) {
+    FftPlanData& data = FFT_PLAN_DATA;
+    for (;;) {
+        std::size_t others = 0;
+        FftPlan* oldest = nullptr;
+        for (FftPlan& plan : data.plans) {
+            if (&plan == &current || plan.n == 0) continue;
+            others += plan.floats();
+            if (oldest == nullptr || plan.last_use < oldest->last_use) oldest = &plan;
+        }
+        if (others <= MAX_FFT_PLAN_FLOATS) return;
+        *oldest = FftPlan{};
+    }
+}
 
-void scale(float* v, std::size_t count, float f) { copy_scaled(v, v, count, f); }
+void reserve(std::vector<float>& buffer, std::size_t floats) {
+    if (buffer.size() < floats) buffer.assign(floats, 0.0f);
+}
+
+}  // namespace
+
+const FftPlan& complex_plan(int n) {
+    FftPlan& plan = slot_for(n);
+    if (plan.stage_count == 0) {
+        make_stages(plan);
+        ++FFT_PLAN_DATA.plans_made;
+        keep_within_bounds(plan);
+    }
+    reserve(FFT_PLAN_DATA.scratch, 2 * static_cast<std::size_t>(n) + 4);
+    return plan;
+}
+
+const FftPlan& real_plan(std::ptrdiff_t n) {
+    FftPlan& plan = slot_for(static_cast<int>(n));
+    if (plan.half_turn.empty()) {
+        make_half_turn(plan);
+        keep_within_bounds(plan);
+    }
+    return plan;
+}
+
+float* run_passes(const FftPlan& plan, float* start, float* other, bool inverse) {
+    return inverse ? run_all<true>(plan, start, other) : run_all<false>(plan, start, other);
+}
+
+void real_post(const FftPlan& plan, const float* z, float* x, float f) { convert<false>(plan, z, x, f); }
+void real_pre(const FftPlan& plan, const float* x, float* z, float f) { convert<true>(plan, x, z, f); }
 
 void copy_scaled(const float* src, float* dst, std::size_t count, float f) {
     const V vf = splat(f);
