@@ -19,6 +19,9 @@ const FftPlan& real_plan(std::ptrdiff_t n);
 // for an odd one; the pointer to it is returned. Unscaled.
 float* run_passes(const FftPlan& plan, float* start, float* other, bool inverse);
 
+// run_passes() in the wide form (kernel_wide.cpp); only where wide_form_available().
+float* run_passes_wide(const FftPlan& plan, float* start, float* other, bool inverse);
+
 // Forward conversion with a real plan of length n: from the complex transform z (n values) to the
 // real-series transform x (n+1 values), X_k = f [(A + B) - i e^(-i pi k/n) (A - B)] with A = Z_k,
 // B = conj Z_(n-k), Z_n = Z_0. z and x may be the same array.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "FFT/kernel.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_state.hpp"
 #include "platform/units.hpp"
@@ -390,6 +391,34 @@ TEST_F(FftRun, LeastRecentlyUsedPlanIsDropped) {
     EXPECT_EQ(FFT_PLAN_DATA.plans_made, lengths.size() + 1);
     EXPECT_EQ(kept_plan(lengths[1]), nullptr);
     EXPECT_NE(kept_plan(lengths[0]), nullptr);
+}
+
+// ---- the two forms of the kernel ----
+
+// On processors with AVX2 the kernel takes four values at once where it can; each value goes
+// through the same operations, so both forms give the same bits, for every radix and layout.
+TEST_F(FftRun, WideAndNarrowFormsGiveTheSameBits) {
+    if (!fft_kernel::wide_form_available()) GTEST_SKIP() << "the processor has no AVX2";
+    std::vector<long long> lengths = friendly_lengths(4000);
+    lengths.insert(lengths.end(), {7 * 16, 11 * 32, 13 * 64, 49 * 8, 17 * 16, 19 * 4, 5625, 11250, 65536});
+    for (long long n : lengths) {
+        const int len = static_cast<int>(n);
+        for (int sense : {-2, 2}) {
+            std::vector<float> results[2];
+            for (bool wide : {false, true}) {
+                FFT_PLAN_DATA.wide_passes = wide;
+                std::vector<float> z = random_values(at(2 * n + 2), static_cast<unsigned>(n));
+                FFT(z.data(), z.data() + 1, 1, len, 1, sense);
+                REALS(z.data(), z.data() + 1, len, sense);
+                std::vector<float> x = random_values(at(2 * n + 2), static_cast<unsigned>(n) + 1u);
+                if (sense < 0) REAL_FORWARD(x.data(), len, 0.25f);
+                else REAL_INVERSE(x.data(), len, 0.25f);
+                z.insert(z.end(), x.begin(), x.end());
+                results[wide] = z;
+            }
+            ASSERT_EQ(results[0], results[1]) << "n=" << n << " sense " << sense;
+        }
+    }
 }
 
 // ---- work space ----
