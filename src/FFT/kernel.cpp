@@ -20,69 +20,6 @@ inline void unit_root(long long idx, long long n, float* out) {
     out[1] = static_cast<float>(-std::sin(angle));
 }
 
-// Scalar complex arithmetic of the conversion's ends and middle.
-struct Cf {
-    float r, i;
-};
-inline Cf operator+(Cf a, Cf b) { return {a.r + b.r, a.i + b.i}; }
-inline Cf operator-(Cf a, Cf b) { return {a.r - b.r, a.i - b.i}; }
-inline Cf operator*(Cf a, Cf b) { return {a.r * b.r - a.i * b.i, a.r * b.i + a.i * b.r}; }
-inline Cf operator*(float f, Cf a) { return {f * a.r, f * a.i}; }
-inline Cf cj(Cf a) { return {a.r, -a.i}; }
-inline Cf get(const float* v, std::ptrdiff_t k) { return {v[2 * k], v[2 * k + 1]}; }
-inline void put(float* v, std::ptrdiff_t k, Cf c) {
-    v[2 * k] = c.r;
-    v[2 * k + 1] = c.i;
-}
-
-// One pair (k, n-k) of the conversion, scalar; INV selects the inverse formula.
-template <bool INV>
-inline void convert_pair(const float* src, float* dst, std::ptrdiff_t k, std::ptrdiff_t n, float f, const float* ht) {
-    const Cf a = get(src, k);
-    const Cf b = cj(get(src, n - k));
-    Cf e = get(ht, k);
-    if constexpr (INV) e = cj(e);
-    const Cf sum = a + b;
-    const Cf d = e * (a - b);
-    // -i d (forward) or +i d (inverse)
-    const Cf g = INV ? Cf{-d.i, d.r} : Cf{d.i, -d.r};
-    const Cf lo = f * (sum + g);
-    const Cf hi = cj(f * (sum - g));
-    put(dst, k, lo);
-    put(dst, n - k, hi);
-}
-
-template <bool INV>
-void convert(const FftPlan& plan, const float* src, float* dst, float f) {
-    const std::ptrdiff_t n = plan.n;
-    const float* ht = plan.half_turn.data();
-    // k = 0 with its mirror n (for the forward direction Z_n = Z_0).
-    if constexpr (!INV) {
-        const Cf z0 = get(src, 0);
-        put(dst, 0, {2.0f * f * (z0.r + z0.i), 0.0f});
-        put(dst, n, {2.0f * f * (z0.r - z0.i), 0.0f});
-    } else {
-        const Cf a = get(src, 0);
-        const Cf b = cj(get(src, n));
-        const Cf sum = a + b, d = a - b;
-        const Cf g = {-d.i, d.r};
-        put(dst, 0, f * (sum + g));
-        put(dst, n, cj(f * (sum - g)));
-    }
-    const V vf = splat<V>(f);
-    std::ptrdiff_t k = 1;
-    for (; 2 * k + 2 < n; k += 2) {
-        const V a = load<V>(src + 2 * k);
-        const V b = conj(swap_lanes(load<V>(src + 2 * (n - k - 1))));
-        const V sum = a + b;
-        const V d = cmul(a - b, per_lane<INV>(load<V>(ht + 2 * k)));
-        const V g = rot<INV>(d);
-        store<V>(dst + 2 * k, vf * (sum + g));
-        store<V>(dst + 2 * (n - k - 1), swap_lanes(conj(vf * (sum - g))));
-    }
-    for (; 2 * k <= n; ++k) convert_pair<INV>(src, dst, k, n, f, ht);
-}
-
 // Stage tables of a plan: the radices, then for the stage of radix R on sub-length R m, entries
 // (cos, -sin) of 2 pi p k / (R m) for p < m, k = 1 .. R-1. The first stage's table is laid out per
 // pair of p (see pass()).
@@ -227,8 +164,14 @@ float* run_passes(const FftPlan& plan, float* start, float* other, bool inverse)
     return inverse ? run_all<true, false>(plan, start, other) : run_all<false, false>(plan, start, other);
 }
 
-void real_post(const FftPlan& plan, const float* z, float* x, float f) { convert<false>(plan, z, x, f); }
-void real_pre(const FftPlan& plan, const float* x, float* z, float f) { convert<true>(plan, x, z, f); }
+void real_post(const FftPlan& plan, const float* z, float* x, float f) {
+    if (FFT_PLAN_DATA.wide_passes) convert_wide(plan, z, x, f, false);
+    else convert<false, false>(plan, z, x, f);
+}
+void real_pre(const FftPlan& plan, const float* x, float* z, float f) {
+    if (FFT_PLAN_DATA.wide_passes) convert_wide(plan, x, z, f, true);
+    else convert<true, false>(plan, x, z, f);
+}
 
 void copy_scaled(const float* src, float* dst, std::size_t count, float f) {
     const V vf = splat<V>(f);

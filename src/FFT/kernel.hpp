@@ -21,6 +21,8 @@ float* run_passes(const FftPlan& plan, float* start, float* other, bool inverse)
 
 // run_passes() in the wide form (kernel_wide.cpp); only where wide_form_available().
 float* run_passes_wide(const FftPlan& plan, float* start, float* other, bool inverse);
+// real_post() (forward) or real_pre() (inverse) in the wide form.
+void convert_wide(const FftPlan& plan, const float* src, float* dst, float f, bool inverse);
 
 // Forward conversion with a real plan of length n: from the complex transform z (n values) to the
 // real-series transform x (n+1 values), X_k = f [(A + B) - i e^(-i pi k/n) (A - B)] with A = Z_k,

@@ -8,7 +8,7 @@
 //   w = e^(-+2 pi i / (R m)),  p < m, q < s.
 // The passes sort themselves, so no permutation follows. Two complex values are handled at once
 // in one 128-bit vector: consecutive q when s >= 2, and for odd s the last q of two consecutive p.
-// The wide form takes four consecutive q in one 256-bit vector where s is a multiple of 4. Every
+// The wide form takes four consecutive q in one 256-bit vector where s is even and at least 4. Every
 // complex value goes through the same operations in the same order whatever the vector width, so
 // both forms give the same bits. The first pass is an even radix whenever the length is even, so
 // that every later s is even.
@@ -68,8 +68,16 @@ inline W swap_ri(W v) {
     if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{1, 0, 3, 2});
     else return __builtin_shuffle(v, VI4{1, 0, 3, 2, 5, 4, 7, 6});
 }
-inline V swap_lanes(V v) { return __builtin_shuffle(v, VI{2, 3, 0, 1}); }
-inline V conj(V v) { return v * slots<V>(1.0f, -1.0f); }
+// The complex values in reverse order.
+template <class W>
+inline W reverse(W v) {
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{2, 3, 0, 1});
+    else return __builtin_shuffle(v, VI4{6, 7, 4, 5, 2, 3, 0, 1});
+}
+template <class W>
+inline W conj(W v) {
+    return v * slots<W>(1.0f, -1.0f);
+}
 // Multiplication by -i (forward) or +i (inverse).
 template <bool INV, class W>
 inline W rot(W v) {
@@ -93,12 +101,20 @@ inline Tw<W> broadcast(const float* t) {
     if constexpr (INV) return {splat<W>(c), slots<W>(s, -s)};
     else return {splat<W>(c), slots<W>(-s, s)};
 }
-inline V even_slots(V t) { return __builtin_shuffle(t, VI{0, 0, 2, 2}); }
-inline V odd_slots(V t) { return __builtin_shuffle(t, VI{1, 1, 3, 3}); }
-// Two table entries (c0, s0, c1, s1), one per lane.
-template <bool INV>
-inline Tw<V> per_lane(V t) {
-    const V sign = INV ? slots<V>(1.0f, -1.0f) : slots<V>(-1.0f, 1.0f);
+template <class W>
+inline W even_slots(W t) {
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{0, 0, 2, 2});
+    else return __builtin_shuffle(t, VI4{0, 0, 2, 2, 4, 4, 6, 6});
+}
+template <class W>
+inline W odd_slots(W t) {
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{1, 1, 3, 3});
+    else return __builtin_shuffle(t, VI4{1, 1, 3, 3, 5, 5, 7, 7});
+}
+// Table entries (c0, s0, c1, s1, ...), one per lane.
+template <bool INV, class W>
+inline Tw<W> per_lane(W t) {
+    const W sign = INV ? slots<W>(1.0f, -1.0f) : slots<W>(-1.0f, 1.0f);
     return {even_slots(t), odd_slots(t) * sign};
 }
 
@@ -338,32 +354,49 @@ void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrd
     }
 }
 
-// The wide form of a pass for s a multiple of 4: four consecutive q in one vector, with the same
-// table and the same operations as pass().
+// The wide form of a pass for even s >= 4: four consecutive q in one vector, and for s = 4 j + 2
+// the last two q in a narrow one, with the same table and the same operations as pass().
 template <bool INV, class B>
 void pass_wide(const B& bf, const float* __restrict x, float* __restrict y, std::ptrdiff_t s, std::ptrdiff_t m,
                const float* __restrict tw) {
     const int R = bf.radix();
     const std::ptrdiff_t sm = s * m;
+    const std::ptrdiff_t wide_end = s - s % 4;
     V4 a[B::max_radix];
     Tw<V4> w[B::max_radix];
+    V a2[B::max_radix] = {};
+    Tw<V> w2[B::max_radix];
     for (std::ptrdiff_t p = 0; p < m; ++p) {
         const float* t = tw + 2 * (R - 1) * p;
         const float* xp = x + 2 * s * p;
         float* yp = y + 2 * s * R * p;
         if (m > 1) {
             each<1>(bf, [&](int k) { w[k] = broadcast<INV, V4>(t + 2 * (k - 1)); });
-            for (std::ptrdiff_t q = 0; q < s; q += 4) {
+            for (std::ptrdiff_t q = 0; q < wide_end; q += 4) {
                 each<0>(bf, [&](int j) { a[j] = load<V4>(xp + 2 * (q + j * sm)); });
                 bf.template run<INV, V4>(a);
                 store<V4>(yp + 2 * q, a[0]);
                 each<1>(bf, [&](int k) { store<V4>(yp + 2 * (q + k * s), cmul(a[k], w[k])); });
             }
+            if (wide_end < s) {
+                const std::ptrdiff_t q = wide_end;
+                each<1>(bf, [&](int k) { w2[k] = broadcast<INV, V>(t + 2 * (k - 1)); });
+                each<0>(bf, [&](int j) { a2[j] = load<V>(xp + 2 * (q + j * sm)); });
+                bf.template run<INV, V>(a2);
+                store<V>(yp + 2 * q, a2[0]);
+                each<1>(bf, [&](int k) { store<V>(yp + 2 * (q + k * s), cmul(a2[k], w2[k])); });
+            }
         } else {
-            for (std::ptrdiff_t q = 0; q < s; q += 4) {
+            for (std::ptrdiff_t q = 0; q < wide_end; q += 4) {
                 each<0>(bf, [&](int j) { a[j] = load<V4>(xp + 2 * (q + j * sm)); });
                 bf.template run<INV, V4>(a);
                 each<0>(bf, [&](int k) { store<V4>(yp + 2 * (q + k * s), a[k]); });
+            }
+            if (wide_end < s) {
+                const std::ptrdiff_t q = wide_end;
+                each<0>(bf, [&](int j) { a2[j] = load<V>(xp + 2 * (q + j * sm)); });
+                bf.template run<INV, V>(a2);
+                each<0>(bf, [&](int k) { store<V>(yp + 2 * (q + k * s), a2[k]); });
             }
         }
     }
@@ -373,7 +406,7 @@ void pass_wide(const B& bf, const float* __restrict x, float* __restrict y, std:
 template <bool INV, bool WIDE, class B>
 inline void stage(const B& bf, const float* x, float* y, std::ptrdiff_t s, std::ptrdiff_t m, const float* tw) {
     if constexpr (WIDE) {
-        if (s % 4 == 0) {
+        if (s >= 4 && s % 2 == 0) {
             pass_wide<INV>(bf, x, y, s, m, tw);
             return;
         }
@@ -406,6 +439,83 @@ float* run_all(const FftPlan& plan, float* start, float* other) {
         in = done;
     }
     return in;
+}
+
+// Scalar complex arithmetic of the conversion's ends and middle.
+struct Cf {
+    float r, i;
+};
+inline Cf operator+(Cf a, Cf b) { return {a.r + b.r, a.i + b.i}; }
+inline Cf operator-(Cf a, Cf b) { return {a.r - b.r, a.i - b.i}; }
+inline Cf operator*(Cf a, Cf b) { return {a.r * b.r - a.i * b.i, a.r * b.i + a.i * b.r}; }
+inline Cf operator*(float f, Cf a) { return {f * a.r, f * a.i}; }
+inline Cf cj(Cf a) { return {a.r, -a.i}; }
+inline Cf get(const float* v, std::ptrdiff_t k) { return {v[2 * k], v[2 * k + 1]}; }
+inline void put(float* v, std::ptrdiff_t k, Cf c) {
+    v[2 * k] = c.r;
+    v[2 * k + 1] = c.i;
+}
+
+// One pair (k, n-k) of the conversion, scalar; INV selects the inverse formula.
+template <bool INV>
+inline void convert_pair(const float* src, float* dst, std::ptrdiff_t k, std::ptrdiff_t n, float f, const float* ht) {
+    const Cf a = get(src, k);
+    const Cf b = cj(get(src, n - k));
+    Cf e = get(ht, k);
+    if constexpr (INV) e = cj(e);
+    const Cf sum = a + b;
+    const Cf d = e * (a - b);
+    // -i d (forward) or +i d (inverse)
+    const Cf g = INV ? Cf{-d.i, d.r} : Cf{d.i, -d.r};
+    const Cf lo = f * (sum + g);
+    const Cf hi = cj(f * (sum - g));
+    put(dst, k, lo);
+    put(dst, n - k, hi);
+}
+
+// The conversion of real_post() (forward) and real_pre() (INV).
+template <bool INV, bool WIDE>
+void convert(const FftPlan& plan, const float* src, float* dst, float f) {
+    const std::ptrdiff_t n = plan.n;
+    const float* ht = plan.half_turn.data();
+    // k = 0 with its mirror n (for the forward direction Z_n = Z_0).
+    if constexpr (!INV) {
+        const Cf z0 = get(src, 0);
+        put(dst, 0, {2.0f * f * (z0.r + z0.i), 0.0f});
+        put(dst, n, {2.0f * f * (z0.r - z0.i), 0.0f});
+    } else {
+        const Cf a = get(src, 0);
+        const Cf b = cj(get(src, n));
+        const Cf sum = a + b, d = a - b;
+        const Cf g = {-d.i, d.r};
+        put(dst, 0, f * (sum + g));
+        put(dst, n, cj(f * (sum - g)));
+    }
+    std::ptrdiff_t k = 1;
+    if constexpr (WIDE) {
+        // Four k and their four mirrors at once, while the two blocks stay apart.
+        const V4 vf = splat<V4>(f);
+        for (; 2 * k + 6 < n; k += 4) {
+            const V4 a = load<V4>(src + 2 * k);
+            const V4 b = conj(reverse(load<V4>(src + 2 * (n - k - 3))));
+            const V4 sum = a + b;
+            const V4 d = cmul(a - b, per_lane<INV>(load<V4>(ht + 2 * k)));
+            const V4 g = rot<INV>(d);
+            store<V4>(dst + 2 * k, vf * (sum + g));
+            store<V4>(dst + 2 * (n - k - 3), reverse(conj(vf * (sum - g))));
+        }
+    }
+    const V vf = splat<V>(f);
+    for (; 2 * k + 2 < n; k += 2) {
+        const V a = load<V>(src + 2 * k);
+        const V b = conj(reverse(load<V>(src + 2 * (n - k - 1))));
+        const V sum = a + b;
+        const V d = cmul(a - b, per_lane<INV>(load<V>(ht + 2 * k)));
+        const V g = rot<INV>(d);
+        store<V>(dst + 2 * k, vf * (sum + g));
+        store<V>(dst + 2 * (n - k - 1), reverse(conj(vf * (sum - g))));
+    }
+    for (; 2 * k <= n; ++k) convert_pair<INV>(src, dst, k, n, f, ht);
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ float* run_passes_wide(const FftPlan& plan, float* start, float* other, bool inv
     return inverse ? run_all<true, true>(plan, start, other) : run_all<false, true>(plan, start, other);
 }
 
+void convert_wide(const FftPlan& plan, const float* src, float* dst, float f, bool inverse) {
+    if (inverse) convert<true, true>(plan, src, dst, f);
+    else convert<false, true>(plan, src, dst, f);
+}
+
 #pragma GCC pop_options
 
 bool wide_form_available() {
@@ -38,6 +43,11 @@ bool wide_form_available() {
 
 float* run_passes_wide(const FftPlan& plan, float* start, float* other, bool inverse) {
     return inverse ? run_all<true, false>(plan, start, other) : run_all<false, false>(plan, start, other);
+}
+
+void convert_wide(const FftPlan& plan, const float* src, float* dst, float f, bool inverse) {
+    if (inverse) convert<true, false>(plan, src, dst, f);
+    else convert<false, false>(plan, src, dst, f);
 }
 
 bool wide_form_available() { return false; }
