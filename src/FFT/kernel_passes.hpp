@@ -23,6 +23,10 @@
 namespace ruvo::fft_kernel {
 namespace {
 
+// The butterflies and vector helpers are always inlined: only then do the values stay in
+// registers, at every optimisation level.
+#define RUVO_INLINE inline __attribute__((always_inline))
+
 typedef float V __attribute__((vector_size(16)));    // two complex values
 typedef int VI __attribute__((vector_size(16)));
 typedef double VD __attribute__((vector_size(16)));
@@ -30,57 +34,62 @@ typedef float V4 __attribute__((vector_size(32)));   // four complex values (the
 typedef int VI4 __attribute__((vector_size(32)));
 
 template <class W>
-inline W load(const float* p) {
+RUVO_INLINE W load(const float* p) {
     W v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 template <class W>
-inline void store(float* p, W v) {
+RUVO_INLINE void store(float* p, W v) {
     std::memcpy(p, &v, sizeof v);
 }
 // Two complex values from two places.
-inline V load_pair(const float* a, const float* b) {
+RUVO_INLINE V load_pair(const float* a, const float* b) {
     double da, db;
     std::memcpy(&da, a, sizeof da);
     std::memcpy(&db, b, sizeof db);
     const VD d = {da, db};
     return (V)d;  // same bits, seen as four floats
 }
-inline void store_pair(float* a, float* b, V v) {
+RUVO_INLINE void store_pair(float* a, float* b, V v) {
     const VD d = (VD)v;
     double da = d[0], db = d[1];
     std::memcpy(a, &da, sizeof da);
     std::memcpy(b, &db, sizeof db);
 }
+// A wide vector of two 128-bit halves from two places.
+template <class W>
+RUVO_INLINE W halves(const float* lo, const float* hi) {
+    return __builtin_shufflevector(load<V>(lo), load<V>(hi), 0, 1, 2, 3, 4, 5, 6, 7);
+}
 // (re, im) in every complex slot.
 template <class W>
-inline W slots(float re, float im) {
+RUVO_INLINE W slots(float re, float im) {
     if constexpr (sizeof(W) == sizeof(V)) return W{re, im, re, im};
     else return W{re, im, re, im, re, im, re, im};
 }
 template <class W>
-inline W splat(float x) {
+RUVO_INLINE W splat(float x) {
     return slots<W>(x, x);
 }
 template <class W>
-inline W swap_ri(W v) {
+RUVO_INLINE W swap_ri(W v) {
     if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{1, 0, 3, 2});
     else return __builtin_shuffle(v, VI4{1, 0, 3, 2, 5, 4, 7, 6});
 }
 // The complex values in reverse order.
 template <class W>
-inline W reverse(W v) {
+RUVO_INLINE W reverse(W v) {
     if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{2, 3, 0, 1});
     else return __builtin_shuffle(v, VI4{6, 7, 4, 5, 2, 3, 0, 1});
 }
 template <class W>
-inline W conj(W v) {
+RUVO_INLINE W conj(W v) {
     return v * slots<W>(1.0f, -1.0f);
 }
 // Multiplication by -i (forward) or +i (inverse).
 template <bool INV, class W>
-inline W rot(W v) {
+RUVO_INLINE W rot(W v) {
     if constexpr (INV) return swap_ri(v) * slots<W>(-1.0f, 1.0f);
     else return swap_ri(v) * slots<W>(1.0f, -1.0f);
 }
@@ -91,29 +100,29 @@ struct Tw {
     W r, i;
 };
 template <class W>
-inline W cmul(W x, const Tw<W>& w) {
+RUVO_INLINE W cmul(W x, const Tw<W>& w) {
     return x * w.r + swap_ri(x) * w.i;
 }
 // One table entry (cos, -sin) for every lane; the inverse uses its conjugate.
 template <bool INV, class W>
-inline Tw<W> broadcast(const float* t) {
+RUVO_INLINE Tw<W> broadcast(const float* t) {
     const float c = t[0], s = t[1];
     if constexpr (INV) return {splat<W>(c), slots<W>(s, -s)};
     else return {splat<W>(c), slots<W>(-s, s)};
 }
 template <class W>
-inline W even_slots(W t) {
+RUVO_INLINE W even_slots(W t) {
     if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{0, 0, 2, 2});
     else return __builtin_shuffle(t, VI4{0, 0, 2, 2, 4, 4, 6, 6});
 }
 template <class W>
-inline W odd_slots(W t) {
+RUVO_INLINE W odd_slots(W t) {
     if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{1, 1, 3, 3});
     else return __builtin_shuffle(t, VI4{1, 1, 3, 3, 5, 5, 7, 7});
 }
 // Table entries (c0, s0, c1, s1, ...), one per lane.
 template <bool INV, class W>
-inline Tw<W> per_lane(W t) {
+RUVO_INLINE Tw<W> per_lane(W t) {
     const W sign = INV ? slots<W>(1.0f, -1.0f) : slots<W>(-1.0f, 1.0f);
     return {even_slots(t), odd_slots(t) * sign};
 }
@@ -122,7 +131,7 @@ inline Tw<W> per_lane(W t) {
 // fixed radices (so that every build keeps the values in registers, whatever its optimisation
 // level), a loop for the general odd radix.
 template <int FIRST, class B, class F>
-inline void each(const B& bf, F&& f) {
+RUVO_INLINE void each(const B& bf, F&& f) {
     if constexpr (B::fixed) {
         [&]<int... J>(std::integer_sequence<int, J...>) {
             (f(FIRST + J), ...);
@@ -139,7 +148,7 @@ struct Radix2 {
     static constexpr int max_radix = 2;
     int radix() const { return 2; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         V t = a[0] - a[1];
         a[0] = a[0] + a[1];
         a[1] = t;
@@ -151,7 +160,7 @@ struct Radix3 {
     static constexpr int max_radix = 3;
     int radix() const { return 3; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         const V half = splat<V>(0.5f), s3 = splat<V>(0.866025403784438646763723170753f);
         V t1 = a[1] + a[2];
         V t2 = a[0] - half * t1;
@@ -167,7 +176,7 @@ struct Radix4 {
     static constexpr int max_radix = 4;
     int radix() const { return 4; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         V t0 = a[0] + a[2], t1 = a[0] - a[2];
         V t2 = a[1] + a[3], t3 = rot<INV, V>(a[1] - a[3]);
         a[0] = t0 + t2;
@@ -182,7 +191,7 @@ struct Radix5 {
     static constexpr int max_radix = 5;
     int radix() const { return 5; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         const V c1 = splat<V>(0.309016994374947424102293417183f), c2 = splat<V>(-0.809016994374947424102293417183f);
         const V s1 = splat<V>(0.951056516295153572116439333379f), s2 = splat<V>(0.587785252292473129168705954639f);
         V b1 = a[1] + a[4], b2 = a[2] + a[3];
@@ -205,7 +214,7 @@ struct Radix8 {
     static constexpr int max_radix = 8;
     int radix() const { return 8; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         const V r2 = splat<V>(0.707106781186547524400844362105f);
         V t0 = a[0] + a[4], t1 = a[0] - a[4], t2 = a[2] + a[6], t3 = rot<INV, V>(a[2] - a[6]);
         const V e0 = t0 + t2, e2 = t0 - t2, e1 = t1 + t3, e3 = t1 - t3;
@@ -246,7 +255,7 @@ struct RadixOdd {
     }
     int radix() const { return r; }
     template <bool INV, class V>
-    void run(V* a) const {
+    RUVO_INLINE void run(V* a) const {
         const int h = (r - 1) / 2;
         V sum[MAX_GENERAL_RADIX / 2], dif[MAX_GENERAL_RADIX / 2];
         V y0 = a[0];
@@ -274,10 +283,71 @@ struct RadixOdd {
     }
 };
 
-// One pass (see the head of the file). For s > 1, tw holds entries (cos, -sin) per p. The
-// first pass (s = 1) works on pairs of p and has its table laid out per pair: for each k a vector
-// of the cosines (c_p, c_p, c_p+1, c_p+1) and one of the entries' second parts, likewise.
-// In the last pass (m = 1) every rotation factor is 1.
+// The first pass (s = 1) from p = begin (even) on: pairs of p. Its table is laid out per pair: for
+// each k a vector of the cosines (c_p, c_p, c_p+1, c_p+1) and one of the entries' second parts,
+// likewise. Without rotation (m = 1) every rotation factor is 1.
+template <bool INV, class B>
+void first_pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrdiff_t m,
+                const float* __restrict tw, std::ptrdiff_t begin) {
+    const int R = bf.radix();
+    const V sign = INV ? slots<V>(1.0f, -1.0f) : slots<V>(-1.0f, 1.0f);
+    V a[B::max_radix];
+    for (std::ptrdiff_t p = begin; p < m; p += 2) {
+        const float* x0 = x + 2 * p;
+        if (p + 1 < m) {
+            each<0>(bf, [&](int j) { a[j] = load<V>(x0 + 2 * j * m); });
+        } else {
+            each<0>(bf, [&](int j) { a[j] = load_pair(x0 + 2 * j * m, x0 + 2 * j * m); });
+        }
+        bf.template run<INV, V>(a);
+        float* y0 = y + 2 * R * p;
+        float* y1 = p + 1 < m ? y0 + 2 * R : y0;
+        store_pair(y0, y1, a[0]);
+        const float* t = tw + 4 * (R - 1) * p;
+        if (m > 1) {
+            each<1>(bf, [&](int k) {
+                const V v = cmul(a[k], Tw<V>{load<V>(t + 8 * (k - 1)), load<V>(t + 8 * (k - 1) + 4) * sign});
+                store_pair(y0 + 2 * k, y1 + 2 * k, v);
+            });
+        } else {
+            each<1>(bf, [&](int k) { store_pair(y0 + 2 * k, y1 + 2 * k, a[k]); });
+        }
+    }
+}
+
+// The first pass in the wide form: four p at once (two pairs of the table), each result stored
+// to its own place; the rest of p in pairs.
+template <bool INV, class B>
+void first_pass_wide(const B& bf, const float* __restrict x, float* __restrict y, std::ptrdiff_t m,
+                     const float* __restrict tw) {
+    const int R = bf.radix();
+    const V4 sign = INV ? slots<V4>(1.0f, -1.0f) : slots<V4>(-1.0f, 1.0f);
+    const std::ptrdiff_t wide_end = m > 1 ? m - m % 4 : 0;
+    V4 a[B::max_radix];
+    // Complex value k of four p at their four places.
+    auto scatter = [R](float* y0, int k, V4 v) {
+        store_pair(y0 + 2 * k, y0 + 2 * (R + k), __builtin_shufflevector(v, v, 0, 1, 2, 3));
+        store_pair(y0 + 2 * (2 * R + k), y0 + 2 * (3 * R + k), __builtin_shufflevector(v, v, 4, 5, 6, 7));
+    };
+    for (std::ptrdiff_t p = 0; p < wide_end; p += 4) {
+        const float* x0 = x + 2 * p;
+        each<0>(bf, [&](int j) { a[j] = load<V4>(x0 + 2 * j * m); });
+        bf.template run<INV, V4>(a);
+        float* y0 = y + 2 * R * p;
+        scatter(y0, 0, a[0]);
+        const float* t0 = tw + 4 * (R - 1) * p;
+        const float* t1 = tw + 4 * (R - 1) * (p + 2);
+        each<1>(bf, [&](int k) {
+            const Tw<V4> w = {halves<V4>(t0 + 8 * (k - 1), t1 + 8 * (k - 1)),
+                              halves<V4>(t0 + 8 * (k - 1) + 4, t1 + 8 * (k - 1) + 4) * sign};
+            scatter(y0, k, cmul(a[k], w));
+        });
+    }
+    first_pass<INV>(bf, x, y, m, tw, wide_end);
+}
+
+// One pass (see the head of the file). For s > 1, tw holds entries (cos, -sin) per p; the
+// first pass (s = 1) is first_pass(). In the last pass (m = 1) every rotation factor is 1.
 template <bool INV, class B>
 void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrdiff_t s, std::ptrdiff_t m,
           const float* __restrict tw) {
@@ -286,28 +356,7 @@ void pass(const B& bf, const float* __restrict x, float* __restrict y, std::ptrd
     const bool rotate = m > 1;
     V a[B::max_radix];
     if (s == 1) {
-        const V sign = INV ? V{1.0f, -1.0f, 1.0f, -1.0f} : V{-1.0f, 1.0f, -1.0f, 1.0f};
-        for (std::ptrdiff_t p = 0; p < m; p += 2) {
-            const float* x0 = x + 2 * p;
-            if (p + 1 < m) {
-                each<0>(bf, [&](int j) { a[j] = load<V>(x0 + 2 * j * sm); });
-            } else {
-                each<0>(bf, [&](int j) { a[j] = load_pair(x0 + 2 * j * sm, x0 + 2 * j * sm); });
-            }
-            bf.template run<INV, V>(a);
-            float* y0 = y + 2 * R * p;
-            float* y1 = p + 1 < m ? y0 + 2 * R : y0;
-            store_pair(y0, y1, a[0]);
-            const float* t = tw + 4 * (R - 1) * p;
-            if (rotate) {
-                each<1>(bf, [&](int k) {
-                    const V v = cmul(a[k], Tw<V>{load<V>(t + 8 * (k - 1)), load<V>(t + 8 * (k - 1) + 4) * sign});
-                    store_pair(y0 + 2 * k, y1 + 2 * k, v);
-                });
-            } else {
-                each<1>(bf, [&](int k) { store_pair(y0 + 2 * k, y1 + 2 * k, a[k]); });
-            }
-        }
+        first_pass<INV>(bf, x, y, m, tw, 0);
         return;
     }
     Tw<V> w[B::max_radix];
@@ -406,6 +455,10 @@ void pass_wide(const B& bf, const float* __restrict x, float* __restrict y, std:
 template <bool INV, bool WIDE, class B>
 inline void stage(const B& bf, const float* x, float* y, std::ptrdiff_t s, std::ptrdiff_t m, const float* tw) {
     if constexpr (WIDE) {
+        if (s == 1) {
+            first_pass_wide<INV>(bf, x, y, m, tw);
+            return;
+        }
         if (s >= 4 && s % 2 == 0) {
             pass_wide<INV>(bf, x, y, s, m, tw);
             return;
