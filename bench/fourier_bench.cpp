@@ -126,7 +126,7 @@ public:
             const std::size_t end = rest.find('/');
             const long length = std::stol(rest.substr(0, end));
             const std::string family = name.substr(0, slash) + (end == std::string::npos ? "" : rest.substr(end));
-            times[family][length] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            times[family][length] = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                                     benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);

@@ -8,10 +8,10 @@
 //   w = e^(-+2 pi i / (R m)),  p < m, q < s.
 // The passes sort themselves, so no permutation follows. Two complex values are handled at once
 // in one 128-bit vector: consecutive q when s >= 2, and for odd s the last q of two consecutive p.
-// The wide form takes four consecutive q in one 256-bit vector where s is even and at least 4. Every
-// complex value goes through the same operations in the same order whatever the vector width, so
-// both forms give the same bits. The first pass is an even radix whenever the length is even, so
-// that every later s is even.
+// The wide form takes four complex values in one 256-bit vector: consecutive q where s is even and
+// at least 4, consecutive p in the first pass. Every complex value goes through the same operations
+// in the same order whatever the vector width, so both forms give the same bits. The first pass is
+// an even radix whenever the length is even, so that every later s is even.
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -28,10 +28,8 @@ namespace {
 #define RUVO_INLINE inline __attribute__((always_inline))
 
 typedef float V __attribute__((vector_size(16)));    // two complex values
-typedef int VI __attribute__((vector_size(16)));
 typedef double VD __attribute__((vector_size(16)));
 typedef float V4 __attribute__((vector_size(32)));   // four complex values (the wide form only)
-typedef int VI4 __attribute__((vector_size(32)));
 
 template <class W>
 RUVO_INLINE W load(const float* p) {
@@ -74,14 +72,14 @@ RUVO_INLINE W splat(float x) {
 }
 template <class W>
 RUVO_INLINE W swap_ri(W v) {
-    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{1, 0, 3, 2});
-    else return __builtin_shuffle(v, VI4{1, 0, 3, 2, 5, 4, 7, 6});
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    else return __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 // The complex values in reverse order.
 template <class W>
 RUVO_INLINE W reverse(W v) {
-    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(v, VI{2, 3, 0, 1});
-    else return __builtin_shuffle(v, VI4{6, 7, 4, 5, 2, 3, 0, 1});
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    else return __builtin_shufflevector(v, v, 6, 7, 4, 5, 2, 3, 0, 1);
 }
 template <class W>
 RUVO_INLINE W conj(W v) {
@@ -112,13 +110,13 @@ RUVO_INLINE Tw<W> broadcast(const float* t) {
 }
 template <class W>
 RUVO_INLINE W even_slots(W t) {
-    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{0, 0, 2, 2});
-    else return __builtin_shuffle(t, VI4{0, 0, 2, 2, 4, 4, 6, 6});
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shufflevector(t, t, 0, 0, 2, 2);
+    else return __builtin_shufflevector(t, t, 0, 0, 2, 2, 4, 4, 6, 6);
 }
 template <class W>
 RUVO_INLINE W odd_slots(W t) {
-    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shuffle(t, VI{1, 1, 3, 3});
-    else return __builtin_shuffle(t, VI4{1, 1, 3, 3, 5, 5, 7, 7});
+    if constexpr (sizeof(W) == sizeof(V)) return __builtin_shufflevector(t, t, 1, 1, 3, 3);
+    else return __builtin_shufflevector(t, t, 1, 1, 3, 3, 5, 5, 7, 7);
 }
 // Table entries (c0, s0, c1, s1, ...), one per lane.
 template <bool INV, class W>
