@@ -44,6 +44,10 @@ struct FftFactors {
 // incomplete) and for n < 1; n = 1 has the empty list.
 bool FFT_FACTORS(std::int64_t n, FftFactors& factors);
 
+namespace fft_kernel {
+bool wide_form_available();  // the processor runs the kernel's wide (AVX2) passes
+}
+
 // Precomputed tables of the transform kernel for one complex length, made at its first use.
 inline constexpr int MAX_FFT_STAGES = 48;
 struct FftPlan {
@@ -62,14 +66,11 @@ struct FftPlan {
 // the others than the one in use take at most MAX_FFT_PLAN_FLOATS floats; beyond, the least
 // recently used plan is dropped. The work buffers are shared and grow to the longest length used;
 // nothing is allocated per call.
-namespace fft_kernel {
-bool wide_form_available();  // the processor runs the kernel's wide (AVX2) passes
-}
 inline constexpr int MAX_FFT_PLANS = 8;
 inline constexpr std::size_t MAX_FFT_PLAN_FLOATS = std::size_t{1} << 26;  // 256 MB
 struct FftPlanData {
     std::array<FftPlan, MAX_FFT_PLANS> plans;
-    std::uint64_t uses = 0;                      // transforms so far: the clock of last_use
+    std::uint64_t uses = 0;                      // plan look-ups so far: the clock of last_use
     std::uint64_t plans_made = 0;                // stage tables made (a length made again counts again)
     bool wide_passes = fft_kernel::wide_form_available();  // same results either way
     std::vector<float> scratch;                  // 2n + 4 floats: the other buffer of the passes
