@@ -81,7 +81,7 @@ void logged(std::int64_t bytes, std::int32_t status, std::string_view text, std:
 std::string long_name(std::string_view name) { return std::string(FixedText<100>(name).view()); }
 
 std::string_view spectral_hint() {
-    return WAVETYPE_DATA.wave_type == 7 ? "use a shorter measurement" : "use a shorter DURATION";
+    return WAVETYPE_DATA.wave_type == WAVE_TYPE_MEASUREMENT ? "use a shorter measurement" : "use a shorter DURATION";
 }
 
 bool shortcrested() { return WAVETYPE_DATA.type_word == "SHORTCRESTED"; }
@@ -124,7 +124,7 @@ void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, s
 void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view hint) {
     auto line = [](const std::string& text) { PAGN2("NEWLINE", text); };
     std::string wave_type;
-    if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == 4) {
+    if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) {
         wave_type = "TMA-spectrum wave type";
     } else {
         const std::int32_t t = WAVETYPE_DATA.wave_type;
@@ -185,7 +185,7 @@ void allocate_spectral_arrays() {
     FArray1<float>* const density[] = {&w.DENSITY_FREQUENCY, &w.DENSITY_VALUE, &w.DENSITY_PHASE,
                                        &w.DENSITY_PHASE_FREQUENCY};
     std::int32_t status = GRANTED;
-    if (WAVETYPE_DATA.wave_type == 5) {
+    if (WAVETYPE_DATA.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM) {
         const std::int64_t sets = VALUE_SET_DATA.density_sets;
         const std::int64_t bytes = 4 * REAL_BYTES * sets;
         for (FArray1<float>* array : density) {
@@ -211,7 +211,7 @@ void allocate_spectral_arrays() {
              "use less phase sets", phase_rows, std::int64_t{2});
     w.phase_rows = static_cast<std::int32_t>(phase_rows);
 
-    w.parameter_count = (WAVETYPE_DATA.wave_type == 6 && VALUE_SET_DATA.spectrum_parameters > 0)
+    w.parameter_count = (WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM && VALUE_SET_DATA.spectrum_parameters > 0)
                             ? VALUE_SET_DATA.spectrum_parameters
                             : 1;
     const std::int64_t count = w.parameter_count;

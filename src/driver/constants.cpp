@@ -1,6 +1,5 @@
 #include "driver/constants.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -17,10 +16,6 @@
 
 namespace ruvo {
 namespace {
-
-constexpr std::array<std::string_view, 7> WAVE_TYPE_NAMES = {
-    "REGULAR", "MULTI-CHROMATIC", "PM-SPECTRUM", "JONSWAP-SPECTRUM", "PRESCRIBED-SPECTRUM", "USER-SPECTRUM",
-    "MEASUREMENT"};
 
 // The switch of the named field NAME on LINE: its value is exactly YES. The value is taken into a
 // text as long as a line, so that any value, however long, just counts as "not YES".

@@ -59,9 +59,9 @@ bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == wo
 void compute_the_wave() {
     WorkArrays& w = WORK_ARRAYS;
     const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
-    if (wave_type <= 2) {
+    if (wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
         allocate_sine_arrays();
-    } else if (wave_type <= 6) {
+    } else if (wave_type <= WAVE_TYPE_USER_SPECTRUM) {
         allocate_spectral_arrays();
         SPECTRAL_DENSITY(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.DENSITY_FREQUENCY,
                          w.DENSITY_VALUE, w.DENSITY_PHASE, w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.phase_rows,
@@ -71,7 +71,7 @@ void compute_the_wave() {
         allocate_measured_arrays();
         MEASURED_SPECTRUM(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
     }
-    if (wave_type > 2) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
+    if (wave_type > WAVE_TYPE_MULTI_CHROMATIC) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
 }
 
 // The directions of the spectral wave types: which board generates, the propagation input, the
@@ -98,7 +98,7 @@ void set_directions() {
 void prepare_the_computation() {
     WorkArrays& w = WORK_ARRAYS;
     PAGN2("PROGRESS", "Prepare the computation.");
-    if (WAVETYPE_DATA.wave_type <= 2) {
+    if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
         PREPARE_SINE(w.BOARD_DIRECTIONS, w.component_rows, w.board_columns);
         allocate_spectral_placeholders();
     } else {
@@ -151,7 +151,7 @@ void TALVIREN() {
     WORK_ARRAYS.allocated_bytes = 0;
     PAGN2("PROGRESS", "Compute the wave.");
     compute_the_wave();
-    if (WAVETYPE_DATA.wave_type > 2) set_directions();
+    if (WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC) set_directions();
     prepare_the_computation();
 
     WorkArrays& w = WORK_ARRAYS;

@@ -224,7 +224,7 @@ void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accu
 void MEMORY_TO_ALLOCATE() {
     WavetypeData& w = WAVETYPE_DATA;
     ComponentData& c = COMPONENT_DATA;
-    const bool sine_type = w.wave_type == 1 || w.wave_type == 2;
+    const bool sine_type = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
 
     if (sine_type) {
         w.type_word = "CYCLIC";
@@ -269,19 +269,19 @@ void MEMORY_TO_ALLOCATE() {
     }
 
     switch (w.wave_type) {
-        case 1:
+        case WAVE_TYPE_REGULAR:
             MEMORY_REGULAR();
             break;
-        case 2:
+        case WAVE_TYPE_MULTI_CHROMATIC:
             MEMORY_MULTI_CHROMATIC();
             break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case WAVE_TYPE_PM_SPECTRUM:
+        case WAVE_TYPE_JONSWAP_SPECTRUM:
+        case WAVE_TYPE_PRESCRIBED_SPECTRUM:
+        case WAVE_TYPE_USER_SPECTRUM:
             MEMORY_SPECTRA();
             break;
-        case 7:
+        case WAVE_TYPE_MEASUREMENT:
             MEMORY_MEASUREMENT();
             break;
         default:

@@ -208,14 +208,14 @@ void MEMORY_SPECTRA() {
 
     SPECTRUM_DATA.random_method = "PHASE";
     SPECTRUM_DATA.seed = -1.0f;
-    if (wave_type == 5) density_table();
+    if (wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM) density_table();
     random_method();
 
     // A density table with random phases but no seed of its own takes the seed of the spectrum.
-    if (wave_type == 5 && v.phase_kind == "SEED" && v.density_seed < -MARKER_MAGNITUDE)
+    if (wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && v.phase_kind == "SEED" && v.density_seed < -MARKER_MAGNITUDE)
         v.density_seed = SPECTRUM_DATA.seed;
 
-    if (wave_type == 6) v.spectrum_parameters = highest_index("SPECTRUM-PARAMETER");
+    if (wave_type == WAVE_TYPE_USER_SPECTRUM) v.spectrum_parameters = highest_index("SPECTRUM-PARAMETER");
     v.spreading_parameters = highest_index("SPREADING-PARAMETER");
 }
 

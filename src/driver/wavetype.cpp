@@ -61,7 +61,7 @@ std::string current_line_text() { return std::string(READER_DATA.line.sub(1, REA
     lines({" ", "Correct names to be used:", " "});
     for (std::int32_t i = 1; i <= w.type_count; ++i) {
         line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
-        if (i == 4) line("   TMA-SPECTRUM");
+        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) line("   TMA-SPECTRUM");
     }
     line(" ");
     END_FATAL_BOX();
@@ -174,7 +174,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         w.type_word = "SHORTCRESTED";
         c.angle_given = true;
     }
-    if (w.bimodal && w.wave_type == 5 && !(w.type_word == "SHORTCRESTED")) {
+    if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !(w.type_word == "SHORTCRESTED")) {
         MESSAGE_BODY("START", PROGRAM_ID);
         lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
                " "});
@@ -216,7 +216,7 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
         w.tma = false;
         if (w.wave_type == 0) {
             if (name == "TMA-SPECTRUM") {
-                w.wave_type = 4;
+                w.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
                 w.tma = true;
             } else if (name == "BIMODALSEAS") {
                 w.wave_type = table_entry("PRESCRIBED-SPECTRUM");
@@ -245,11 +245,11 @@ void DIRECTIONAL_OK() {
 
     CrestWish c;
     switch (w.wave_type) {
-        case 1:
+        case WAVE_TYPE_REGULAR:
             c.ignorable = true;
             c.wish = c.angle_given = ZOEK("ANGLE");
             break;
-        case 2:
+        case WAVE_TYPE_MULTI_CHROMATIC:
             c.ignorable = true;
             while (ZOEK("COMPONENT")) {
                 const std::int32_t k = r.current_line;
@@ -259,13 +259,13 @@ void DIRECTIONAL_OK() {
                 }
             }
             break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case WAVE_TYPE_PM_SPECTRUM:
+        case WAVE_TYPE_JONSWAP_SPECTRUM:
+        case WAVE_TYPE_PRESCRIBED_SPECTRUM:
+        case WAVE_TYPE_USER_SPECTRUM:
             c = crest_wish(true);
             break;
-        case 7:
+        case WAVE_TYPE_MEASUREMENT:
             c = crest_wish(false);
             break;
         default:
@@ -287,7 +287,7 @@ void DIRECTIONAL_OK() {
             cannot = b;
         }
     }
-    const bool sine_waves = w.wave_type == 1 || w.wave_type == 2;
+    const bool sine_waves = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
     const std::string word(w.type_word.used());
 
     if (c.angle_given && !any) {

@@ -94,7 +94,7 @@ void read_extend() {
 
 void read_precision_or_cut_off(std::int32_t wave_type) {
     SpectrumData& s = SPECTRUM_DATA;
-    if (wave_type != 5) {
+    if (wave_type != WAVE_TYPE_PRESCRIBED_SPECTRUM) {
         s.precision = 0.99f;
         if (find_from_top("PRECISION")) s.precision = sizing::line_value(PRECISION_MIN, PRECISION_MAX);
         debug("Precision      :", s.precision);
@@ -223,25 +223,25 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
     read_precision_or_cut_off(wave_type);
     s.peak_frequency = -1.0f;
     s.peak_period = -1.0f;
-    if (wave_type == 3 || wave_type == 4) read_peak();
-    if (wave_type == 4) read_gamma_and_sigma();
+    if (wave_type == WAVE_TYPE_PM_SPECTRUM || wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) read_peak();
+    if (wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) read_gamma_and_sigma();
     if (s.random_method.sub(1, 5) == "TABLE") read_phase_table(PHASE_BLOCK, phase_rows);
 
     C.fill({0.0f, 0.0f});
     s.maximum_frequency_handled = false;
     PAGN2("PROGRESS", "Compute the wave. Fill the arrays.");
     switch (wave_type) {
-    case 3:
+    case WAVE_TYPE_PM_SPECTRUM:
         PM_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
         break;
-    case 4:
+    case WAVE_TYPE_JONSWAP_SPECTRUM:
         JONSWAP_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
         break;
-    case 5:
+    case WAVE_TYPE_PRESCRIBED_SPECTRUM:
         PRESCRIBED_SPECTRAL(C, NDIM, DENSITY_FREQUENCY, DENSITY_VALUE, DENSITY_PHASE, DENSITY_PHASE_FREQUENCY,
                             PHASE_BLOCK, phase_rows);
         break;
-    case 6:
+    case WAVE_TYPE_USER_SPECTRUM:
         g.frequency_low = -1.0f;
         g.frequency_high = -1.0f;
         g.first_component = -1;

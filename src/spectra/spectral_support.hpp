@@ -31,8 +31,8 @@ inline float two_pi() { return 8.0f * std::atan(1.0f); }
 // spectrum with the finite-depth factor, else the name of the wave type.
 inline std::string spectrum_name() {
     const WavetypeData& w = WAVETYPE_DATA;
-    if (w.tma && w.wave_type == 4) return "TMA-spectrum";
-    if (w.wave_type < 1 || w.wave_type > MAX_WAVE_TYPES) return {};
+    if (w.tma && w.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) return "TMA-spectrum";
+    if (w.wave_type < WAVE_TYPE_REGULAR || w.wave_type > MAX_WAVE_TYPES) return {};
     return w.type_name(w.wave_type).str();
 }
 
