@@ -37,7 +37,7 @@ FixedText<LINE_LENGTH> field_of(std::string_view line, std::int32_t nchars, std:
 // The first directive KEYWORD of DEVICE.CNF into LINE and NCHARS.
 bool device_directive(std::string_view keyword, FixedText<LINE_LENGTH>& line, std::int32_t& nchars) {
     UNITS().rewind(DEVICE_DATA.unit);
-    return OPDR(keyword, DEVICE_DATA.unit, line.span(), nchars, "CHANGE");
+    return OPDR(keyword, DEVICE_DATA.unit, line.span(), nchars, ReaderMode::CHANGE);
 }
 
 // The number of the first of the first COUNT colour names that WORD begins, or FALLBACK.
@@ -130,7 +130,7 @@ void OPEN_DEVICE_FILE() {
 void INITCL(std::int32_t lu) {
     DEVICE_DATA.colour_entry_count = 0;
     UNITS().rewind(lu);
-    VULREG("COLOURTABLE", "END:COLOURTABLE", lu, "NONEED", "CHANGE");
+    VULREG("COLOURTABLE", "END:COLOURTABLE", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
     std::int32_t last = READER_DATA.block_line_count;
     if (last > 0) {
         // The END line, when the block has one, gives no entry.
@@ -161,7 +161,7 @@ void INITCL(std::int32_t lu) {
 
 void DEVICE_DISPLAY() {
     UNITS().rewind(DEVICE_DATA.unit);
-    VULREG("DISPLAY", "END:DISPLAY", DEVICE_DATA.unit, "NONEED", "CHANGE");
+    VULREG("DISPLAY", "END:DISPLAY", DEVICE_DATA.unit, BlockNeed::NONEED, ReaderMode::CHANGE);
     if (READER_DATA.block_line_count == 0) return;
     std::string_view line;
     if (block_line_of("COLOUR", line)) {

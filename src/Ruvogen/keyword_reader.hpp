@@ -6,8 +6,8 @@
 //
 // Comments: for directive reading a line that begins, after its leading blanks, with '*' or "++";
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
-// Mode CHANGE (every mode word but "NOCHNG"): all blanks out, upper case, then '$' becomes a blank.
-// Mode NOCHNG: only the outer blanks go. Characters outside codes 32..126 are never kept.
+// Mode CHANGE: all blanks out, upper case, then '$' becomes a blank. Mode NOCHNG: only the outer
+// blanks go. Characters outside codes 32..126 are never kept.
 // Every reader reads LINE_LENGTH characters of a line: a longer line that is no comment (by the
 // rule of its reader) would not be read as written, and stops the run with a box that names the
 // file and the line. A caller whose LINE holds fewer characters (density and direction files: 80)
@@ -52,9 +52,14 @@ struct ReaderData {
 
 inline RunRecord<ReaderData> READER_DATA;
 
-// Next meaningful directive line of LU, cleaned by MODE ("CHANGE" or "NOCHNG"). FALSE at end of
-// file or on a read error (NCHARS then unchanged).
-bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
+// How a directive line is cleaned (above).
+enum class ReaderMode { CHANGE, NOCHNG };
+// Whether a block that VULREG does not find stops the run.
+enum class BlockNeed { NEEDED, NONEED };
+
+// Next meaningful directive line of LU, cleaned by MODE. FALSE at end of file or on a read error
+// (NCHARS then unchanged).
+bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
 // of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
@@ -63,13 +68,12 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nu
 
 // First line at or after the current position of LU whose field 1 equals NAME (upper case on
 // both sides). Callers rewind LU first to find the first such line of the file.
-bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
+bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
 
 // Copies a block into READER_DATA: from the line whose field 1 is NAME (blank: the current
-// position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEED "NEEDED"
-// stops the run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
-void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, std::string_view need,
-            std::string_view mode);
+// position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEEDED stops the
+// run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
+void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, BlockNeed need, ReaderMode mode);
 
 // Next block line after current_line (from line 1 when restart is set) whose field 1 equals KEY,
 // upper-cased.

@@ -45,7 +45,7 @@ std::string bound_text(float x, std::string_view type) {
     return fmt_E(static_cast<double>(x), 12, 6);
 }
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
+void line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
 
 void range_lines(float min, float max, std::string_view type) {
     if (min < -NO_BOUND_LIMIT) {
@@ -77,7 +77,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
 [[noreturn]] void fail(std::string_view program, Failure failure, bool parameter,
                        std::string_view line_text, std::string_view name, std::string_view shown,
                        std::string_view type, float min, float max) {
-    MESSAGE_BODY("START", program.substr(0, static_cast<std::size_t>(CHARL(program))));
+    MESSAGE_BODY(BoxWord::START, program.substr(0, static_cast<std::size_t>(CHARL(program))));
     line(" ");
     const std::string given = failure == Failure::OutOfRange ? " is given" : " is given,";
     if (parameter) {
@@ -110,7 +110,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
             break;
     }
     line("Please correct.");
-    MESSAGE_BODY("END", program.substr(0, static_cast<std::size_t>(CHARL(program))));
+    MESSAGE_BODY(BoxWord::END, program.substr(0, static_cast<std::size_t>(CHARL(program))));
     ENDPR();
     STOP_RUN(STOP_INPUT_ERROR);
 }

@@ -122,7 +122,7 @@ void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, s
 }
 
 void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view hint) {
-    auto line = [](const std::string& text) { PAGN2("NEWLINE", text); };
+    auto line = [](const std::string& text) { PAGN2(PageWord::NEWLINE, text); };
     std::string wave_type;
     if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) {
         wave_type = "TMA-spectrum wave type";
@@ -133,7 +133,7 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
         wave_type += " wave type";
     }
 
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     line(" ");
     line("Memory allocation for the");
     line(wave_type);

@@ -52,7 +52,7 @@ void DEBUG_RECORD(std::string_view items) {
 void GET_DEBUG_DIRECTIVE() {
     DEBUG_DATA.report = false;
     UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DEBUG", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE")) return;
+    if (!OPDR("DEBUG", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE)) return;
     const std::string_view line = READER_DATA.line.view();
     const std::int32_t nchars = READER_DATA.line_length;
 
@@ -63,14 +63,14 @@ void GET_DEBUG_DIRECTIVE() {
     how.action = UnitAction::Write;
     if (UNITS().open(DEBUG_DATA.unit, how) != 0) {
         // Without its file the run cannot write debug output: say so and go on without it.
-        MESSAGE_BODY("START", PROGRAM_ID);
-        PAGN2("NEWLINE", "WARNING");
-        PAGN2("NEWLINE", "=======");
-        PAGN2("NEWLINE", " ");
-        PAGN2("NEWLINE", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,");
-        PAGN2("NEWLINE", "so the run goes on without debug output.");
-        PAGN2("NEWLINE", "The program does not stop.");
-        MESSAGE_BODY("END", PROGRAM_ID);
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        PAGN2(PageWord::NEWLINE, "WARNING");
+        PAGN2(PageWord::NEWLINE, "=======");
+        PAGN2(PageWord::NEWLINE, " ");
+        PAGN2(PageWord::NEWLINE, "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,");
+        PAGN2(PageWord::NEWLINE, "so the run goes on without debug output.");
+        PAGN2(PageWord::NEWLINE, "The program does not stop.");
+        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
         return;
     }
 

@@ -33,7 +33,7 @@ struct Field {
 // The first line of the command file whose keyword is KEYWORD, into READER_DATA.line.
 bool find_directive(std::string_view keyword) {
     UNITS().rewind(UNIT_DATA.command_unit);
-    return OPDR(keyword, UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE");
+    return OPDR(keyword, UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE);
 }
 
 Field field(std::int32_t n) {
@@ -47,11 +47,11 @@ std::string directive_line() { return std::string(READER_DATA.line.sub(1, READER
 // The box of a fault of the general directives: a blank line, LINES, a blank line and
 // "Please correct."; then the run stops.
 [[noreturn]] void directive_error(std::initializer_list<std::string> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    for (const std::string& l : lines) PAGN2("NEWLINE", l);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 

@@ -34,7 +34,7 @@ namespace {
 void two_boards() {
     SIDEWALL_DATA.two_boards = false;
     UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DALRYMPLE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE"))
+    if (!OPDR("DALRYMPLE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE))
         return;
     FixedText<LINE_LENGTH> field;
     std::int32_t length = 0;
@@ -78,7 +78,7 @@ void compute_the_wave() {
 // spurious-wave test.
 void set_directions() {
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Set directions.");
+    PAGN2(PageWord::PROGRESS, "Set directions.");
     allocate_direction_arrays();
 
     if (SIDEWALL_DATA.two_boards && !method_is("NONE")) {
@@ -97,7 +97,7 @@ void set_directions() {
 
 void prepare_the_computation() {
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Prepare the computation.");
+    PAGN2(PageWord::PROGRESS, "Prepare the computation.");
     if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
         PREPARE_SINE(w.BOARD_DIRECTIONS, w.component_rows, w.board_columns);
         allocate_spectral_placeholders();
@@ -128,7 +128,7 @@ void list_registry() {
 // The WAVETYPE step: the block is checked, the crest type decided against the boards, and the
 // time and frequency grid and every count that sizes the work arrays are worked out.
 void WAVETYPE() {
-    PAGN2("PROGRESS", "Handle WAVETYPE block");
+    PAGN2(PageWord::PROGRESS, "Handle WAVETYPE block");
     bool bimodal_query = false;
     CHECK_WAVETYPE_BLOCKS(bimodal_query);
     DIRECTIONAL_OK();
@@ -139,7 +139,7 @@ void TALVIREN() {
     INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
     CONSTA();
     GET_DEBUG_DIRECTIVE();
-    PAGN2("PROGRESS", "Read information.");
+    PAGN2(PageWord::PROGRESS, "Read information.");
     GET_VARIOUS_DIRECTIVES();
     two_boards();
     WAVEBOARD();
@@ -149,13 +149,13 @@ void TALVIREN() {
     WAVETYPE();
 
     WORK_ARRAYS.allocated_bytes = 0;
-    PAGN2("PROGRESS", "Compute the wave.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave.");
     compute_the_wave();
     if (WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC) set_directions();
     prepare_the_computation();
 
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Compute the wanted signal.");
+    PAGN2(PageWord::PROGRESS, "Compute the wanted signal.");
     COMPUTE(w.SINE_SIGNAL, w.sine_length, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.SPECTRAL_SIGNAL,
             w.spectral_length, w.ANGLES_TO_USE, w.angle_rows, w.angle_columns, w.allocated_bytes);
 

@@ -438,13 +438,13 @@ void MEMORY_MULTI_CHROMATIC() {
                 READER_DATA.line.clear();
                 READER_DATA.line.assign_sub(1, 7, "is < f=");
                 READER_DATA.line.assign_sub(8, LINE_LENGTH, fmt_free(static_cast<float>(FACILITY_DATA.min_frequency)));
-                MESSAGE_BODY("START", PROGRAM_ID);
-                PAGN2("NEWLINE", " ");
-                PAGN2("NEWLINE", "The frequency difference between");
-                PAGN2("NEWLINE", "frequencies of wave components");
-                PAGN2("NEWLINE", READER_DATA.line.view());
-                PAGN2("NEWLINE", " ");
-                MESSAGE_BODY("END", PROGRAM_ID);
+                MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+                PAGN2(PageWord::NEWLINE, " ");
+                PAGN2(PageWord::NEWLINE, "The frequency difference between");
+                PAGN2(PageWord::NEWLINE, "frequencies of wave components");
+                PAGN2(PageWord::NEWLINE, READER_DATA.line.view());
+                PAGN2(PageWord::NEWLINE, " ");
+                MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
                 return;
             }
         }

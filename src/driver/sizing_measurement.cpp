@@ -133,7 +133,7 @@ void read_band() {
 void count_samples() {
     MeasurementData& m = MEASUREMENT_DATA;
     m.samples_in_file = 0;
-    PAGN2("PROGRESS", "Read the file for memory assignment and for checking.");
+    PAGN2(PageWord::PROGRESS, "Read the file for memory assignment and for checking.");
     std::string record;
     for (;;) {
         const ReadStatus status = UNITS().read_record(m.unit, record);
@@ -155,7 +155,7 @@ void count_samples() {
         ++m.samples_in_file;
     }
     if (m.samples_in_file == 0) FATAL_MESSAGE({" ", "There is not any value in the ASCII file.", " ", "Please correct."});
-    PAGN2("PROGRESS", "Done");
+    PAGN2(PageWord::PROGRESS, "Done");
     if (debug()) {
         DEBUG_RECORD(" The number of samples found");
         DEBUG_RECORD(" # samples : " + fmt_free(m.samples_in_file));

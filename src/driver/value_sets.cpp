@@ -69,7 +69,7 @@ Layout phase_layout() {
     return lay;
 }
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
+void line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
 
 std::string used(std::string_view text) { return std::string(text.substr(0, static_cast<std::size_t>(CHARL(text)))); }
 
@@ -287,7 +287,7 @@ void TEST_VALUE_STRING(std::string_view field, std::int32_t k, const std::array<
     const float high = bounds[1];
     if (value >= low && value <= high) return;
 
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     line(" ");
     line(text);
     line("Value " + shown + " is not correct");

@@ -26,7 +26,7 @@ namespace {
 // Room for the file name behind "FILE," in a block line.
 constexpr int BIMODAL_NAME_ROOM = LINE_LENGTH - 5;
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
+void line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
 
 void lines(std::initializer_list<std::string_view> texts) {
     for (std::string_view t : texts) line(t);
@@ -35,7 +35,7 @@ void lines(std::initializer_list<std::string_view> texts) {
 std::string current_line_text() { return std::string(READER_DATA.line.sub(1, READER_DATA.line_length)); }
 
 [[noreturn]] void not_one_block(std::int32_t count) {
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "The number of WAVETYPE-blocks must be one."});
     if (count == 0)
         lines({"No block found in the command file.", "It might be a typing failure."});
@@ -46,7 +46,7 @@ std::string current_line_text() { return std::string(READER_DATA.line.sub(1, REA
 }
 
 [[noreturn]] void no_name() {
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "No name found in the WAVETYPEline:", " "});
     line("     " + current_line_text());
     lines({" ", "Please correct."});
@@ -55,7 +55,7 @@ std::string current_line_text() { return std::string(READER_DATA.line.sub(1, REA
 
 [[noreturn]] void wrong_name(const std::string& wavetype_line) {
     const WavetypeData& w = WAVETYPE_DATA;
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "No correct name found in the WAVETYPE line:", " "});
     line("     " + wavetype_line);
     lines({" ", "Correct names to be used:", " "});
@@ -68,13 +68,13 @@ std::string current_line_text() { return std::string(READER_DATA.line.sub(1, REA
 }
 
 [[noreturn]] void not_closed() {
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
     END_FATAL_BOX();
 }
 
 [[noreturn]] void bimodal_block_too_long(std::int32_t count, std::int32_t added) {
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
            "The lines that read its DNS and DIR files need " + std::to_string(added) + " more,",
            "but the block may hold at most " + std::to_string(MAX_BLOCK_LINES) + " lines.", " ",
@@ -165,7 +165,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         c.angle_given = search_from_top("ANGLE");
     } else if (search_from_top("SHORTCRESTED")) {
         if (!shortcrested_allowed) {
-            MESSAGE_BODY("START", PROGRAM_ID);
+            MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
             lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
                    " "});
             END_FATAL_BOX();
@@ -175,7 +175,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         c.angle_given = true;
     }
     if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !(w.type_word == "SHORTCRESTED")) {
-        MESSAGE_BODY("START", PROGRAM_ID);
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
         lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
                " "});
         END_FATAL_BOX();
@@ -197,7 +197,7 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
     std::int32_t count = 0;
     FixedText<LINE_LENGTH> found;
     std::int32_t found_length = 0;
-    while (OPDR("WAVETYPE", lu, found.span(), found_length, "CHANGE")) {
+    while (OPDR("WAVETYPE", lu, found.span(), found_length, ReaderMode::CHANGE)) {
         if (count < 2) ++count;
         r.line = found.view();
         r.line_length = found_length;
@@ -226,11 +226,11 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
     }
 
     UNITS().rewind(lu);
-    OPDR("WAVETYPE", lu, r.line.span(), r.line_length, "CHANGE");
-    if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, "CHANGE")) not_closed();
+    OPDR("WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE);
+    if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE)) not_closed();
 
     UNITS().rewind(lu);
-    VULREG("WAVETYPE", "END:WAVETYPE", lu, " ", "CHANGE");
+    VULREG("WAVETYPE", "END:WAVETYPE", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
 
     if (w.bimodal) add_bimodal_lines();
 }
@@ -291,7 +291,7 @@ void DIRECTIONAL_OK() {
     const std::string word(w.type_word.used());
 
     if (c.angle_given && !any) {
-        MESSAGE_BODY("START", PROGRAM_ID);
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
         line(" ");
         if (sine_waves)
             lines({"Asked for directional wave generation,", "but no board can be used for it."});
@@ -300,7 +300,7 @@ void DIRECTIONAL_OK() {
         line(" ");
         if (BOARD_DATA.board_count != 2 && c.ignorable) {
             lines({"The angle information is ignored so", "the program does not stop."});
-            MESSAGE_BODY("END", PROGRAM_ID);
+            MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
             w.angles_ignored = true;
             return;
         }
@@ -311,7 +311,7 @@ void DIRECTIONAL_OK() {
 
     // Two boards, one of which can generate directional waves. For regular and multi-chromatic
     // waves the type word holds no crest type, so the box words the wish as message G does.
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     lines({" ", "Information", "^^^^^^^^^^^"});
     line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
     line(" ");
@@ -320,7 +320,7 @@ void DIRECTIONAL_OK() {
     line(" ");
     line("Wave board \"" + board_name(can) + "\" can be used");
     lines({"for directional generation,", "so the program does NOT stop."});
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 }  // namespace ruvo

@@ -42,12 +42,12 @@ constexpr float DEFAULT_SIGMA_HIGH = 0.09f;
 
 // A fatal box of the directives: its first line names the directive and the spectrum.
 [[noreturn]] void refuse(const std::string& opening, std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", opening + spectra::spectrum_name() + " wave type,");
-    for (std::string_view line : lines) PAGN2("NEWLINE", line);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, opening + spectra::spectrum_name() + " wave type,");
+    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
@@ -189,14 +189,14 @@ void check_user_results() {
     const bool height = s.hm0 < 0.0f;
     const bool peak = s.peak_frequency < 0.0f || s.peak_period < 0.0f;
     if (!height && !peak) return;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "The User function for the spectrum");
-    PAGN2("NEWLINE", "did  not set the variable(s):");
-    if (height) PAGN2("NEWLINE", "   The Hm0 variable.");
-    if (peak) PAGN2("NEWLINE", "   The Fp and Tp variable.");
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "The User function for the spectrum");
+    PAGN2(PageWord::NEWLINE, "did  not set the variable(s):");
+    if (height) PAGN2(PageWord::NEWLINE, "   The Hm0 variable.");
+    if (peak) PAGN2(PageWord::NEWLINE, "   The Fp and Tp variable.");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
@@ -211,7 +211,7 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
     GridData& g = GRID_DATA;
     const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
 
-    PAGN2("PROGRESS", "Compute the wave. Get additional information");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Get additional information");
     if (DEBUG_DATA.report) {
         DEBUG_RECORD(" ");
         DEBUG_RECORD("Spectral information");
@@ -229,7 +229,7 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
 
     C.fill({0.0f, 0.0f});
     s.maximum_frequency_handled = false;
-    PAGN2("PROGRESS", "Compute the wave. Fill the arrays.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Fill the arrays.");
     switch (wave_type) {
     case WAVE_TYPE_PM_SPECTRUM:
         PM_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
@@ -255,11 +255,11 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         break;
     }
 
-    PAGN2("PROGRESS", "Compute the wave. Make the time signal.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Make the time signal.");
     FOUR2(reinterpret_cast<float*>(C.data()), 2 * g.N_IN_SPECTRUM);
 
     // Sample 2k-1 of the series at half the time step goes to column 1, sample 2k to column 2.
-    PAGN2("PROGRESS", "Compute the wave. Rearrange the arrays.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Rearrange the arrays.");
     for (std::int32_t k = 1; k <= NDIM; ++k) {
         SPECTRAL_SIGNAL(k, 1) = C(k).real();
         SPECTRAL_SIGNAL(k, 2) = C(k).imag();

@@ -19,9 +19,9 @@ namespace ruvo::spectra {
 
 // A warning box of LINES under the program's name; the run goes on.
 inline void warning_box(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    for (std::string_view line : lines) PAGN2("NEWLINE", line);
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 // 2 pi as the spectrum routines form it: 8 atan(1) in single precision.

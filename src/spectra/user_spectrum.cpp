@@ -52,13 +52,13 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
             faults.push_back(head + " is not above 0.");
     }
     if (faults.empty()) return;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "The USER-SPECTRUM needs the SPECTRUM-PARAMETER");
-    PAGN2("NEWLINE", "directives 1 to 4, each with a value above 0:");
-    for (const std::string& line : faults) PAGN2("NEWLINE", line);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "The USER-SPECTRUM needs the SPECTRUM-PARAMETER");
+    PAGN2(PageWord::NEWLINE, "directives 1 to 4, each with a value above 0:");
+    for (const std::string& line : faults) PAGN2(PageWord::NEWLINE, line);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 

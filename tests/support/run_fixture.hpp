@@ -45,7 +45,7 @@ protected:
         UNIT_DATA.report_unit = REPORT_UNIT;
         UNIT_DATA.error_unit = REPORT_UNIT;
         PAGE_DATA.mode = "NO";
-        SETLU(UNIT_DATA.report_unit, "INIT");
+        SETLU(UNIT_DATA.report_unit, SetluWord::INIT);
     }
     void TearDown() override {
         UNITS().close_all();
