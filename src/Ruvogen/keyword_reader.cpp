@@ -306,4 +306,28 @@ bool ZOEK(std::string_view key) {
 
 bool ZOEKBF(std::string_view key, std::string_view stopkey) { return search_block(key, &stopkey); }
 
+bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars) {
+    UNITS().rewind(lu);
+    return OPDR(keyword, lu, line, nchars, ReaderMode::CHANGE);
+}
+
+bool find_directive(std::int32_t lu, std::string_view keyword) {
+    return find_directive(lu, keyword, READER_DATA.line, READER_DATA.line_length);
+}
+
+std::string directive_text() {
+    return std::string(READER_DATA.line.sub(1, std::clamp(READER_DATA.line_length, 0, LINE_LENGTH)));
+}
+
+bool find_from_top(std::string_view key) {
+    READER_DATA.restart = true;
+    return ZOEK(key);
+}
+
+std::string_view block_line_text(std::int32_t i) {
+    return READER_DATA.block_line(i).sub(1, std::clamp(READER_DATA.block_line_length(i), 0, LINE_LENGTH));
+}
+
+std::string_view found_block_line() { return block_line_text(READER_DATA.current_line); }
+
 }  // namespace ruvo

@@ -82,4 +82,22 @@ bool ZOEK(std::string_view key);
 // As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose field 1 is STOPKEY.
 bool ZOEKBF(std::string_view key, std::string_view stopkey);
 
+// ---- the searches of every input routine ----
+
+// The first line of the file on LU whose keyword is KEYWORD: LU is rewound, OPDR reads in mode
+// CHANGE into LINE and NCHARS. FALSE when the file has no such line.
+bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars);
+// The same into READER_DATA.line and READER_DATA.line_length.
+bool find_directive(std::int32_t lu, std::string_view keyword);
+// READER_DATA.line up to READER_DATA.line_length, as a message quotes it.
+std::string directive_text();
+
+// The first line of the block buffer whose keyword is KEY, searched from the top of the block:
+// restart, then ZOEK. READER_DATA.current_line stands on the line found.
+bool find_from_top(std::string_view key);
+// Line I of the block buffer up to its length.
+std::string_view block_line_text(std::int32_t i);
+// The block line found last (READER_DATA.current_line) up to its length.
+std::string_view found_block_line();
+
 }  // namespace ruvo

@@ -246,6 +246,12 @@ void PAGN2(PageWord word, std::string_view text) {
     }
 }
 
+void report_line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
+
+void report_lines(std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) report_line(text);
+}
+
 void NEWP(int unit) {
     auto& pd = PAGE_DATA;
     if (unit < 0) {

@@ -2,6 +2,7 @@
 // The paged report writer and the progress display: every report line, boxed message and
 // progress text goes through PAGN2.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -96,6 +97,9 @@ enum class SetluWord { INIT, SET, RESET };
 // A control word outside its list is a fault of the program itself: stop code 1 after the
 // coding-error lines on the error unit.
 void PAGN2(PageWord word, std::string_view text);
+// A report line (PAGN2 NEWLINE), and a report line for each of TEXTS.
+void report_line(std::string_view text);
+void report_lines(std::initializer_list<std::string_view> texts);
 void NEWP(int unit);
 void SETLU(std::int32_t& unit, SetluWord word);
 void ENDPR();

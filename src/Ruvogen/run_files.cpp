@@ -136,7 +136,7 @@ void ERUNIT() {
         UNIT_DATA.error_unit = lu;
         return;
     }
-    UNIT_DATA.error_unit = FREEFILE(ERROR_FILE_FIRST_UNIT);
+    UNIT_DATA.error_unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = name;
     how.action = UnitAction::ReadWrite;

@@ -122,7 +122,6 @@ void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, s
 }
 
 void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view hint) {
-    auto line = [](const std::string& text) { PAGN2(PageWord::NEWLINE, text); };
     std::string wave_type;
     if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) {
         wave_type = "TMA-spectrum wave type";
@@ -134,20 +133,20 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
     }
 
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    line(" ");
-    line("Memory allocation for the");
-    line(wave_type);
-    line("gives an error.");
-    line(" ");
-    line("Tried to allocate " + fmt_I(size, 7) + " bytes to");
-    line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
-    line("not enough memory.");
+    report_line(" ");
+    report_line("Memory allocation for the");
+    report_line(wave_type);
+    report_line("gives an error.");
+    report_line(" ");
+    report_line("Tried to allocate " + fmt_I(size, 7) + " bytes to");
+    report_line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
+    report_line("not enough memory.");
     const std::int32_t hint_length = CHARL(hint);
     if (hint_length > 0) {
-        line(" ");
-        line("Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length))));
+        report_line(" ");
+        report_line("Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length))));
     }
-    line(" ");
+    report_line(" ");
     END_FATAL_BOX();
 }
 

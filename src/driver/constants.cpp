@@ -51,12 +51,11 @@ void DEBUG_RECORD(std::string_view items) {
 
 void GET_DEBUG_DIRECTIVE() {
     DEBUG_DATA.report = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DEBUG", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE)) return;
+    if (!find_directive(UNIT_DATA.command_unit, "DEBUG")) return;
     const std::string_view line = READER_DATA.line.view();
     const std::int32_t nchars = READER_DATA.line_length;
 
-    DEBUG_DATA.unit = FREEFILE(RUN_FILE_FIRST_UNIT);
+    DEBUG_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = std::string(DEBUG_FILE_NAME);
     how.status = UnitStatus::Replace;

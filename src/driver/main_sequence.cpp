@@ -23,7 +23,6 @@
 #include "generation/generation.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/stop.hpp"
-#include "platform/units.hpp"
 #include "spectra/spectra.hpp"
 
 namespace ruvo {
@@ -33,9 +32,7 @@ namespace {
 // method other than NONE names the one board that takes part in a side-wall run.
 void two_boards() {
     SIDEWALL_DATA.two_boards = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DALRYMPLE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE))
-        return;
+    if (!find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) return;
     FixedText<LINE_LENGTH> field;
     std::int32_t length = 0;
     auto take = [&](std::int32_t n) {

@@ -48,7 +48,6 @@ inline RunRecord<DebugData> DEBUG_DATA;
 
 inline constexpr int MAX_EVANESCENT_MODES = 200;   // modes of the second-order correction
 inline constexpr int DATA_FILE_LENGTH = 100;
-inline constexpr int RUN_FILE_FIRST_UNIT = 100;    // first unit looked at for the data and debug files
 
 // The settings of the command file that hold for the whole run. The start values are the
 // defaults of the directives; DEPTH and DATA have none (they are required).

@@ -28,7 +28,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 using sizing::line_value;
 using sizing::lowest_board_frequency;

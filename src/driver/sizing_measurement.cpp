@@ -23,7 +23,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 using sizing::line_value;
 using sizing::lowest_board_frequency;
@@ -31,7 +30,6 @@ using sizing::named_value;
 using sizing::NO_UPPER_BOUND;
 
 constexpr int RECORD_LINE_LENGTH = 100;      // characters of a line of the ASCII file that count
-constexpr std::int32_t FIRST_FILE_UNIT = 100;
 constexpr float MIN_SCALE = 1.0E-10f;
 constexpr float MIN_RECORD_DT = 1.0E-10f;    // s
 constexpr float MIN_RECORD_FREQUENCY = 0.001f;
@@ -94,7 +92,7 @@ void open_ascii_file() {
         DEBUG_RECORD(" File      : " + file_name());
     }
 
-    m.unit = FREEFILE(FIRST_FILE_UNIT);
+    m.unit = FREEFILE(FIRST_FREE_UNIT);
     if (!EXISTF(m.file_name.view(), m.unit))
         FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "is not found.", " ", "Please correct."});
 }

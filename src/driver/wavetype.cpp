@@ -26,56 +26,48 @@ namespace {
 // Room for the file name behind "FILE," in a block line.
 constexpr int BIMODAL_NAME_ROOM = LINE_LENGTH - 5;
 
-void line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
-
-void lines(std::initializer_list<std::string_view> texts) {
-    for (std::string_view t : texts) line(t);
-}
-
-std::string current_line_text() { return std::string(READER_DATA.line.sub(1, READER_DATA.line_length)); }
-
 [[noreturn]] void not_one_block(std::int32_t count) {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "The number of WAVETYPE-blocks must be one."});
+    report_lines({" ", "The number of WAVETYPE-blocks must be one."});
     if (count == 0)
-        lines({"No block found in the command file.", "It might be a typing failure."});
+        report_lines({"No block found in the command file.", "It might be a typing failure."});
     else
-        line("More than one block found in the command file.");
-    line("Please correct.");
+        report_line("More than one block found in the command file.");
+    report_line("Please correct.");
     END_FATAL_BOX();
 }
 
 [[noreturn]] void no_name() {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "No name found in the WAVETYPEline:", " "});
-    line("     " + current_line_text());
-    lines({" ", "Please correct."});
+    report_lines({" ", "No name found in the WAVETYPEline:", " "});
+    report_line("     " + directive_text());
+    report_lines({" ", "Please correct."});
     END_FATAL_BOX();
 }
 
 [[noreturn]] void wrong_name(const std::string& wavetype_line) {
     const WavetypeData& w = WAVETYPE_DATA;
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "No correct name found in the WAVETYPE line:", " "});
-    line("     " + wavetype_line);
-    lines({" ", "Correct names to be used:", " "});
+    report_lines({" ", "No correct name found in the WAVETYPE line:", " "});
+    report_line("     " + wavetype_line);
+    report_lines({" ", "Correct names to be used:", " "});
     for (std::int32_t i = 1; i <= w.type_count; ++i) {
-        line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
-        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) line("   TMA-SPECTRUM");
+        report_line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
+        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) report_line("   TMA-SPECTRUM");
     }
-    line(" ");
+    report_line(" ");
     END_FATAL_BOX();
 }
 
 [[noreturn]] void not_closed() {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
+    report_lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
     END_FATAL_BOX();
 }
 
 [[noreturn]] void bimodal_block_too_long(std::int32_t count, std::int32_t added) {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
+    report_lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
            "The lines that read its DNS and DIR files need " + std::to_string(added) + " more,",
            "but the block may hold at most " + std::to_string(MAX_BLOCK_LINES) + " lines.", " ",
            "Please shorten the block."});
@@ -98,8 +90,7 @@ void add_bimodal_lines() {
     ReaderData& r = READER_DATA;
     WavetypeData& w = WAVETYPE_DATA;
 
-    r.restart = true;
-    const bool has_shortcrested = ZOEK("SHORTCRESTED");
+    const bool has_shortcrested = find_from_top("SHORTCRESTED");
 
     auto file_line = [&w](std::string_view extension) {
         GUMEXT(w.bimodal_file.span(), w.bimodal_file_length, extension);
@@ -131,11 +122,6 @@ void add_bimodal_lines() {
     r.block_line_count = n + growth;
 }
 
-bool search_from_top(std::string_view key) {
-    READER_DATA.restart = true;
-    return ZOEK(key);
-}
-
 // A COMPONENT line that gives an angle: a bare field ANGLE or a named field ANGLE=value.
 bool component_has_angle(std::string_view component_line, std::int32_t length) {
     if (PAR("ANGLE", component_line)) return true;
@@ -158,15 +144,15 @@ struct CrestWish {
 CrestWish crest_wish(bool shortcrested_allowed) {
     WavetypeData& w = WAVETYPE_DATA;
     CrestWish c;
-    if (search_from_top("LONGCRESTED")) {
+    if (find_from_top("LONGCRESTED")) {
         c.wish = true;
         w.type_word = "LONGCRESTED";
         c.ignorable = true;
-        c.angle_given = search_from_top("ANGLE");
-    } else if (search_from_top("SHORTCRESTED")) {
+        c.angle_given = find_from_top("ANGLE");
+    } else if (find_from_top("SHORTCRESTED")) {
         if (!shortcrested_allowed) {
             MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-            lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
+            report_lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
                    " "});
             END_FATAL_BOX();
         }
@@ -176,7 +162,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
     }
     if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !(w.type_word == "SHORTCRESTED")) {
         MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
+        report_lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
                " "});
         END_FATAL_BOX();
     }
@@ -221,12 +207,11 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
             } else if (name == "BIMODALSEAS") {
                 w.wave_type = table_entry("PRESCRIBED-SPECTRUM");
             }
-            if (w.wave_type == 0) wrong_name(current_line_text());
+            if (w.wave_type == 0) wrong_name(directive_text());
         }
     }
 
-    UNITS().rewind(lu);
-    OPDR("WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE);
+    find_directive(lu, "WAVETYPE");
     if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE)) not_closed();
 
     UNITS().rewind(lu);
@@ -292,19 +277,19 @@ void DIRECTIONAL_OK() {
 
     if (c.angle_given && !any) {
         MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        line(" ");
+        report_line(" ");
         if (sine_waves)
-            lines({"Asked for directional wave generation,", "but no board can be used for it."});
+            report_lines({"Asked for directional wave generation,", "but no board can be used for it."});
         else
-            lines({"Asked for " + word + " generation,", "but no board can be used for directional generation."});
-        line(" ");
+            report_lines({"Asked for " + word + " generation,", "but no board can be used for directional generation."});
+        report_line(" ");
         if (BOARD_DATA.board_count != 2 && c.ignorable) {
-            lines({"The angle information is ignored so", "the program does not stop."});
+            report_lines({"The angle information is ignored so", "the program does not stop."});
             MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
             w.angles_ignored = true;
             return;
         }
-        line("The information is such that directional generation is wanted.");
+        report_line("The information is such that directional generation is wanted.");
         END_FATAL_BOX();
     }
     if (!c.angle_given || all) return;
@@ -312,14 +297,14 @@ void DIRECTIONAL_OK() {
     // Two boards, one of which can generate directional waves. For regular and multi-chromatic
     // waves the type word holds no crest type, so the box words the wish as message G does.
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    lines({" ", "Information", "^^^^^^^^^^^"});
-    line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
-    line(" ");
-    line("Wave board \"" + board_name(cannot) + "\" can not be");
-    line("used for directional generation.");
-    line(" ");
-    line("Wave board \"" + board_name(can) + "\" can be used");
-    lines({"for directional generation,", "so the program does NOT stop."});
+    report_lines({" ", "Information", "^^^^^^^^^^^"});
+    report_line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
+    report_line(" ");
+    report_line("Wave board \"" + board_name(cannot) + "\" can not be");
+    report_line("used for directional generation.");
+    report_line(" ");
+    report_line("Wave board \"" + board_name(can) + "\" can be used");
+    report_lines({"for directional generation,", "so the program does NOT stop."});
     MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 

@@ -9,8 +9,7 @@ void BIMODALSEAS() { PAGN2(PageWord::NEWLINE, "BIMODALSEAS: bimodal seas are not
 
 void GROUP_SERIES(FArray2<float>&, std::int32_t, std::int64_t&) {
     PAGN2(PageWord::PROGRESS, "Find the group series");
-    READER_DATA.restart = true;
-    if (!ZOEK("GROUP-SERIES")) return;
+    if (!find_from_top("GROUP-SERIES")) return;
     PAGN2(PageWord::NEWLINE, "GROUP_SERIES: the wave-group series is not built yet.");
 }
 

@@ -25,7 +25,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 
 constexpr float HM0_MIN = 0.001f;
@@ -160,7 +159,7 @@ void read_phase_table(FArray2<float>& PHASE_BLOCK, std::int32_t phase_rows) {
     const std::int32_t rows = std::min(VALUE_SET_DATA.phase_sets, phase_rows);
     std::int32_t values = 0;
     for (std::int32_t i = r.current_line + 1; i <= std::min(r.block_line_count, MAX_BLOCK_LINES); ++i) {
-        const std::string line(r.block_line(i).sub(1, std::clamp(r.block_line_length(i), 0, LINE_LENGTH)));
+        const std::string line(block_line_text(i));
         FixedText<LINE_LENGTH> first;
         std::int32_t n = -1;
         PARAM(line, static_cast<std::int32_t>(line.size()), 1, first.span(), n, ",");
