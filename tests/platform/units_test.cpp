@@ -443,5 +443,22 @@ TEST(Units, StandardStreamsCanBeCaptured) {
     units.capture(5, nullptr);
 }
 
+// A run leaves nothing behind in the unit table: no capture into a text of a run that is over, no
+// error of an earlier run.
+TEST(Units, CloseAllEndsTheCapturesAndForgetsTheLastError) {
+    TempDir dir;
+    Units units;
+    std::string err;
+    units.capture(0, &err);
+    units.write_record(0, "during the run");
+    EXPECT_NE(units.open(40, spec_of(dir.file("missing.txt"), UnitStatus::Old)), 0);
+    EXPECT_NE(units.last_error(), 0);
+
+    units.close_all();
+    EXPECT_EQ(units.last_error(), 0);
+    units.write_record(0, " (a line of the unit test on standard error, after close_all)");
+    EXPECT_EQ(err, "during the run\n");
+}
+
 }  // namespace
 }  // namespace ruvo
