@@ -44,6 +44,7 @@ void CONSTA() {
 }
 
 void DEBUG_RECORD(std::string_view items) {
+    if (!DEBUG_DATA.file_open) return;
     std::string record(" ");
     record += items;
     UNITS().write_record(DEBUG_DATA.unit, record);
@@ -72,6 +73,7 @@ void GET_DEBUG_DIRECTIVE() {
         MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
         return;
     }
+    DEBUG_DATA.file_open = true;
 
     DEBUG_RECORD(" " + std::string(RUN_DATA.time_text.sub(1, CHARL(RUN_DATA.time_text))));
     DEBUG_RECORD(" ");

@@ -34,7 +34,8 @@ inline constexpr std::string_view DEBUG_FILE_NAME = "TALVIREN.DBG";
 // Debug settings of the run: the DEBUG directive decides whether the debug file exists and which
 // debug reports go into it. Without a DEBUG directive every switch is off and no debug file exists.
 struct DebugData {
-    std::int32_t unit = 0;           // unit of the debug file; valid only with a DEBUG directive
+    std::int32_t unit = 0;           // unit of the debug file; valid only while file_open
+    bool file_open = false;          // the debug file is open on unit
     std::int32_t level = 0;          // debug level of the DEBUG line
     bool report = false;             // the debug reports of all subsystems
     bool trace_fourier = false;      // the trace lines of the transform service

@@ -72,6 +72,7 @@ protected:
     void debug_on(int unit) {
         ASSERT_EQ(open_new(unit, "DEBUG.TXT"), 0);
         DEBUG_DATA.unit = unit;
+        DEBUG_DATA.file_open = true;
         DEBUG_DATA.report = true;
         debug_unit_ = unit;
     }
