@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "directions/records.hpp"
+#include "driver/driver_test_support.hpp"
 #include "driver/records.hpp"
-#include "driver_test_support.hpp"
 #include "facility/records.hpp"
 #include "spectra/records.hpp"
 
