@@ -31,8 +31,8 @@ void close_pending(const PendingOutput& p) {
 }
 
 [[noreturn]] void rename_failed(const PendingOutput& p, int error) {
-    FATAL_MESSAGE({" ", "The output file", "   " + p.final_name, "cannot be given its name:", "   " + unit_error_text(error),
-                   "The results of this run are removed.", " "});
+    FATAL_MESSAGE({" ", "The output file", "   " + p.final_name, "cannot be given its name:",
+                   "   " + unit_error_text(error), "The results of this run are removed.", " "});
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "Ruvogen/run_records.hpp"
 #include "facility/records.hpp"
 #include "numerics/interpolation.hpp"
-#include "platform/units.hpp"
 
 namespace ruvo {
 
@@ -13,9 +12,8 @@ namespace ruvo {
 // report says so.
 void PREPARE_RESPONSE_FACTORS(std::int32_t&) {
     UNIT_DATA.response_file_open = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (OPDR("RESPONSE-FILE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE"))
-        PAGN2("NEWLINE", "COMPUTE: the response file is not built yet.");
+    if (find_directive(UNIT_DATA.command_unit, "RESPONSE-FILE"))
+        report_line("COMPUTE: the response file is not built yet.");
 }
 
 // To be completed: the sets of the response file.
@@ -24,7 +22,7 @@ void GET_RESPONSE_FACTORS(FArray2<float>&, std::int32_t&, std::int64_t&) {}
 // To be completed: the FACTORS blocks. Until then they are not used, and the report says so.
 void GET_FACTORS(FArray1<float>&, FArray1<std::int32_t>&, FArray1<std::int32_t>&, FArray1<float>&, std::int32_t,
                  std::int32_t) {
-    PAGN2("NEWLINE", "COMPUTE: the experience factors are not built yet.");
+    report_line("COMPUTE: the experience factors are not built yet.");
 }
 
 // To be completed: the experience and response factors.

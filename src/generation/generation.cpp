@@ -30,7 +30,7 @@ namespace {
 constexpr std::int64_t REAL_BYTES = 4;
 constexpr std::int64_t INTEGER_BYTES = 4;
 
-bool spectral() { return WAVETYPE_DATA.wave_type >= 3; }
+bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
 bool preparing_side_walls() { return SIDEWALL_DATA.method_word() == "PREPARE"; }
 
 [[noreturn]] void no_generating_board() {
@@ -51,10 +51,11 @@ struct FactorTables {
 };
 
 void get_factor_tables(FactorTables& t, std::int64_t& allocated_bytes) {
-    PAGN2("PROGRESS", "Compute the wanted signal. Get possible the factors.");
+    PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Get possible the factors.");
     PREPARE_RESPONSE_FACTORS(t.sets);
     t.sets = std::max(t.sets, 1);
-    const std::string_view response_hint = UNIT_DATA.response_file_open ? "Less factors possible?" : "Warn administrator.";
+    const std::string_view response_hint =
+        UNIT_DATA.response_file_open ? "Less factors possible?" : "Warn administrator.";
     allocate_work_array(t.RESPONSE_FACTORS, 3 * REAL_BYTES * t.sets, allocated_bytes, "RESPONSE_FACTORS", response_hint,
                         std::int64_t{t.sets}, std::int64_t{3});
     if (UNIT_DATA.response_file_open) GET_RESPONSE_FACTORS(t.RESPONSE_FACTORS, t.sets, allocated_bytes);
@@ -64,8 +65,8 @@ void get_factor_tables(FactorTables& t, std::int64_t& allocated_bytes) {
     t.pairs = blocks_given ? std::max(FACILITY_DATA.factor_pair_max, 1) : 1;
     const std::string_view hint = blocks_given ? "Less FACTORS blocks possible?" : "Warn administrator.";
     const std::int64_t blocks = t.blocks;
-    allocate_work_array(t.FACTOR_BLOCKS_DIRECTION, REAL_BYTES * blocks, allocated_bytes, "FACTOR_BLOCKS_DIRECTION", hint,
-                        blocks);
+    allocate_work_array(t.FACTOR_BLOCKS_DIRECTION, REAL_BYTES * blocks, allocated_bytes, "FACTOR_BLOCKS_DIRECTION",
+                        hint, blocks);
     allocate_work_array(t.DIRECTION_ORDER, INTEGER_BYTES * blocks, allocated_bytes, "DIRECTION_ORDER", hint, blocks);
     allocate_work_array(t.FACTOR_BLOCKS_SETS, INTEGER_BYTES * blocks, allocated_bytes, "FACTOR_BLOCKS_SETS", hint,
                         blocks);
@@ -189,39 +190,36 @@ void overflow_report() {
     }
     if (!any) return;
 
-    MESSAGE_BODY("START", PROGRAM_ID);
-    for (std::string_view line : {" ", "OVERFLOW DETECTION", "^^^^^^^^^^^^^^^^^^"}) PAGN2("NEWLINE", line);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "OVERFLOW DETECTION", "^^^^^^^^^^^^^^^^^^"});
     for (std::int32_t b = 1; b <= d.board_count; ++b) {
         if (!d.generates(b)) continue;
-        PAGN2("NEWLINE", " Board: " + std::string(d.name(b).view()));
+        report_line(" Board: " + std::string(d.name(b).view()));
         if (d.overflow(b)) {
-            PAGN2("NEWLINE", " Overflow detected");
-            PAGN2("NEWLINE", "    # at positive side :" + fmt_I(d.overflow_positive(b), 7));
-            PAGN2("NEWLINE", "    # at negative side :" + fmt_I(d.overflow_negative(b), 7));
+            report_line(" Overflow detected");
+            report_line("    # at positive side :" + fmt_I(d.overflow_positive(b), 7));
+            report_line("    # at negative side :" + fmt_I(d.overflow_negative(b), 7));
         } else {
             UNITS().write_record(error_unit, " No overflow detected");
         }
         UNITS().write_record(error_unit, " -----");
     }
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 }  // namespace
 
 void NOT_YET_AVAILABLE(std::initializer_list<std::string_view> what) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Module>>COMPUTE:");
-    for (std::string_view line : what) PAGN2("NEWLINE", "  " + std::string(line));
-    PAGN2("NEWLINE", "  cannot be computed by this version");
-    PAGN2("NEWLINE", "  of the program.");
-    PAGN2("NEWLINE", " ");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "Module>>COMPUTE:"});
+    for (std::string_view line : what) report_line("  " + std::string(line));
+    report_lines({"  cannot be computed by this version", "  of the program.", " "});
     END_FATAL_BOX();
 }
 
 void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
-             std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
-             FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
+             std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL,
+             std::int32_t NDIM, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
              std::int64_t& allocated_bytes) {
     BoardData& d = BOARD_DATA;
     const std::int32_t board_count = d.board_count;
@@ -231,7 +229,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
 
     const bool wanted_only = DIRECTIVE_DATA.signal_kind.sub(1, 11) == "WAVE-WANTED";
     if (!wanted_only) {
-        PAGN2("PROGRESS", "Compute the wanted signal. Transform to frequency domain.");
+        PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Transform to frequency domain.");
         if (spectral()) {
             FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-1",
                     "COMPUTE");
@@ -239,7 +237,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
         }
         FactorTables tables;
         get_factor_tables(tables, allocated_bytes);
-        PAGN2("PROGRESS", "Compute the wanted signal. Use the factors.");
+        PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Use the factors.");
         if (preparing_side_walls()) WAVE_INFO_OPEN();
         if (spectral()) factor_spectrum(tables, SPECTRAL_SIGNAL, NDIM, ANGLES_TO_USE, angle_rows, angle_columns);
         else factor_components(tables, BOARD_DIRECTIONS, component_rows, board_columns);
@@ -252,9 +250,9 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
         return;
     }
 
-    PAGN2("PROGRESS", "Compute the wanted signal. The Biesel factor.");
-    const std::int32_t nc =
-        spectral() ? std::max(GRID_DATA.last_component - GRID_DATA.first_component + 1, 0) : COMPONENT_DATA.component_count;
+    PAGN2(PageWord::PROGRESS, "Compute the wanted signal. The Biesel factor.");
+    const std::int32_t nc = spectral() ? std::max(GRID_DATA.last_component - GRID_DATA.first_component + 1, 0)
+                                       : COMPONENT_DATA.component_count;
     FArray2<float> USE_BIESEL;
     allocate_work_array(USE_BIESEL, REAL_BYTES * nc * board_count, allocated_bytes, "USE_BIESEL", " ", std::int64_t{nc},
                         std::int64_t{board_count});
@@ -273,7 +271,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
 
     SidewallModes modes;
     if (SIDEWALL_DATA.method_word() == "CONTINUED") {
-        PAGN2("PROGRESS", "Compute the wanted signal. Read the modes.");
+        PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Read the modes.");
         READ_SIDEWALL_RESULTS(modes, nc);
     } else {
         SIDEWALL_DATA.results_used = false;
@@ -289,6 +287,6 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     overflow_report();
 }
 
-void MAKE_IFG_FILE() { PAGN2("NEWLINE", "MAKE_IFG_FILE: the controller files are not built yet."); }
+void MAKE_IFG_FILE() { report_line("MAKE_IFG_FILE: the controller files are not built yet."); }
 
 }  // namespace ruvo

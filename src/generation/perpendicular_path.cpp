@@ -30,7 +30,7 @@ bool marked(float angle) { return std::fabs(angle) > MARKER_MAGNITUDE; }
 
 void show_phase(std::string_view text) {
     SET_PHASE_TEXT(text);
-    PAGN2("PROGRESS", GENERATION_STATE.progress_prefix.view());
+    PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
 }
 
 void reset_prefix(std::int32_t b) {
@@ -124,7 +124,7 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
     image.ETA.fill(0.0f);
 
     const bool compensated = COMPENSATES(b);
-    const bool components = WAVETYPE_DATA.wave_type <= 2;
+    const bool components = WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC;
     FArray2<float>& signal = components ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
     const std::int32_t extent = components ? a.sine_length : a.NDIM;
     const std::int32_t n = components ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;
@@ -152,7 +152,7 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
         if (d.idle(s, b)) continue;
         const std::int32_t position = pass.first_position + s - 1;
         SET_SEGMENT_TEXT("{...} Compute setpoint", position);
-        PAGN2("PROGRESS", GENERATION_STATE.progress_prefix.view());
+        PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
         MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length, ARC_DATA.alpha(s, b), n, base);
         SET_SEGMENT_TEXT("{...} Assign time series", position);
         STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());

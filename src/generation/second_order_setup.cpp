@@ -30,7 +30,7 @@ int regime(double flap, double kh, double kl) {
 void CORRECTION_PROGRESS(std::string_view text) {
     const FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
     const std::int32_t length = std::max(0, std::min(CHARL(prefix), 40));
-    PAGN2("PROGRESS", std::string(prefix.sub(1, length)) + std::string(text));
+    PAGN2(PageWord::PROGRESS, std::string(prefix.sub(1, length)) + std::string(text));
 }
 
 void GENERAL_SETUP(std::int32_t n, float frequency) {

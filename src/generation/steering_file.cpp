@@ -69,7 +69,8 @@ std::optional<std::pair<std::string, std::string>> angle_scaling() {
 
 // The time of the last record.
 float last_time() {
-    const bool duration = WAVETYPE_DATA.wave_type <= 2 && WAVETYPE_DATA.type_word.sub(1, 6) != "CYCLIC";
+    const bool duration =
+        WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC && WAVETYPE_DATA.type_word.sub(1, 6) != "CYCLIC";
     return static_cast<float>(duration ? GRID_DATA.actual_duration : GRID_DATA.actual_duration - GRID_DATA.dt);
 }
 
@@ -129,7 +130,7 @@ std::string TIME_LINE() {
 }
 
 void OPEN_STEERING_FILE(std::int32_t total_segments) {
-    DIRECTIVE_DATA.data_unit = FREEFILE(RUN_FILE_FIRST_UNIT);
+    DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.action = UnitAction::ReadWrite;
     how.access = UnitAccess::Direct;

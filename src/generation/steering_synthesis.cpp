@@ -36,7 +36,7 @@ void debug_line(std::string_view text) {
     if (DEBUG_DATA.report) UNITS().write_record(DEBUG_DATA.unit, text);
 }
 
-bool spectral() { return WAVETYPE_DATA.wave_type >= 3; }
+bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
 
 // The record of the file image in the work record: least significant byte first.
 void encode(SteeringImage& image) {
@@ -105,9 +105,8 @@ void set_up(SteeringImage& image, std::int64_t& allocated_bytes) {
 // the steering data is not faded and the report says so.
 void set_up_fade(SteeringImage& image) {
     image.fade_on = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (OPDR("FADE-TIME", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE"))
-        PAGN2("NEWLINE", "XSTEER: the fade in and out is not built yet.");
+    if (find_directive(UNIT_DATA.command_unit, "FADE-TIME"))
+        report_line("XSTEER: the fade in and out is not built yet.");
 }
 
 [[noreturn]] void no_reference(std::int32_t b) {
@@ -204,7 +203,8 @@ void SET_PHASE_TEXT(std::string_view text) {
 
 void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position) {
     std::string t(text);
-    if (const std::size_t dots = t.find("{...}"); dots != std::string::npos) t.replace(dots + 1, 3, fmt_I(position, 3, 3));
+    if (const std::size_t dots = t.find("{...}"); dots != std::string::npos)
+        t.replace(dots + 1, 3, fmt_I(position, 3, 3));
     FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
     const std::int32_t length = GENERATION_STATE.progress_prefix_length;
     if (length + 1 <= PREFIX_LENGTH) prefix.assign_sub(length + 1, PREFIX_LENGTH, t);
@@ -280,7 +280,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
         GENERATION_STATE.progress_prefix_length = BOARD_DATA.name(b).length();
         if (BOARD_DATA.generates(b)) {
             SET_PHASE_TEXT("Prepare");
-            PAGN2("PROGRESS", GENERATION_STATE.progress_prefix.view());
+            PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
             debug_line("####BOARD IS USED");
             if (spectral()) restore_spectrum(a, wanted);
             reference(pass, a);

@@ -4,26 +4,23 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "generation/generation.hpp"
-#include "platform/units.hpp"
 
 namespace ruvo {
 
 // To be completed: the dump listing. Until then a DUMP-FILE directive is not used, and the report
 // says so.
 void DUMP_SPECTRUM(const FArray2<float>&, const FArray2<float>&) {
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (OPDR("DUMP-FILE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE"))
-        PAGN2("NEWLINE", "COMPUTE: the dump file is not built yet.");
+    if (find_directive(UNIT_DATA.command_unit, "DUMP-FILE")) report_line("COMPUTE: the dump file is not built yet.");
 }
 
 // To be completed: the wave block of the side-wall information file.
-void WAVE_INFO_OPEN() { PAGN2("NEWLINE", "COMPUTE: the wave block of the side-wall information file is not built yet."); }
+void WAVE_INFO_OPEN() { report_line("COMPUTE: the wave block of the side-wall information file is not built yet."); }
 void WAVE_INFO_COMPONENT(float, float, float, float) {}
 void WAVE_INFO_CLOSE() {}
 
 // To be completed: the wave series file.
 void WRITE_WAVE_SERIES(FArray2<float>&, FArray2<float>&, std::int32_t) {
-    PAGN2("NEWLINE", "COMPUTE: the wave series file is not built yet.");
+    report_line("COMPUTE: the wave series file is not built yet.");
 }
 
 // To be completed: the side-wall results.

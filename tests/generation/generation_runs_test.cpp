@@ -73,15 +73,19 @@ TEST(GenerationRuns, EveryWaveTypeWritesItsSteeringData) {
     const std::vector<std::pair<const char*, std::string>> blocks = {
         {"regular", "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n"},
         {"regular for a duration", "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  DURATION,60\nEND:WAVETYPE\n"},
-        {"multi-chromatic", "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.1,PERIOD=2.0\n"
-                            "  COMPONENT,PERIOD=0.8,HEIGHT=0.05,PHASE=90\nEND:WAVETYPE\n"},
+        {"multi-chromatic",
+         "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.1,PERIOD=2.0\n"
+         "  COMPONENT,PERIOD=0.8,HEIGHT=0.05,PHASE=90\nEND:WAVETYPE\n"},
         {"Pierson-Moskowitz", "WAVETYPE,PM-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n"},
-        {"JONSWAP", "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,60\n  HM0,0.10\n  PEAK,FP=0.5\n"
-                    "  GAMMA,3.3\nEND:WAVETYPE\n"},
-        {"prescribed", "WAVETYPE,PRESCRIBED-SPECTRUM\n  DURATION,60\n  HM0,0.10\n  DENSITY,DF=0.05,FIRST=0.3,SEED=3\n"
-                       "    0.0,0.5,1.0\n    2.0,1.0\n  END:DENSITY\nEND:WAVETYPE\n"},
-        {"user", "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
-                 "  SPECTRUM-PARAMETER,2,3.3\n  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\nEND:WAVETYPE\n"},
+        {"JONSWAP",
+         "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,60\n  HM0,0.10\n  PEAK,FP=0.5\n"
+         "  GAMMA,3.3\nEND:WAVETYPE\n"},
+        {"prescribed",
+         "WAVETYPE,PRESCRIBED-SPECTRUM\n  DURATION,60\n  HM0,0.10\n  DENSITY,DF=0.05,FIRST=0.3,SEED=3\n"
+         "    0.0,0.5,1.0\n    2.0,1.0\n  END:DENSITY\nEND:WAVETYPE\n"},
+        {"user",
+         "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
+         "  SPECTRUM-PARAMETER,2,3.3\n  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\nEND:WAVETYPE\n"},
         {"measurement", "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.04\n  DATAFILE,RECORD.ASC\nEND:WAVETYPE\n"},
     };
     for (const auto& [what, block] : blocks) {
@@ -89,7 +93,8 @@ TEST(GenerationRuns, EveryWaveTypeWritesItsSteeringData) {
         const SteeringRun r = run(block);
         ASSERT_EQ(r.result.exit_status, 0) << r.result.report;
         ASSERT_EQ(r.result.files.count("RUN1.DAT"), 1u);
-        const auto records = static_cast<std::size_t>(std::lround(r.descriptor_value("HIGH=") / r.descriptor_value("STEP=")) + 1);
+        const auto records =
+            static_cast<std::size_t>(std::lround(r.descriptor_value("HIGH=") / r.descriptor_value("STEP=")) + 1);
         EXPECT_EQ(r.file("RUN1.DAT").size(), records * r.record_length());
         const std::vector<std::int16_t> values = r.first_positions();
         EXPECT_NE(*std::max_element(values.begin(), values.end()), 0) << "the board moves";

@@ -118,9 +118,10 @@ protected:
 
     // Components of the given frequencies (multiples of the base frequency of SAMPLES samples),
     // heights (m) and phases (degrees), generated in MODE ("CYCLIC" or "DURATION" with RECORDS).
-    void set_components(std::int32_t samples, const std::vector<std::int32_t>& cycles, const std::vector<float>& heights,
-                        const std::vector<float>& phases, std::string_view mode = "CYCLIC", std::int32_t records = 0) {
-        WAVETYPE_DATA.wave_type = cycles.size() == 1 ? 1 : 2;
+    void set_components(std::int32_t samples, const std::vector<std::int32_t>& cycles,
+                        const std::vector<float>& heights, const std::vector<float>& phases,
+                        std::string_view mode = "CYCLIC", std::int32_t records = 0) {
+        WAVETYPE_DATA.wave_type = cycles.size() == 1 ? WAVE_TYPE_REGULAR : WAVE_TYPE_MULTI_CHROMATIC;
         WAVETYPE_DATA.type_word = mode;
         ComponentData& c = COMPONENT_DATA;
         c.component_count = static_cast<std::int32_t>(cycles.size());
@@ -142,8 +143,9 @@ protected:
 
     // A long-crested spectrum of 2N samples holding the series SERIES (time domain) with its energy
     // in components FIRST .. LAST, and its peak frequency FP.
-    void set_spectrum(std::int32_t n, const std::vector<float>& series, std::int32_t first, std::int32_t last, float fp) {
-        WAVETYPE_DATA.wave_type = 4;
+    void set_spectrum(std::int32_t n, const std::vector<float>& series, std::int32_t first, std::int32_t last,
+                      float fp) {
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
         WAVETYPE_DATA.type_word = "LONGCRESTED";
         GRID_DATA.N_IN_SPECTRUM = n;
         GRID_DATA.df = 1.0f / (2.0f * static_cast<float>(n) * GRID_DATA.dt);
@@ -161,10 +163,10 @@ protected:
     }
 
     void compute() {
-        COMPUTE(sine_, static_cast<std::int32_t>(sine_.rows()), directions_, static_cast<std::int32_t>(directions_.rows()),
-                static_cast<std::int32_t>(directions_.cols()), spectral_, static_cast<std::int32_t>(spectral_.rows()),
-                angles_, static_cast<std::int32_t>(angles_.rows()), static_cast<std::int32_t>(angles_.cols()),
-                WORK_ARRAYS.allocated_bytes);
+        COMPUTE(sine_, static_cast<std::int32_t>(sine_.rows()), directions_,
+                static_cast<std::int32_t>(directions_.rows()), static_cast<std::int32_t>(directions_.cols()), spectral_,
+                static_cast<std::int32_t>(spectral_.rows()), angles_, static_cast<std::int32_t>(angles_.rows()),
+                static_cast<std::int32_t>(angles_.cols()), WORK_ARRAYS.allocated_bytes);
     }
 
     // COMPUTE and the normal end's commit of the output files.
@@ -178,7 +180,8 @@ protected:
         const std::string bytes = dir_.read(name);
         const std::int32_t ns = total_segments();
         std::vector<std::vector<std::int16_t>> all;
-        for (std::size_t at = 0; at + static_cast<std::size_t>(2 * ns) <= bytes.size(); at += static_cast<std::size_t>(2 * ns)) {
+        for (std::size_t at = 0; at + static_cast<std::size_t>(2 * ns) <= bytes.size();
+             at += static_cast<std::size_t>(2 * ns)) {
             std::vector<std::int16_t> record;
             for (std::int32_t r = 0; r < ns; ++r) {
                 const auto low = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(2 * r)]);

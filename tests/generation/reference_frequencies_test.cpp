@@ -108,8 +108,8 @@ TEST(SetFm, TheMeanFrequencyOnTheGrid) {
         {{0.0f, 0.0f}, {0.4f, 0.6f}, 0.1f, 0.5f},     // no height: the plain mean
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(SET_FM(c.heights.data(), c.frequencies.data(), static_cast<std::int32_t>(c.heights.size()), c.df),
-                        c.fm);
+        EXPECT_FLOAT_EQ(
+            SET_FM(c.heights.data(), c.frequencies.data(), static_cast<std::int32_t>(c.heights.size()), c.df), c.fm);
 }
 
 // The move to the point of generation: a component that has the phase phi at the point x ahead
@@ -134,8 +134,10 @@ TEST(MoveSpectrum, ThePhasesAtTheBoardOfTheWavesWantedAtThePoint) {
     const std::vector<float> before = spectrum;
     MOVE_SPECTRUM(spectrum.data(), 2 * n + 2, n, 2, "spectral_signal-1");
     for (std::int32_t k = 1; k <= n; ++k) {
-        const std::complex<double> was(before[static_cast<std::size_t>(2 * k - 2)], before[static_cast<std::size_t>(2 * k - 1)]);
-        const std::complex<double> is(spectrum[static_cast<std::size_t>(2 * k - 2)], spectrum[static_cast<std::size_t>(2 * k - 1)]);
+        const std::complex<double> was(before[static_cast<std::size_t>(2 * k - 2)],
+                                       before[static_cast<std::size_t>(2 * k - 1)]);
+        const std::complex<double> is(spectrum[static_cast<std::size_t>(2 * k - 2)],
+                                      spectrum[static_cast<std::size_t>(2 * k - 1)]);
         if (k < GRID_DATA.first_component || k > GRID_DATA.last_component) {
             EXPECT_EQ(is, was) << k;
             continue;

@@ -91,9 +91,9 @@ TEST_F(SteeringFile, TheScalingLineByTheDriveOfBoardOne) {
 TEST_F(SteeringFile, TheTimeLine) {
     GRID_DATA.dt = 0.04f;
     GRID_DATA.actual_duration = 600.0;
-    WAVETYPE_DATA.wave_type = 4;
+    WAVETYPE_DATA.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
     EXPECT_EQ(TIME_LINE(), "EQ,SERIES,LOW=0.,HIGH=  599.96,STEP=.04000,NAME=TIME,TYPE=TIME");
-    WAVETYPE_DATA.wave_type = 1;
+    WAVETYPE_DATA.wave_type = WAVE_TYPE_REGULAR;
     WAVETYPE_DATA.type_word = "DURATION";
     EXPECT_EQ(TIME_LINE(), "EQ,SERIES,LOW=0.,HIGH=  600.00,STEP=.04000,NAME=TIME,TYPE=TIME");
     WAVETYPE_DATA.type_word = "CYCLIC";
@@ -102,7 +102,7 @@ TEST_F(SteeringFile, TheTimeLine) {
 
 // What the descriptor cannot state is refused before the data file is made.
 TEST_F(SteeringFile, ValuesBeyondTheDescriptorFieldsAreRefused) {
-    WAVETYPE_DATA.wave_type = 4;
+    WAVETYPE_DATA.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
     BOARD_DATA.drive_type(1) = "ANGLE,DEGREE";
     GRID_DATA.dt = 0.04f;
     GRID_DATA.actual_duration = 99999.99 + 0.04;

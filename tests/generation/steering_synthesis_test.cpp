@@ -138,11 +138,12 @@ TEST_F(Synthesis, TheDescriptor) {
     set_board(1, board);
     components({{10, 0.10f, 0.0f}});
     compute_and_commit();
-    EXPECT_EQ(dir_.read("RUN.SEQ"), "STO\nDATATYPE,I2\nACCESS,DIRECT\nFILEFORMAT,BINARY\nRECL,  4\nEND:STO\nGENERAL\n"
-                                    "SCALE,1.\nA/D-CONVERSION,LOWSTORED=-32767,LOWUSED=-10.,HIGHSTORED=32768,HIGHUSED=10.\n"
-                                    "SCAN,RELATIONAL,HOLES\nEQ,SERIES,LOW=0.,HIGH=   19.95,STEP=.05000,NAME=TIME,TYPE=TIME\n"
-                                    "END:GENERAL\nSERIES,SEGMENT001\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n"
-                                    "SERIES,SEGMENT002\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n");
+    EXPECT_EQ(dir_.read("RUN.SEQ"),
+              "STO\nDATATYPE,I2\nACCESS,DIRECT\nFILEFORMAT,BINARY\nRECL,  4\nEND:STO\nGENERAL\n"
+              "SCALE,1.\nA/D-CONVERSION,LOWSTORED=-32767,LOWUSED=-10.,HIGHSTORED=32768,HIGHUSED=10.\n"
+              "SCAN,RELATIONAL,HOLES\nEQ,SERIES,LOW=0.,HIGH=   19.95,STEP=.05000,NAME=TIME,TYPE=TIME\n"
+              "END:GENERAL\nSERIES,SEGMENT001\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n"
+              "SERIES,SEGMENT002\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n");
     EXPECT_EQ(DIRECTIVE_DATA.data_file.str(), dir_.file("RUN.SEQ"));
 }
 
@@ -281,7 +282,8 @@ TEST_F(Synthesis, TheFilesTakeTheirNamesOnlyAtTheNormalEnd) {
     DISCARD_OUTPUT_FILES();
     EXPECT_EQ(dir_.read("RUN.DAT"), "someone else's");
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) left.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"CMD.KDF", "RUN.DAT", "report.out"}));
     const auto all = boxes();

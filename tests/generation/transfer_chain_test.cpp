@@ -58,7 +58,8 @@ TEST_F(TransferChain, TheServoFilterIsDividedOut) {
     d.zero_count(1) = 1;
     d.pole_count(1) = 3;
     d.zeros(1, 1) = std::complex<float>(zeros[0]);
-    for (std::size_t j = 0; j < poles.size(); ++j) d.poles(static_cast<std::ptrdiff_t>(j + 1), 1) = std::complex<float>(poles[j]);
+    for (std::size_t j = 0; j < poles.size(); ++j)
+        d.poles(static_cast<std::ptrdiff_t>(j + 1), 1) = std::complex<float>(poles[j]);
     d.filter_gain(1) = static_cast<float>(kdc);
 
     const std::vector<std::array<double, 3>> components = {{3, 0.05, 0.2}, {6, 0.03, -1.0}, {11, 0.01, 2.5}};
@@ -85,7 +86,8 @@ TEST_F(TransferChain, NegligibleComponentsAndTheBoardSignal) {
     SET_MECHANICAL(x.data(), 2 * N + 2, N, 1, "x");
     for (std::int32_t i = 0; i < 2 * N; ++i) {
         const double t = i * static_cast<double>(GRID_DATA.dt);
-        const double expected = std::cos(2 * PI * 3 * GRID_DATA.df * t) + 0.0011 * std::cos(2 * PI * 8 * GRID_DATA.df * t);
+        const double expected =
+            std::cos(2 * PI * 3 * GRID_DATA.df * t) + 0.0011 * std::cos(2 * PI * 8 * GRID_DATA.df * t);
         EXPECT_NEAR(x[static_cast<std::size_t>(i)], expected, 1e-6) << i;
     }
 
