@@ -33,9 +33,10 @@ void prefix_word(std::int32_t length, std::string_view word) {
 }
 
 // The complex envelope A of SERIES about the reference frequency: A(i) = (y + i q) e^(i omega t_i),
-// y the series without its mean and Nyquist components and q its quadrature. Y is reported and
-// released here; AY stays allocated (and reported) for the caller.
-void envelope(const float* series, std::int32_t n, std::int64_t& allocated_bytes, FArray1<Complex8>& ay) {
+// y the series without its mean and Nyquist components and q its quadrature; the result is the
+// mean squared modulus of A. Y is reported and released here; AY stays allocated (and reported)
+// for the caller.
+double envelope(const float* series, std::int32_t n, std::int64_t& allocated_bytes, FArray1<Complex8>& ay) {
     const std::int64_t rows = 2 * static_cast<std::int64_t>(n) + 2;
     FArray2<float> y;
     allocate_work_array(y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT, rows, std::int64_t{2});
@@ -54,13 +55,16 @@ void envelope(const float* series, std::int32_t n, std::int64_t& allocated_bytes
     allocate_work_array(ay, COMPLEX_BYTES * samples, allocated_bytes, "Ay", HINT, samples);
     const double omega = SECOND_ORDER_DATA.omega;
     const double dt = CORRECTION_STATE.saved_dt;
+    double squares = 0.0;
     for (std::int64_t i = 1; i <= samples; ++i) {
         const double t = static_cast<double>(i - 1) * dt;
         ay(i) = Complex8(y(i, 1), y(i, 2)) * std::polar(1.0, omega * t);
+        squares += std::norm(ay(i));
     }
     release_work_array(y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT);
     REMOVE_VARIABLE("y-1");
     REMOVE_VARIABLE("y-2");
+    return squares / static_cast<double>(samples);
 }
 
 }  // namespace
@@ -105,12 +109,12 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
     if (with_eta) reflection_not_available();
 
     FArray1<Complex8> ay;
-    envelope(SERIES, n, allocated_bytes, ay);
+    [[maybe_unused]] const double mean_square = envelope(SERIES, n, allocated_bytes, ay);
     const std::int64_t samples = 2 * static_cast<std::int64_t>(n);
 
     if (DIRECTIVE_DATA.second_order) {
         // To be completed: the second-order path (subharmonic, superharmonic and second-order
-        // first-harmonic terms of the movement).
+        // first-harmonic terms of the movement, from the envelope AY and its MEAN_SQUARE).
         NOT_YET_AVAILABLE({"The second-order correction", "(use SECOND-ORDER,NO)"});
     }
 
