@@ -47,7 +47,9 @@ std::string bound_text(float x, std::string_view type) {
 
 void line(std::string_view text) { PAGN2("NEWLINE", text); }
 
-void range_lines(float min, float max, std::string_view type) {
+}  // namespace
+
+void write_bound_lines(float min, float max, std::string_view type) {
     if (min < -NO_BOUND_LIMIT) {
         line("It must be <=" + bound_text(max, type));
     } else if (max > NO_BOUND_LIMIT) {
@@ -59,6 +61,8 @@ void range_lines(float min, float max, std::string_view type) {
         line("   <=" + bound_text(max, type));
     }
 }
+
+namespace {
 
 void illegal_lines(std::string_view type) {
     if (integer_type(type)) {
@@ -105,7 +109,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
             line(" ");
             line("    " + std::string(shown));
             line(" ");
-            range_lines(min, max, type);
+            write_bound_lines(min, max, type);
             line(" ");
             break;
     }

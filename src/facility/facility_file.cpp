@@ -1,0 +1,268 @@
+#include "facility/facility_file.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "driver/records.hpp"
+#include "facility/reading_tools.hpp"
+#include "facility/records.hpp"
+#include "platform/file_names.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+namespace {
+
+using facility::current_directive;
+using facility::find_facility_directive;
+
+constexpr std::int32_t FACILITY_FIRST_UNIT = 100;
+constexpr std::string_view DEFAULT_EXTENSION = ".pos";
+constexpr float MAX_MIN_FREQUENCY = 1.0E10f;
+
+void line(std::string_view text) { PAGN2("NEWLINE", text); }
+
+// ---- the FACILITY command -----------------------------------------------------------------------
+
+std::string command_line() { return "Command: " + current_directive(); }
+
+// A fault of the FACILITY command: "Command: " and the line, a blank line, LINES, a blank line and
+// "The program stops.".
+[[noreturn]] void command_error(std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY("START", PROGRAM_ID);
+    line(command_line());
+    line(" ");
+    for (std::string_view l : lines) line(l);
+    line(" ");
+    line("The program stops.");
+    END_FATAL_BOX();
+}
+
+// The name does not fit FACILITY_DATA.file_name.
+[[noreturn]] void name_too_long(const std::string& name) {
+    command_error({"The full name of the facility file has over " + std::to_string(FACILITY_DATA.file_name.capacity()) +
+                       " characters:",
+                   "   " + name, "This is not allowed because the name is kept for the controller file."});
+}
+
+bool drive_letter(std::string_view d) {
+    return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
+}
+
+// The parts of a descriptor as its full path gives them: the directory (ending in '/'), the name and
+// the extension with its dot. A name that cannot be resolved gives empty parts.
+struct NameParts {
+    std::string directory;
+    std::string name;
+    std::string extension;
+};
+
+NameParts split_full_path(std::string_view descriptor) {
+    namespace fs = std::filesystem;
+    // This platform has no drive letters: a drive is left out and the rest taken as written.
+    std::string rest(drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    std::error_code ec;
+    fs::path full = (!rest.empty() && rest.front() == '/') ? fs::path(rest) : fs::current_path(ec) / rest;
+    if (ec) return {};
+    full = full.lexically_normal();
+
+    const std::string text = full.generic_string();
+    const std::size_t slash = text.rfind('/');
+    NameParts parts;
+    parts.directory = text.substr(0, slash + 1);
+    const std::string last = text.substr(slash + 1);
+    if (last == "." || last == "..") return {};
+    const std::size_t dot = last.rfind('.');
+    parts.name = last.substr(0, dot);
+    if (dot != std::string::npos) parts.extension = last.substr(dot);
+    return parts;
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
+
+[[noreturn]] void open_error(std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY("START", PROGRAM_ID);
+    line("Opening the facility file is a problem.");
+    line(" ");
+    for (std::string_view l : lines) line(l);
+    END_FATAL_BOX();
+}
+
+int open_for_reading(const std::string& name) {
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    return UNITS().open(FACILITY_DATA.unit, how);
+}
+
+// TRUE when the text holds something other than blanks behind the reader's line length.
+bool longer_than_a_line(const std::string& record) {
+    for (std::size_t i = LINE_LENGTH; i < record.size(); ++i)
+        if (record[i] != ' ' && record[i] != '\t' && record[i] != '\0') return true;
+    return false;
+}
+
+// A comment for the directive search: '*' or "++" after the leading blanks.
+bool comment(std::string_view record) {
+    const std::size_t first = record.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    const std::string_view r = record.substr(first);
+    return r.starts_with('*') || r.starts_with("++");
+}
+
+// A line longer than the reader takes would be read cut, and a cut IDLE or FACTORS line would
+// silently describe another facility: it is refused.
+[[noreturn]] void line_too_long(std::int64_t number, const std::string& record) {
+    MESSAGE_BODY("START", PROGRAM_ID);
+    line(" ");
+    line("A line of the facility file");
+    line("   " + FACILITY_DATA.file_name.str());
+    line("is longer than " + std::to_string(LINE_LENGTH) + " characters:");
+    line("   Line " + std::to_string(number) + ": " + record.substr(0, LINE_LENGTH));
+    line(" ");
+    line("A line may hold " + std::to_string(LINE_LENGTH) + " characters at most.");
+    line("Please correct.");
+    END_FATAL_BOX();
+}
+
+// The facility file into the report, line by line, each up to its last non-blank character.
+void echo_into_report() {
+    const std::int32_t unit = FACILITY_DATA.unit;
+    line(" ");
+    line("++++ FACILITY file " + FACILITY_DATA.file_name.str());
+    line(" ");
+    UNITS().rewind(unit);
+    std::string record;
+    std::int64_t number = 0;
+    while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
+        ++number;
+        if (longer_than_a_line(record) && !comment(record)) line_too_long(number, record);
+        const std::string shown = record.substr(0, LINE_LENGTH);
+        const auto used = static_cast<std::size_t>(used_length(shown));
+        line(used > 0 ? shown.substr(0, used) : std::string(" "));
+    }
+    line(" ");
+    line("++++++++");
+}
+
+void radial_frequency() {
+    FACILITY_DATA.radial_frequency = false;
+    if (find_facility_directive("RADIAL-FREQUENCY")) {
+        const facility::Field word = facility::directive_field(2);
+        if (!word.given())
+            FATAL_MESSAGE({" ", "When the directive RADIAL-FREQUENCY is given", "in the configuration file",
+                           "there must be a parameter NO or YES.", " ", "Please correct."});
+        if (word == "YES") {
+            FACILITY_DATA.radial_frequency = true;
+        } else if (!(word == "NO")) {
+            FATAL_MESSAGE({" ", "When the directive RADIAL-FREQUENCY is given", "in the configuration file",
+                           "the parameter must be NO or YES.", " ", "Please correct."});
+        }
+    }
+    FACILITY_DATA.frequency_divisor = FACILITY_DATA.radial_frequency ? CONSTANTS.two_pi : 1.0f;
+}
+
+void min_frequency() {
+    FACILITY_DATA.min_frequency = DEFAULT_MIN_FREQUENCY;
+    if (!find_facility_directive("MIN-FREQUENCY")) return;
+    float value = 0.0f;
+    std::int32_t unused = 0;
+    TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 0.0f, MAX_MIN_FREQUENCY, value, unused);
+    FACILITY_DATA.min_frequency = static_cast<double>(value) / static_cast<double>(FACILITY_DATA.frequency_divisor);
+}
+
+}  // namespace
+
+void GET_FACILITY() {
+    const std::int32_t unit = UNIT_DATA.command_unit;
+    UNITS().rewind(unit);
+    // The line keeps its case and inner blanks: they belong to the file name.
+    if (!OPDR("FACILITY", unit, READER_DATA.line.span(), READER_DATA.line_length, "NOCHNG"))
+        FATAL_MESSAGE({"No FACILITY command.", "It is an obliged command.", "Please correct.", " ", "The program stops."});
+
+    PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, READER_DATA.parameter.span(),
+          READER_DATA.parameter_length, ",");
+    if (READER_DATA.parameter_length <= 0)
+        command_error({"No facility file-descriptor in the FACILITY command.",
+                       "This is not allowed because it is used open the configuration file."});
+    const std::string descriptor(READER_DATA.parameter.sub(1, READER_DATA.parameter_length));
+    if (descriptor == ".") command_error({"Just a dot is not allowed."});
+
+    if (std::count(descriptor.begin(), descriptor.end(), '.') > 1) {
+        MESSAGE_BODY("START", PROGRAM_ID);
+        line(command_line());
+        line("WARNING");
+        line(" ");
+        line("More than 1 dot found.");
+        line("Perhaps you must check it.");
+        line(" ");
+        line("The program does not stop.");
+        MESSAGE_BODY("END", PROGRAM_ID);
+    }
+    const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
+    if (colons > 1) command_error({"More than 1 colon found.", "This is not allowed."});
+    if (descriptor.find("\\\\") != std::string::npos)
+        command_error({"Two succeeding backslashes found.", "This is not allowed."});
+    const bool bare = colons == 0 && descriptor.find_first_of("\\/") == std::string::npos;
+
+    NameParts parts = split_full_path(descriptor);
+    if (parts.name.empty())
+        command_error({"No name in the facility file descriptor.",
+                       "This is not allowed because the name must be used as a file name."});
+    if (parts.extension.size() <= 1) parts.extension = DEFAULT_EXTENSION;
+
+    const std::string name = bare ? parts.name + parts.extension : parts.directory + parts.name + parts.extension;
+    if (name.size() > FACILITY_DATA.file_name.capacity()) name_too_long(name);
+    FACILITY_DATA.file_name = name;
+    FACILITY_DATA.bare_name = bare;
+}
+
+void OPEN_FACILITY() {
+    FACILITY_DATA.unit = FREEFILE(FACILITY_FIRST_UNIT);
+    const std::string name = FACILITY_DATA.file_name.str();
+    const int e = open_for_reading(name);
+    if (e != 0) {
+        if (!FACILITY_DATA.bare_name)
+            open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
+        const std::string directory = environment("RUVOPC");
+        if (directory.empty())
+            open_error({"The file name used:", "   " + name, " ", "The file is not in the working directory,",
+                        "and RUVOPC names no other directory to look in.", " ", error_number(e)});
+        const std::string other = join_path(directory, name);
+        const int e2 = open_for_reading(other);
+        if (e2 != 0)
+            open_error({"The file name used:", "   " + name, " ",
+                        "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
+                        "   " + directory, " ", error_number(e2)});
+        if (other.size() > FACILITY_DATA.file_name.capacity()) name_too_long(other);
+        FACILITY_DATA.file_name = other;
+    }
+
+    // Reading the report or the error file of the run as the facility would never end: the echo
+    // makes the file grow while it is read.
+    const int holder = UNITS().unit_of(FACILITY_DATA.file_name.str());
+    if (holder == UNIT_DATA.report_unit || holder == UNIT_DATA.error_unit)
+        open_error({"The file name used:", "   " + FACILITY_DATA.file_name.str(), " ",
+                    "It is the report or error file of this run."});
+
+    echo_into_report();
+    radial_frequency();
+    min_frequency();
+}
+
+}  // namespace ruvo
