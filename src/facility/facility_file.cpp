@@ -110,36 +110,6 @@ int open_for_reading(const std::string& name) {
     return UNITS().open(FACILITY_DATA.unit, how);
 }
 
-// TRUE when the text holds something other than blanks behind the reader's line length.
-bool longer_than_a_line(const std::string& record) {
-    for (std::size_t i = LINE_LENGTH; i < record.size(); ++i)
-        if (record[i] != ' ' && record[i] != '\t' && record[i] != '\0') return true;
-    return false;
-}
-
-// A comment for the directive search: '*' or "++" after the leading blanks.
-bool comment(std::string_view record) {
-    const std::size_t first = record.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return false;
-    const std::string_view r = record.substr(first);
-    return r.starts_with('*') || r.starts_with("++");
-}
-
-// A line longer than the reader takes would be read cut, and a cut IDLE or FACTORS line would
-// silently describe another facility: it is refused.
-[[noreturn]] void line_too_long(std::int64_t number, const std::string& record) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    line(" ");
-    line("A line of the facility file");
-    line("   " + FACILITY_DATA.file_name.str());
-    line("is longer than " + std::to_string(LINE_LENGTH) + " characters:");
-    line("   Line " + std::to_string(number) + ": " + record.substr(0, LINE_LENGTH));
-    line(" ");
-    line("A line may hold " + std::to_string(LINE_LENGTH) + " characters at most.");
-    line("Please correct.");
-    END_FATAL_BOX();
-}
-
 // The facility file into the report, line by line, each up to its last non-blank character.
 void echo_into_report() {
     const std::int32_t unit = FACILITY_DATA.unit;
@@ -148,10 +118,7 @@ void echo_into_report() {
     line(" ");
     UNITS().rewind(unit);
     std::string record;
-    std::int64_t number = 0;
     while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
-        ++number;
-        if (longer_than_a_line(record) && !comment(record)) line_too_long(number, record);
         const std::string shown = record.substr(0, LINE_LENGTH);
         const auto used = static_cast<std::size_t>(used_length(shown));
         line(used > 0 ? shown.substr(0, used) : std::string(" "));

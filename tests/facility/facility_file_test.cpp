@@ -187,9 +187,9 @@ TEST(FacilityFileOpening, TheWholeFileIsCopiedIntoTheReportAsWritten) {
     EXPECT_DOUBLE_EQ(run.facility.min_frequency, static_cast<double>(0.05f));
 }
 
-// A line cut at the reader's length would describe another facility.
+// A line cut at the reader's length would describe another facility: the reader refuses it, in a
+// WAVEBOARD block as well as in a FACTORS block.
 TEST(FacilityFileOpening, ALineLongerThanTheReaderTakesIsRefusedUnlessItIsAComment) {
-    const std::string idle = "IDLE," + std::string(95, '1');   // 100 characters
     const std::string padded = wave_board("WAVEBOARD") + "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ') + "\n";
     const std::string comment = "   * " + std::string(120, 'c') + "\n" + wave_board("WAVEBOARD");
     for (const std::string& accepted : {padded, comment}) {
@@ -197,13 +197,21 @@ TEST(FacilityFileOpening, ALineLongerThanTheReaderTakesIsRefusedUnlessItIsAComme
         EXPECT_TRUE(run.normal_end()) << run.result.report;
     }
 
-    const std::string long_line = "IDLE,1,2,3," + std::string(90, '4');   // 101 characters
-    const FacilityRun run = read_facility("* board\n" + wave_board("WAVEBOARD", long_line + "\n"));
-    EXPECT_EQ(run.result.exit_status, 10);
-    EXPECT_EQ(run.first_box(),
-              (BoxLines{"", "A line of the facility file", "   BASIN.POS", "is longer than 100 characters:",
-                        "   Line 3: " + long_line.substr(0, 100), "", "A line may hold 100 characters at most.",
-                        "Please correct."}));
+    const std::string idle = "IDLE,1,2,3," + std::string(90, '4');   // 101 characters
+    const std::string factors = "0.1,1.0," + std::string(93, '0');    // 101 characters
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"* board\n" + wave_board("WAVEBOARD", idle + "\n"), "Line 3"},
+        {BOARD + "FACTORS\n" + factors + "\nEND:FACTORS\n", "Line 6"},
+    };
+    for (const auto& [facility, where] : cases) {
+        const FacilityRun run = read_facility(facility);
+        EXPECT_EQ(run.result.exit_status, 10);
+        const BoxLines box = run.first_box();
+        ASSERT_GE(box.size(), 4u) << run.result.report;
+        EXPECT_EQ(box[1], "Error in file:");
+        EXPECT_EQ(box[2], "   BASIN.POS");
+        EXPECT_EQ(box[3], where + " has more than 100 characters:");
+    }
 }
 
 // ---- frequencies --------------------------------------------------------------------------------
