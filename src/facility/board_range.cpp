@@ -24,33 +24,27 @@ void BOARD_RANGE(std::int32_t b) {
     const float y_end = d.line(4, b);
     const float m = d.minimum_angle(b);
 
-    float normal = 0.0f;
-    float left = 0.0f;
-    float right = 0.0f;
+    // Normal, left and right limit before the minimum angle narrows the arc.
+    struct Arc {
+        float normal, left, right;
+    };
+    Arc arc{};
     if (std::fabs(x_start - x_end) < PARALLEL_TOLERANCE) {
         // Along the y axis (also a board whose START is its END).
-        if (y_end > y_start) {
-            normal = 0.0f, left = 90.0f, right = 270.0f;
-        } else {
-            normal = 180.0f, left = 270.0f, right = 90.0f;
-        }
+        arc = y_end > y_start ? Arc{0.0f, 90.0f, 270.0f} : Arc{180.0f, 270.0f, 90.0f};
     } else if (std::fabs(y_start - y_end) < PARALLEL_TOLERANCE) {
-        if (x_end > x_start) {
-            normal = 270.0f, left = 360.0f, right = 180.0f;
-        } else {
-            normal = 90.0f, left = 180.0f, right = 0.0f;
-        }
+        arc = x_end > x_start ? Arc{270.0f, 360.0f, 180.0f} : Arc{90.0f, 180.0f, 0.0f};
     } else {
         const float a = std::atan2(y_end - y_start, x_end - x_start);
         const float pi = 4.0f * std::atan(1.0f);
         const float along = up_from_below_zero(a * 180.0f / pi);   // direction from START to END
-        normal = up_from_below_zero(along - 90.0f);
-        left = down_from_above_full(normal + 90.0f);
-        right = up_from_below_zero(normal - 90.0f);
+        arc.normal = up_from_below_zero(along - 90.0f);
+        arc.left = down_from_above_full(arc.normal + 90.0f);
+        arc.right = up_from_below_zero(arc.normal - 90.0f);
     }
-    d.normal_direction(b) = normal;
-    d.direction_range(1, b) = up_from_below_zero(left - m);
-    d.direction_range(2, b) = down_from_above_full(right + m);
+    d.normal_direction(b) = arc.normal;
+    d.direction_range(1, b) = up_from_below_zero(arc.left - m);
+    d.direction_range(2, b) = down_from_above_full(arc.right + m);
 }
 
 }  // namespace ruvo
