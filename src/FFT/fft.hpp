@@ -62,6 +62,7 @@ struct FftPlan {
     std::vector<float> half_turn;                // (cos, -sin) of pi k / n, k = 0 .. n/2 + 1 (empty: not made)
     std::uint64_t last_use = 0;                  // FftPlanData::uses at the last transform
     std::size_t floats() const { return twiddles.size() + half_turn.size(); }
+    bool operator==(const FftPlan&) const = default;
 };
 
 // The plans of the lengths used last, so that a run that transforms series of several lengths in
