@@ -22,16 +22,16 @@ namespace {
 std::string four_digits(std::int64_t n) { return n < 0 ? std::string("****") : fmt_I(n, 4, 4); }
 
 [[noreturn]] void census_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", " file:" + FACILITY_DATA.file_name.str());
-    PAGN2("NEWLINE", " ");
-    for (std::string_view l : lines) PAGN2("NEWLINE", l);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, " file:" + FACILITY_DATA.file_name.str());
+    PAGN2(PageWord::NEWLINE, " ");
+    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
     END_FATAL_BOX();
 }
 
 bool next_block() {
-    VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, "NONEED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, BlockNeed::NONEED, ReaderMode::CHANGE);
     return READER_DATA.block_line_count > 0;
 }
 

@@ -61,13 +61,13 @@ bool read_coordinate(std::int32_t b, const BlockLine& line, std::string_view axi
     value = NOT_SET;
     const bool found = NAMEDV(line.text, line.length, axis, "R4", value);
     if (found && value <= MARKER_MAGNITUDE) return true;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Error found in:");
-    PAGN2("NEWLINE", board_line(b));
-    PAGN2("NEWLINE", directive_line(line));
-    PAGN2("NEWLINE", "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found."));
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, board_line(b));
+    PAGN2(PageWord::NEWLINE, directive_line(line));
+    PAGN2(PageWord::NEWLINE, "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found."));
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
     return false;
 }
 
@@ -234,7 +234,7 @@ void BOARD_INFORMATION() {
     UNITS().rewind(FACILITY_DATA.unit);
     SIDEWALL_DATA.selected_board = 1;
     for (std::int32_t block = 1; block <= BOARD_DATA.board_count; ++block) {
-        VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, "NEEDED", "CHANGE");
+        VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, BlockNeed::NEEDED, ReaderMode::CHANGE);
         read_board();
     }
     test_names();

@@ -24,28 +24,23 @@
 namespace ruvo {
 namespace {
 
-using facility::current_directive;
-using facility::find_facility_directive;
 
-constexpr std::int32_t FACILITY_FIRST_UNIT = 100;
 constexpr std::string_view DEFAULT_EXTENSION = ".pos";
 constexpr float MAX_MIN_FREQUENCY = 1.0E10f;
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
-
 // ---- the FACILITY command -----------------------------------------------------------------------
 
-std::string command_line() { return "Command: " + current_directive(); }
+std::string command_line() { return "Command: " + directive_text(); }
 
 // A fault of the FACILITY command: "Command: " and the line, a blank line, LINES, a blank line and
 // "The program stops.".
 [[noreturn]] void command_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    line(command_line());
-    line(" ");
-    for (std::string_view l : lines) line(l);
-    line(" ");
-    line("The program stops.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line(command_line());
+    report_line(" ");
+    for (std::string_view l : lines) report_line(l);
+    report_line(" ");
+    report_line("The program stops.");
     END_FATAL_BOX();
 }
 
@@ -95,10 +90,10 @@ NameParts split_full_path(std::string_view descriptor) {
 std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
 
 [[noreturn]] void open_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    line("Opening the facility file is a problem.");
-    line(" ");
-    for (std::string_view l : lines) line(l);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line("Opening the facility file is a problem.");
+    report_line(" ");
+    for (std::string_view l : lines) report_line(l);
     END_FATAL_BOX();
 }
 
@@ -113,23 +108,23 @@ int open_for_reading(const std::string& name) {
 // The facility file into the report, line by line, each up to its last non-blank character.
 void echo_into_report() {
     const std::int32_t unit = FACILITY_DATA.unit;
-    line(" ");
-    line("++++ FACILITY file " + FACILITY_DATA.file_name.str());
-    line(" ");
+    report_line(" ");
+    report_line("++++ FACILITY file " + FACILITY_DATA.file_name.str());
+    report_line(" ");
     UNITS().rewind(unit);
     std::string record;
     while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
         const std::string shown = record.substr(0, LINE_LENGTH);
         const auto used = static_cast<std::size_t>(used_length(shown));
-        line(used > 0 ? shown.substr(0, used) : std::string(" "));
+        report_line(used > 0 ? shown.substr(0, used) : std::string(" "));
     }
-    line(" ");
-    line("++++++++");
+    report_line(" ");
+    report_line("++++++++");
 }
 
 void radial_frequency() {
     FACILITY_DATA.radial_frequency = false;
-    if (find_facility_directive("RADIAL-FREQUENCY")) {
+    if (find_directive(FACILITY_DATA.unit, "RADIAL-FREQUENCY")) {
         const facility::Field word = facility::directive_field(2);
         if (!word.given())
             FATAL_MESSAGE({" ", "When the directive RADIAL-FREQUENCY is given", "in the configuration file",
@@ -146,7 +141,7 @@ void radial_frequency() {
 
 void min_frequency() {
     FACILITY_DATA.min_frequency = DEFAULT_MIN_FREQUENCY;
-    if (!find_facility_directive("MIN-FREQUENCY")) return;
+    if (!find_directive(FACILITY_DATA.unit, "MIN-FREQUENCY")) return;
     float value = 0.0f;
     std::int32_t unused = 0;
     TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 0.0f, MAX_MIN_FREQUENCY, value, unused);
@@ -159,7 +154,7 @@ void GET_FACILITY() {
     const std::int32_t unit = UNIT_DATA.command_unit;
     UNITS().rewind(unit);
     // The line keeps its case and inner blanks: they belong to the file name.
-    if (!OPDR("FACILITY", unit, READER_DATA.line.span(), READER_DATA.line_length, "NOCHNG"))
+    if (!OPDR("FACILITY", unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::NOCHNG))
         FATAL_MESSAGE({"No FACILITY command.", "It is an obliged command.", "Please correct.", " ", "The program stops."});
 
     PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, READER_DATA.parameter.span(),
@@ -171,15 +166,15 @@ void GET_FACILITY() {
     if (descriptor == ".") command_error({"Just a dot is not allowed."});
 
     if (std::count(descriptor.begin(), descriptor.end(), '.') > 1) {
-        MESSAGE_BODY("START", PROGRAM_ID);
-        line(command_line());
-        line("WARNING");
-        line(" ");
-        line("More than 1 dot found.");
-        line("Perhaps you must check it.");
-        line(" ");
-        line("The program does not stop.");
-        MESSAGE_BODY("END", PROGRAM_ID);
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        report_line(command_line());
+        report_line("WARNING");
+        report_line(" ");
+        report_line("More than 1 dot found.");
+        report_line("Perhaps you must check it.");
+        report_line(" ");
+        report_line("The program does not stop.");
+        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
     }
     const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
     if (colons > 1) command_error({"More than 1 colon found.", "This is not allowed."});
@@ -200,7 +195,7 @@ void GET_FACILITY() {
 }
 
 void OPEN_FACILITY() {
-    FACILITY_DATA.unit = FREEFILE(FACILITY_FIRST_UNIT);
+    FACILITY_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string name = FACILITY_DATA.file_name.str();
     const int e = open_for_reading(name);
     if (e != 0) {

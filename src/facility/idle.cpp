@@ -23,14 +23,14 @@ void IDLE(std::string_view line, std::int32_t nchars, std::int32_t board, std::i
     const std::string_view text = line.substr(0, static_cast<std::size_t>(used));
 
     auto fail = [&](std::string_view fault) {
-        MESSAGE_BODY("START", PROGRAM_ID);
-        PAGN2("NEWLINE", " ");
-        PAGN2("NEWLINE", "Error found in:");
-        PAGN2("NEWLINE", facility::board_line(board));
-        PAGN2("NEWLINE", "   Directive: " + std::string(text));
-        PAGN2("NEWLINE", " ");
-        PAGN2("NEWLINE", fault);
-        PAGN2("NEWLINE", " ");
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        PAGN2(PageWord::NEWLINE, " ");
+        PAGN2(PageWord::NEWLINE, "Error found in:");
+        PAGN2(PageWord::NEWLINE, facility::board_line(board));
+        PAGN2(PageWord::NEWLINE, "   Directive: " + std::string(text));
+        PAGN2(PageWord::NEWLINE, " ");
+        PAGN2(PageWord::NEWLINE, fault);
+        PAGN2(PageWord::NEWLINE, " ");
         END_FATAL_BOX();
     };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Working tools of the facility readers: a directive of the facility file, a line found in the
-// block buffer, their fields, and the parts of the boxed messages about a WAVEBOARD block (the
+// Working tools of the facility readers: the fields of a directive of the facility file and of a
+// line found in the block buffer, and the parts of the boxed messages about a WAVEBOARD block (the
 // block named by its board index, the line quoted as the reader stored it: blanks removed, upper
 // case).
 #include <cstdint>
@@ -22,13 +22,8 @@ struct Field {
     bool operator==(std::string_view word) const { return length > 0 && text == word; }
 };
 
-// The first line of the facility file whose keyword is KEYWORD (the file is rewound first), into
-// READER_DATA.line with its length, blanks removed and in upper case.
-bool find_facility_directive(std::string_view keyword);
-// Field N of READER_DATA.line.
+// Field N of READER_DATA.line, the directive line found last (find_directive).
 Field directive_field(std::int32_t n);
-// READER_DATA.line up to its length.
-std::string current_directive();
 
 // A line of the block buffer as stored.
 struct BlockLine {
@@ -37,10 +32,9 @@ struct BlockLine {
     Field field(std::int32_t n) const;
 };
 
-// The first line of the block whose keyword is KEY (the search starts again at the block's first
-// line), into LINE.
+// The first line of the block whose keyword is KEY (find_from_top), into LINE.
 bool find_in_block(std::string_view key, BlockLine& line);
-// The line the last block search stopped on.
+// The line the last block search found (found_block_line).
 BlockLine current_block_line();
 
 // "   WAVEBOARD block number: " and the board index.

@@ -19,8 +19,6 @@ struct Part {
     std::int32_t length = -1;
 };
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
-
 }  // namespace
 
 void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, float min, float max,
@@ -36,11 +34,11 @@ void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, 
     const std::string directive = "The directive " + std::string(name.length > 0 ? name.text.sub(1, name.length) : "");
 
     auto fail = [&](auto&& body) {
-        MESSAGE_BODY("START", name_of_program);
-        line(" ");
+        MESSAGE_BODY(BoxWord::START, name_of_program);
+        report_line(" ");
         body();
-        line("Please correct.");
-        MESSAGE_BODY("END", name_of_program);
+        report_line("Please correct.");
+        MESSAGE_BODY(BoxWord::END, name_of_program);
         ENDPR();
         STOP_RUN(10);
     };
@@ -49,18 +47,18 @@ void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, 
     const bool imaginary_missing = parts[1].length <= 0;
     if (real_missing || imaginary_missing) {
         fail([&] {
-            line(directive + " is given,");
-            line("but no complex value for it:");
-            line(" ");
-            line("   " + std::string(shown));
-            line(" ");
+            report_line(directive + " is given,");
+            report_line("but no complex value for it:");
+            report_line(" ");
+            report_line("   " + std::string(shown));
+            report_line(" ");
             if (real_missing && imaginary_missing) {
-                line("Both the real part and the ");
-                line("imaginar part is missing.");
+                report_line("Both the real part and the ");
+                report_line("imaginar part is missing.");
             } else if (real_missing) {
-                line("The real part is missing.");
+                report_line("The real part is missing.");
             } else {
-                line("The imaginar part is missing.");
+                report_line("The imaginar part is missing.");
             }
         });
     }
@@ -69,26 +67,26 @@ void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, 
     for (std::int32_t k = 0; k < 2; ++k) {
         if (!YTYPE(parts[k].text.view(), parts[k].length, "R4")) {
             fail([&] {
-                line(directive + " is given,");
-                line("but it has a not correct value:");
-                line(" ");
-                line("   " + std::string(shown));
-                line(" ");
-                line("It has illegal characters.");
-                line(" ");
+                report_line(directive + " is given,");
+                report_line("but it has a not correct value:");
+                report_line(" ");
+                report_line("   " + std::string(shown));
+                report_line(" ");
+                report_line("It has illegal characters.");
+                report_line(" ");
             });
         }
         UNFORM(parts[k].text.view(), parts[k].length, 1, "R4", v[k], ",");
         if (v[k] < min || v[k] > max) {
             fail([&] {
-                line(directive + " is given");
-                line("with a value that is not ");
-                line("in the wanted range:");
-                line(" ");
-                line("    " + std::string(shown));
-                line(" ");
+                report_line(directive + " is given");
+                report_line("with a value that is not ");
+                report_line("in the wanted range:");
+                report_line(" ");
+                report_line("    " + std::string(shown));
+                report_line(" ");
                 write_bound_lines(min, max, "R4");
-                line(" ");
+                report_line(" ");
             });
         }
     }

@@ -23,14 +23,12 @@
 namespace ruvo {
 namespace {
 
-using facility::current_directive;
 using facility::directive_field;
 using facility::Field;
-using facility::find_facility_directive;
 
 constexpr float PARALLEL_TOLERANCE = 1.0E-6f;   // m: a board line this close to x = const is along y
 
-std::string error_in_line() { return "  " + current_directive(); }
+std::string error_in_line() { return "  " + directive_text(); }
 
 // The first board whose line is parallel to the y axis is the reference of the directions.
 void direction_reference() {
@@ -70,7 +68,7 @@ float directive_value(std::string_view name) {
 
 void setpoint_resolution() {
     FacilityData& f = FACILITY_DATA;
-    if (!find_facility_directive("SETPOINT-RESOLUTION")) {
+    if (!find_directive(FACILITY_DATA.unit, "SETPOINT-RESOLUTION")) {
         f.setpoint_resolution = DEFAULT_SETPOINT_RESOLUTION;
         f.setpoint_line = DEFAULT_SETPOINT_LINE;
         return;
@@ -79,12 +77,12 @@ void setpoint_resolution() {
     if (f.setpoint_resolution <= 0.0f)
         FATAL_MESSAGE({" ", "Error in:", error_in_line(), " ", "The value in the SETPOINT-RESOLUTION directive",
                        "must be >0."});
-    f.setpoint_line = current_directive();
+    f.setpoint_line = directive_text();
 }
 
 void amplification() {
     FACILITY_DATA.amplification = DEFAULT_AMPLIFICATION;
-    if (!find_facility_directive("AMPLIFICATION")) return;
+    if (!find_directive(FACILITY_DATA.unit, "AMPLIFICATION")) return;
     const float a = directive_value("AMPLIFICATION");
     if (!(a > 0.0f && a <= 1.0f))
         FATAL_MESSAGE({" ", "Error in:", error_in_line(), " ", "The value in the AMPLIFICATION directive",
@@ -158,7 +156,7 @@ void factors_blocks() {
     UNITS().rewind(f.unit);
     f.factor_block_count = 0;
     bool first_has_direction = false;
-    while (OPDR("FACTORS", f.unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE")) {
+    while (OPDR("FACTORS", f.unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::CHANGE)) {
         ++f.factor_block_count;
         const bool has_direction = factors_direction();
         if (f.factor_block_count == 1) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/main_sequence.hpp"
-#include "facility_test_env.hpp"
+#include "facility/facility_test_env.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -22,7 +22,7 @@ WholeRun whole_run(const std::string& facility) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = fixture("RUN.KDF");
+    setup.command_file = fixture("FACILITY_RUN.KDF");
     setup.files = {{"TANKS/BASIN.POS", fixture(facility)}};
     setup.entry = [&run] {
         try {
