@@ -1,5 +1,6 @@
 #include "Ruvogen/output_files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -37,8 +38,9 @@ void close_pending(const PendingOutput& p) {
 
 }  // namespace
 
-int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how) {
+int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, OldFile old) {
     const std::string final_path = resolve_for_create(name);
+    const bool replaces = old == OldFile::REPLACE_OLD && (NAME_TAKEN(name) || NAME_TAKEN(final_path));
     how.status = UnitStatus::New;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
@@ -46,7 +48,7 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how) {
         error = UNITS().open(unit, how);
     }
     if (error != 0) return error;
-    OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, UNITS().name(unit), unit});
+    OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces});
     return 0;
 }
 
@@ -59,13 +61,20 @@ void OUTPUT_WRITE_FAILED(std::int32_t unit) { FILE_WRITE_FAILED(unit, UNITS().la
 void COMMIT_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) close_pending(p);
     for (const PendingOutput& p : OUTPUT_FILES.pending)
-        if (NAME_TAKEN(p.final_name) || NAME_TAKEN(p.final_path)) name_taken(p);
+        if (!p.replaces && (NAME_TAKEN(p.final_name) || NAME_TAKEN(p.final_path))) name_taken(p);
 
+    // The files that replace an old one go last, so that a refusal leaves the old ones as they were.
+    std::stable_partition(OUTPUT_FILES.pending.begin(), OUTPUT_FILES.pending.end(),
+                          [](const PendingOutput& p) { return !p.replaces; });
     std::size_t done = 0;
     int error = 0;
     for (; done < OUTPUT_FILES.pending.size(); ++done) {
         const PendingOutput& p = OUTPUT_FILES.pending[done];
-        error = rename_without_replacing(p.temporary_path, p.final_path);
+        if (p.replaces) {
+            error = std::rename(p.temporary_path.c_str(), p.final_path.c_str()) == 0 ? 0 : errno;
+        } else {
+            error = rename_without_replacing(p.temporary_path, p.final_path);
+        }
         if (error != 0) break;
     }
     if (done == OUTPUT_FILES.pending.size()) {

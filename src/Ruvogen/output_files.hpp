@@ -27,6 +27,7 @@ struct PendingOutput {
     std::string final_path;       // where the file is to stand, resolved when it was opened
     std::string temporary_path;   // where it is written
     std::int32_t unit = 0;        // the unit it was opened on
+    bool replaces = false;        // a file of the final name existed at the open and is to be replaced
     bool operator==(const PendingOutput&) const = default;
 };
 
@@ -38,10 +39,16 @@ struct OutputFilesData {
 
 inline RunRecord<OutputFilesData> OUTPUT_FILES;
 
+// What an output file does to a file that stands under its final name when it is opened: KEEP
+// refuses to replace any file at the end of the run; REPLACE_OLD replaces a file that was there at
+// the open (the output of an earlier run that the program has always rewritten), but no file that
+// appears later.
+enum class OldFile { KEEP, REPLACE_OLD };
+
 // Opens the output file NAME on UNIT as HOW asks (HOW.name and HOW.status are set here): the
 // file is created new under a temporary name beside NAME. 0 on success, otherwise the error
 // number of the open (nothing is remembered then).
-int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how);
+int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, OldFile old = OldFile::KEEP);
 
 // Closes the output file on UNIT before its run ends (it stays pending). A failed close stops the
 // run as a failed write does.
@@ -52,9 +59,9 @@ void CLOSE_OUTPUT_FILE(std::int32_t unit);
 [[noreturn]] void OUTPUT_WRITE_FAILED(std::int32_t unit);
 
 // The normal end of a run: every pending output file is closed and renamed to its final name. A
-// final name that is taken by now (a file that appeared during the run) is not replaced: a boxed
-// message and stop code 10, and none of the files is renamed. A failed close stops the run as a
-// failed write does.
+// final name that is taken by now by a file that the output may not replace (one that appeared
+// during the run) is not replaced: a boxed message and stop code 10, and none of the files is
+// renamed. A failed close stops the run as a failed write does.
 void COMMIT_OUTPUT_FILES();
 
 // Every other end of a run: the pending output files are closed and removed.

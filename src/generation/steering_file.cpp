@@ -147,10 +147,11 @@ void WRITE_STEERING_DESCRIPTOR(std::int32_t total_segments) {
     const std::int32_t unit = DIRECTIVE_DATA.data_unit;
     CLOSE_OUTPUT_FILE(unit);
 
+    // The descriptor of an earlier run under this name is replaced, as it has always been.
     OpenSpec how;
     how.action = UnitAction::Write;
     const std::string name = DIRECTIVE_DATA.data_file.str();
-    if (const int error = OPEN_OUTPUT_FILE(unit, name, how); error != 0)
+    if (const int error = OPEN_OUTPUT_FILE(unit, name, how, OldFile::REPLACE_OLD); error != 0)
         FATAL_MESSAGE({" ", "The steering descriptor file cannot be made:", "   " + name,
                        "   " + OPEN_FAILURE_REASON(error), " "});
 

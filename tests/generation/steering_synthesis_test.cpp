@@ -292,5 +292,27 @@ TEST_F(Synthesis, TheFilesTakeTheirNamesOnlyAtTheNormalEnd) {
     EXPECT_EQ(all[0][3], "has appeared while the run was computing it.");
 }
 
+// The descriptor of an earlier run is replaced; a descriptor that appears while the run computes
+// is not.
+TEST_F(Synthesis, AnOldDescriptorIsReplaced) {
+    set_board(1, BoardSpec{});
+    components({{10, 0.10f, 0.0f}});
+    dir_.write("RUN.SEQ", "an old descriptor");
+    compute_and_commit();
+    EXPECT_EQ(dir_.read("RUN.SEQ").substr(0, 4), "STO\n");
+
+    reset_run_state();
+    SetUp();
+    set_board(1, BoardSpec{});
+    components({{10, 0.10f, 0.0f}});
+    DIRECTIVE_DATA.data_file = dir_.file("NEXT.DAT");
+    compute();
+    dir_.write("NEXT.SEQ", "appeared");
+    EXPECT_STOP(10, COMMIT_OUTPUT_FILES());
+    DISCARD_OUTPUT_FILES();
+    EXPECT_EQ(dir_.read("NEXT.SEQ"), "appeared");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("NEXT.DAT")));
+}
+
 }  // namespace
 }  // namespace ruvo::test
