@@ -32,9 +32,10 @@ struct WholeRun {
 };
 
 // A run of HEAD.KDF, EXTRA general directives and the block fixture BLOCK, with the debug report
-// and the allocation log on. FILES go into the run's directory beside BASIN.POS; BEFORE runs first.
+// and the allocation log on. FILES go into the run's directory beside BASIN.POS; BEFORE runs first; the
+// files OUTPUTS come back with the result.
 WholeRun whole_run(const std::string& block, const std::string& extra = "", std::vector<RunFile> files = {},
-                   const std::function<void()>& before = {}) {
+                   const std::function<void()>& before = {}, const std::vector<std::string>& outputs = {}) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
@@ -42,6 +43,7 @@ WholeRun whole_run(const std::string& block, const std::string& extra = "", std:
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", fixture("BASIN.POS")});
     setup.output_files = {"TALVIREN.DBG"};
+    setup.output_files.insert(setup.output_files.end(), outputs.begin(), outputs.end());
     setup.entry = [&run, before] {
         main_sequence_entry(before, [&run] {
             run.wave = WAVETYPE_DATA;
@@ -301,34 +303,42 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader and a facility with a directional board are not built yet: BEFORE sets
-// what they leave (the bimodal flag and file name, a board that can generate directional waves),
-// and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds the
-// lines that read them: a short-crested prescribed spectrum with a direction table.
+// A bimodal sea: BIMODALSEAS writes the DNS and DIR files beside SEA.BMS and the WAVETYPE step
+// adds the lines that read them back: a short-crested prescribed spectrum with a direction table.
+// The facility is not built yet: BEFORE gives the board the directional range it would have (its
+// normal 90 degrees, minimum angle 5). A second run of the same input writes the same tables.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     const auto before = [] {
-        WAVETYPE_DATA.bimodal = true;
-        WAVETYPE_DATA.bimodal_file = "SEA.BMS";
-        WAVETYPE_DATA.bimodal_file_length = 7;
         BOARD_DATA.directional(1) = true;
+        BOARD_DATA.normal_direction(1) = 90.0f;
+        BOARD_DATA.direction_range(1, 1) = 175.0f;
+        BOARD_DATA.direction_range(2, 1) = 5.0f;
     };
-    const WholeRun run =
-        whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
+    const std::vector<std::string> tables = {"SEA.dns", "SEA.dir"};
+    const WholeRun run = whole_run("RUN_BIMODAL.KDF", "", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
     expect_normal_end(run);
+    EXPECT_TRUE(run.wave.bimodal);
+    EXPECT_EQ(run.wave.bimodal_file.str(), "SEA.DIR") << "the name of the last file added";
     EXPECT_EQ(run.wave.wave_type, 5);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
     EXPECT_EQ(run.sets.direction_file_name.str(), "SEA.DIR");
-    EXPECT_EQ(run.sets.density_sets, 5);
-    EXPECT_EQ(run.sets.direction_sets, 3);
+    // The band 0.3 .. 0.7 Hz on the grid of 12.5/384 Hz: 14 grid frequencies, 3 sets each but the last.
+    EXPECT_EQ(run.sets.density_sets, 14);
+    EXPECT_EQ(run.sets.direction_sets, 41);
     EXPECT_FLOAT_EQ(run.sets.density_seed, -1.0f) << "a SEED without a value takes the spectrum's seed";
     EXPECT_EQ(run.direction_kind, "DIRECTION");
-    // The direction table with a row before and after its sets, 3 columns; the log shows the name
-    // in its text of 100 characters.
     std::string name = "DIRECTION_BLOCK";
     name.resize(100, ' ');
-    EXPECT_EQ(allocated(run.debug, name), 4 * (3 + 2) * 3);
+    EXPECT_EQ(allocated(run.debug, name), 4 * (41 + 2) * 3);
+    ASSERT_EQ(run.result.files.count("SEA.dir"), 1u);
+    EXPECT_EQ(lines_of(run.result.files.at("SEA.dns")).size(), 15u);
+
+    const WholeRun again = whole_run("RUN_BIMODAL.KDF", "", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
+    expect_normal_end(again);
+    EXPECT_EQ(again.result.files.at("SEA.dir"), run.result.files.at("SEA.dir"));
+    EXPECT_EQ(again.result.files.at("SEA.dns"), run.result.files.at("SEA.dns"));
 }
 
 // ---- Boxed messages -----------------------------------------------------------------------------
