@@ -32,7 +32,6 @@
 namespace ruvo {
 namespace {
 
-constexpr std::int32_t FIRST_FREE_UNIT = 100;
 constexpr std::size_t HEADER_LINE_LENGTH = 100;   // lines before the matrix are read as 100 characters
 constexpr std::size_t COUNT_COLUMNS = 3;
 constexpr std::size_t VALUE_COLUMNS = 10;
@@ -51,18 +50,18 @@ std::string sea_file_name() {
 }
 
 [[noreturn]] void open_failure(const std::string& name, int error) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", "Opening the Bimodalseas file is a problem.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, "Opening the Bimodalseas file is a problem.");
     if (name.empty()) {
-        PAGN2("NEWLINE", "NO file name found.");
+        PAGN2(PageWord::NEWLINE, "NO file name found.");
     } else if (error == ENOENT) {
-        PAGN2("NEWLINE", "File " + name + " not found.");
+        PAGN2(PageWord::NEWLINE, "File " + name + " not found.");
     } else {
-        PAGN2("NEWLINE", "File " + name + " cannot be opened.");
-        PAGN2("NEWLINE", OPEN_FAILURE_REASON(error));
+        PAGN2(PageWord::NEWLINE, "File " + name + " cannot be opened.");
+        PAGN2(PageWord::NEWLINE, OPEN_FAILURE_REASON(error));
     }
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Error number=" + std::to_string(error));
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Error number=" + std::to_string(error));
     END_FATAL_BOX();
 }
 
@@ -254,18 +253,18 @@ void refuse_own_tables(const BimodalSeaData& sea, const std::string& name) {
 
 // The box of W2: which energetic directions can be generated.
 void partly_in_range(const BimodalSeaData& sea) {
-    MESSAGE_BODY("START", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     for (std::string_view line : {" ", "WARNING", " ", "Maybe it is not possible to generate all",
                                   "directions with energy.", " ", "Overview:", "^^^^^^^^^"})
-        PAGN2("NEWLINE", line);
+        PAGN2(PageWord::NEWLINE, line);
     for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
         const char* verdict = !sea.energetic(j)                  ? "need not to be generated."
                               : sea.in_range(sea.direction(j)) ? "can be generated."
                                                                : "can not be generated.";
-        PAGN2("NEWLINE", "Direction " + fmt_F(sea.direction(j), 6, 2) + " " + verdict);
+        PAGN2(PageWord::NEWLINE, "Direction " + fmt_F(sea.direction(j), 6, 2) + " " + verdict);
     }
-    PAGN2("NEWLINE", " ");
-    MESSAGE_BODY("END", PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 // The highest (STEP -1, from FROM down to TO) or lowest (STEP 1) energetic direction; 0 when none.
@@ -359,13 +358,11 @@ void read_sea_file(BimodalSeaData& sea) {
 }
 
 void rotate(BimodalSeaData& sea) {
-    ReaderData& r = READER_DATA;
     sea.rotation = 0.0f;
-    r.restart = true;
-    if (!ZOEK("ANGLE")) return;
-    const std::int32_t k = r.current_line;
+    if (!find_from_top("ANGLE")) return;
+    const std::string_view line = found_block_line();
     float angle = 0.0f;
-    UNFORM(r.block_line(k).view(), std::clamp(r.block_line_length(k), 0, LINE_LENGTH), 2, "R4", angle, ",");
+    UNFORM(line, static_cast<std::int32_t>(line.size()), 2, "R4", angle, ",");
     sea.rotation = to_circle(angle) - sea.maximum_direction;
 }
 
@@ -484,24 +481,21 @@ void grid() {
 
 void BIMODALSEAS() {
     WavetypeData& w = WAVETYPE_DATA;
-    ReaderData& r = READER_DATA;
     bool query = true;
     CHECK_WAVETYPE_BLOCKS(query);
     if (!query) {
         w.bimodal = false;
         return;
     }
-    PAGN2("PROGRESS", "Handle BimodalSeas spectrum");
+    PAGN2(PageWord::PROGRESS, "Handle BimodalSeas spectrum");
     w.bimodal = true;
 
-    r.restart = true;
-    if (!ZOEK("BIMODALSEAS-FILE"))
+    if (!find_from_top("BIMODALSEAS-FILE"))
         FATAL_MESSAGE({" ", "Asked for the BimodalSeas spectrum", "but no command BiModalSeas-File found.", " ",
                        "It is obliged for this type."});
-    const std::int32_t k = r.current_line;
+    const std::string_view line = found_block_line();
     w.bimodal_file.clear();
-    PARAM(r.block_line(k).view(), std::clamp(r.block_line_length(k), 0, LINE_LENGTH), 2, w.bimodal_file.span(),
-          w.bimodal_file_length, ",");
+    PARAM(line, static_cast<std::int32_t>(line.size()), 2, w.bimodal_file.span(), w.bimodal_file_length, ",");
     w.bimodal_file_length = std::max(w.bimodal_file_length, 0);
 
     BimodalSeaData sea;

@@ -194,7 +194,7 @@ GridTables grid_tables(const BimodalSeaData& sea) {
     for (std::int32_t j = 2; j <= nd; ++j) border(j) = sea.direction_radians(j - 1) + HALF * sea.direction_step;
     border(nd + 1) = CONSTANTS.two_pi;
 
-    PAGN2("PROGRESS", "Assign spectral values");
+    PAGN2(PageWord::PROGRESS, "Assign spectral values");
     g.grid_direction.allocate(nk, 0.0f);
     g.grid_fallback.allocate(nk);
     g.density.allocate(nk, 0.0f);
@@ -255,9 +255,9 @@ std::vector<std::string> direction_lines(const BimodalSeaData& sea, const GridTa
 
 void write_tables(const BimodalSeaData& sea) {
     const GridTables grid = grid_tables(sea);
-    PAGN2("PROGRESS", "Write to DNS file");
+    PAGN2(PageWord::PROGRESS, "Write to DNS file");
     write_table("dns", "density", sea, density_lines(grid));
-    PAGN2("PROGRESS", "Write to DIR file");
+    PAGN2(PageWord::PROGRESS, "Write to DIR file");
     write_table("dir", "direction", sea, direction_lines(sea, grid));
 }
 

@@ -72,16 +72,16 @@ std::string e12(double x) { return fmt_E(x, 12, 6); }
 bool read_request() {
     GroupSeriesData& d = GROUP_SERIES_DATA;
     d.requested = false;
-    if (!sizing::find_from_top("GROUP-SERIES")) return false;
+    if (!find_from_top("GROUP-SERIES")) return false;
     d.reset();
     d.requested = true;
-    const std::string line(sizing::found_line());
+    const std::string line(found_block_line());
     sizing::named_value(line, "NORM-KAPPA", TARGET_MIN, TARGET_MAX, d.norm_kappa);
     sizing::named_value(line, "NORM-STEEPNESS", TARGET_MIN, TARGET_MAX, d.norm_steepness);
     sizing::named_value(line, "CRITERIUM", TARGET_MIN, TARGET_MAX, d.criterium);
 
-    if (!sizing::find_from_top("GROUP-SERIES-DURATION")) return true;
-    const std::string duration_line(sizing::found_line());
+    if (!find_from_top("GROUP-SERIES-DURATION")) return true;
+    const std::string duration_line(found_block_line());
     FixedText<LINE_LENGTH> value;
     std::int32_t length = 0;
     PARAM(duration_line, static_cast<std::int32_t>(duration_line.size()), 2, value.span(), length, ",");
@@ -137,7 +137,7 @@ float kappa(const FArray1<float>& a, std::int32_t first, std::int32_t count, std
 }  // namespace
 
 void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64_t& allocated_bytes) {
-    PAGN2("PROGRESS", "Find the group series");
+    PAGN2(PageWord::PROGRESS, "Find the group series");
     if (!read_request()) return;
 
     GroupSeriesData& d = GROUP_SERIES_DATA;
@@ -151,9 +151,9 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     float* y = SPECTRAL_SIGNAL.column(2);
 
     // B. The envelope and the groupiness of the whole series.
-    PAGN2("PROGRESS", "Find the group series, Hilbert transform");
+    PAGN2(PageWord::PROGRESS, "Find the group series, Hilbert transform");
     HILBERT(x, y, NDIM, n);
-    PAGN2("PROGRESS", "Find the group series, spectral moments");
+    PAGN2(PageWord::PROGRESS, "Find the group series, spectral moments");
     const std::int32_t orders[2] = {0, 2};
     float moments[2] = {0.0f, 0.0f};
     GET_MOMENTS(moments, orders, 2, x, NDIM, n, df);
@@ -168,7 +168,7 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     allocate_reported(Af, NDIM, series_bytes, allocated_bytes, "Af", HINT);
     for (std::int32_t i = 1; i <= n; ++i) A(i) = Af(i) = std::sqrt(x[i - 1] * x[i - 1] + y[i - 1] * y[i - 1]);
 
-    PAGN2("PROGRESS", "Find the group series, overall parameters");
+    PAGN2(PageWord::PROGRESS, "Find the group series, overall parameters");
     FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
     const std::int32_t K = spectra::limited_index((0.5f * fp + 0.5f * df) / df, N);
     if (K <= 2) too_short_box(fp, df);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "directions/records.hpp"
+#include "driver/driver_test_support.hpp"
 #include "driver/records.hpp"
-#include "driver_test_support.hpp"
 #include "facility/records.hpp"
 #include "spectra/records.hpp"
 
@@ -106,7 +106,7 @@ double dt_of(float dt) { return static_cast<double>(dt); }
 TEST(WaveTypeRuns, RegularWavesInCyclicMode) {
     const WholeRun run = whole_run("RUN_REGULAR_CYCLIC.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 1);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_REGULAR);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 1);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -153,7 +153,7 @@ TEST(WaveTypeRuns, RegularWavesInDurationMode) {
 TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
     const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 2);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MULTI_CHROMATIC);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 2);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -195,7 +195,7 @@ void expect_spectral_arrays(const WholeRun& run, std::int32_t n) {
 TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 3);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PM_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "NO-DIRECTIONAL-TYPE");
     expect_spectral_arrays(run, 384);
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 384.0f);
@@ -210,7 +210,7 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
 TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     const WholeRun run = whole_run("RUN_JONSWAP.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_FALSE(run.wave.tma);
     EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -224,7 +224,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
     const WholeRun run = whole_run("RUN_TMA.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_TRUE(run.wave.tma);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.spectrum.random_method.str(), "COEFFICIENT");
@@ -236,7 +236,7 @@ TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
 TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
     const WholeRun run = whole_run("RUN_PRESCRIBED.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     expect_spectral_arrays(run, 750);
     EXPECT_NEAR(run.grid.actual_duration, 60.0, 1.0E-3);
     EXPECT_EQ(run.sets.density_sets, 5);
@@ -251,7 +251,7 @@ TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
 TEST(WaveTypeRuns, UserSpectrumWithParametersAndAPhaseTable) {
     const WholeRun run = whole_run("RUN_USER.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 6);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_USER_SPECTRUM);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.spectrum_parameters, 7);
     EXPECT_EQ(run.sets.spreading_parameters, 3);
@@ -285,7 +285,7 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     EXPECT_EQ(warnings[0][4], "   Record used, played back : 0.112500E+03 s");
     EXPECT_EQ(warnings[0][5], "   Series of the run        : 0.108000E+03 s");
     EXPECT_EQ(warnings[0][6], "   Frequency factor         : 0.104167E+01");
-    EXPECT_EQ(run.wave.wave_type, 7);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MEASUREMENT);
     const MeasurementData& m = run.measurement;
     EXPECT_EQ(m.file_kind.view(), "ASCII ");
     EXPECT_EQ(m.samples_in_file, 1000);
@@ -319,7 +319,7 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     expect_normal_end(run);
     EXPECT_TRUE(run.wave.bimodal);
     EXPECT_EQ(run.wave.bimodal_file.str(), "SEA.DIR") << "the name of the last file added";
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
