@@ -339,6 +339,16 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     expect_normal_end(again);
     EXPECT_EQ(again.result.files.at("SEA.dir"), run.result.files.at("SEA.dir"));
     EXPECT_EQ(again.result.files.at("SEA.dns"), run.result.files.at("SEA.dns"));
+
+    // Under RADIAL-FREQUENCY,YES the tables hold rad/s and read back as the same grid in Hz.
+    const WholeRun radial =
+        whole_run("RUN_BIMODAL.KDF", "RADIAL-FREQUENCY,YES\n", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
+    expect_normal_end(radial);
+    EXPECT_EQ(radial.sets.density_sets, 14);
+    EXPECT_EQ(radial.sets.direction_sets, 41);
+    EXPECT_NEAR(radial.sets.density_df, run.sets.density_df, 1e-8);
+    EXPECT_NEAR(radial.sets.density_first, run.sets.density_first, 1e-7);
+    EXPECT_NEAR(run.sets.density_df, run.grid.df, 1e-9);
 }
 
 // ---- Boxed messages -----------------------------------------------------------------------------

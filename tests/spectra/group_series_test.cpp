@@ -132,7 +132,7 @@ TEST_F(GroupSeries, BichromaticSeriesHasItsClosedFormGroupiness) {
     const double a = 0.05;
     const std::vector<Wave> waves = {{255, a, 0.3}, {345, a, 1.1}};   // 0.425 and 0.575 Hz
     fill(waves);
-    load_block(3, "GROUP-SERIES\n");
+    load_block(WAVE_TYPE_PM_SPECTRUM, "GROUP-SERIES\n");
     debug_on();
     ASSERT_TRUE(completes([&] { group_series(); }));
 
@@ -175,7 +175,7 @@ TEST_F(GroupSeries, TheNewSeriesAndGrid) {
     fill(waves);
     std::vector<float> before(2000);
     for (int i = 0; i < 2000; ++i) before[static_cast<std::size_t>(i)] = signal_(i + 1, 1);
-    load_block(3, "GROUP-SERIES\nGROUP-SERIES-DURATION,1:40\n");
+    load_block(WAVE_TYPE_PM_SPECTRUM, "GROUP-SERIES\nGROUP-SERIES-DURATION,1:40\n");
     ASSERT_TRUE(completes([&] { group_series(); }));
 
     // 100 s: L = 432 samples, taper 40, N' = 240, E = 48.
@@ -240,7 +240,7 @@ TEST_F(GroupSeries, SelectsTheWindowThatABruteForceSearchFinds) {
         std::vector<Wave> waves;
         for (int k = 80; k <= 120; ++k) waves.push_back({k, amplitude(random), phase(random)});
         fill(waves);
-        load_block(3, std::string(c.line) + "GROUP-SERIES-DURATION,100\n");
+        load_block(WAVE_TYPE_PM_SPECTRUM, std::string(c.line) + "GROUP-SERIES-DURATION,100\n");
         debug_on();
         ASSERT_TRUE(completes([&] { group_series(); }));
 
@@ -279,7 +279,7 @@ TEST_F(GroupSeries, NothingWithoutTheDirective) {
     fill({{100, 0.01, 0.0}});
     const FArray2<float> entry = signal_;
     const GridData grid_entry = GRID_DATA;
-    load_block(3, "GROUP-SERIES-DURATION,NOT-A-TIME\n");
+    load_block(WAVE_TYPE_PM_SPECTRUM, "GROUP-SERIES-DURATION,NOT-A-TIME\n");
     ASSERT_TRUE(completes([&] { group_series(); }));
     EXPECT_TRUE(signal_ == entry);
     EXPECT_TRUE(GRID_DATA == grid_entry);
@@ -330,7 +330,7 @@ TEST_F(GroupSeries, BoxedMessages) {
         SetUp();
         grid(0.25f, 1000, c.fp, 41, 121);
         if (!c.silent) fill({{90, 0.01, 0.0}, {100, 0.012, 1.0}, {110, 0.008, 2.0}});
-        load_block(3, c.block);
+        load_block(WAVE_TYPE_PM_SPECTRUM, c.block);
         EXPECT_STOP(10, group_series());
         const BoxLines box = first_box();
         if (c.box.empty()) {
