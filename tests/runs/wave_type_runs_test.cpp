@@ -32,16 +32,16 @@ struct WholeRun {
 };
 
 // A run of HEAD.KDF, EXTRA general directives and the block fixture BLOCK, with the debug report
-// and the allocation log on. FILES go into the run's directory beside BASIN.POS; BEFORE runs first; the
-// files OUTPUTS come back with the result.
+// and the allocation log on. FILES go into the run's directory after BASIN.POS (a file of that name
+// among them takes its place); BEFORE runs first; the files OUTPUTS come back with the result.
 WholeRun whole_run(const std::string& block, const std::string& extra = "", std::vector<RunFile> files = {},
                    const std::function<void()>& before = {}, const std::vector<std::string>& outputs = {}) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     setup.command_file = "DEBUG,0,ALLOCATE=YES\n" + fixture("HEAD.KDF") + extra + fixture(block);
-    setup.files = std::move(files);
-    setup.files.push_back({"BASIN.POS", fixture("BASIN.POS")});
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
     setup.output_files = {"TALVIREN.DBG"};
     setup.output_files.insert(setup.output_files.end(), outputs.begin(), outputs.end());
     setup.entry = [&run, before] {
@@ -304,18 +304,13 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
 // A bimodal sea: BIMODALSEAS writes the DNS and DIR files beside SEA.BMS and the WAVETYPE step
-// adds the lines that read them back: a short-crested prescribed spectrum with a direction table.
-// The facility is not built yet: BEFORE gives the board the directional range it would have (its
-// normal 90 degrees, minimum angle 5). A second run of the same input writes the same tables.
+// adds the lines that read them back: a short-crested prescribed spectrum with a direction table,
+// made by a directional board. ANGLE turns the sea's main direction (90 degrees in the file) onto
+// the board's normal, 0 degrees. A second run of the same input writes the same tables.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
-    const auto before = [] {
-        BOARD_DATA.directional(1) = true;
-        BOARD_DATA.normal_direction(1) = 90.0f;
-        BOARD_DATA.direction_range(1, 1) = 175.0f;
-        BOARD_DATA.direction_range(2, 1) = 5.0f;
-    };
     const std::vector<std::string> tables = {"SEA.dns", "SEA.dir"};
-    const WholeRun run = whole_run("RUN_BIMODAL.KDF", "", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
+    const std::vector<RunFile> files = {{"SEA.BMS", fixture("SEA.BMS")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}};
+    const WholeRun run = whole_run("RUN_BIMODAL.KDF", "", files, {}, tables);
     expect_normal_end(run);
     EXPECT_TRUE(run.wave.bimodal);
     EXPECT_EQ(run.wave.bimodal_file.str(), "SEA.DIR") << "the name of the last file added";
@@ -334,15 +329,20 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     EXPECT_EQ(allocated(run.debug, name), 4 * (41 + 2) * 3);
     ASSERT_EQ(run.result.files.count("SEA.dir"), 1u);
     EXPECT_EQ(lines_of(run.result.files.at("SEA.dns")).size(), 15u);
+    // Every direction lies in the board's range, 275 .. 360 and 0 .. 85 degrees: no warning.
+    EXPECT_TRUE(boxes_of(run.result.report).empty());
+    for (const std::string& set : lines_of(run.result.files.at("SEA.dir"))) {
+        const double direction = std::stod(set.substr(set.find(',') + 1));
+        EXPECT_TRUE(direction > 1.0E9 || direction <= 85.0 || direction >= 275.0) << set;
+    }
 
-    const WholeRun again = whole_run("RUN_BIMODAL.KDF", "", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
+    const WholeRun again = whole_run("RUN_BIMODAL.KDF", "", files, {}, tables);
     expect_normal_end(again);
     EXPECT_EQ(again.result.files.at("SEA.dir"), run.result.files.at("SEA.dir"));
     EXPECT_EQ(again.result.files.at("SEA.dns"), run.result.files.at("SEA.dns"));
 
     // Under RADIAL-FREQUENCY,YES the tables hold rad/s and read back as the same grid in Hz.
-    const WholeRun radial =
-        whole_run("RUN_BIMODAL.KDF", "RADIAL-FREQUENCY,YES\n", {{"SEA.BMS", fixture("SEA.BMS")}}, before, tables);
+    const WholeRun radial = whole_run("RUN_BIMODAL.KDF", "RADIAL-FREQUENCY,YES\n", files, {}, tables);
     expect_normal_end(radial);
     EXPECT_EQ(radial.sets.density_sets, 14);
     EXPECT_EQ(radial.sets.direction_sets, 41);
