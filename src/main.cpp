@@ -1,14 +1,16 @@
 // talviren: computes steering signals for laboratory wave makers.
 //
 // main() sets the platform up (screen, keyboard, signals, run string), runs the main sequence, and
-// is the one place that catches the stop of a run: it closes every unit, gives the terminal back
-// and turns the stop into the exit status.
+// is the one place that catches the stop of a run: it closes every unit (a file that could not be
+// written changes the stop), gives the terminal back and turns the stop into the exit status.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
 
 #include <unistd.h>
 
+#include "Ruvogen/report.hpp"
 #include "driver/main_sequence.hpp"
 #include "platform/keys.hpp"
 #include "platform/program_arguments.hpp"
@@ -19,6 +21,9 @@
 
 int main(int argc, char** argv) {
     ruvo::install_terminal_signal_handlers();
+    // A write beyond the file-size limit then fails like any other, and the run says so with its
+    // stop, instead of being ended by the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     ruvo::set_screen(ruvo::make_default_screen());
     if (::isatty(STDIN_FILENO)) ruvo::start_keyboard();
     ruvo::set_program_arguments(argc, argv);
@@ -27,7 +32,9 @@ int main(int argc, char** argv) {
     std::string text;
     try {
         ruvo::TALVIREN();
-    } catch (const ruvo::RunStop& stop) {
+    } catch (ruvo::RunStop& stop) {
+        // A file that could not be written in full turns even a normal end into a failure.
+        ruvo::CLOSE_RUN_FILES(stop);
         status = stop.exit_status();
         text = stop.message();
     } catch (const std::exception& e) {

@@ -73,29 +73,31 @@ bool block_line_of(std::string_view key, std::string_view& line) {
 }  // namespace
 
 std::string FIND_DEVICE_FILE() {
-    if (EXISTF(DEVICE_FILE, 0)) return std::string(DEVICE_FILE);
+    if (NAME_TAKEN(DEVICE_FILE)) return std::string(DEVICE_FILE);
     if (RUN_DATA.program_directory_length > 0) {
         const std::string name =
             std::string(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)) +
             std::string(DEVICE_FILE);
-        if (EXISTF(name, 0)) return name;
+        if (NAME_TAKEN(name)) return name;
     }
     for (const std::string& directory : split_search_path(environment("RUVOPC"))) {
         const std::string name = join_path(directory, DEVICE_FILE);
-        if (EXISTF(name, 0)) return name;
+        if (NAME_TAKEN(name)) return name;
     }
     return {};
 }
 
 void OPEN_DEVICE_FILE() {
     const std::string name = FIND_DEVICE_FILE();
+    int error = 0;
     if (!name.empty()) {
         const std::int32_t unit = FREEFILE(DEVICE_FIRST_UNIT);
         OpenSpec how;
         how.name = name;
         how.status = UnitStatus::Old;
         how.action = UnitAction::Read;
-        if (UNITS().open(unit, how) == 0) {
+        error = UNITS().open(unit, how);
+        if (error == 0) {
             DEVICE_DATA.unit = unit;
             DEVICE_DATA.file_name.assign(name);
             DEVICE_DATA.file_name_length = DEVICE_DATA.file_name.length();
@@ -107,9 +109,16 @@ void OPEN_DEVICE_FILE() {
     screen_line("");
     screen_line("");
     screen_line("");
-    screen_line(" There is no configuration file DEVICE.CNF found.");
-    screen_line(" It is obligatory and should reside in the work-");
-    screen_line(" directory or in the RUVOPC home directory.");
+    if (name.empty()) {
+        screen_line(" There is no configuration file DEVICE.CNF found.");
+        screen_line(" It is obligatory and should reside in the work-");
+        screen_line(" directory or in the RUVOPC home directory.");
+    } else {
+        // The first DEVICE.CNF on the way counts: one that cannot be read is told, not passed by.
+        screen_line(" The configuration file DEVICE.CNF cannot be used:");
+        screen_line("    " + name);
+        screen_line(" " + OPEN_FAILURE_REASON(error));
+    }
     screen_line("");
     screen_line("  Press any key to continue");
     screen_line("");

@@ -73,10 +73,12 @@ inline RunRecord<DeviceData> DEVICE_DATA;
 
 // The name under which DEVICE.CNF is found: in the work directory, else in the program's directory
 // (RUN_DATA.program_directory), else in the directories of RUVOPC in their order; "" when nowhere.
+// The first place where the name is taken counts, be it by a file that cannot be read.
 std::string FIND_DEVICE_FILE();
-// Finds DEVICE.CNF and opens it on the first free unit from 100 up. When it is found nowhere the
-// window is cleared, the reason goes to standard error, the run waits for a key (only with a
-// person at the keyboard, at most 100 s) and stops with stop code 1.
+// Finds DEVICE.CNF and opens it on the first free unit from 100 up. When it is found nowhere, or
+// cannot be read where it is found, the window is cleared, the reason goes to standard error, the
+// run waits for a key (only with a person at the keyboard, at most 100 s) and stops with stop
+// code 1.
 void OPEN_DEVICE_FILE();
 
 // The COLOURTABLE block of the file on LU into DEVICE_DATA.

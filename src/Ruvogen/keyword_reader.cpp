@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
@@ -19,8 +17,10 @@ namespace ruvo {
 
 namespace {
 
-// How much of an over-long line's lost part the warning shows.
+// How much of an over-long line's lost part the messages show.
 constexpr std::size_t SHOWN_REST_LENGTH = 100;
+// Characters of a line that every reader reads.
+constexpr auto READ_LENGTH = static_cast<std::size_t>(LINE_LENGTH);
 
 bool printable(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -52,36 +52,51 @@ std::string shown(std::string_view raw) {
     return s;
 }
 
-// The line was cut at the reader's capacity: the user is told what was lost. The run goes on.
-void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capacity) {
-    std::vector<std::string>& reported = READER_DATA.long_lines_reported;
-    std::string key = UNITS().name(lu) + '\n' + record;
-    if (std::find(reported.begin(), reported.end(), key) != reported.end()) return;
-    reported.push_back(std::move(key));
-
+// What stands behind the first CAPACITY characters of RECORD, as the report shows it: from its
+// first non-blank character, at most SHOWN_REST_LENGTH characters.
+std::string rest_of(const std::string& record, std::size_t capacity) {
     std::string rest = shown(std::string_view(record).substr(capacity));
-    std::size_t first = rest.find_first_not_of(' ');
+    const std::size_t first = rest.find_first_not_of(' ');
     rest = first == std::string::npos ? std::string() : rest.substr(first);
     if (rest.size() > SHOWN_REST_LENGTH) rest = rest.substr(0, SHOWN_REST_LENGTH) + " ...";
-    const std::string cap = std::to_string(capacity);
+    return rest;
+}
 
+// RECORD holds more than LINE_LENGTH characters and is no comment by the rule of its reader
+// (DIRECTIVE: '*' or "++" after the leading blanks; a data line: in column 1 of the raw line).
+bool too_long(const std::string& record, bool directive) {
+    if (!cut_short(record, READ_LENGTH)) return false;
+    const std::size_t first = directive ? record.find_first_not_of(' ') : 0;
+    return !is_comment(record.data() + first, record.size() - first);
+}
+
+// No reader can read the line as it is written: the run stops, naming the file and the line.
+[[noreturn]] void long_line_refused(std::int32_t lu, const std::string& record) {
+    const std::int64_t number = UNITS().record_number(lu);
+    const std::string cap = std::to_string(LINE_LENGTH);
+    FATAL_MESSAGE({" ", "Error in file:", "   " + UNITS().name(lu),
+                   (number > 0 ? "Line " + std::to_string(number) : std::string("A line")) + " has more than " + cap +
+                       " characters:",
+                   "   " + shown(std::string_view(record).substr(0, READ_LENGTH)), "and behind them:",
+                   "   " + rest_of(record, READ_LENGTH), " ",
+                   "A line may hold at most " + cap + " characters; only a comment line",
+                   "may be longer. Please correct."});
+}
+
+// The line was cut at the capacity of the caller's shorter text: the user is told what was lost.
+// The run goes on.
+void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capacity) {
+    if (!READER_DATA.long_lines_reported.insert(UNITS().name(lu) + '\n' + record).second) return;
+    const std::string cap = std::to_string(capacity);
     const std::string text[] = {
         "A line of the file",
         "   " + UNITS().name(lu),
         "is longer than " + cap + " characters:",
         "   " + shown(std::string_view(record).substr(0, capacity)),
         "Only its first " + cap + " characters are read; this rest of the line is ignored:",
-        "   " + rest,
+        "   " + rest_of(record, capacity),
         "The program does not stop.",
     };
-    // DEVICE.CNF is read before the report is open, while the paged writer still stands on
-    // standard error (unit 0): the warning goes there as plain lines, so that it takes no page
-    // header and no page number from the report.
-    if (PAGE_DATA.unit == 0) {
-        UNITS().write_record(0, " WARNING");
-        for (const std::string& t : text) UNITS().write_record(0, " " + t);
-        return;
-    }
     MESSAGE_BODY("START", PROGRAM_ID);
     PAGN2("NEWLINE", "WARNING");
     PAGN2("NEWLINE", "=======");
@@ -166,6 +181,7 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_vi
     for (;;) {
         line.clear();
         if (UNITS().read_record(lu, record) != ReadStatus::Ok) return false;
+        if (too_long(record, true)) long_line_refused(lu, record);
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());
@@ -187,12 +203,13 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_vi
     }
 }
 
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars) {
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     std::string record;
     for (;;) {
         if (UNITS().read_record(lu, record) != ReadStatus::Ok) return false;
+        if (too_long(record, false)) long_line_refused(lu, record);
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());
@@ -203,7 +220,11 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars) {
         SHOVE(line, 1, k, 5);
         std::fill(p + k, p + capacity, ' ');        // also trailing NULs
         nchars = k;
-        if (cut_short(record, capacity)) warn_long_line(lu, record, capacity);
+        const bool lost = cut_short(record, capacity);
+        if (cut != nullptr)
+            *cut = lost;
+        else if (lost)
+            warn_long_line(lu, record, capacity);
         return true;
     }
 }

@@ -8,12 +8,14 @@
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
 // Mode CHANGE (every mode word but "NOCHNG"): all blanks out, upper case, then '$' becomes a blank.
 // Mode NOCHNG: only the outer blanks go. Characters outside codes 32..126 are never kept.
-// A line counts with its first LINE's capacity characters; when characters behind them are not
-// blank, the user is warned that they are ignored.
+// Every reader reads LINE_LENGTH characters of a line: a longer line that is no comment (by the
+// rule of its reader) would not be read as written, and stops the run with a box that names the
+// file and the line. A caller whose LINE holds fewer characters (density and direction files: 80)
+// gets what fits; when characters behind them are not blank, the user is warned, once a line.
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
@@ -40,9 +42,9 @@ struct ReaderData {
     std::int32_t line_length = 0;
     FixedText<LINE_LENGTH> parameter;      // field 1 of the last examined line, upper case
     std::int32_t parameter_length = 0;     // 0 empty, -1 no such field
-    // Over-long lines already reported (file name, line feed, the whole line): files are searched
-    // again and again, and each such line is told to the user once.
-    std::vector<std::string> long_lines_reported;
+    // Lines cut at a caller's shorter capacity and already reported (file name, line feed, the
+    // whole line): files are read again and again, and each such line is told to the user once.
+    std::unordered_set<std::string> long_lines_reported;
 
     void reset() { *this = ReaderData{}; }
     bool operator==(const ReaderData&) const = default;
@@ -55,8 +57,9 @@ inline RunRecord<ReaderData> READER_DATA;
 bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
-// of file or on a read error.
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars);
+// of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
+// about: *CUT tells the caller whether characters other than blanks were left behind.
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr);
 
 // First line at or after the current position of LU whose field 1 equals NAME (upper case on
 // both sides). Callers rewind LU first to find the first such line of the file.

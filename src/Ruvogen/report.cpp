@@ -7,12 +7,14 @@
 #include <string>
 #include <thread>
 
+#include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/clock.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
+#include "platform/terminal.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -27,16 +29,23 @@ Paging paging_mode() {
     return Paging::Paged;   // "YE", the default
 }
 
+// The line on standard error that comes with the report-write stop.
+void write_failure_line(int unit, const std::string& name, int error) {
+    end_stderr_line();
+    UNITS().write_record(0, " The file " + (name.empty() ? std::string() : name + " on ") + "unit " +
+                                std::to_string(unit) + " cannot be written: " + unit_error_text(error) +
+                                ". The program stops.");
+}
+
 // Writes one line to UNIT. A failed write ends the run with the report-file write error code;
 // the writes that the end of the report still makes are then skipped.
 void put_line(int unit, std::string_view line) {
     if (PAGE_DATA.write_failed) return;
     if (UNITS().write_record(unit, line) == 0) return;
     PAGE_DATA.write_failed = true;
-    UNITS().write_record(0, " PAGN2>The report cannot be written on unit " + std::to_string(unit) + " (" +
-                                UNITS().name(unit) + "). The program stops.");
+    write_failure_line(unit, UNITS().name(unit), UNITS().last_error());
     ENDPR();
-    STOP_RUN(13);
+    STOP_RUN(STOP_REPORT_WRITE);
 }
 
 // Footer of a page: the page number ends in column 74 followed by "..", or, on the last page,
@@ -118,8 +127,9 @@ void write_progress_file(std::string_view text) {
     // never be opened does not cost a second for every progress text and every bar step.
     const double retry = pd.progress_file_failed ? 0.0 : pd.progress_retry_seconds;
     const double start = monotonic_seconds();
-    while (UNITS().open(pd.progress_unit, how) != 0) {
-        if (monotonic_seconds() - start >= retry) {
+    while (int error = UNITS().open(pd.progress_unit, how)) {
+        // A file that the run reads (DEVICE.CNF, say) is never opened for writing: no use waiting.
+        if (error == UNIT_ERROR_IN_USE || monotonic_seconds() - start >= retry) {
             if (!pd.progress_file_failed)
                 UNITS().write_record(0, " PRGRSS>The progress file " + how.name +
                                             " cannot be opened; the progress text is skipped.");
@@ -154,6 +164,13 @@ void PAGN2(std::string_view word, std::string_view text) {
         pd.line_count = 0;
         pd.page_lines = page_length();
         pd.new_page_pending = true;
+    } else if (pd.unit == 0 && (w.starts_with("NEWPAGE") || w.starts_with("NEWLINE"))) {
+        // Before the report exists (DEVICE.CNF is read first) the writer stands on standard error:
+        // plain lines there, without page header, filler or footer.
+        if (n > 0) {
+            end_stderr_line();
+            put_line(0, line);
+        }
     } else if (w.starts_with("NEWPAGE")) {
         switch (paging_mode()) {
             case Paging::None:
@@ -342,6 +359,13 @@ void BAR() {
     for (int c = pd.bar_position; c <= last_column; ++c) pd.bar_text.at(c) = BAR_MARK_CHAR;
     pd.bar_position = std::min(pd.bar_position + pd.bar_step, MAX_BAR_COLUMNS + 1);
     PAGN2("PROGRESS", pd.bar_text.view());
+}
+
+void CLOSE_RUN_FILES(RunStop& stop) {
+    const UnitFailure failure = UNITS().close_files();
+    if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
+    write_failure_line(failure.unit, failure.name, failure.error);
+    stop = RunStop{RunStop::Kind::Code, STOP_REPORT_WRITE, {}};
 }
 
 }  // namespace ruvo

@@ -6,6 +6,7 @@
 
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
+#include "platform/stop.hpp"
 
 namespace ruvo {
 
@@ -91,5 +92,11 @@ void ENDPR();
 void PRGRSS(std::string_view text);
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every);
 void BAR();
+
+// The end of every run, once its stop is caught: every file is closed. When a write, flush or close
+// of a file failed (also one whose caller did not look, also this last flush: a full disk, a file
+// size limit), the run has not ended well: its line goes to standard error and STOP becomes the
+// report-write stop, unless it is that already.
+void CLOSE_RUN_FILES(RunStop& stop);
 
 }  // namespace ruvo

@@ -10,6 +10,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
@@ -67,13 +68,20 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 }
 
 // The lines go to the error unit; when the error file is the very file named as command file,
-// they go to the report instead, so that the command file is not written into.
+// they go to the report instead, and when that is the file too, to standard error: the command
+// file is never written into. A file that cannot be opened or read gets the reason in words.
 [[noreturn]] void command_file_failure(std::string_view what, std::string_view name, int error,
                                        std::int32_t command_unit = 0) {
-    const std::int32_t unit =
-        command_unit == UNIT_DATA.error_unit ? UNIT_DATA.report_unit : UNIT_DATA.error_unit;
+    const bool in_use = command_unit != 0;
+    std::int32_t unit = UNIT_DATA.error_unit;
+    if (unit == command_unit) unit = UNIT_DATA.report_unit;
+    if (unit == command_unit) {
+        end_stderr_line();
+        unit = 0;
+    }
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
+    if (!in_use) error_unit_line(OPEN_FAILURE_REASON(error), unit);
     error_unit_line("The program stops.", unit);
     ENDPR();
     STOP_RUN(STOP_FILE_ERROR);
@@ -83,11 +91,10 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 
 void OUTPUT(std::string_view name) {
     std::string file = used_part(name);
+    // A run-string name is upper-cased as input files name files, but only where it names nothing
+    // yet: what exists as typed is used as typed.
     const std::string value = run_string_value("OUTPUT");
-    if (!value.empty()) {
-        file = value;
-        CASEF(TextSpan(file));
-    }
+    if (!value.empty()) file = upper_case_beyond_existing(value);
 
     std::int32_t lu = 0;
     if (LUCONN(file, lu)) {
@@ -169,7 +176,9 @@ void INPUT(std::string_view program) {
 
     OpenSpec how;
     how.name = name;
-    if (!EXISTF(name, 0)) {
+    // Only a name that answers to nothing at all is a missing file; a directory or a name that
+    // fits several files is told by the open below.
+    if (!NAME_TAKEN(name)) {
         error_unit_line("");
         error_unit_line("REMARK");
         error_unit_line("~~~~~~");

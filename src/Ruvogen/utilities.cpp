@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -107,10 +108,31 @@ bool EXISTF(std::string_view name, std::int32_t lu) {
     FixedText<DTA_LENGTH> dta;
     if (FIFRST(name, 0, dta) != 0) return false;
     if (lu <= 0) return true;
+    // The file is opened to be read: it becomes one of the run's input files, which no other
+    // unit may then write into.
     OpenSpec how;
     how.name = std::string(name.substr(0, static_cast<std::size_t>(used_length(name))));
     how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
     return UNITS().open(lu, how) == 0;
+}
+
+bool NAME_TAKEN(std::string_view name) {
+    const std::size_t n = static_cast<std::size_t>(used_length(name));
+    return n > 0 && resolve_existing(name.substr(0, n)).result != Resolve::Missing;
+}
+
+std::string OPEN_FAILURE_REASON(int error) {
+    switch (error) {
+        case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";
+        case EISDIR: return "The name is that of a directory.";
+        case EACCES:
+        case EPERM: return "The file may not be read.";
+        default: break;
+    }
+    std::string text = unit_error_text(error);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text + ".";
 }
 
 }  // namespace ruvo

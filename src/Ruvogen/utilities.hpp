@@ -2,6 +2,7 @@
 // Small routines the whole system rests on: used length and upper-casing of texts, blank handling
 // inside a text, a free unit number, and whether a file is connected or exists.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -39,6 +40,15 @@ bool LUCONN(std::string_view name, std::int32_t& lu);
 // TRUE when the file NAME exists; with LU above 0 it is also opened on LU (as an existing file)
 // and left open, and the result tells whether that open succeeded.
 bool EXISTF(std::string_view name, std::int32_t lu);
+
+// TRUE when something answers to the file name NAME: a file or a directory, or several names that
+// differ only in case. Such a name is not free for a new file; whether it can be read, its open
+// tells.
+bool NAME_TAKEN(std::string_view name);
+
+// Why a file could not be opened for reading, as a sentence for the user, from the error number of
+// its open (a name that fits several files but for case, a directory, no permission, ...).
+std::string OPEN_FAILURE_REASON(int error);
 
 // Looks for the file NAME: 0 when found (DTA receives the directory-search record, the size as four
 // little-endian bytes at positions 27..30 and the file's own name from position 31), -2 when not.

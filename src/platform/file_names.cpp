@@ -96,12 +96,36 @@ ResolvedName resolve_new(std::string_view name) {
     return {Resolve::Found, join_path(dir.path, std::string_view(n).substr(slash + 1))};
 }
 
+std::string upper_case_beyond_existing(std::string_view name) {
+    std::string result(name);
+    std::size_t kept = 0;   // characters kept as typed
+    if (exists(with_slashes(name))) {
+        kept = result.size();
+    } else {
+        for (std::size_t end = result.find_last_of("/\\"); end != std::string::npos;
+             end = end == 0 ? std::string::npos : result.find_last_of("/\\", end - 1)) {
+            if (end == 0 || exists(with_slashes(std::string_view(result).substr(0, end)))) {
+                kept = end + 1;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = kept; i < result.size(); ++i)
+        if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 'a' + 'A');
+    return result;
+}
+
 std::string resolve_for_create(std::string_view name) { return resolve_new(name).path; }
 
-std::string executable_directory() {
+std::string executable_path() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
+    return ec ? std::string() : exe.string();
+}
+
+std::string executable_directory() {
+    const fs::path exe = executable_path();
+    if (exe.empty()) return {};
     std::string dir = exe.parent_path().string();
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;

@@ -22,8 +22,13 @@ ResolvedName resolve_existing(std::string_view name);
 // composed. The result tells about the directory (Found: it exists; Missing; Ambiguous); the path
 // is the one to create (the name as composed when the directory was not found).
 ResolvedName resolve_new(std::string_view name);
+// NAME with the part that does not exist as typed upper-cased: the longest leading part (whole
+// components, either separator) that names an existing file or directory exactly is kept.
+std::string upper_case_beyond_existing(std::string_view name);
 // Path at which a new file of this name is created (resolve_new(name).path).
 std::string resolve_for_create(std::string_view name);
+// Path of the running program's executable, links resolved ("" when the platform cannot tell).
+std::string executable_path();
 // Directory of the running program, from the executable's own path, ending in '/' ("" when the
 // platform cannot tell).
 std::string executable_directory();

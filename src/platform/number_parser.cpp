@@ -9,9 +9,13 @@ namespace ruvo {
 
 namespace {
 
-// Exponents written beyond this magnitude are held at it: every such value over- or underflows
-// every form anyway.
-constexpr long long EXPONENT_CAP = 1000000;
+// Exponents written beyond this magnitude are held at it. The cap lies far beyond the count of
+// digits any text can hold, so the fraction digits, which count against the exponent, can never
+// bring a held exponent back into range (and the difference cannot overflow).
+constexpr long long EXPONENT_CAP = 1000000000000000000LL;
+// Beyond these decimal exponents every value over- or underflows every form.
+constexpr long long DECIMAL_EXPONENT_MAX = 400;
+constexpr long long DECIMAL_EXPONENT_MIN = -400;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -66,8 +70,8 @@ ParseResult split(std::string_view text, Pieces& p) {
             case Stage::ExponentDigits:
                 if (!is_digit(c)) return ParseResult::Illegal;
                 exponent_digit = true;
-                if (p.exponent < EXPONENT_CAP) p.exponent = p.exponent * 10 + (c - '0');
-                if (p.exponent > EXPONENT_CAP) p.exponent = EXPONENT_CAP;
+                if (p.exponent < EXPONENT_CAP / 10) p.exponent = p.exponent * 10 + (c - '0');
+                else p.exponent = EXPONENT_CAP;
                 break;
         }
     }
@@ -98,10 +102,19 @@ ParseResult real_value(const Pieces& p, bool single, double& out) {
         out = p.negative ? -0.0 : 0.0;
         return ParseResult::Ok;
     }
+    // The value is D x 10^scale with D the significant digits as an integer: it lies between
+    // 10^(scale + count - 1) and 10^(scale + count).
+    const long long count = static_cast<long long>(p.digits.size() - first);
+    const long long scale = p.exponent - p.fraction;
+    if (scale + count - 1 > DECIMAL_EXPONENT_MAX) return ParseResult::Overflow;
+    if (scale + count < DECIMAL_EXPONENT_MIN) {
+        out = p.negative ? -0.0 : 0.0;
+        return ParseResult::Ok;
+    }
     std::string text = p.negative ? "-" : "";
     text.append(p.digits, first, std::string::npos);
     text += 'e';
-    text += std::to_string(p.exponent - p.fraction);
+    text += std::to_string(scale);
     if (single) {
         float f = std::strtof(text.c_str(), nullptr);
         if (std::isinf(f)) return ParseResult::Overflow;

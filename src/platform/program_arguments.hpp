@@ -1,6 +1,7 @@
 #pragma once
-// The command-line arguments of the process, kept once by main() (argument 0 is the program's own
-// path). Tests set a list of their own.
+// The command-line arguments of the process, kept once by main(); argument 0 is the program's own
+// path, that of the executable itself where the platform tells it (not the link or bare name it
+// was started by). Tests set a list of their own.
 #include <string>
 #include <vector>
 

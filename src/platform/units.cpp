@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/file_names.hpp"
@@ -49,6 +50,8 @@ struct Connection {
     // that belong at `out_base` and after.
     Mode mode = Mode::Idle;
     std::int64_t position = 0;
+    // Records read since the start of the file; -1 once that count is lost (a write, an append).
+    std::int64_t records_read = 0;
     std::vector<char> in;
     std::size_t in_begin = 0;
     std::size_t in_end = 0;
@@ -135,10 +138,18 @@ struct Units::Impl {
     std::string* input_source = nullptr;
     std::vector<std::string> hidden_error_lines;
     int last_error = 0;
+    UnitFailure first_write_failure;
 
     int fail(int err) {
         last_error = err;
         return err;
+    }
+    // A write, flush or close of UNIT failed: kept when it is the first of a file unit that may
+    // be written, so that the end of the run can tell, also when the caller did not look.
+    int write_failed(int unit, const Connection& c, int err) {
+        if (c.stream == Stream::None && c.can_write && first_write_failure.unit == 0)
+            first_write_failure = UnitFailure{unit, c.path, err};
+        return fail(err);
     }
     Connection* find(int unit) {
         auto it = table.find(unit);
@@ -153,10 +164,21 @@ struct Units::Impl {
         table.try_emplace(5, stream_connection(Stream::Input));
         table.try_emplace(6, stream_connection(Stream::Output));
     }
+    // An open as HOW of the file DEVICE/INODE would write into a file that another unit reads, or
+    // cut one that another unit holds.
+    bool in_use(dev_t device, ino_t inode, const OpenSpec& how) const {
+        for (const auto& [unit, c] : table) {
+            if (!c.has_identity || c.device != device || c.inode != inode) continue;
+            if (how.status == UnitStatus::Replace) return true;
+            if (how.action != UnitAction::Read && c.can_read && !c.can_write) return true;
+        }
+        return false;
+    }
     // Pending records of other units on the same file reach it before the file is opened again.
     void flush_same_file(dev_t device, ino_t inode) {
         for (auto& [unit, c] : table)
-            if (c.has_identity && c.device == device && c.inode == inode) flush_connection(c);
+            if (c.has_identity && c.device == device && c.inode == inode)
+                if (int err = flush_connection(c)) write_failed(unit, c, err);
     }
     int close_connection(Connection& c, bool delete_file) {
         if (c.stream != Stream::None) return flush_connection(c);
@@ -180,6 +202,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_BAD_RECORD: return "record not in the file";
         case UNIT_ERROR_WRONG_ACCESS: return "wrong access kind for the unit";
         case UNIT_ERROR_BAD_UNIT: return "negative unit number";
+        case UNIT_ERROR_IN_USE: return "file is open on another unit";
         default: return std::strerror(error);
     }
 }
@@ -237,6 +260,7 @@ int Units::open(int unit, const OpenSpec& how) {
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
+                if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
         } else {
@@ -283,6 +307,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
+        if (c.position > 0) c.records_read = -1;
     }
 
     if (c.direct) {
@@ -297,11 +322,27 @@ int Units::close(int unit, bool delete_file) {
     auto it = impl_->table.find(unit);
     if (it == impl_->table.end()) return 0;
     int err = impl_->close_connection(it->second, delete_file);
+    if (err) impl_->write_failed(unit, it->second, err);
     impl_->table.erase(it);
-    return err ? impl_->fail(err) : 0;
+    return err;
+}
+
+UnitFailure Units::close_files() {
+    for (auto it = impl_->table.begin(); it != impl_->table.end();) {
+        if (it->second.stream != Stream::None) {
+            ++it;
+            continue;
+        }
+        if (int err = impl_->close_connection(it->second, false)) impl_->write_failed(it->first, it->second, err);
+        it = impl_->table.erase(it);
+    }
+    UnitFailure failure;
+    std::swap(failure, impl_->first_write_failure);
+    return failure;
 }
 
 void Units::close_all() {
+    close_files();
     for (auto& [unit, c] : impl_->table) impl_->close_connection(c, false);
     impl_->table.clear();
     impl_->preconnect();
@@ -369,7 +410,19 @@ ReadStatus Units::Impl::read_stream(std::string& line) {
     return ReadStatus::Ok;
 }
 
+std::int64_t Units::record_number(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c && c->records_read > 0 ? c->records_read : 0;
+}
+
 ReadStatus Units::read_record(int unit, std::string& line) {
+    const ReadStatus status = read_line(unit, line);
+    if (status == ReadStatus::Ok)
+        if (Connection* c = impl_->find(unit); c->records_read >= 0) ++c->records_read;
+    return status;
+}
+
+ReadStatus Units::read_line(int unit, std::string& line) {
     Connection* c = impl_->find(unit);
     if (!c) {
         impl_->fail(UNIT_ERROR_NOT_CONNECTED);
@@ -387,7 +440,7 @@ ReadStatus Units::read_record(int unit, std::string& line) {
 
     if (c->mode == Mode::Writing) {
         if (int err = to_idle(*c)) {
-            impl_->fail(err);
+            impl_->write_failed(unit, *c, err);
             return ReadStatus::Error;
         }
     }
@@ -466,6 +519,7 @@ int Units::write_record(int unit, std::string_view line) {
     }
     if (c->direct) return impl_->fail(UNIT_ERROR_WRONG_ACCESS);
 
+    c->records_read = -1;
     if (c->mode != Mode::Writing) {
         // The record becomes the last one of the file: cut off what follows, and start on a new
         // line when the record before lacks its line end.
@@ -474,8 +528,9 @@ int Units::write_record(int unit, std::string_view line) {
         c->out.clear();
         if (c->regular) {
             struct stat st;
-            if (::fstat(c->fd, &st) != 0) return impl_->fail(errno);
-            if (st.st_size > p && ::ftruncate(c->fd, static_cast<off_t>(p)) != 0) return impl_->fail(errno);
+            if (::fstat(c->fd, &st) != 0) return impl_->write_failed(unit, *c, errno);
+            if (st.st_size > p && ::ftruncate(c->fd, static_cast<off_t>(p)) != 0)
+                return impl_->write_failed(unit, *c, errno);
             if (p > 0) {
                 char last = '\n';
                 if (::pread(c->fd, &last, 1, static_cast<off_t>(p - 1)) == 1 && last != '\n') c->out.push_back('\n');
@@ -487,7 +542,7 @@ int Units::write_record(int unit, std::string_view line) {
     c->out.append(line);
     c->out.push_back('\n');
     if (c->out.size() >= SEQUENTIAL_BUFFER)
-        if (int err = flush_sequential(*c)) return impl_->fail(err);
+        if (int err = flush_sequential(*c)) return impl_->write_failed(unit, *c, err);
     return 0;
 }
 
@@ -496,7 +551,9 @@ int Units::rewind(int unit) {
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     if (c->stream != Stream::None) return 0;
     int err = c->direct ? flush_direct(*c) : to_idle(*c);
+    if (err) impl_->write_failed(unit, *c, err);
     c->position = 0;
+    c->records_read = 0;
     if (!c->direct && !c->regular && err == 0) err = ESPIPE;
     return err ? impl_->fail(err) : 0;
 }
@@ -505,7 +562,7 @@ int Units::flush(int unit) {
     Connection* c = impl_->find(unit);
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     int err = flush_connection(*c);
-    return err ? impl_->fail(err) : 0;
+    return err ? impl_->write_failed(unit, *c, err) : 0;
 }
 
 int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
@@ -523,7 +580,7 @@ int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
     }
     if (c->pending_count == 0 || record != c->pending_first + c->pending_count ||
         c->pending_count == c->pending_capacity) {
-        if (int err = flush_direct(*c)) return impl_->fail(err);
+        if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
         c->pending_first = record;
     }
     std::memcpy(c->pending.data() + static_cast<std::size_t>(c->pending_count) * len, bytes, len);
@@ -538,7 +595,7 @@ int Units::read_direct(int unit, std::int64_t record, void* bytes) {
     if (!c->can_read) return impl_->fail(UNIT_ERROR_WRITE_ONLY);
     if (record < 1 || record - 1 > std::numeric_limits<off_t>::max() / c->record_length - 1)
         return impl_->fail(UNIT_ERROR_BAD_RECORD);
-    if (int err = flush_direct(*c)) return impl_->fail(err);
+    if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
 
     char* p = static_cast<char*>(bytes);
     std::size_t want = static_cast<std::size_t>(c->record_length);

@@ -40,9 +40,17 @@ inline constexpr int UNIT_ERROR_AMBIGUOUS = 1004;      // the name fits several 
 inline constexpr int UNIT_ERROR_BAD_RECORD = 1005;     // record number below 1 or not in the file
 inline constexpr int UNIT_ERROR_WRONG_ACCESS = 1006;   // record read/write of the other access kind
 inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
+inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
 
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
+
+// A write, flush or close of a file unit that failed: the unit, the file's name and the error.
+struct UnitFailure {
+    int unit = 0;   // 0: nothing failed
+    std::string name;
+    int error = 0;
+};
 
 class Units {
 public:
@@ -53,13 +61,19 @@ public:
 
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
     // Opening a unit that is connected closes it first. ReadWrite falls back to reading only when
-    // the file may not be written (read_only() then tells).
+    // the file may not be written (read_only() then tells). A file that another unit holds for
+    // reading only is never opened for writing, and a file open on another unit is never replaced
+    // (UNIT_ERROR_IN_USE): an input file is never written into.
     int open(int unit, const OpenSpec& how);
     // Closes the unit (deleting the file when asked or when opened delete-on-close). 0 on success.
     int close(int unit, bool delete_file = false);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one).
     void close_all();
+    // Closes every file unit; the standard streams stay as they are. Returns the first write,
+    // flush or close of a file unit that failed since the last close_files or close_all (these
+    // last closes included), whether or not its caller looked at the result; then forgets it.
+    UnitFailure close_files();
 
     bool connected(int unit) const;
     // Path under which the unit was opened ("" when not connected, for a scratch file and for the
@@ -74,6 +88,10 @@ public:
 
     // Sequential text: one record is one line without its line end (a trailing CR is dropped).
     ReadStatus read_record(int unit, std::string& line);
+    // Line number in the file of the record last read on UNIT (1 for the first line); 0 when it
+    // is not known: nothing read since the open or the last rewind, or the unit was written to or
+    // opened to append.
+    std::int64_t record_number(int unit) const;
     // Writes one record and its line end; non-zero when the unit is not open for writing.
     int write_record(int unit, std::string_view line);
     int rewind(int unit);
@@ -95,6 +113,7 @@ public:
     std::vector<std::string> take_hidden_error_lines();
 
 private:
+    ReadStatus read_line(int unit, std::string& line);
     struct Impl;
     Impl* impl_;
 };

@@ -19,6 +19,7 @@ namespace ruvo {
 namespace {
 
 using test::lines_of;
+using test::RunFile;
 using test::RunResult;
 using test::RunSetup;
 
@@ -197,6 +198,35 @@ TEST(ReportNameLong, NameGrownBeyond50CharactersIsKeptWhole) {
     EXPECT_EQ(t.run.report_name, dir + "/TALVIREN.OUT");
 }
 
+// A progress file named like a file the run reads is never written: the progress text is skipped
+// with its line on standard error, at once (there is nothing to wait for).
+TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
+    const std::string command_file = "DEPTH,1\n";
+    for (const std::string input : {"DEVICE.CNF", "TALVIREN.KDF", "./TALVIREN.KDF"}) {
+        const std::string device_cnf = "PROGRESS,YES," + input + "\n";
+        RunSetup setup;
+        setup.device_cnf = device_cnf;
+        setup.command_file = command_file;
+        setup.output_files = {"DEVICE.CNF", "TALVIREN.KDF"};
+        setup.entry = [] {
+            INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
+            PAGE_DATA.progress_retry_seconds = 3600.0;   // a wait would never end here
+            PAGN2("PROGRESS", "Read information.");
+            PAGN2("PROGRESS", "Compute the wave.");
+            ENDPR();
+            STOP_RUN_TEXT(NORMAL_END);
+        };
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 0) << input;
+        EXPECT_EQ(run.files.at("DEVICE.CNF"), device_cnf) << input;
+        EXPECT_EQ(run.files.at("TALVIREN.KDF"), command_file) << input;
+        EXPECT_EQ(lines_of(run.standard_error),
+                  std::vector<std::string>{" PRGRSS>The progress file " + input +
+                                           " cannot be opened; the progress text is skipped."})
+            << input;
+    }
+}
+
 // ---- LIMITS and COLOURTABLE ----------------------------------------------------------------------
 
 TEST(DeviceLimits, NamedValuesInAnyOrder) {
@@ -263,6 +293,27 @@ TEST(DeviceColourTable, BadFieldsStop1) {
     EXPECT_EQ(start_with("DISPLAY\nMONOCHROME\nPRINT-LINE,ABCDEFGHIJKLMNOPQRSTU\nEND:DISPLAY\n").run.exit_status, 1);
 }
 
+// Before the report exists, what the reader says about DEVICE.CNF goes to standard error as plain
+// lines: no page header, no blank lines to fill a page, no footer.
+TEST(DeviceColourTable, AFieldErrorBeforeTheReportExistsIsPlainLinesOnStandardError) {
+    struct Case {
+        const char* device_cnf;
+        const char* line;
+        const char* field;
+    };
+    for (const Case& c : {Case{"COLOURTABLE\nX,1.5\nEND:COLOURTABLE\n", "X,1.5", "1.5"},
+                          Case{"LINES,many\n", "LINES,MANY", "MANY"}}) {
+        const Started s = start_with(c.device_cnf);
+        EXPECT_EQ(s.run.exit_status, 1) << c.device_cnf;
+        EXPECT_EQ(lines_of(s.run.standard_error),
+                  (std::vector<std::string>{"Wrong data type in parameter field.", "...Wanted data type       : I4",
+                                            " ...Error in parameterfield no :  2", " of string :", " *****", c.line,
+                                            " *****", "separator sign **,**",
+                                            "parameter string found : " + std::string(c.field), "The program will stop"}))
+            << c.device_cnf;
+    }
+}
+
 // ---- where DEVICE.CNF is found -------------------------------------------------------------------
 
 TEST(DeviceSearch, WorkDirectoryBeforeProgramDirectory) {
@@ -325,6 +376,41 @@ TEST(DeviceSearch, MissingEverywhereStops1WithoutWaitingOrReport) {
               "\n\n");
     EXPECT_TRUE(run.files.empty());
     EXPECT_EQ(run.report_name, "");
+}
+
+// A DEVICE.CNF that is there but cannot be read is told as it is, where it is found first; no other
+// one is looked for behind it.
+TEST(DeviceSearch, ANameThatIsNoReadableFileIsToldAsSuch) {
+    struct Case {
+        const char* what;
+        std::vector<RunFile> files;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory", {{"DEVICE.CNF/x", ""}, {"bin/DEVICE.CNF", "NEWPAGE,NO\n"}}, " The name is that of a directory."},
+        {"two names but for case",
+         {{"device.cnf", ""}, {"Device.Cnf", ""}},
+         " More than one file has this name when case is ignored."},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.device_cnf.reset();
+        setup.command_file = "DEPTH,1\n";
+        setup.files = c.files;
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 1) << c.what;
+        EXPECT_EQ(run.standard_error,
+                  "\n\n\n"
+                  " The configuration file DEVICE.CNF cannot be used:\n"
+                  "    DEVICE.CNF\n" +
+                      std::string(c.reason) +
+                      "\n"
+                      "\n"
+                      "  Press any key to continue\n"
+                      "\n\n")
+            << c.what;
+        EXPECT_EQ(run.report_name, "") << c.what;
+    }
 }
 
 TEST(DeviceSearch, UnsetRuvopcIsNoDirectory) {

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "platform/run_record.hpp"
+#include "Ruvogen/startup.hpp"
 #include "reader_test_env.hpp"
+#include "support/report_text.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo {
@@ -275,76 +280,152 @@ TEST_F(KeywordReaderTest, SearchesSurviveABlockStateOutOfRange) {
     EXPECT_EQ(r.current_line, MAX_BLOCK_LINES + 1);
 }
 
-TEST_F(KeywordReaderTest, AnOverLongLineIsReadToItsCapacityWithAWarning) {
-    // Line 1: 103 characters; line 2: 'DEPTH,1' and trailing blanks; line 3: a comment of 150
-    // characters; line 4: exactly 100 characters. The file has CR LF line ends.
+// ---- lines longer than a reader reads ----------------------------------------------------------
+
+// Every reader reads 100 characters of a line. A longer line that is no comment (by the rule of
+// its reader) would be read as something else than it says: the run stops, naming the file and
+// the line, whichever reader meets it first.
+struct LongLine {
+    const char* what;
+    std::string content;
+    int directive_line;   // line that SLEZEN refuses; 0: the file reads to its end
+    int data_line;        // the same for PLEZEN
+};
+
+const LongLine LONG_LINES[] = {
+    {"103 characters", "TITLE," + std::string(94, 'A') + "XYZ\nDEPTH,1\n", 1, 1},
+    {"PERIOD,12.5 ending at column 101", "DEPTH,1\n" + std::string(90, ' ') + "PERIOD,12.5\n", 2, 2},
+    {"with CR LF line ends", "DEPTH,1\r\n\r\nTITLE," + std::string(94, 'A') + "XYZ\r\n", 3, 3},
+    {"text behind 100 blanks", std::string(100, ' ') + "DEPTH,1\n", 1, 1},
+    {"a comment of 150 characters", std::string(150, '*') + "\n++" + std::string(150, '+') + "\nDEPTH,1\n", 0, 0},
+    {"an indented comment", "   *" + std::string(150, 'x') + "\nDEPTH,1\n", 0, 1},
+    {"trailing blanks, tabs and NULs", "DEPTH,1" + std::string(120, ' ') + "\t\t" + std::string(3, '\0') + "\n", 0, 0},
+    {"exactly 100 characters", "SPEED," + std::string(94, '7') + "\n", 0, 0},
+};
+
+TEST_F(KeywordReaderTest, ALineLongerThanEveryReaderReadsStopsTheRun) {
+    for (const LongLine& c : LONG_LINES) {
+        const std::string name = dir_.file("long.kdf");
+        for (const bool directive : {true, false}) {
+            const int refused = directive ? c.directive_line : c.data_line;
+            open_text("long.kdf", c.content);
+            const std::size_t before = report().size();
+            FixedText<LINE_LENGTH> line;
+            std::int32_t n = 0;
+            auto read_all = [&] {
+                while (directive ? SLEZEN(INPUT_UNIT, line, n, "CHANGE") : PLEZEN(INPUT_UNIT, line, n)) {
+                }
+            };
+            const std::string where = std::string(c.what) + (directive ? ", SLEZEN" : ", PLEZEN");
+            if (refused == 0) {
+                read_all();
+                EXPECT_EQ(report().size(), before) << where;
+            } else {
+                EXPECT_STOP(10, read_all());
+                const std::vector<test::BoxLines> all = test::boxes_of(report().substr(before));
+                ASSERT_EQ(all.size(), 1u) << where;
+                const test::BoxLines& box = all.front();
+                ASSERT_GE(box.size(), 4u) << where;
+                EXPECT_EQ(box[1], "Error in file:") << where;
+                EXPECT_EQ(box[2], "   " + name) << where;
+                EXPECT_EQ(box[3], "Line " + std::to_string(refused) + " has more than 100 characters:") << where;
+                EXPECT_EQ(box.back(), "may be longer. Please correct.") << where;
+            }
+            UNITS().close(INPUT_UNIT);
+        }
+    }
+}
+
+TEST_F(KeywordReaderTest, TheRefusalShowsTheLineAndWhatStandsBehindColumn100) {
     int lu = open_fixture("reader_long.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    ASSERT_TRUE(SLEZEN(lu, line, n, "CHANGE"));
-    EXPECT_EQ(n, LINE_LENGTH);
-    EXPECT_EQ(line.str(), "TITLE," + std::string(94, 'A'));
-
-    const std::string r = report();
-    EXPECT_NE(r.find("********** >>message from program TALVIREN<< ***\n"
-                     "WARNING\n"
-                     "=======\n"
-                     "\n"
-                     "A line of the file\n"
-                     "   " + fixture("reader_long.kdf") + "\n"
-                     "is longer than 100 characters:\n"
-                     "   TITLE," + std::string(94, 'A') + "\n"),
-              std::string::npos)
-        << r;
-    EXPECT_TRUE(report_has_line("   XYZ"));
-    EXPECT_TRUE(report_has_line("The program does not stop."));
-    EXPECT_TRUE(report_has_line("**********"));
-
-    // The run goes on, and the lines that lose nothing give no warning.
-    ASSERT_TRUE(SLEZEN(lu, line, n, "CHANGE"));
-    EXPECT_EQ(line.str(), "DEPTH,1");
-    ASSERT_TRUE(SLEZEN(lu, line, n, "CHANGE"));
-    EXPECT_EQ(line.str(), "SPEED," + std::string(94, '7'));
-    EXPECT_FALSE(SLEZEN(lu, line, n, "CHANGE"));
-    EXPECT_EQ(r, report());
-
-    // Files are searched again and again: a line is reported once.
-    UNITS().rewind(lu);
-    ASSERT_TRUE(OPDR("SPEED", lu, line, n, "CHANGE"));
-    UNITS().rewind(lu);
-    ASSERT_TRUE(PLEZEN(lu, line, n));
-    EXPECT_EQ(n, LINE_LENGTH);
-    EXPECT_EQ(r, report());
+    EXPECT_STOP(10, OPDR("DEPTH", lu, line, n, "CHANGE"));
+    EXPECT_EQ(boxes(), (std::vector<test::BoxLines>{{"",
+                                                      "Error in file:",
+                                                      "   " + fixture("reader_long.kdf"),
+                                                      "Line 1 has more than 100 characters:",
+                                                      "   TITLE," + std::string(94, 'A'),
+                                                      "and behind them:",
+                                                      "   XYZ",
+                                                      "",
+                                                      "A line may hold at most 100 characters; only a comment line",
+                                                      "may be longer. Please correct."}}));
 }
 
-TEST_F(KeywordReaderTest, DataLinesAreWarnedAboutToo) {
-    int lu = open_fixture("reader_long.kdf");
-    FixedText<LINE_LENGTH> line;
-    std::int32_t n = 0;
-    ASSERT_TRUE(PLEZEN(lu, line, n));
-    EXPECT_EQ(line.str(), "TITLE," + std::string(94, 'A'));
-    EXPECT_TRUE(report_has_line("   XYZ"));
-    EXPECT_TRUE(report_has_line("The program does not stop."));
+// In a run: the command file's line is refused in the report, and the run ends with stop 10.
+TEST(KeywordReaderRun, ALongCommandFileLineEndsTheRunWithItsBox) {
+    test::RunSetup setup;
+    setup.command_file = "DEPTH,1\n" + std::string(90, ' ') + "PERIOD,12.5\n";
+    setup.entry = [] {
+        INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
+        UNITS().rewind(UNIT_DATA.command_unit);
+        OPDR("PERIOD", UNIT_DATA.command_unit, READER_DATA.line, READER_DATA.line_length, "CHANGE");
+        ENDPR();
+        STOP_RUN_TEXT(NORMAL_END);
+    };
+    const test::RunResult run = test::run_talviren(setup);
+    EXPECT_EQ(run.exit_status, 10);
+    const std::vector<test::BoxLines> all = test::boxes_of(run.report);
+    ASSERT_EQ(all.size(), 1u) << run.report;
+    EXPECT_EQ(all.front()[1], "   TALVIREN.KDF");
+    EXPECT_EQ(all.front()[2], "Line 2 has more than 100 characters:");
+    EXPECT_EQ(all.front()[3], "   " + std::string(90, ' ') + "PERIOD,12.");   // it used to read 12.0
+    EXPECT_EQ(all.front()[5], "   5");
 }
 
-// DEVICE.CNF is read before the report is open: the warning must not take page 1 of the report.
-TEST_F(KeywordReaderTest, AnOverLongLineBeforeTheReportIsOpenIsWarnedOnStandardError) {
+// DEVICE.CNF is read before the report exists: the box goes to standard error as plain lines and
+// takes no page of the report.
+TEST_F(KeywordReaderTest, ALongLineBeforeTheReportExistsIsRefusedOnStandardError) {
     reset_run_state();   // the writer as the start-up has it before the report: unit 0, page 0
     std::string err;
     UNITS().capture(0, &err);
     int lu = open_fixture("reader_long.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    const bool read = SLEZEN(lu, line, n, "CHANGE");
+    EXPECT_STOP(10, SLEZEN(lu, line, n, "CHANGE"));
     UNITS().capture(0, nullptr);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(line.str(), "TITLE," + std::string(94, 'A'));
-    EXPECT_NE(err.find(" WARNING\n A line of the file\n    " + fixture("reader_long.kdf") + "\n"), std::string::npos)
-        << err;
-    EXPECT_NE(err.find(" The program does not stop.\n"), std::string::npos) << err;
+    EXPECT_EQ(test::boxes_of(err).size(), 1u) << err;
+    EXPECT_NE(err.find("\nLine 1 has more than 100 characters:\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("program = "), std::string::npos) << err;   // no page header
     EXPECT_EQ(PAGE_DATA.page_number, 0);
     EXPECT_EQ(report(), "");
+}
+
+// A caller may read into a shorter text (density and direction files: 80 characters). What
+// stands behind it is told once a line, however often the file is read.
+TEST_F(KeywordReaderTest, ALineLongerThanAShorterTextIsWarnedAboutOnceALine) {
+    std::string content = "* sets\n";
+    for (int i = 0; i < 3; ++i) content += std::to_string(i) + std::string(80, ',') + "7\n";
+    content += "0" + std::string(80, ',') + "7\n";   // the same line again
+    open_text("sets.dns", content);
+    FixedText<80> line;
+    std::int32_t n = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        UNITS().rewind(INPUT_UNIT);
+        int lines = 0;
+        while (PLEZEN(INPUT_UNIT, line, n)) ++lines;
+        EXPECT_EQ(lines, 4);
+    }
+    const std::vector<test::BoxLines> all = boxes();
+    ASSERT_EQ(all.size(), 3u) << report();
+    EXPECT_EQ(all[1], (test::BoxLines{"WARNING", "=======", "", "A line of the file", "   " + dir_.file("sets.dns"),
+                                      "is longer than 80 characters:", "   1" + std::string(79, ','),
+                                      "Only its first 80 characters are read; this rest of the line is ignored:",
+                                      "   ,7", "The program does not stop."}));
+}
+
+// A density file of 64,000 lines each longer than 100 characters is refused at its first line
+// (it used to give 64,000 warnings and a report of many megabytes).
+TEST_F(KeywordReaderTest, AHugeFileOfLongLinesIsRefusedAtItsFirstLine) {
+    std::string content;
+    for (int i = 0; i < 64000; ++i) content += std::to_string(i) + "," + std::string(110, '1') + "\n";
+    open_text("huge.dns", content);
+    FixedText<80> line;
+    std::int32_t n = 0;
+    EXPECT_STOP(10, while (PLEZEN(INPUT_UNIT, line, n)) {});
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().front()[3], "Line 1 has more than 100 characters:");
 }
 
 TEST_F(KeywordReaderTest, ResetEmptiesTheReader) {

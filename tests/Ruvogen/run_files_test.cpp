@@ -18,6 +18,7 @@ namespace ruvo {
 namespace {
 
 using test::lines_of;
+using test::RunFile;
 using test::RunResult;
 using test::RunSetup;
 
@@ -196,6 +197,36 @@ TEST(ReportFile, RunStringNameIsUpperCased) {
     EXPECT_EQ(run.report_name, "RUN.OUT");
 }
 
+// A run-string name is upper-cased only where it names nothing yet: the part of the path that
+// exists as typed is kept, so that a sibling that differs only in case does not stand in the way.
+TEST(ReportFile, RunStringNamesAreKeptAsTypedWhereTheyExist) {
+    struct Case {
+        const char* argument;
+        const char* report;
+        const char* error_file;
+    };
+    const Case cases[] = {
+        {"OU=mixed/r.out", "mixed/r.out", ""},
+        {"OU=mixed/new.out", "mixed/NEW.OUT", ""},
+        {"OU=Mixed/r.out", "Mixed/R.OUT", ""},
+        {"ER=mixed/r.err", "TALVIREN.out", "mixed/r.err"},
+        {"ER=mixed/new.err", "TALVIREN.out", "mixed/new.err"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.command_file = "DEPTH,1\n";
+        setup.files = {{"mixed/r.out", "earlier report\n"}, {"mixed/r.err", "earlier error\n"}, {"Mixed/x", ""}};
+        setup.arguments = {c.argument};
+        const RunResult run = test::run_talviren(setup);
+        ASSERT_EQ(run.exit_status, 0) << c.argument << run.standard_error;
+        EXPECT_EQ(run.report_name, c.report) << c.argument;
+        EXPECT_EQ(run.error_file_name, c.error_file) << c.argument;
+        if (std::string(c.report) == "mixed/r.out") {
+            EXPECT_EQ(first_lines(run.report, 1)[0], "earlier report");
+        }
+    }
+}
+
 TEST(ReportFile, EmptyRunStringValueKeepsTheDefaultName) {
     RunSetup setup;
     setup.command_file = "DEPTH,1\n";
@@ -336,6 +367,40 @@ TEST(CommandFile, MissingFileIsCreatedEmptyWithARemark) {
     EXPECT_EQ(run.files.at("TALVIREN.KDF"), "");
 }
 
+// A command file name that names something else than a readable file stops the run with what it
+// is; nothing is created beside it.
+TEST(CommandFile, ANameThatIsNoReadableFileStops10WithWhatItIs) {
+    struct Case {
+        const char* what;
+        std::vector<RunFile> files;
+        const char* number;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a directory", {{"TALVIREN.KDF/x", ""}}, "0021", " The name is that of a directory."},
+        {"two names but for case",
+         {{"talviren.kdf", "DEPTH,1\n"}, {"Talviren.Kdf", "DEPTH,2\n"}},
+         "1004",
+         " More than one file has this name when case is ignored."},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.device_cnf = "NEWPAGE,NO\n";
+        setup.files = c.files;
+        if (c.files.size() == 2) setup.output_files = {"TALVIREN.KDF"};
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10) << c.what;
+        EXPECT_EQ(lines_of(run.report),
+                  (std::vector<std::string>{" Error when opening commandfile TALVIREN.KDF",
+                                            " Error number : " + std::string(c.number), c.reason,
+                                            " The program stops."}))
+            << c.what;
+        if (c.files.size() == 2) {
+            EXPECT_EQ(run.files.count("TALVIREN.KDF"), 0u) << "a third file was made";
+        }
+    }
+}
+
 TEST(CommandFile, EmptyFileIsReviewedWithoutLines) {
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
@@ -381,16 +446,30 @@ TEST(CommandFile, RunStringNamesTheCommandFile) {
     EXPECT_TRUE(run.files.empty());
 }
 
-TEST(CommandFile, ReportNamedAsCommandFileStops10) {
-    RunSetup setup;
-    setup.device_cnf = "NEWPAGE,NO\n";
-    setup.files = {{"TALVIREN.out", "earlier report\n"}};
-    setup.arguments = {"INPUT=TALVIREN.out"};
-    const RunResult run = test::run_talviren(setup);
-    EXPECT_EQ(run.exit_status, 10);
-    EXPECT_EQ(first_lines(run.report, 4),
-              (std::vector<std::string>{"earlier report", " Error when opening commandfile TALVIREN.out",
-                                        " Error number : 0016", " The program stops."}));
+// The report file cannot be the command file, whichever of the two the run string names. The file
+// stays as it was: the refusal goes to standard error.
+TEST(CommandFile, ReportNamedAsCommandFileStops10AndStaysUntouched) {
+    struct Case {
+        const char* argument;
+        const char* name;
+    };
+    for (const Case c : {Case{"INPUT=TALVIREN.out", "TALVIREN.out"}, Case{"OU=TALVIREN.KDF", "TALVIREN.KDF"},
+                         Case{"OU=talviren.kdf", "TALVIREN.KDF"}}) {
+        RunSetup setup;
+        setup.device_cnf = "NEWPAGE,NO\n";
+        setup.command_file = "DEPTH,1\n";
+        setup.files = {{"TALVIREN.out", "earlier report\n"}};
+        setup.arguments = {c.argument};
+        setup.output_files = {"TALVIREN.out", "TALVIREN.KDF"};
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10) << c.argument;
+        EXPECT_EQ(run.files.at("TALVIREN.out"), "earlier report\n") << c.argument;
+        EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n") << c.argument;
+        EXPECT_EQ(lines_of(run.standard_error),
+                  (std::vector<std::string>{" Error when opening commandfile " + std::string(c.name),
+                                            " Error number : 0016", " The program stops."}))
+            << c.argument;
+    }
 }
 
 TEST(CommandFile, ErrorFileNamedAsCommandFileStops10AndStaysUntouched) {

@@ -132,6 +132,7 @@ TEST_F(FileRoutines, Existf) {
     std::string line;
     EXPECT_EQ(UNITS().read_record(121, line), ReadStatus::Ok);
     EXPECT_EQ(line, "x");
+    EXPECT_TRUE(UNITS().read_only(121));   // an input file
 
     EXPECT_TRUE(EXISTF(long_name, 122));
     EXPECT_TRUE(UNITS().connected(122));

@@ -16,6 +16,30 @@ namespace {
 using test::CurrentDirectory;
 using test::TempDir;
 
+TEST(FileNames, OnlyWhatDoesNotExistAsTypedIsUpperCased) {
+    TempDir dir;
+    dir.write("mixed/r.out", "x");
+    dir.write("Mixed/x", "x");
+    CurrentDirectory here(dir.path());
+    const std::string root = dir.path().string();
+    struct Case {
+        std::string name;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"mixed/r.out", "mixed/r.out"},
+        {"mixed/new/r.out", "mixed/NEW/R.OUT"},
+        {"mixed\\r.out", "mixed\\r.out"},
+        {"mixed\\new.out", "mixed\\NEW.OUT"},
+        {"other/r.out", "OTHER/R.OUT"},
+        {"r.out", "R.OUT"},
+        {root + "/mixed/new.out", root + "/mixed/NEW.OUT"},
+        {"/nowhere-at-all/r.out", "/NOWHERE-AT-ALL/R.OUT"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(upper_case_beyond_existing(c.name), c.result) << c.name;
+}
+
 TEST(FileNames, EachComponentIsResolvedWithoutRegardToCase) {
     TempDir dir;
     dir.write("Facility/Boards/basin.pos", "x");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <iterator>
 #include <string>
 
 #include "platform/number_parser.hpp"
@@ -129,6 +133,54 @@ TEST(NumberParser, Int32AgreesWithTheIntegerForm) {
         ParseResult r = parse_int32(c.text, value);
         EXPECT_STREQ(name(r), name(c.result)) << c.text;
         EXPECT_EQ(static_cast<double>(value), c.value == UNTOUCHED ? -777.0 : c.value) << c.text;
+    }
+}
+
+// Fraction digits count against the written exponent before anything is held at a limit.
+TEST(NumberParser, ALongFractionBringsAHugeExponentBackIntoRange) {
+    const std::string zeros(1500000, '0');
+    double value = UNTOUCHED;
+    EXPECT_EQ(parse_number("0." + zeros + "1E1500010", NumberForm::Real8, value), ParseResult::Ok);
+    EXPECT_EQ(value, 1e9);
+    EXPECT_EQ(parse_number("1" + zeros + "E-1500003", NumberForm::Real4, value), ParseResult::Ok);
+    EXPECT_EQ(value, static_cast<double>(0.001f));
+}
+
+// The parser against the C library's own conversion of the same text, for digit strings far longer
+// than the exponent that is written, with the point anywhere in them: one correct rounding each.
+TEST(NumberParser, AgreesWithStrtodOnLongDigitStrings) {
+    std::mt19937 gen(20050727);
+    auto below = [&gen](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(gen); };
+    for (int i = 0; i < 200; ++i) {
+        // Some leading zeros, then digits; up to a million of them.
+        const std::size_t length = std::size_t{1} << below(21);
+        std::string digits(below(3) == 0 ? below(length) : 0, '0');
+        while (digits.size() < length) digits += static_cast<char>('0' + below(10));
+        const std::size_t point = below(digits.size() + 1);
+        const std::string mantissa = digits.substr(0, point) + "." + digits.substr(point);
+        // Exponents around the one that brings the value back into range, and far beyond.
+        const long long shift = static_cast<long long>(digits.size() - point);
+        const long long offsets[] = {0, 30, -30, 300, -300, 2000000, -2000000};
+        const long long exponent = shift * (below(2) == 0 ? 1 : -1) * static_cast<long long>(below(2)) +
+                                   offsets[below(std::size(offsets))];
+        const std::string text = (below(2) == 0 ? "-" : "") + mantissa + "E" + std::to_string(exponent);
+
+        // The C library's value of the text in each form; infinite when out of range.
+        const struct {
+            NumberForm form;
+            double expected;
+        } forms[] = {{NumberForm::Real8, std::strtod(text.c_str(), nullptr)},
+                     {NumberForm::Real4, static_cast<double>(std::strtof(text.c_str(), nullptr))}};
+        for (const auto& f : forms) {
+            double value = UNTOUCHED;
+            const ParseResult r = parse_number(text, f.form, value);
+            const std::string where = std::string(name(f.form)) + ", " + std::to_string(digits.size()) +
+                                      " digits, point after " + std::to_string(point) + ", E" + std::to_string(exponent);
+            EXPECT_STREQ(name(r), std::isinf(f.expected) ? "Overflow" : "Ok") << where;
+            if (!std::isinf(f.expected)) {
+                EXPECT_EQ(value, f.expected) << where;
+            }
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,21 +80,56 @@ protected:
         std::filesystem::copy_file(TALVIREN_EXE, program_);
         error_file_ = out_.file("stderr.txt");
     }
-    // In the child: the working directory, stderr to the error file, then the program.
-    [[noreturn]] void exec_program(char* const* env, bool stderr_to_file = true) {
+    // In the child: the working directory, stderr to the error file, then the program (started as
+    // PROGRAM, or the program's own path) with the run string ARGUMENTS.
+    [[noreturn]] void exec_program(char* const* env, bool stderr_to_file = true,
+                                   std::vector<std::string> arguments = {}, std::string program = {}) {
         if (stderr_to_file) {
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (err >= 0) ::dup2(err, STDERR_FILENO);
         }
+        if (program.empty()) program = program_;
+        // File permissions do not bind the superuser: a run that must meet them runs as nobody.
+        if (unprivileged_ && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+            ::_exit(126);
         if (::chdir(work_.path().c_str()) == 0) {
-            char* const argv[] = {program_.data(), nullptr};
-            ::execve(program_.c_str(), argv, env);
+            std::vector<char*> argv{program.data()};
+            for (std::string& a : arguments) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execve(program.c_str(), argv.data(), env);
         }
         ::_exit(127);
+    }
+    // The program run without a terminal (input from /dev/null, TERM=dumb) with the run string
+    // ARGUMENTS, started as PROGRAM when given; IN_CHILD runs in the child first. The exit status,
+    // or -1 when the program did not exit by itself.
+    int run_without_terminal(std::vector<std::string> arguments = {}, const std::function<void()>& in_child = {},
+                             std::string program = {}) {
+        Environment env("dumb");
+        const pid_t pid = ::fork();
+        if (pid < 0) return -1;
+        if (pid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0) ::dup2(in, STDIN_FILENO);
+            if (in_child) in_child();
+            exec_program(env.get(), true, std::move(arguments), std::move(program));
+        }
+        int status = 0;
+        if (!wait_for_exit(pid, status) || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    // The files of the bundled example run in the working directory, with DEVICE.CNF as given.
+    void copy_example(const std::string& device_cnf) {
+        for (const auto& entry : std::filesystem::directory_iterator(TALVIREN_EXAMPLE_DIR))
+            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+        work_.write("DEVICE.CNF", device_cnf);
     }
     std::string error_text() const { return out_.read("stderr.txt"); }
     bool work_directory_empty() const { return std::filesystem::is_empty(work_.path()); }
 
+    static constexpr uid_t NOBODY = 65534;
+    bool unprivileged_ = false;   // the run drops the superuser's rights
     TempDir work_;   // the working directory of the run
     TempDir bin_;    // the program's own directory
     TempDir out_;    // what the run writes to stderr
@@ -118,6 +157,84 @@ TEST_F(Program, WithoutDeviceFileStopsWithStatusOneAndDoesNotWaitWithoutATermina
     EXPECT_NE(err.find(" There is no configuration file DEVICE.CNF found.\n"), std::string::npos) << err;
     EXPECT_NE(err.find("  Press any key to continue\n"), std::string::npos) << err;
     EXPECT_TRUE(work_directory_empty()) << "no report exists before DEVICE.CNF is read";
+}
+
+// A report that cannot be written in full never ends as a complete run: the failure of the last
+// write, flushed when the files are closed at the very end, gives the report-write stop.
+struct ReportThatCannotBeWritten {
+    const char* name;
+    const char* report_argument;   // run string, or ""
+    rlim_t file_size_limit;        // bytes, or RLIM_INFINITY
+    bool signal_ignored;           // SIGXFSZ ignored by the caller; otherwise the program must see to it
+};
+void PrintTo(const ReportThatCannotBeWritten& c, std::ostream* os) { *os << c.name; }
+
+class ProgramWhoseReportCannotBeWritten : public Program,
+                                          public ::testing::WithParamInterface<ReportThatCannotBeWritten> {};
+
+TEST_P(ProgramWhoseReportCannotBeWritten, StopsWithTheReportWriteStop) {
+    const ReportThatCannotBeWritten& c = GetParam();
+    // No progress texts: standard error holds only what the stop says.
+    copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+    std::vector<std::string> arguments;
+    if (*c.report_argument != '\0') arguments.emplace_back(c.report_argument);
+    const int status = run_without_terminal(arguments, [&c] {
+        // A write beyond the limit then fails with EFBIG instead of ending the process.
+        ::signal(SIGXFSZ, c.signal_ignored ? SIG_IGN : SIG_DFL);
+        const struct rlimit limit {c.file_size_limit, c.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const std::string err = error_text();
+    EXPECT_EQ(status, 13) << err;
+    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+    EXPECT_NE(err.find("Stop - Program terminated. Return code 13\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("normal end"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ProgramWhoseReportCannotBeWritten,
+    ::testing::Values(ReportThatCannotBeWritten{"OnAFullDevice", "OU=/dev/full", RLIM_INFINITY, true},
+                      ReportThatCannotBeWritten{"BeyondTheFileSizeLimit", "", 600, true},
+                      ReportThatCannotBeWritten{"BeyondTheFileSizeLimitWithTheSignalAtItsDefault", "", 600, false}),
+    [](const ::testing::TestParamInfo<ReportThatCannotBeWritten>& info) { return std::string(info.param.name); });
+
+// Started through a symbolic link in another directory, the program finds the DEVICE.CNF that
+// stands beside the program itself.
+TEST_F(Program, ThroughASymbolicLinkFindsTheDeviceFileBesideTheProgram) {
+    copy_example("");
+    std::filesystem::remove(work_.path() / "DEVICE.CNF");
+    bin_.write("DEVICE.CNF", "PROGRESS,NO\nOUTPUT,BESIDE.OUT\n");
+    TempDir links;
+    const std::string link = links.file("talviren");
+    std::filesystem::create_symlink(program_, link);
+    const int status = run_without_terminal({}, {}, link);
+    EXPECT_EQ(status, 0) << error_text();
+    EXPECT_EQ(error_text().find("DEVICE.CNF found"), std::string::npos) << error_text();
+    EXPECT_TRUE(work_.exists("BESIDE.OUT"));
+}
+
+// A DEVICE.CNF or a command file that may not be read is told as such, not as a missing file.
+TEST_F(Program, AFileThatMayNotBeReadIsToldAsSuch) {
+    struct Case {
+        const char* locked;
+        int status;
+        const char* told_in;   // "stderr" or the report file
+    };
+    for (const Case c : {Case{"DEVICE.CNF", 1, "stderr"}, Case{"TALVIREN.KDF", 10, "TALVIREN.out"}}) {
+        work_.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,NO\n");
+        work_.write("TALVIREN.KDF", "DEPTH,1\n");
+        std::filesystem::remove(work_.path() / "TALVIREN.out");
+        ::chmod(work_.path().c_str(), 0777);
+        ::chmod(work_.file(c.locked).c_str(), 0);
+        unprivileged_ = true;
+        const int status = run_without_terminal();
+        const std::string told = std::string(c.told_in) == "stderr" ? error_text() : work_.read(c.told_in);
+        EXPECT_EQ(status, c.status) << c.locked << ": " << error_text();
+        EXPECT_NE(told.find("\n The file may not be read.\n"), std::string::npos) << c.locked << ": " << told;
+        EXPECT_EQ(told.find("not available"), std::string::npos) << c.locked << ": " << told;
+        EXPECT_EQ(told.find("no configuration file"), std::string::npos) << c.locked << ": " << told;
+        ::chmod(work_.file(c.locked).c_str(), 0644);
+    }
 }
 
 // A pseudo-terminal that plays the user's terminal.

@@ -86,6 +86,42 @@ TEST(Units, RecordWrittenInTheMiddleBecomesTheLastRecord) {
     EXPECT_EQ(dir.read("f.txt"), "fresh\n");
 }
 
+// The line number of the record last read, as long as it can be known.
+TEST(Units, TheRecordNumberCountsTheLinesReadFromTheStart) {
+    TempDir dir;
+    dir.write("in.txt", "a\n\nc\n");
+    Units units;
+    ASSERT_EQ(units.open(20, spec_of(dir.file("in.txt"), UnitStatus::Old)), 0);
+    EXPECT_EQ(units.record_number(20), 0);
+    std::string line;
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(units.read_record(20, line), ReadStatus::Ok);
+        EXPECT_EQ(units.record_number(20), n);
+    }
+    EXPECT_EQ(units.read_record(20, line), ReadStatus::End);
+    EXPECT_EQ(units.record_number(20), 3);
+    units.rewind(20);
+    EXPECT_EQ(units.record_number(20), 0);
+    ASSERT_EQ(units.read_record(20, line), ReadStatus::Ok);
+    EXPECT_EQ(units.record_number(20), 1);
+    // Written to: the count is lost until the next rewind.
+    units.write_record(20, "x");
+    units.rewind(20);
+    units.read_record(20, line);
+    units.read_record(20, line);
+    EXPECT_EQ(units.record_number(20), 2);
+    units.write_record(20, "y");
+    EXPECT_EQ(units.read_record(20, line), ReadStatus::End);
+    EXPECT_EQ(units.record_number(20), 0);
+    units.close(20);
+    // Opened to append: lines read from there have no known number.
+    OpenSpec append = spec_of(dir.file("in.txt"), UnitStatus::Old);
+    append.position = UnitPosition::Append;
+    ASSERT_EQ(units.open(20, append), 0);
+    EXPECT_EQ(units.record_number(20), 0);
+    EXPECT_EQ(units.record_number(99), 0);
+}
+
 TEST(Units, RewindReadsBackWhatWasWritten) {
     TempDir dir;
     Units units;
@@ -201,6 +237,48 @@ TEST(Units, AUnitOpenedForReadingRefusesWrites) {
     EXPECT_EQ(units.read_record(6, line), ReadStatus::Error);
 }
 
+// A file that one unit reads is never opened for writing on another, and a file open on one unit
+// is never replaced through another: nothing of it is cut or written. Reading it again is fine.
+TEST(Units, AFileThatIsReadIsNeverOpenedForWritingOnAnotherUnit) {
+    TempDir dir;
+    dir.write("DEVICE.CNF", "LINES,60\n");
+    dir.write("report.out", "old report\n");
+    CurrentDirectory here(dir.path());
+    Units units;
+    OpenSpec read = spec_of("DEVICE.CNF", UnitStatus::Old);
+    read.action = UnitAction::Read;
+    ASSERT_EQ(units.open(100, read), 0);
+    ASSERT_EQ(units.open(11, spec_of("report.out", UnitStatus::Old)), 0);
+    struct Case {
+        const char* name;
+        UnitStatus status;
+        UnitAction action;
+        int error;
+    };
+    const Case cases[] = {
+        {"DEVICE.CNF", UnitStatus::Replace, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"./device.cnf", UnitStatus::Unknown, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"DEVICE.CNF", UnitStatus::Old, UnitAction::ReadWrite, UNIT_ERROR_IN_USE},
+        {"report.out", UnitStatus::Replace, UnitAction::Write, UNIT_ERROR_IN_USE},
+        {"DEVICE.CNF", UnitStatus::Old, UnitAction::Read, 0},
+        {"report.out", UnitStatus::Old, UnitAction::Read, 0},
+    };
+    for (const auto& c : cases) {
+        OpenSpec s = spec_of(c.name, c.status);
+        s.action = c.action;
+        EXPECT_EQ(units.open(7, s), c.error) << c.name;
+        EXPECT_EQ(units.connected(7), c.error == 0) << c.name;
+        units.close(7);
+    }
+    units.close_all();
+    EXPECT_EQ(dir.read("DEVICE.CNF"), "LINES,60\n");
+    EXPECT_EQ(dir.read("report.out"), "old report\n");
+    // Once the reading unit is closed the file is free again.
+    OpenSpec replace = spec_of("DEVICE.CNF", UnitStatus::Replace);
+    replace.action = UnitAction::Write;
+    EXPECT_EQ(units.open(7, replace), 0);
+}
+
 TEST(Units, AReadOnlyFileOpensForReadingOnly) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     TempDir dir;
@@ -301,6 +379,35 @@ TEST(Units, PendingRecordsReachTheFileBeforeItIsOpenedAgainAndAtCloseAll) {
     EXPECT_FALSE(units.connected(11));
     EXPECT_FALSE(units.connected(50));
     for (int u : {0, 5, 6}) EXPECT_TRUE(units.connected(u)) << u;
+}
+
+// A write that fails when its records reach the file (here at the close) is told by close_files,
+// also when nobody looked at the result of the write itself; then it is forgotten.
+TEST(Units, AFailedWriteIsToldWhenTheFilesAreClosed) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    Units units;
+    OpenSpec full = spec_of("/dev/full", UnitStatus::Old);
+    full.action = UnitAction::Write;
+    ASSERT_EQ(units.open(12, full), 0);
+    ASSERT_EQ(units.open(11, spec_of(dir.file("report.out"))), 0);
+    units.write_record(11, "kept");
+    EXPECT_EQ(units.write_record(12, "held back until the close"), 0);
+    const UnitFailure failure = units.close_files();
+    EXPECT_EQ(failure.unit, 12);
+    EXPECT_EQ(failure.name, "/dev/full");
+    EXPECT_EQ(failure.error, ENOSPC);
+    EXPECT_EQ(dir.read("report.out"), "kept\n");
+    for (int u : {11, 12}) EXPECT_FALSE(units.connected(u)) << u;
+    for (int u : {0, 5, 6}) EXPECT_TRUE(units.connected(u)) << u;
+    EXPECT_EQ(units.close_files().unit, 0);
+
+    // A failure met before the close is the one told, whatever came after it.
+    ASSERT_EQ(units.open(13, full), 0);
+    const std::string block(70000, 'x');
+    EXPECT_EQ(units.write_record(13, block), ENOSPC);
+    units.close(13);
+    EXPECT_EQ(units.close_files().unit, 13);
 }
 
 TEST(Units, FreeUnitSkipsConnectedUnits) {

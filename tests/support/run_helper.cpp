@@ -147,19 +147,25 @@ RunResult run_talviren(const RunSetup& setup) {
         ProcessState process(setup, directory);
         RunState run;
         script_keys(setup.keys);
+        std::optional<RunStop> stop;
         try {
             if (setup.entry) setup.entry();
             else default_run_entry();
-        } catch (const RunStop& stop) {
-            result.stopped = true;
-            result.exit_status = stop.exit_status();
-            result.stop_text = stop.message();
+        } catch (const RunStop& s) {
+            stop = s;
         }
         report_path = unit_path(UNIT_DATA.report_unit, dir.path());
         if (UNIT_DATA.error_unit != UNIT_DATA.report_unit)
             error_path = unit_path(UNIT_DATA.error_unit, dir.path());
         result.report_name = UNITS().name(UNIT_DATA.report_unit);
         if (!error_path.empty()) result.error_file_name = UNITS().name(UNIT_DATA.error_unit);
+        if (stop) {
+            // As main() ends a run.
+            CLOSE_RUN_FILES(*stop);
+            result.stopped = true;
+            result.exit_status = stop->exit_status();
+            result.stop_text = stop->message();
+        }
         UNITS().close_all();
 
         if (!report_path.empty()) result.report = read_file(report_path);
