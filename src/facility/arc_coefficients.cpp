@@ -19,12 +19,17 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "driver/records.hpp"
 #include "facility/arc_file.hpp"
-#include "facility/reading.hpp"
+#include "facility/reading_tools.hpp"
 #include "facility/records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
+
+using facility::fatal_box;
+using facility::Field;
+using facility::field_of;
+
 namespace {
 
 constexpr std::string_view HEAD_KEY = "ARC-COEFFICIENTS";
@@ -52,7 +57,7 @@ struct ChosenBlock {
 [[noreturn]] void fault(const ChosenBlock& block, const std::vector<std::string>& lines) {
     std::vector<std::string> all = {" ", "Error found in:", "   WAVEBOARD block number: " + std::to_string(block.board), " "};
     all.insert(all.end(), lines.begin(), lines.end());
-    facility_fatal(all);
+    fatal_box(all);
 }
 
 void choose(ChosenBlock& block, std::int32_t line, std::string_view word) {
@@ -68,13 +73,13 @@ void choose_head(ChosenBlock& block) {
     READER_DATA.restart = true;
     while (ZOEK(HEAD_KEY)) {
         const std::int32_t i = READER_DATA.current_line;
-        const LineField given = field_of(block_text(i), 2);
+        const Field given = field_of(block_text(i), 2);
         if (given.length <= 0) {
             if (block.head == 0) choose(block, i, "");
-        } else if (given.value() == word) {
+        } else if (given.used() == word) {
             choose(block, i, word);
             break;
-        } else if (given.value() == shortened) {
+        } else if (given.used() == shortened) {
             choose(block, i, shortened);
         }
     }
@@ -97,19 +102,19 @@ std::int32_t find_end(const ChosenBlock& block) {
 
 void read_line(const ChosenBlock& block, std::string_view line) {
     const std::string& h = block.head_text;
-    const LineField kind = field_of(line, 1);
+    const Field kind = field_of(line, 1);
     std::int32_t type = 0;
-    if (kind.value() == "POLE") type = POLE_LINE;
-    else if (kind.value() == "ZERO") type = ZERO_LINE;
+    if (kind.used() == "POLE") type = POLE_LINE;
+    else if (kind.used() == "ZERO") type = ZERO_LINE;
     else fault(block, {"The lines in block " + h, "must start with POLE or ZERO.", " "});
 
-    const LineField number = field_of(line, 2);
+    const Field number = field_of(line, 2);
     if (number.length <= 0)
         fault(block, {"Pole and zero lines for ARC-coefficients ", "must have a filter number.", " "});
-    if (!YTYPE(number.value(), number.length, "I4"))
+    if (!YTYPE(number.used(), number.length, "I4"))
         fault(block, {"Pole and zero lines for ARC-coefficients ", "must have an integer filter number.", " "});
     std::int32_t filter = 0;
-    UNFORM(number.value(), number.length, 1, "I4", filter, ",");
+    UNFORM(number.used(), number.length, 1, "I4", filter, ",");
     if (filter > MAX_ARC_FILTERS)
         fault(block, {h, "The filter number exceeds the number allowed.",
                       "Maximum allowed is " + fmt_I(MAX_ARC_FILTERS, 2), " ", "If you need more warn the Administrator",
@@ -121,19 +126,19 @@ void read_line(const ChosenBlock& block, std::string_view line) {
     if (count > 0) fault(block, {h, "More than one line  found for the filter and", "a coefficients type.", " "});
     count = 0;
     for (std::int32_t n = 3;; ++n) {
-        const LineField c = field_of(line, n);
+        const Field c = field_of(line, n);
         if (c.length < 0) break;
         if (c.length == 0)
             fault(block, {"A line in the block " + h, "has at least one empty parameter field:", " ", std::string(line),
                           " ", "Please correct.", " "});
-        if (!YTYPE(c.value(), c.length, "R4"))
+        if (!YTYPE(c.used(), c.length, "R4"))
             fault(block, {"A line in the block " + h, "has a non-numeric parameter.", " ", "Please correct.", " "});
         ++count;
         if (count > MAX_ARC_COEFFICIENTS)
             fault(block, {h, "The number of coefficients in a line",
                           "exceeds the maximum of " + fmt_I(MAX_ARC_COEFFICIENTS, 2), " ",
                           "If you need more warn the Administrator", " "});
-        UNFORM(c.value(), c.length, 1, "R4", ARC_DATA.coefficients(type, filter, count, block.board), ",");
+        UNFORM(c.used(), c.length, 1, "R4", ARC_DATA.coefficients(type, filter, count, block.board), ",");
     }
 }
 
@@ -167,10 +172,10 @@ void read_coefficients(std::int32_t board) {
 
 }  // namespace
 
-void READ_ARC_COEFFICIENTS() {
+void read_arc_coefficients() {
     UNITS().rewind(FACILITY_DATA.unit);
     for (std::int32_t block = 1; block <= BOARD_DATA.board_count; ++block) {
-        VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, "NEEDED", "CHANGE");
+        VULREG("WAVEBOARD", "END:WAVEBOARD", FACILITY_DATA.unit, BlockNeed::NEEDED, ReaderMode::CHANGE);
         // The block's ordering number is its board (checked when the blocks were counted).
         std::int32_t b = 1;
         UNFORM(block_text(1), READER_DATA.block_line_length(1), 2, "I4", b, ",");
@@ -182,8 +187,8 @@ void READ_ARC_COEFFICIENTS() {
     }
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
         if (needs_coefficients(b) && ARC_DATA.filter_count(b) == 0)
-            facility_fatal({" ", "Board " + BOARD_DATA.name(b).str() + " needs", " ARC-coefficients but they",
-                            " where not found.", " ", "Please correct.", " "});
+            fatal_box({" ", "Board " + BOARD_DATA.name(b).str() + " needs", " ARC-coefficients but they",
+                       " where not found.", " ", "Please correct.", " "});
     }
 }
 

@@ -9,19 +9,31 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/records.hpp"
-#include "facility/reading.hpp"
+#include "facility/reading_tools.hpp"
 #include "facility/value_files.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
+
+using facility::fatal_box;
+using facility::Field;
+using facility::field_of;
+using facility::open_to_read;
+using facility::read_value_blocks;
+using facility::value_file_name;
+using facility::value_line_message;
+using facility::ValueFaults;
+using facility::ValueFileRules;
+using facility::ValueLine;
+
 namespace {
 
-constexpr std::int32_t FIRST_FILE_UNIT = 100;
 constexpr std::string_view KIND = "ARC-file";
 
 // A name that begins at the root of the file system (with either separator).
@@ -41,8 +53,8 @@ std::string absolute(std::string_view name) {
 std::string open_arc_file(std::int32_t unit, const std::string& name) {
     if (is_absolute(name)) {
         if (const int error = open_to_read(unit, name); error != 0)
-            facility_fatal({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name,
-                            " ", "Error number=" + fmt_I(error, 4)});
+            fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name,
+                       " ", "Error number=" + fmt_I(error, 4)});
         return name;
     }
     std::string candidate = absolute(name);
@@ -55,18 +67,18 @@ std::string open_arc_file(std::int32_t unit, const std::string& name) {
         candidate = join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name);
         if (open_to_read(unit, candidate) == 0) return candidate;
     }
-    facility_fatal({"finding the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name, " "});
+    fatal_box({"finding the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name, " "});
 }
 
 // ARC-ADJUSTMENT or ARC-ADJUSTSINE: the first such line of the ARC file, else 1.0. An empty value
 // is refused (it would silently switch the compensation off).
 float adjustment(std::int32_t unit, std::string_view keyword, std::string_view file_name) {
     UNITS().rewind(unit);
-    if (!OPDR(keyword, unit, READER_DATA.line, READER_DATA.line_length, "CHANGE")) return DEFAULT_ARC_ADJUSTMENT;
+    if (!OPDR(keyword, unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) return DEFAULT_ARC_ADJUSTMENT;
     if (field_of(READER_DATA.line.sub(1, READER_DATA.line_length), 2).length <= 0)
-        facility_fatal({" ", " Error in " + std::string(KIND) + " " + std::string(file_name) + ":", " ",
-                        "Line >>>" + std::string(READER_DATA.line.sub(1, READER_DATA.line_length)) + "<<<", " ",
-                        "The " + std::string(keyword) + " directive has no value.", "Please correct.", " "});
+        fatal_box({" ", " Error in " + std::string(KIND) + " " + std::string(file_name) + ":", " ",
+                   "Line >>>" + std::string(READER_DATA.line.sub(1, READER_DATA.line_length)) + "<<<", " ",
+                   "The " + std::string(keyword) + " directive has no value.", "Please correct.", " "});
     float v = 0.0f;
     UNFORM(READER_DATA.line.view(), READER_DATA.line_length, 2, "R4", v, ",");
     return v;
@@ -75,16 +87,16 @@ float adjustment(std::int32_t unit, std::string_view keyword, std::string_view f
 // ARC-MODE,<mode word> inside a board block.
 bool mode_line(const ValueLine& at, std::string_view keyword) {
     if (keyword != "ARC-MODE") return false;
-    const LineField word = field_of(at.line, 2);
+    const Field word = field_of(at.line, 2);
     if (word.length <= 0)
-        facility_fatal(VALUE_LINE_MESSAGE(at, {" ", "No code in the ARC-MODE directive.", "Please correct.", " "}));
+        fatal_box(value_line_message(at, {" ", "No code in the ARC-MODE directive.", "Please correct.", " "}));
     for (std::size_t code = 0; code < ARC_MODE_NAMES.size(); ++code) {
-        if (word.value() == ARC_MODE_NAMES[code]) {
+        if (word.used() == ARC_MODE_NAMES[code]) {
             ARC_DATA.mode(at.board) = static_cast<std::int32_t>(code);
             return true;
         }
     }
-    facility_fatal(VALUE_LINE_MESSAGE(at, {" ", "No correct code used.", "Please correct.", " "}));
+    fatal_box(value_line_message(at, {" ", "No correct code used.", "Please correct.", " "}));
 }
 
 // A stored alpha above 0 makes its board compensate.
@@ -113,17 +125,12 @@ void ARC_INFO() {
     }
     if (!DIRECTIVE_DATA.reflection_compensation) return;
 
-    // The name as written in the facility file: its case and inner blanks are kept.
-    UNITS().rewind(FACILITY_DATA.unit);
-    if (!OPDR("ARC-FILE", FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, "NOCHNG"))
-        facility_fatal({"Asked for reflection compensation but", " no file with ARC-information found.", " ",
-                        "Please correct.", " "});
-    const LineField name = field_of(READER_DATA.line.sub(1, READER_DATA.line_length), 2);
-    if (name.length <= 0)
-        facility_fatal({" ", "The ARC-FILE directive found", "but it has no parameter.", " ", "Please correct."});
-
-    const std::int32_t unit = FREEFILE(FIRST_FILE_UNIT);
-    const std::string opened = open_arc_file(unit, std::string(name.value()));
+    std::string name;
+    if (!value_file_name("ARC-FILE", name))
+        FATAL_MESSAGE({"Asked for reflection compensation but", " no file with ARC-information found.", " ",
+                       "Please correct.", " "});
+    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
+    const std::string opened = open_arc_file(unit, name);
     ARC_DATA.file_name = opened;
 
     ARC_DATA.adjustment = adjustment(unit, "ARC-ADJUSTMENT", opened);
@@ -136,7 +143,7 @@ void ARC_INFO() {
     rules.faults = alpha_faults();
     rules.keyword_line = mode_line;
     rules.stored = alpha_stored;
-    READ_VALUE_BLOCKS(unit, rules);
+    read_value_blocks(unit, rules);
     UNITS().close(unit);
 
     bool any = false;
@@ -150,7 +157,7 @@ void ARC_INFO() {
     }
     DIRECTIVE_DATA.reflection_compensation = DIRECTIVE_DATA.reflection_compensation && any;
 
-    READ_ARC_COEFFICIENTS();
+    read_arc_coefficients();
 }
 
 }  // namespace ruvo

@@ -14,12 +14,12 @@ namespace ruvo {
 // RUVOPC directory when set, and in the program's own directory), read and closed; a board
 // compensates when it has a mode and some non-idle segment with alpha above 0, and
 // DIRECTIVE_DATA.reflection_compensation is cleared when no board does. Then the coefficient blocks
-// of the short-wave boards are read (READ_ARC_COEFFICIENTS). Every fault ends the run.
+// of the short-wave boards are read (read_arc_coefficients). Every fault ends the run.
 void ARC_INFO();
 
 // The last step of ARC_INFO: for every WAVEBOARD block of the facility file the coefficient counts
 // are preset, and a compensating short-wave board reads the ARC-COEFFICIENTS block chosen for its
 // mode; every such board must end with coefficients for all its filters.
-void READ_ARC_COEFFICIENTS();
+void read_arc_coefficients();
 
 }  // namespace ruvo

@@ -13,11 +13,17 @@
 #include "Ruvogen/tested_values.hpp"
 #include "driver/records.hpp"
 #include "facility/geometry.hpp"
-#include "facility/reading.hpp"
+#include "facility/reading_tools.hpp"
 #include "facility/records.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
+
+using facility::fatal_box;
+using facility::Field;
+using facility::field_of;
+using facility::warning_box;
+
 namespace {
 
 // A count of segments is shortened by this fraction of a segment width (CHECK_BOARDS: of the
@@ -56,16 +62,16 @@ void idle_at_corner_end(std::int32_t b, std::int32_t n) {
 [[noreturn]] void layout_fault(const std::vector<std::string>& lines) {
     std::vector<std::string> all = {" "};
     all.insert(all.end(), lines.begin(), lines.end());
-    facility_fatal(all);
+    fatal_box(all);
 }
 
 void idle_warning(std::int32_t b) {
     if (b == 2)
-        facility_warning({"WARNING", "=======", " ", "Some segments in the begin of ", "wave board 2 are made idle",
-                          "because it is not possible to use", "them for generation."});
+        warning_box({"WARNING", "=======", " ", "Some segments in the begin of ", "wave board 2 are made idle",
+                     "because it is not possible to use", "them for generation."});
     else
-        facility_warning({"WARNING", "=======", " ", "Some segments at the end of ", "wave board 1 are made idle",
-                          "because it is not possible to use", "them for generation."});
+        warning_box({"WARNING", "=======", " ", "Some segments at the end of ", "wave board 1 are made idle",
+                     "because it is not possible to use", "them for generation."});
 }
 
 // ---- CORNER ---------------------------------------------------------------------------------
@@ -74,7 +80,7 @@ void idle_warning(std::int32_t b) {
     std::vector<std::string> all = {" "};
     all.insert(all.end(), lines.begin(), lines.end());
     all.emplace_back(" ");
-    facility_fatal(all);
+    fatal_box(all);
 }
 
 [[noreturn]] void corner_fault_with_line(std::string_view directive, const std::string& text) {
@@ -85,9 +91,9 @@ void idle_warning(std::int32_t b) {
 // whole, so a long field elsewhere on the line (a long board name) does no harm.
 bool has_option(std::string_view word, std::string_view line) {
     for (std::int32_t n = 2;; ++n) {
-        const LineField f = field_of(line, n, ",=");
+        const Field f = field_of(line, n, ",=");
         if (f.length < 0) return false;
-        const std::string_view v = f.value();
+        const std::string_view v = f.used();
         if (v.substr(0, v.find('=')) == word) return true;
     }
 }
@@ -101,12 +107,12 @@ std::int32_t section_segments(std::string_view directive, std::int32_t k) {
     float length = 0.0f;
     std::int32_t n = 0;
     if (PAR_POSITION("NUMBER", directive, position)) {
-        TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").value(), "I4", 1.0f,
+        TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").used(), "I4", 1.0f,
                                   static_cast<float>(count), length, n);
         return n;
     }
     if (PAR_POSITION("LENGTH", directive, position)) {
-        TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").value(), "R4", width,
+        TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").used(), "R4", width,
                                   static_cast<float>(count) * width, length, n);
         return static_cast<std::int32_t>((length - SEGMENT_TOLERANCE * width) / width) + 1;
     }
@@ -192,7 +198,7 @@ void CORNER() {
     CORNER_DATA.facing(2) = false;
     if (BOARD_DATA.board_count != 2) return;
     UNITS().rewind(FACILITY_DATA.unit);
-    if (!OPDR("CORNER", FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, "CHANGE")) return;
+    if (!OPDR("CORNER", FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) return;
     const std::string directive(READER_DATA.line.sub(1, READER_DATA.line_length));
     const auto length = static_cast<std::int32_t>(directive.size());
 

@@ -9,10 +9,13 @@
 #include "driver/constants_markers.hpp"
 #include "driver/records.hpp"
 #include "facility/geometry.hpp"
-#include "facility/reading.hpp"
+#include "facility/reading_tools.hpp"
 #include "facility/records.hpp"
 
 namespace ruvo {
+
+using facility::fatal_box;
+
 namespace {
 
 // Where the point of generation stands against the line of one board.
@@ -74,8 +77,8 @@ double board_tie_path(float theta_segments, float theta_1, float theta_2) {
 
 void CHECK_XY() {
     if (WAVETYPE_DATA.type_word.sub(1, 12) == "SHORTCRESTED")
-        facility_fatal({" ", "Generation in a given position", "is only allowed for perpendicular",
-                        "and longcrested generation.", " "});
+        fatal_box({" ", "Generation in a given position", "is only allowed for perpendicular",
+                   "and longcrested generation.", " "});
 
     const double px = POSITION_DATA.x;
     const double py = POSITION_DATA.y;
@@ -92,12 +95,12 @@ void CHECK_XY() {
             f.fx = POSITION_DATA.x;
             f.fy = POSITION_DATA.y;
         } else if (!TO_THE_RIGHT(line, PlaneLine{f.fx, f.fy, POSITION_DATA.x, POSITION_DATA.y})) {
-            facility_fatal({" ", "The position of the point of", "generation is not at the right of",
-                            "wave board " + BOARD_DATA.name(b).str() + ".", " "});
+            fatal_box({" ", "The position of the point of", "generation is not at the right of",
+                       "wave board " + BOARD_DATA.name(b).str() + ".", " "});
         }
         if (BOARD_DATA.perpendicular_only(b) && !POINT_ON_LINE_SEGMENT(f.fx, f.fy, line))
-            facility_fatal({" ", "The position of the point of generation", "is not between the begin and",
-                            "end of wave board " + BOARD_DATA.name(b).str() + ".", " "});
+            fatal_box({" ", "The position of the point of generation", "is not between the begin and",
+                       "end of wave board " + BOARD_DATA.name(b).str() + ".", " "});
 
         // The plane wave that has the wanted phase at the point P travels in the direction u, the
         // board's normal turned clockwise by the angle theta. Its phase at a point X is the wanted

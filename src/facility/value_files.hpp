@@ -9,7 +9,7 @@
 //
 // whose data lines give one value, between 0 and 1, to a range of the board's segments: n, m:n,
 // m: (to the last segment), :n (from the first) or : (every segment). Lines are read upper-cased
-// and without blanks; lines between blocks are passed over. READ_VALUE_BLOCKS makes the two passes
+// and without blanks; lines between blocks are passed over. read_value_blocks makes the two passes
 // that both files share: the block census and the block reading.
 #include <cstdint>
 #include <string>
@@ -18,9 +18,7 @@
 
 #include "facility/records.hpp"
 
-namespace ruvo {
-
-inline constexpr int SEGMENT_RANGE_LENGTH = 10;   // characters of a segment range
+namespace ruvo::facility {
 
 // The line of a value file being read, for the file's own checks and messages.
 struct ValueLine {
@@ -32,7 +30,7 @@ struct ValueLine {
 
 // The message lines of a fault of a block line: the head (naming the file), the block line
 // (naming the board), a blank line and the line itself, followed by LINES.
-std::vector<std::string> VALUE_LINE_MESSAGE(const ValueLine& at, const std::vector<std::string>& lines);
+std::vector<std::string> value_line_message(const ValueLine& at, const std::vector<std::string>& lines);
 
 // The file's own lines of its value faults (each written after the line itself).
 struct ValueFaults {
@@ -58,11 +56,16 @@ struct ValueFileRules {
     void (*stored)(float value, std::int32_t segment, std::int32_t board) = nullptr;
 };
 
+// The name that the facility file's directive KEYWORD (ARC-FILE or K-FILE) gives, as written: its
+// case and inner blanks are kept. FALSE when the facility file has no such directive; a directive
+// without a name ends the run with a boxed message.
+bool value_file_name(std::string_view keyword, std::string& name);
+
 // The block census and the block reading of the value file open on UNIT (rewound first): every
 // block must name a board, there are no more blocks than boards and at least one; every data line
 // is checked (value first, then the segment range) and its value stored for the non-idle segments
 // of its range, later lines winning. A second block for the same board and a reversed range draw a
 // warning; every fault ends the run with a boxed message.
-void READ_VALUE_BLOCKS(std::int32_t unit, const ValueFileRules& rules);
+void read_value_blocks(std::int32_t unit, const ValueFileRules& rules);
 
-}  // namespace ruvo
+}  // namespace ruvo::facility

@@ -13,11 +13,17 @@
 #include "directions/records.hpp"
 #include "driver/constants_markers.hpp"
 #include "facility/geometry.hpp"
-#include "facility/reading.hpp"
+#include "facility/reading_tools.hpp"
 #include "facility/records.hpp"
 #include "platform/stop.hpp"
 
 namespace ruvo {
+
+using facility::fatal_box;
+using facility::Field;
+using facility::field_of;
+using facility::warning_box;
+
 namespace {
 
 constexpr int FIELD_START = 0;
@@ -28,18 +34,18 @@ constexpr const char* KEYWORDS[] = {"START", "END", "INDICATION"};
 [[noreturn]] void wall_line_fault(std::string_view line, const std::vector<std::string>& lines) {
     std::vector<std::string> all = {" ", "Error in:", "  " + std::string(line), " "};
     all.insert(all.end(), lines.begin(), lines.end());
-    facility_fatal(all);
+    fatal_box(all);
 }
 
 // The pair x;y behind the ':' of a START or END field, into elements FIRST and FIRST + 1 of the
 // line of wall W.
 void read_point(std::string_view line, std::string_view field, std::string_view label, std::int32_t first,
                 std::int32_t w) {
-    const LineField pair = field_of(field, 2, ":");
+    const Field pair = field_of(field, 2, ":");
     float x = NOT_GIVEN;
     float y = NOT_GIVEN;
-    UNFORM(pair.value(), pair.length, 1, "R4", x, ";");
-    UNFORM(pair.value(), pair.length, 2, "R4", y, ";");
+    UNFORM(pair.used(), pair.length, 1, "R4", x, ";");
+    UNFORM(pair.used(), pair.length, 2, "R4", y, ";");
     const bool no_x = x < -MARKER_MAGNITUDE;
     const bool no_y = y < -MARKER_MAGNITUDE;
     if (no_x || no_y) {
@@ -75,13 +81,13 @@ void crossing(std::int32_t w, float& x, float& y) { CROSS(board_line(WALL_DATA.b
 }  // namespace
 
 bool REFLECTION_WALL(std::int32_t max_walls) {
-    if (!OPDR("WALL", FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, "CHANGE")) return false;
+    if (!OPDR("WALL", FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) return false;
     WALL_DATA.wall_count += 1;
     if (WALL_DATA.wall_count > max_walls) return true;
     const std::int32_t w = WALL_DATA.wall_count;
     const std::string line(READER_DATA.line.sub(1, READER_DATA.line_length));
 
-    LineField fields[3];
+    Field fields[3];
     for (int i = 0; i < 3; ++i) {
         fields[i] = field_of(line, i + 2, ",=");
         if (fields[i].length <= 0)
@@ -91,12 +97,12 @@ bool REFLECTION_WALL(std::int32_t max_walls) {
     // Which field holds which keyword; a later field replaces an earlier one.
     int where[3] = {-1, -1, -1};
     for (int i = 0; i < 3; ++i) {
-        const LineField head = field_of(fields[i].value(), 1, ":");
-        if (head.value() == "START") where[FIELD_START] = i;
-        if (head.value() == "END") where[FIELD_END] = i;
+        const Field head = field_of(fields[i].used(), 1, ":");
+        if (head.used() == "START") where[FIELD_START] = i;
+        if (head.used() == "END") where[FIELD_END] = i;
     }
     for (int i = 0; i < 3; ++i)
-        if (field_of(fields[i].value(), 1, "=").value() == "INDICATION") where[FIELD_INDICATION] = i;
+        if (field_of(fields[i].used(), 1, "=").used() == "INDICATION") where[FIELD_INDICATION] = i;
     int missing = 0;
     for (int where_k : where) missing += where_k < 0 ? 1 : 0;
     if (missing > 0) {
@@ -109,13 +115,13 @@ bool REFLECTION_WALL(std::int32_t max_walls) {
         wall_line_fault(line, lines);
     }
 
-    read_point(line, fields[where[FIELD_START]].value(), "START", 1, w);
-    read_point(line, fields[where[FIELD_END]].value(), "END", 3, w);
+    read_point(line, fields[where[FIELD_START]].used(), "START", 1, w);
+    read_point(line, fields[where[FIELD_END]].used(), "END", 3, w);
 
-    const LineField& indication = fields[where[FIELD_INDICATION]];
+    const Field& indication = fields[where[FIELD_INDICATION]];
     FixedText<LINE_LENGTH> name;
     std::int32_t name_length = 0;
-    NAMEDS(indication.value(), indication.length, "INDICATION", name, name_length, ",");
+    NAMEDS(indication.used(), indication.length, "INDICATION", name, name_length, ",");
     if (name_length <= 0) wall_line_fault(line, {"No name in the INDICATION parameter."});
     WALL_DATA.name(w) = name.sub(1, name_length);
     return true;
@@ -138,14 +144,14 @@ void CHECK_WALLS() {
                                      std::string("perpendicular to a wave board.")})
             lines.push_back(l);
     }
-    if (!lines.empty()) facility_fatal(lines);
+    if (!lines.empty()) fatal_box(lines);
 
     if (boards == 2 && walls == 2) {
         if (!two_boards && WALL_DATA.board(1) == WALL_DATA.board(2))
-            facility_fatal({" ", "The walls are perpendicular to one board: " + full_board_name(WALL_DATA.board(1))});
+            fatal_box({" ", "The walls are perpendicular to one board: " + full_board_name(WALL_DATA.board(1))});
         const std::int32_t selected = SIDEWALL_DATA.selected_board;
         if (two_boards && !(WALL_DATA.board(1) == selected && WALL_DATA.board(2) == selected))
-            facility_fatal({" ", "The walls are not perpendicularto board: " + full_board_name(selected)});
+            fatal_box({" ", "The walls are not perpendicularto board: " + full_board_name(selected)});
     }
 
     for (std::int32_t w = 1; w <= walls; ++w) {
@@ -168,7 +174,7 @@ void CHECK_WALLS() {
             lines.push_back(b == 1 ? "after the end of board " + full_board_name(1) + "."
                                    : "before the begin of board " + full_board_name(2) + ".");
         }
-        if (!lines.empty()) facility_fatal(lines);
+        if (!lines.empty()) fatal_box(lines);
     }
 
     for (std::int32_t w = 1; w <= walls; ++w) {
@@ -177,8 +183,8 @@ void CHECK_WALLS() {
         float y = 0.0f;
         crossing(w, x, y);
         if (POINT_ON_LINE_SEGMENT(x, y, wall_line(w)))
-            facility_fatal({" ", "Wall " + wall_name(w) + " intersects",
-                            "wave board " + board_name(WALL_DATA.board(w)) + ".", "Please correct."});
+            fatal_box({" ", "Wall " + wall_name(w) + " intersects",
+                       "wave board " + board_name(WALL_DATA.board(w)) + ".", "Please correct."});
     }
 
     bool behind = false;
@@ -192,8 +198,8 @@ void CHECK_WALLS() {
         const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(1), l(2)});
         const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(3), l(4)});
         if (start_in_front || end_in_front) continue;
-        facility_warning({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
-                          "It will not be available for reflection.", "Please correct."});
+        warning_box({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
+                     "It will not be available for reflection.", "Please correct."});
         behind = true;
     }
     if (behind) stop_after_boxes();

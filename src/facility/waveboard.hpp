@@ -1,12 +1,13 @@
 #pragma once
-// Entry of the facility description. Until the facility file is read, the entry stands in for it:
-// it leaves one wave board with the defaults of a WAVEBOARD block and says in the report that this
-// part of the program is not built yet.
+// Entry of the facility description: the facility file named by the FACILITY command, with its
+// facility-wide directives, its WAVEBOARD blocks and the files it names, read and tested in one
+// fixed order.
 
 namespace ruvo {
 
-// Reads the FACILITY directive and the facility file into FACILITY_DATA, BOARD_DATA and the other
-// facility records; sets SIDEWALL_DATA.selected_board.
+// Reads the facility description into FACILITY_DATA, BOARD_DATA and the other facility records
+// and sets SIDEWALL_DATA.selected_board. Returns only when the whole facility is correct; the
+// facility file stays open on FACILITY_DATA.unit (GET_FACTORS reads its FACTORS blocks later).
 void WAVEBOARD();
 
 }  // namespace ruvo

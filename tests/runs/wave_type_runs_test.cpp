@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "directions/records.hpp"
+#include "driver/driver_test_support.hpp"
 #include "driver/records.hpp"
-#include "driver_test_support.hpp"
 #include "facility/records.hpp"
 #include "spectra/records.hpp"
 
@@ -32,15 +32,16 @@ struct WholeRun {
 };
 
 // A run of HEAD.KDF, EXTRA general directives and the block fixture BLOCK, with the debug report
-// and the allocation log on. FILES go into the run's directory beside BASIN.POS; BEFORE runs first.
+// and the allocation log on. FILES go into the run's directory after BASIN.POS (a file of that name
+// among them takes its place); BEFORE runs first.
 WholeRun whole_run(const std::string& block, const std::string& extra = "", std::vector<RunFile> files = {},
                    const std::function<void()>& before = {}) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     setup.command_file = "DEBUG,0,ALLOCATE=YES\n" + fixture("HEAD.KDF") + extra + fixture(block);
-    setup.files = std::move(files);
-    setup.files.push_back({"BASIN.POS", fixture("BASIN.POS")});
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
     setup.output_files = {"TALVIREN.DBG"};
     setup.entry = [&run, before] {
         main_sequence_entry(before, [&run] {
@@ -104,7 +105,7 @@ double dt_of(float dt) { return static_cast<double>(dt); }
 TEST(WaveTypeRuns, RegularWavesInCyclicMode) {
     const WholeRun run = whole_run("RUN_REGULAR_CYCLIC.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 1);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_REGULAR);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 1);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -151,7 +152,7 @@ TEST(WaveTypeRuns, RegularWavesInDurationMode) {
 TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
     const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 2);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MULTI_CHROMATIC);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 2);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -193,7 +194,7 @@ void expect_spectral_arrays(const WholeRun& run, std::int32_t n) {
 TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 3);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PM_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "NO-DIRECTIONAL-TYPE");
     expect_spectral_arrays(run, 384);
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 384.0f);
@@ -208,7 +209,7 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
 TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     const WholeRun run = whole_run("RUN_JONSWAP.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_FALSE(run.wave.tma);
     EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -222,7 +223,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
     const WholeRun run = whole_run("RUN_TMA.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_TRUE(run.wave.tma);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.spectrum.random_method.str(), "COEFFICIENT");
@@ -234,7 +235,7 @@ TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
 TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
     const WholeRun run = whole_run("RUN_PRESCRIBED.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     expect_spectral_arrays(run, 750);
     EXPECT_NEAR(run.grid.actual_duration, 60.0, 1.0E-3);
     EXPECT_EQ(run.sets.density_sets, 5);
@@ -249,7 +250,7 @@ TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
 TEST(WaveTypeRuns, UserSpectrumWithParametersAndAPhaseTable) {
     const WholeRun run = whole_run("RUN_USER.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 6);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_USER_SPECTRUM);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.spectrum_parameters, 7);
     EXPECT_EQ(run.sets.spreading_parameters, 3);
@@ -283,7 +284,7 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     EXPECT_EQ(warnings[0][4], "   Record used, played back : 0.112500E+03 s");
     EXPECT_EQ(warnings[0][5], "   Series of the run        : 0.108000E+03 s");
     EXPECT_EQ(warnings[0][6], "   Frequency factor         : 0.104167E+01");
-    EXPECT_EQ(run.wave.wave_type, 7);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MEASUREMENT);
     const MeasurementData& m = run.measurement;
     EXPECT_EQ(m.file_kind.view(), "ASCII ");
     EXPECT_EQ(m.samples_in_file, 1000);
@@ -301,21 +302,22 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader and a facility with a directional board are not built yet: BEFORE sets
-// what they leave (the bimodal flag and file name, a board that can generate directional waves),
-// and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds the
-// lines that read them: a short-crested prescribed spectrum with a direction table.
+// The bimodal-seas reader is not built yet: BEFORE sets what it leaves (the bimodal flag and file
+// name), and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds
+// the lines that read them: a short-crested prescribed spectrum with a direction table, made by a
+// directional board.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     const auto before = [] {
         WAVETYPE_DATA.bimodal = true;
         WAVETYPE_DATA.bimodal_file = "SEA.BMS";
         WAVETYPE_DATA.bimodal_file_length = 7;
-        BOARD_DATA.directional(1) = true;
     };
-    const WholeRun run =
-        whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
+    const WholeRun run = whole_run(
+        "RUN_BIMODAL.KDF", "",
+        {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}},
+        before);
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");

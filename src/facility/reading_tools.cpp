@@ -1,0 +1,90 @@
+#include "facility/reading_tools.hpp"
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo::facility {
+
+Field field_of(std::string_view line, std::int32_t n, std::string_view sep) {
+    Field f;
+    PARAM(line, static_cast<std::int32_t>(line.size()), n, f.text.span(), f.length, sep);
+    return f;
+}
+
+Field directive_field(std::int32_t n) { return field_of(READER_DATA.line.sub(1, READER_DATA.line_length), n); }
+
+Field BlockLine::field(std::int32_t n) const {
+    Field f;
+    PARAM(text, length, n, f.text.span(), f.length, ",");
+    return f;
+}
+
+BlockLine current_block_line() {
+    BlockLine line;
+    line.text = std::string(found_block_line());
+    line.length = static_cast<std::int32_t>(line.text.size());
+    return line;
+}
+
+bool find_in_block(std::string_view key, BlockLine& line) {
+    if (!find_from_top(key)) return false;
+    line = current_block_line();
+    return true;
+}
+
+std::string board_line(std::int32_t b) { return "   WAVEBOARD block number: " + std::to_string(b); }
+
+std::string directive_line(const BlockLine& line) { return "   Directive: " + line.text; }
+
+namespace {
+
+void head_lines(std::int32_t b, const BlockLine& line) {
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, board_line(b));
+    PAGN2(PageWord::NEWLINE, directive_line(line));
+}
+
+}  // namespace
+
+void block_error(std::int32_t b, const BlockLine* head, std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    if (head != nullptr) head_lines(b, *head);
+    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
+    END_FATAL_BOX();
+}
+
+void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "WARNING");
+    PAGN2(PageWord::NEWLINE, board_line(b));
+    PAGN2(PageWord::NEWLINE, directive_line(line));
+    PAGN2(PageWord::NEWLINE, " ");
+    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+void fatal_box(const std::vector<std::string>& lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    END_FATAL_BOX();
+}
+
+void warning_box(const std::vector<std::string>& lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+int open_to_read(std::int32_t unit, const std::string& name) {
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    return UNITS().open(unit, how);
+}
+
+}  // namespace ruvo::facility
