@@ -178,6 +178,12 @@ void CHECK_BOARDS() {
         layout_fault({"The two wave boards do intersect.", "This is physically not possible.", "Please correct."});
     if (!BEYOND_BEGIN(first, second))
         layout_fault({"The second wave board lies in front", "of the first wave board.", "Please correct."});
+    // Board 2 turned round (START and END swapped) would send its waves away from board 1's, and
+    // its segments would be placed from its far end: board 1's START must lie in front of it.
+    if (!TO_THE_RIGHT(second, PlaneLine{first(1), first(2), first(1), first(2)}))
+        layout_fault({"When two wave boards are defined, the start of", "wave board 1 must be at the right of",
+                      "wave board 2 when looking to its end:", "the START of wave board 2 is its end at the corner.",
+                      "Please correct."});
 
     for (std::int32_t b = 1; b <= 2; ++b) {
         const float d = distance(c, corner_end(b));

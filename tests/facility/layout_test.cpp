@@ -86,6 +86,9 @@ const std::vector<std::string> CROSSING = {"The two wave boards do intersect.", 
                                            "Please correct."};
 const std::vector<std::string> IN_FRONT = {"The second wave board lies in front", "of the first wave board.",
                                            "Please correct."};
+const std::vector<std::string> TURNED = {"When two wave boards are defined, the start of",
+                                         "wave board 1 must be at the right of", "wave board 2 when looking to its end:",
+                                         "the START of wave board 2 is its end at the corner.", "Please correct."};
 
 TEST_P(RefusedLayout, StopsWithItsMessage) {
     const RefusedCase& c = GetParam();
@@ -105,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"a shared corner point", {0, 10, 10, 10}, CROSSING},
                       RefusedCase{"a plus sign", {-5, 5, 5, 5}, CROSSING},
                       RefusedCase{"behind board 1's start", {1, -2, 11, -2}, IN_FRONT},
-                      RefusedCase{"through board 1's start", {1, 0, 11, 0}, IN_FRONT}));
+                      RefusedCase{"through board 1's start", {1, 0, 11, 0}, IN_FRONT},
+                      RefusedCase{"board 2 turned round", {11, 12, 1, 12}, TURNED},
+                      RefusedCase{"board 2 turned round, crossing board 1", {11, 5, 1, 5}, TURNED}));
 
 // ---- CORNER ---------------------------------------------------------------------------------
 
