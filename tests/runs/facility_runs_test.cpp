@@ -1,5 +1,6 @@
 // Whole runs with real facility files: a one-board and a two-board facility from a sub-directory,
-// each echoed into the report and read into the facility records.
+// each echoed into the report and read into the facility records; a flap with its
+// reflection-compensation and k-factor files; two boards framing a corner, with walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,6 +138,102 @@ TEST(FacilityRuns, ATwoBoardFacilityRunsToItsNormalEnd) {
     EXPECT_FLOAT_EQ(run.facility.amplification, 500.0f);
     EXPECT_EQ(run.facility.factor_block_count, 2);
     EXPECT_EQ(run.facility.factor_pair_max, 2);
+}
+
+// The reflection-compensation file is found in the RUVOPC directory, the k-file as named in the
+// working directory; the compensation stays on.
+TEST(FacilityRuns, AFlapWithItsReflectionCompensationAndKFactorFiles) {
+    const WholeRun run = whole_run("ARC_FLAP.POS", "ARC_RUN.KDF",
+                                   {{"LIB/FLAP.ARC", fixture("ARC_FLAP.ARC")}, {"FLAP.KF", fixture("KF_FLAP.KF")}},
+                                   "{dir}/LIB");
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_TRUE(boxes_of(run.result.report).empty()) << run.result.report;
+    expect_echo(run, "ARC_FLAP.POS");
+
+    const ArcData& a = run.arc;
+    EXPECT_TRUE(run.reflection_compensation);
+    EXPECT_EQ(a.file_name.str(), run.directory + "/LIB/FLAP.ARC");
+    EXPECT_EQ(a.mode(1), 3);
+    EXPECT_TRUE(a.active(1));
+    EXPECT_FLOAT_EQ(a.adjustment, 0.9f);
+    EXPECT_FLOAT_EQ(a.adjust_sine, 0.5f);
+    // Segment 1 is idle and keeps 0; later lines win; segment 20, idled by its k of 0 afterwards,
+    // keeps its alpha.
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.0f), (std::vector<int>{1, 2}));
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.5f), (std::vector<int>{19, 20}));
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.8f).size(), 16u);
+    // The block for SHORTWAVE-THEORY wins over the one without a mode word.
+    EXPECT_EQ(a.filter_count(1), 2);
+    EXPECT_EQ(a.coefficient_count(1, 1, 1), 2);
+    EXPECT_EQ(a.coefficient_count(2, 1, 1), 1);
+    EXPECT_EQ(a.coefficient_count(1, 2, 1), 1);
+    EXPECT_EQ(a.coefficient_count(2, 2, 1), 2);
+    EXPECT_FLOAT_EQ(a.coefficients(1, 1, 2, 1), -0.5f);
+    EXPECT_FLOAT_EQ(a.coefficients(2, 1, 1, 1), 0.5f);
+    EXPECT_FLOAT_EQ(a.coefficients(2, 2, 2, 1), 0.25f);
+
+    const KfactorData& k = run.kfactors;
+    EXPECT_EQ(k.file_name.str(), "FLAP.KF");
+    EXPECT_EQ(segments_with(k.k, 20, 0.0f), (std::vector<int>{1, 20}));
+    EXPECT_EQ(segments_with(k.k, 20, 0.5f), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(segments_with(k.k, 20, 1.0f).size(), 15u);
+    EXPECT_TRUE(k.partial(1));
+    std::vector<int> idle;
+    for (int s = 1; s <= 20; ++s)
+        if (run.boards.idle(s, 1)) idle.push_back(s);
+    EXPECT_EQ(idle, (std::vector<int>{1, 20}));
+}
+
+// Two boards framing a corner: the layout, the corner reflection and the walls. The ARC file,
+// beside the program, leaves every board without compensation, so the corner is allowed.
+TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
+    const WholeRun run = whole_run("ARC_CORNER.POS", "ARC_RUN.KDF", {{"bin/CORNER.ARC", fixture("ARC_CORNER.ARC")}});
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_TRUE(boxes_of(run.result.report).empty()) << run.result.report;
+    expect_echo(run, "ARC_CORNER.POS");
+
+    EXPECT_FALSE(run.reflection_compensation);
+    EXPECT_EQ(run.arc.file_name.str(), run.directory + "/bin/CORNER.ARC");
+    EXPECT_EQ(run.arc.mode(1), 0);
+    EXPECT_EQ(run.arc.alpha(5, 1), 0.0f);
+
+    // The board lines cross at (0, 12): 2 m beyond WEST's END, 1 m before NORTH's START.
+    const CornerData& c = run.corner;
+    EXPECT_FLOAT_EQ(c.crossing_distance(1), 2.0f);
+    EXPECT_FLOAT_EQ(c.crossing_distance(2), 1.0f);
+    EXPECT_TRUE(c.facing(1));
+    EXPECT_FALSE(c.facing(2));
+    EXPECT_FLOAT_EQ(c.section(1), 0.0f);
+    EXPECT_FLOAT_EQ(c.section(2), 12.0f);
+    EXPECT_FLOAT_EQ(c.section(3), 1.0f);
+    EXPECT_FLOAT_EQ(c.section(4), 12.0f);
+    // Segment s of WEST sees the 1 m gap from its far edge, 12 - (s - 1) m from the crossing point.
+    const double degrees = 45.0 / std::atan(1.0);
+    for (int s = 1; s <= 10; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_NEAR(c.angle_limits(s, 1), 90.0 - std::atan(1.0 / (13 - s)) * degrees, 1.0E-4);
+        EXPECT_FLOAT_EQ(c.angle_limits(s, 2), 90.0f);
+    }
+    EXPECT_NEAR(c.angle_limits(1, 1), 85.2364, 1.0E-4);
+    EXPECT_NEAR(c.angle_limits(10, 1), 71.5651, 1.0E-4);
+    for (int s = 1; s <= 10; ++s) {
+        EXPECT_FALSE(run.boards.idle(s, 1));
+        EXPECT_FALSE(run.boards.idle(s, 2));
+    }
+
+    // The south wall is cut at WEST's line, the east wall turned to start at NORTH's line.
+    const WallData& w = run.walls;
+    EXPECT_EQ(w.wall_count, 2);
+    EXPECT_EQ(w.name(1).str(), "SOUTHWALL");
+    EXPECT_EQ(w.name(2).str(), "EASTWALL");
+    EXPECT_EQ(w.board(1), 1);
+    EXPECT_EQ(w.board(2), 2);
+    EXPECT_EQ(w.position(1), 1);
+    EXPECT_EQ(w.position(2), 2);
+    const std::vector<float> south = {w.line(1, 1), w.line(2, 1), w.line(3, 1), w.line(4, 1)};
+    const std::vector<float> east = {w.line(1, 2), w.line(2, 2), w.line(3, 2), w.line(4, 2)};
+    EXPECT_EQ(south, (std::vector<float>{0.0f, -0.5f, 8.0f, -0.5f}));
+    EXPECT_EQ(east, (std::vector<float>{11.5f, 12.0f, 11.5f, 2.0f}));
 }
 
 }  // namespace
