@@ -149,7 +149,9 @@ TEST(WaveTypeRuns, RegularWavesInDurationMode) {
 // 2.0 s and 0.8 s at 0.04 s: one period of the longest (50 steps, rounded up to 60 samples) misses
 // by 0.4 s; two periods fit 100 samples, in which the 0.8 s component makes 5 periods.
 TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
-    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF");
+    // Without reflection compensation the perpendicular board keeps the 0.8 s component, whatever
+    // its segment width.
+    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF", "REFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, 2);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
@@ -166,7 +168,7 @@ TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
 // At 0.0625 s the 2 s wave is 32 steps; the 0.8 s component fits only when the series holds two
 // periods of the longest, 64 samples. The wanted 0:15:00 are 14400 samples.
 TEST(WaveTypeRuns, MultiChromaticWavesInDurationMode) {
-    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\n");
+    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\nREFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.type_word.str(), "DURATION");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -194,7 +196,8 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, 3);
-    EXPECT_EQ(run.wave.type_word.str(), "NO-DIRECTIONAL-TYPE");
+    // Without a directional type the one board makes the waves perpendicularly: long-crested.
+    EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 384.0f);
     EXPECT_NEAR(run.grid.actual_duration, 30.72, 1.0E-5);
@@ -216,7 +219,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 11250.0f);
     EXPECT_NEAR(run.grid.actual_duration, 900.0, 1.0E-3);
     EXPECT_EQ(debug_values(run.debug, "  # spectral values :"), (std::vector<std::string>{"11249", "11250"}));
-    EXPECT_EQ(run.direction_kind, "");
+    EXPECT_EQ(run.direction_kind, "DEFAULT");
 }
 
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
@@ -293,8 +296,9 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader and a facility with a directional board are not built yet: BEFORE sets
-// what they leave (the bimodal flag and file name, a board that can generate directional waves),
+// The bimodal-seas reader, a facility with a directional board and the spectrum engine are not built
+// yet: BEFORE sets what they leave (the bimodal flag and file name, a board that can generate
+// directional waves, the band of the spectrum),
 // and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds the
 // lines that read them: a short-crested prescribed spectrum with a direction table.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
@@ -303,6 +307,13 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
         WAVETYPE_DATA.bimodal_file = "SEA.BMS";
         WAVETYPE_DATA.bimodal_file_length = 7;
         BOARD_DATA.directional(1) = true;
+        // The board's range of directions (normal 0, minimum angle 5) and the band of the spectrum.
+        BOARD_DATA.direction_range(1, 1) = 85.0f;
+        BOARD_DATA.direction_range(2, 1) = 275.0f;
+        GRID_DATA.first_component = 2;
+        GRID_DATA.last_component = 20;
+        GRID_DATA.frequency_low = 0.01f;
+        GRID_DATA.frequency_high = 0.6f;
     };
     const WholeRun run =
         whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
@@ -313,7 +324,8 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
     EXPECT_EQ(run.sets.direction_file_name.str(), "SEA.DIR");
     EXPECT_EQ(run.sets.density_sets, 5);
-    EXPECT_EQ(run.sets.direction_sets, 3);
+    // The file's three sets, fitted to the band of the spectrum with a row at each end.
+    EXPECT_EQ(run.sets.direction_sets, 3 + 2);
     EXPECT_FLOAT_EQ(run.sets.density_seed, -1.0f) << "a SEED without a value takes the spectrum's seed";
     EXPECT_EQ(run.direction_kind, "DIRECTION");
     // The direction table with a row before and after its sets, 3 columns; the log shows the name
