@@ -36,17 +36,17 @@ struct Method {
     float angle_range;
     float default_parameter;
     std::string_view parameter_name;
+    bool zero_allowed;      // 0 is allowed below the smallest value
     float min_parameter;
     float max_parameter;
 };
 
-// SIGMA must be above 0 (the function is undefined at 0); S and M are capped where the table can
-// still integrate them (spreading_input.hpp).
+// The parameters that the table can integrate (spreading_input.hpp); SIGMA is never 0.
 constexpr std::array<Method, 4> METHODS = {{
-    {"COS-2S", 180.0f, 1.0f, "S", 0.0f, MAX_COS2S_PARAMETER},
-    {"COS-M", 90.0f, 2.0f, "M", 0.0f, MAX_COSM_PARAMETER},
-    {"NORMAL", 180.0f, 90.0f, "SIGMA", MIN_NORMAL_SIGMA, NO_UPPER_BOUND},
-    {"USER", 180.0f, 0.0f, "U", 0.0f, NO_UPPER_BOUND},
+    {"COS-2S", 180.0f, 1.0f, "S", true, MIN_COS2S_PARAMETER, MAX_COS2S_PARAMETER},
+    {"COS-M", 90.0f, 2.0f, "M", true, MIN_COSM_PARAMETER, MAX_COSM_PARAMETER},
+    {"NORMAL", 180.0f, 90.0f, "SIGMA", false, MIN_NORMAL_SIGMA, NO_UPPER_BOUND},
+    {"USER", 180.0f, 0.0f, "U", true, 0.0f, NO_UPPER_BOUND},
 }};
 
 // The box of a directive: a blank, "Directive:", the line, a blank, TEXTS, a blank, "Please
@@ -109,7 +109,12 @@ void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& nam
     s.angle_range = method->angle_range;
     s.spreading_parameter = method->default_parameter;
     if (method->word == "USER") INIT_USER_SPREADING(parameters, names, n);
-    tested_real(text, method->parameter_name, method->min_parameter, method->max_parameter, s.spreading_parameter);
+    // 0, where allowed, passes the first test; a value between 0 and the smallest one meets the
+    // range message of the second.
+    const float low = method->zero_allowed ? 0.0f : method->min_parameter;
+    tested_real(text, method->parameter_name, low, method->max_parameter, s.spreading_parameter);
+    if (s.spreading_parameter != 0.0f && s.spreading_parameter < method->min_parameter)
+        tested_real(text, method->parameter_name, method->min_parameter, method->max_parameter, s.spreading_parameter);
 }
 
 void angle_directive() {

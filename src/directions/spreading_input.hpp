@@ -10,12 +10,16 @@
 
 namespace ruvo {
 
-// Largest S of COS-2S and M of COS-M: the 100 classes of the cumulative table still integrate to the
-// accuracy of the Romberg rule (the peak is then about 0.2 degrees wide); beyond it the directions
-// could no longer be drawn from the table.
-inline constexpr float MAX_COS2S_PARAMETER = 10000.0f;
-inline constexpr float MAX_COSM_PARAMETER = 10000.0f;
-// Smallest SIGMA of NORMAL, degrees: a narrower function no longer integrates over its classes.
+// The parameters that the 100 classes of the cumulative table can integrate to the accuracy of the
+// Romberg rule. S of COS-2S and M of COS-M: 0 (uniform), or an exponent of the cosine of at least 1
+// (below it the function's slope at the end of its range is infinite and the end classes do not
+// converge), up to 1.0E6 (the spreading is then narrower than a fiftieth of a class; the table
+// still integrates to about 7E8). SIGMA of NORMAL from 0.01 degrees (narrower peaks are not
+// resolved within their class).
+inline constexpr float MIN_COS2S_PARAMETER = 0.5f;
+inline constexpr float MAX_COS2S_PARAMETER = 1.0E6f;
+inline constexpr float MIN_COSM_PARAMETER = 1.0f;
+inline constexpr float MAX_COSM_PARAMETER = 1.0E6f;
 inline constexpr float MIN_NORMAL_SIGMA = 0.01f;
 // NARROW-BAND M and the SEED of the drawing.
 inline constexpr float MAX_NARROW_BAND_COUNT = 100000.0f;

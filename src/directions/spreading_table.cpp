@@ -53,8 +53,14 @@ float border_value(float border) {
     END_FATAL_BOX();
 }
 
+// Added to the values of the spreading functions that reach 0: far below anything a class of the
+// single-precision table can hold, it keeps the Romberg rule away from subnormal numbers, in which it
+// cannot reach its relative accuracy (a narrow function dies out to subnormal values within some
+// class).
+constexpr double SPREADING_FLOOR = 1.0E-300;
+
 // A power of a cosine; a cosine that rounding makes slightly negative at the end of the range is 0.
-double cosine_power(double c, double p) { return std::pow(std::max(c, 0.0), p); }
+double cosine_power(double c, double p) { return std::pow(std::max(c, 0.0), p) + SPREADING_FLOOR; }
 
 // beta of USERSPRD from the band of the spectrum and its peak frequency.
 double user_beta() {
@@ -182,7 +188,7 @@ double NORMAL(double theta) {
         d.normal_ready = true;
     }
     const double x = theta / d.normal_sigma;
-    return std::exp(-0.5 * x * x) * d.normal_factor;
+    return std::exp(-0.5 * x * x) * d.normal_factor + SPREADING_FLOOR;
 }
 
 double USERSPRD(double theta) {

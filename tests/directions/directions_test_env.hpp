@@ -1,0 +1,122 @@
+#pragma once
+// A run for the tests of the directions: the report and error unit on a temporary file (paging
+// off), the constants set, boards described as the facility would leave them, and a WAVETYPE block
+// in the block buffer as the command file gives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "directions/records.hpp"
+#include "driver/constants.hpp"
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "platform/stop.hpp"
+#include "platform/units.hpp"
+#include "support/run_fixture.hpp"
+#include "support/stop_check.hpp"
+
+namespace ruvo::test {
+
+// A board as the facility describes it: the direction of its normal and the limits of its range
+// (left = normal + 90 - minimum angle, right = normal - 90 + minimum angle, into 0..360).
+struct BoardSpec {
+    float normal;
+    float left;
+    float right;
+    float minimum_angle = 5.0f;
+    float width = 0.5f;
+};
+
+// Boards facing the four axes with the default minimum angle of 5 degrees, and one at 45 degrees.
+inline constexpr BoardSpec FACING_X{0.0f, 85.0f, 275.0f};
+inline constexpr BoardSpec FACING_Y{90.0f, 175.0f, 5.0f};
+inline constexpr BoardSpec FACING_MINUS_X{180.0f, 265.0f, 95.0f};
+inline constexpr BoardSpec FACING_MINUS_Y{270.0f, 355.0f, 185.0f};
+inline constexpr BoardSpec FACING_45{45.0f, 130.0f, 320.0f};
+
+class DirectionsRun : public ReportRun {
+protected:
+    static constexpr int COMMAND_UNIT = 10;
+    static constexpr int DEBUG_UNIT = 30;
+
+    void SetUp() override {
+        ReportRun::SetUp();
+        CONSTA();
+        DIRECTIVE_DATA.frequency_factor = 1.0f;
+        DIRECTIVE_DATA.depth = 1.0f;
+        SIDEWALL_DATA.method = "NONE";
+        SIDEWALL_DATA.method_length = 4;
+        boards({FACING_X});
+    }
+
+    // The boards of the facility, in board order; both generate (the main sequence's preset).
+    static void boards(std::initializer_list<BoardSpec> specs) {
+        BoardData& d = BOARD_DATA;
+        d.board_count = static_cast<std::int32_t>(specs.size());
+        std::int32_t b = 0;
+        for (const BoardSpec& s : specs) {
+            ++b;
+            d.name(b) = b == 1 ? "FIRST" : "SECOND";
+            d.normal_direction(b) = s.normal;
+            d.direction_range(1, b) = s.left;
+            d.direction_range(2, b) = s.right;
+            d.minimum_angle(b) = s.minimum_angle;
+            d.segment_width(b) = s.width;
+            d.segment_count(b) = 10;
+        }
+        d.generates(1) = true;
+        d.generates(2) = true;
+        d.direction_reference = "DIRECTION ";
+    }
+
+    // The spectral grid: components FIRST .. LAST of the step DF, the band between their frequencies.
+    static void grid(std::int32_t first, std::int32_t last, float df) {
+        GridData& g = GRID_DATA;
+        g.df = df;
+        g.first_component = first;
+        g.last_component = last;
+        g.frequency_low = static_cast<float>(first - 1) * df;
+        g.frequency_high = static_cast<float>(last - 1) * df;
+    }
+
+    // The command file with the WAVETYPE block of BODY on the command unit and the block in the
+    // block buffer, read as the WAVETYPE step reads it.
+    void load_block(std::string_view body) {
+        const std::string text = "WAVETYPE,JONSWAP-SPECTRUM\n" + std::string(body) + "END:WAVETYPE\n";
+        OpenSpec how;
+        how.name = dir_.write("RUN.KDF", text);
+        how.status = UnitStatus::Old;
+        how.action = UnitAction::Read;
+        ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
+        UNIT_DATA.command_unit = COMMAND_UNIT;
+        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, "NEEDED", "CHANGE");
+    }
+
+    // Runs STEP; a stop of the run is a test failure that shows the report.
+    template <class Step>
+    bool completes(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const RunStop& stop) {
+            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
+            return false;
+        }
+    }
+
+    // Runs STEP, which must stop the run with stop code 10; the lines of the last box.
+    template <class Step>
+    BoxLines stop_box(Step&& step) {
+        EXPECT_STOP(10, step());
+        auto all = boxes();
+        return all.empty() ? BoxLines{"(no box)"} : all.back();
+    }
+
+    void debug_on() { ReportRun::debug_on(DEBUG_UNIT); }
+};
+
+}  // namespace ruvo::test
