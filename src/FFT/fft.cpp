@@ -188,21 +188,23 @@ void ISTKRL(int blocks) {
 
 void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) {
     if (!admit_transform(segments, n_arg, spacing, sense)) return;
-    const int n = static_cast<int>(std::llabs(static_cast<long long>(n_arg)));  // admitted: fits
+    // Lengths, counts and index products in 64 bits: the admitted length fits an int, its
+    // products with the segment count and the spacing need not.
+    const std::ptrdiff_t n = std::llabs(static_cast<long long>(n_arg));
     const bool inverse = sense > 0;
-    const int step = std::abs(sense);
+    const std::ptrdiff_t step = std::abs(sense);
     const float unit = 1.0f / static_cast<float>(n);
     const std::size_t floats = 2 * static_cast<std::size_t>(n);
-    fft_kernel::prepare_complex(n);
+    const FftPlan& plan = fft_kernel::complex_plan(static_cast<int>(n));
     float* scratch = FFT_PLAN_DATA.scratch.data();
-    const long long nseg = std::llabs(static_cast<long long>(segments));
-    const long long nspn = std::llabs(static_cast<long long>(spacing));
+    const std::ptrdiff_t nseg = std::llabs(static_cast<long long>(segments));
+    const std::ptrdiff_t nspn = std::llabs(static_cast<long long>(spacing));
 
     if (step == 2 && im == re + 1 && nspn == 1) {
         // Interleaved values, one contiguous transform per segment: straight on the caller's array.
-        for (long long b = 0; b < nseg; ++b) {
+        for (std::ptrdiff_t b = 0; b < nseg; ++b) {
             float* data = re + 2 * n * b;
-            float* result = fft_kernel::run_passes(data, scratch, inverse);
+            float* result = fft_kernel::run_passes(plan, data, scratch, inverse);
             if (inverse) {
                 fft_kernel::copy_scaled(result, data, floats, unit);
             } else if (result != data) {
@@ -213,18 +215,18 @@ void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) 
     }
     // Any other layout: each line is gathered, transformed and put back.
     float* line = line_buffer(floats + 4).data();
-    for (long long b = 0; b < nseg; ++b) {
-        for (long long a = 0; a < nspn; ++a) {
-            const long long first = a + nspn * n * b;
-            for (long long j = 0; j < n; ++j) {
-                const long long at = (first + nspn * j) * step;
+    for (std::ptrdiff_t b = 0; b < nseg; ++b) {
+        for (std::ptrdiff_t a = 0; a < nspn; ++a) {
+            const std::ptrdiff_t first = a + nspn * n * b;
+            for (std::ptrdiff_t j = 0; j < n; ++j) {
+                const std::ptrdiff_t at = (first + nspn * j) * step;
                 line[2 * j] = re[at];
                 line[2 * j + 1] = im[at];
             }
-            float* result = fft_kernel::run_passes(line, scratch, inverse);
+            float* result = fft_kernel::run_passes(plan, line, scratch, inverse);
             const float f = inverse ? unit : 1.0f;
-            for (long long j = 0; j < n; ++j) {
-                const long long at = (first + nspn * j) * step;
+            for (std::ptrdiff_t j = 0; j < n; ++j) {
+                const std::ptrdiff_t at = (first + nspn * j) * step;
                 re[at] = result[2 * j] * f;
                 im[at] = result[2 * j + 1] * f;
             }
@@ -235,11 +237,11 @@ void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) 
 void REALS(float* re, float* im, int n_arg, int sense) {
     const std::ptrdiff_t n = std::llabs(static_cast<long long>(n_arg));
     admit_reals(n_arg, sense);
-    fft_kernel::prepare_real(n);
-    const int step = std::abs(sense);
+    const FftPlan& plan = fft_kernel::real_plan(n);
+    const std::ptrdiff_t step = std::abs(sense);
     if (step == 2 && im == re + 1) {
-        if (sense < 0) fft_kernel::real_post(re, re, n, 0.5f);
-        else fft_kernel::real_pre(re, re, n, 0.5f);
+        if (sense < 0) fft_kernel::real_post(plan, re, re, 0.5f);
+        else fft_kernel::real_pre(plan, re, re, 0.5f);
         return;
     }
     float* line = line_buffer(2 * static_cast<std::size_t>(n) + 4).data();
@@ -247,8 +249,8 @@ void REALS(float* re, float* im, int n_arg, int sense) {
         line[2 * j] = re[j * step];
         line[2 * j + 1] = im[j * step];
     }
-    if (sense < 0) fft_kernel::real_post(line, line, n, 0.5f);
-    else fft_kernel::real_pre(line, line, n, 0.5f);
+    if (sense < 0) fft_kernel::real_post(plan, line, line, 0.5f);
+    else fft_kernel::real_pre(plan, line, line, 0.5f);
     for (std::ptrdiff_t j = 0; j <= n; ++j) {
         re[j * step] = line[2 * j];
         im[j * step] = line[2 * j + 1];
@@ -258,28 +260,27 @@ void REALS(float* re, float* im, int n_arg, int sense) {
 void REAL_FORWARD(float* x, int n, float scale) {
     float* result = x;
     if (admit_transform(1, n, 1, -2)) {
-        fft_kernel::prepare_complex(n);
-        result = fft_kernel::run_passes(x, FFT_PLAN_DATA.scratch.data(), false);
+        const FftPlan& plan = fft_kernel::complex_plan(n);
+        result = fft_kernel::run_passes(plan, x, FFT_PLAN_DATA.scratch.data(), false);
     }
     admit_reals(n, -2);
-    fft_kernel::prepare_real(n);
-    fft_kernel::real_post(result, x, n, 0.5f * scale);
+    fft_kernel::real_post(fft_kernel::real_plan(n), result, x, 0.5f * scale);
 }
 
 void REAL_INVERSE(float* x, int n, float scale) {
     admit_reals(n, 2);
-    fft_kernel::prepare_real(n);
+    const FftPlan& conversion = fft_kernel::real_plan(n);
     if (!admit_transform(1, n, 1, 2)) {
-        fft_kernel::real_pre(x, x, n, scale);
+        fft_kernel::real_pre(conversion, x, x, scale);
         return;
     }
-    fft_kernel::prepare_complex(n);
+    const FftPlan& plan = fft_kernel::complex_plan(n);  // the same plan as the conversion's
     float* scratch = FFT_PLAN_DATA.scratch.data();
     // Start in the buffer from which the passes end in x.
-    const bool even = fft_kernel::pass_count() % 2 == 0;
+    const bool even = plan.stage_count % 2 == 0;
     float* start = even ? x : scratch;
-    fft_kernel::real_pre(x, start, n, scale);
-    fft_kernel::run_passes(start, even ? scratch : x, true);
+    fft_kernel::real_pre(plan, x, start, scale);
+    fft_kernel::run_passes(plan, start, even ? scratch : x, true);
 }
 
 }  // namespace ruvo

@@ -47,19 +47,38 @@ struct FftFactors {
 // incomplete) and for n < 1; n = 1 has the empty list.
 bool FFT_FACTORS(std::int64_t n, FftFactors& factors);
 
-// Precomputed tables of the transform kernel, kept for the last length used and made again only
-// when the length changes; the work buffers are allocated with them, never per call.
+namespace fft_kernel {
+bool wide_form_available();  // the processor runs the kernel's wide (AVX2) passes
+}
+
+// Precomputed tables of the transform kernel for one complex length, made at its first use.
 inline constexpr int MAX_FFT_STAGES = 48;
-struct FftPlanData {
-    int n = 0;                                   // complex length of the stage tables (0: none)
-    int stage_count = 0;
+struct FftPlan {
+    int n = 0;                                   // complex length (0: slot unused)
+    int stage_count = 0;                         // 0: stage tables not made yet
     std::array<int, MAX_FFT_STAGES> radix{};
     std::array<std::size_t, MAX_FFT_STAGES> table_offset{};  // in floats, into twiddles
     std::vector<float> twiddles;                 // per stage and p: (cos, -sin) of 2 pi p k / (radix m)
-    std::vector<float> scratch;                  // 2n floats: the other buffer of the passes
-    std::vector<float> line;                     // 2n floats: one strided line, gathered
-    std::ptrdiff_t half_turn_n = 0;              // length of the half-turn table (0: none)
-    std::vector<float> half_turn;                // (cos, -sin) of pi k / n, k = 0 .. n/2 + 1
+    std::vector<float> half_turn;                // (cos, -sin) of pi k / n, k = 0 .. n/2 + 1 (empty: not made)
+    std::uint64_t last_use = 0;                  // FftPlanData::uses at the last transform
+    std::size_t floats() const { return twiddles.size() + half_turn.size(); }
+    bool operator==(const FftPlan&) const = default;
+};
+
+// The plans of the lengths used last, so that a run that transforms series of several lengths in
+// turn makes each length's tables once. At most MAX_FFT_PLANS lengths are kept, and the tables of
+// the others than the one in use take at most MAX_FFT_PLAN_FLOATS floats; beyond, the least
+// recently used plan is dropped. The work buffers are shared and grow to the longest length used;
+// nothing is allocated per call.
+inline constexpr int MAX_FFT_PLANS = 8;
+inline constexpr std::size_t MAX_FFT_PLAN_FLOATS = std::size_t{1} << 26;  // 256 MB
+struct FftPlanData {
+    std::array<FftPlan, MAX_FFT_PLANS> plans;
+    std::uint64_t uses = 0;                      // plan look-ups so far: the clock of last_use
+    std::uint64_t plans_made = 0;                // stage tables made (a length made again counts again)
+    bool wide_passes = fft_kernel::wide_form_available();  // same results either way
+    std::vector<float> scratch;                  // 2n + 4 floats: the other buffer of the passes
+    std::vector<float> line;                     // 2n + 4 floats: one strided line, gathered
     void reset() { *this = FftPlanData{}; }
     bool operator==(const FftPlanData&) const = default;
 };

@@ -1,6 +1,8 @@
 #include "RuvoPCMath/dispersion.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@ constexpr double MODE_G = static_cast<double>(9.81f);
 
 constexpr int ZBRENT_MAX_ITERATIONS = 100;
 constexpr int RTSAFE_MAX_ITERATIONS = 100;
+constexpr int DWAVENMB_MAX_STEPS = 200;
 
 // One record of a list-directed write of a text: the record's blank, then the text.
 void error_text(std::string_view text) {
@@ -88,6 +91,35 @@ float WAVENMB(float f, float h, float a) {
     if (count >= MAX_BRACKET_STEPS) wavenmb_failure("2");
 
     return ZBRENT(HEDGES, k_high, k_low, 1.0e-8f);
+}
+
+double DWAVENMB(double f, double h) {
+    if (!(f > 0.0) || !(h > 0.0)) return 0.0;
+    const double omega = 2.0 * std::numbers::pi * f;
+    const double target = omega * omega / HEDGES_G;  // k tanh(k h) at the root
+    // k tanh(k h) grows with k; the root lies at or above both the deep-water and the shallow-water
+    // wave number, and below their sum.
+    double low = std::max(target, omega / std::sqrt(HEDGES_G * h));
+    double high = low + target + omega / std::sqrt(HEDGES_G * h);
+    if (!std::isfinite(high)) return 0.0;
+    auto residual = [&](double k) { return k * std::tanh(k * h) - target; };
+    // Newton steps from the upper end, kept inside the bracket; bisection when a step leaves it.
+    double k = high;
+    for (int i = 0; i < DWAVENMB_MAX_STEPS; ++i) {
+        const double r = residual(k);
+        if (r == 0.0) return k;
+        if (r > 0.0)
+            high = k;
+        else
+            low = k;
+        const double t = std::tanh(k * h);
+        const double slope = t + k * h * (1.0 - t * t);
+        double next = k - r / slope;
+        if (!(next > low && next < high)) next = 0.5 * (low + high);
+        if (std::fabs(next - k) <= 1.0E-15 * k) return next;
+        k = next;
+    }
+    return k;
 }
 
 float ZBRENT(const SingleFunction& func, float x1, float x2, float tol) {

@@ -29,6 +29,12 @@ inline constexpr int MAX_BRACKET_STEPS = 1000;
 // A failure to bracket or to converge stops the run (stop code 10) after lines on the error file.
 float WAVENMB(float f, float h, float a);
 
+// The linear relation omega^2 = g k tanh(k h) (g = 9.81) solved in double precision, for the
+// quantities whose single-precision wave number is too rough (the finite-depth factor of the TMA
+// spectrum, integrated to a relative accuracy of 1.0E-10). Frequency F (Hz) and depth H (m) above
+// 0; otherwise 0.
+double DWAVENMB(double f, double h);
+
 // Residual of the dispersion relation at K for the period, depth and amplitude in
 // DISPERSION_DATA: positive below the root, negative above it.
 float HEDGES(float k);

@@ -203,7 +203,7 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_vi
     }
 }
 
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars) {
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     std::string record;
@@ -220,7 +220,11 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars) {
         SHOVE(line, 1, k, 5);
         std::fill(p + k, p + capacity, ' ');        // also trailing NULs
         nchars = k;
-        if (cut_short(record, capacity)) warn_long_line(lu, record, capacity);
+        const bool lost = cut_short(record, capacity);
+        if (cut != nullptr)
+            *cut = lost;
+        else if (lost)
+            warn_long_line(lu, record, capacity);
         return true;
     }
 }

@@ -57,8 +57,9 @@ inline RunRecord<ReaderData> READER_DATA;
 bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
-// of file or on a read error.
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars);
+// of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
+// about: *CUT tells the caller whether characters other than blanks were left behind.
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr);
 
 // First line at or after the current position of LU whose field 1 equals NAME (upper case on
 // both sides). Callers rewind LU first to find the first such line of the file.

@@ -151,6 +151,14 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
     END_FATAL_BOX();
 }
 
+void allocate_reported(FArray1<float>& array, std::int64_t n, std::int64_t bytes, std::int64_t& total,
+                       std::string_view name, std::string_view hint) {
+    const std::int32_t status = within_limit(bytes) ? request(array, n) : NO_MEMORY;
+    ALLOCATION(bytes, total, name, status, hint);
+}
+
+bool within_byte_limit(std::int64_t bytes) { return within_limit(bytes); }
+
 void allocate_sine_arrays() {
     WorkArrays& w = WORK_ARRAYS;
     const std::int64_t rows = COMPONENT_DATA.component_count;
@@ -224,8 +232,11 @@ void release_density_arrays() {
 
 void allocate_measured_arrays() {
     WorkArrays& w = WORK_ARRAYS;
+    // The record is read whole (samples_to_read) and its U samples used are transformed in place,
+    // which needs U + 2 values.
     const std::int64_t length =
-        std::max<std::int64_t>(spectral_extent(), MEASUREMENT_DATA.samples_to_read);
+        std::max({spectral_extent(), std::int64_t{MEASUREMENT_DATA.samples_to_read},
+                  std::int64_t{MEASUREMENT_DATA.samples_used} + 2});
     w.spectral_length = static_cast<std::int32_t>(length);
     reported(w.C_SPECTRAL_SIGNAL, COMPLEX_BYTES * length, "C_SPECTRAL_SIGNAL", spectral_hint(), length);
     w.spectral_bytes = COMPLEX_BYTES * length;

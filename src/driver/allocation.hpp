@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/farray.hpp"
+
 namespace ruvo {
 
 // Reports SIZE bytes allocated (SIZE > 0) or released (SIZE <= 0) under NAME, which the log shows
@@ -24,6 +26,15 @@ void WRITE_ALLOCATE(std::int64_t size, std::int64_t total, std::string_view text
 
 // The number text of the allocation log: "0" for x <= 0, else the digits of x.
 std::string allocation_number(std::int64_t x);
+
+// A work array of N values of BYTES bytes in all, asked for and reported to ALLOCATION under NAME
+// with the running total TOTAL; a failure (also beyond the byte limit of a test) stops the run with
+// HINT as the remedy.
+void allocate_reported(FArray1<float>& array, std::int64_t n, std::int64_t bytes, std::int64_t& total,
+                       std::string_view name, std::string_view hint);
+
+// TRUE when BYTES more fit under the byte limit that a test may set (WORK_ARRAYS.byte_limit).
+bool within_byte_limit(std::int64_t bytes);
 
 // ---- the allocation sequence of the main sequence -------------------------------------------
 

@@ -19,6 +19,8 @@ namespace ruvo {
 namespace {
 
 constexpr float SEED_LIMIT = 1.0E10f;
+// The seed of a RANDOM line goes to the random generator, which takes a 4-byte integer.
+constexpr float RANDOM_SEED_LIMIT = 2147483647.0f;
 constexpr float SMALLEST_STEP = 1.0E-10f;
 constexpr float NO_UPPER_BOUND = 1.0E10f;
 
@@ -121,7 +123,8 @@ void DENSITY(std::string_view line) {
 
 void RANDOM_SPECTRUM(std::string_view line) {
     NamedField seed;
-    if (named_field(line, "SEED", seed)) SPECTRUM_DATA.seed = tested(line, seed, -SEED_LIMIT, SEED_LIMIT);
+    if (named_field(line, "SEED", seed))
+        SPECTRUM_DATA.seed = tested(line, seed, -RANDOM_SEED_LIMIT, RANDOM_SEED_LIMIT);
 
     NamedField type;
     if (named_field(line, "TYPE", type)) {

@@ -73,16 +73,6 @@ void line(std::string_view text) { PAGN2("NEWLINE", text); }
 
 std::string used(std::string_view text) { return std::string(text.substr(0, static_cast<std::size_t>(CHARL(text)))); }
 
-// Field 1 of TEXT, upper-cased.
-std::string first_field(std::string_view text) {
-    FixedText<LINE_LENGTH> field;
-    std::int32_t n = -1;
-    PARAM(text, CHARL(text), 1, field.span(), n, ",");
-    if (n <= 0) return {};
-    CASEF(field.span());
-    return std::string(field.sub(1, n));
-}
-
 // A bound of a message line: exponent form, 12 characters, 6 digits.
 std::string bound_text(float x) { return fmt_E(static_cast<double>(x), 12, 6); }
 
@@ -98,15 +88,26 @@ void count_block_lines(std::string_view kind, const Layout& lay, std::string_vie
         ++r.current_line;
         const std::string_view block_line =
             r.block_line(r.current_line).sub(1, std::clamp(r.block_line_length(r.current_line), 0, LINE_LENGTH));
-        if (first_field(block_line) == end) break;
+        if (value_line_keyword(block_line) == end) break;
         HANDLE_VALUES_LINE(block_line, lay.tuple, sets, values, lay.bounds, text);
     }
 }
 
-// The next data line of a density or direction file into TEXT; FALSE at its end.
-bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text) {
+// The next data line of a density or direction file into TEXT; FALSE at its end. A density file
+// is read again, line by line in the same 80 characters, for its values: a line with more behind
+// them stops the run, as a value there would be lost.
+bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text, bool density = false) {
     std::int32_t n = 0;
-    return PLEZEN(unit, text.span(), n);
+    if (!density) return PLEZEN(unit, text.span(), n);
+    bool cut = false;
+    const bool have = PLEZEN(unit, text.span(), n, &cut);
+    if (have && cut)
+        FATAL_MESSAGE({" ", "File " + used(VALUE_SET_DATA.density_file_name.view()),
+                       "has a line longer than " + std::to_string(VALUE_FILE_LINE_LENGTH) + " characters:",
+                       "   " + std::string(text.used()),
+                       "What stands behind its first " + std::to_string(VALUE_FILE_LINE_LENGTH) + " characters",
+                       "would be lost.", " ", "Please correct."});
+    return have;
 }
 
 [[noreturn]] void no_lines_with_values(std::string_view file_name) {
@@ -114,6 +115,15 @@ bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text) 
 }
 
 }  // namespace
+
+std::string value_line_keyword(std::string_view text) {
+    FixedText<LINE_LENGTH> field;
+    std::int32_t n = -1;
+    PARAM(text, CHARL(text), 1, field.span(), n, ",");
+    if (n <= 0) return {};
+    CASEF(field.span());
+    return std::string(field.sub(1, n));
+}
 
 void GET_NUMBER_FROM_BLOCK(std::string_view kind) {
     const bool density = kind == "DENSITY";
@@ -155,26 +165,26 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
         v.density_file_name = name.view();
         v.density_unit = unit;
         UNITS().rewind(unit);
-        if (!next_file_line(unit, text))
+        if (!next_file_line(unit, text, true))
             FATAL_MESSAGE({" ", "File " + used(v.density_file_name.view()), "has not any line.", " "});
         // At most two header lines, RANDOM and DENSITY in either order.
         CASEF(text.span());
-        const std::string first = first_field(text.view());
+        const std::string first = value_line_keyword(text.view());
         if (first == "RANDOM" || first == "DENSITY") {
             const bool random_first = first == "RANDOM";
             if (random_first)
                 RANDOM_SPECTRUM(text.view());
             else
                 DENSITY(text.view());
-            have = next_file_line(unit, text);
+            have = next_file_line(unit, text, true);
             if (have) {
                 CASEF(text.span());
-                if (first_field(text.view()) == (random_first ? "DENSITY" : "RANDOM")) {
+                if (value_line_keyword(text.view()) == (random_first ? "DENSITY" : "RANDOM")) {
                     if (random_first)
                         DENSITY(text.view());
                     else
                         RANDOM_SPECTRUM(text.view());
-                    have = next_file_line(unit, text);
+                    have = next_file_line(unit, text, true);
                 }
             }
         } else {
@@ -197,10 +207,10 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     std::int32_t values = 0;
     while (have) {
         HANDLE_VALUES_LINE(text.view(), lay.tuple, sets, values, lay.bounds, description);
-        have = next_file_line(unit, text);
+        have = next_file_line(unit, text, density);
         if (have && density) {
             CASEF(text.span());
-            if (first_field(text.view()) == "END:DENSITY") break;
+            if (value_line_keyword(text.view()) == "END:DENSITY") break;
         }
     }
     CHECK_SETS_OK(lay.tuple, sets, values, "FILE", file_line);

@@ -18,6 +18,7 @@
 // the work arrays; a density or direction file stays open on its unit for the later readers.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/farray.hpp"
@@ -40,6 +41,10 @@ struct ValueSetWork {
     bool operator==(const ValueSetWork&) const = default;
 };
 inline RunRecord<ValueSetWork> VALUE_SET_WORK;
+
+// Field 1 of a value-table line, upper-cased (the keywords of a density file may be in any case);
+// empty when the line has none.
+std::string value_line_keyword(std::string_view text);
 
 // Counts the sets of the DENSITY or DIRECTION block (KIND) that stand in the block itself, from the
 // line after READER_DATA.current_line (the start line) to END:KIND, into

@@ -30,4 +30,32 @@ struct SpectrumData {
 
 inline RunRecord<SpectrumData> SPECTRUM_DATA;
 
+// What the precision limit of the parametric spectra keeps between PRECISED and GET_ACCURACY: the
+// area of the normalised shape over its energy range.
+struct PrecisionData {
+    double shape_area = 0.0;
+    void reset() { *this = PrecisionData{}; }
+    bool operator==(const PrecisionData&) const = default;
+};
+
+inline RunRecord<PrecisionData> PRECISION_DATA;
+
+inline constexpr int SPECTRUM_FILE_NAME_LENGTH = 64;
+
+// The user spectrum: the coefficients of its built-in density, taken from the SPECTRUM-PARAMETER
+// values, and the optional spectrum file, which stays open for the run.
+struct UserSpectrumData {
+    double peak_radian_frequency = 0.0;        // parameter 4, rad/s
+    double scale = 0.0;                        // parameter 1 times g squared
+    double log_peak_factor = 0.0;              // ln of parameter 2
+    double width = 0.0;                        // parameter 3
+    FixedText<SPECTRUM_FILE_NAME_LENGTH> spectrum_file;
+    std::int32_t spectrum_file_unit = 0;
+    bool spectrum_file_open = false;
+    void reset() { *this = UserSpectrumData{}; }
+    bool operator==(const UserSpectrumData&) const = default;
+};
+
+inline RunRecord<UserSpectrumData> USER_SPECTRUM_DATA;
+
 }  // namespace ruvo

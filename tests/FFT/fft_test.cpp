@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "FFT/kernel.hpp"
 #include "Ruvogen/report.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"
@@ -35,33 +36,35 @@ std::vector<long long> friendly_lengths(long long limit) {
 
 using test::random_values;
 
+// Vector index of a signed position (the transform's lengths and positions are signed integers).
+std::size_t at(long long i) { return static_cast<std::size_t>(i); }
+
+// Complex value k of interleaved data z.
+cld value(const std::vector<float>& z, std::size_t k) { return cld(z[2 * k], z[2 * k + 1]); }
+
 // exp(sign 2 pi i t/n), t = 0..n-1.
 std::vector<cld> roots(long long n, int sign) {
-    std::vector<cld> root(static_cast<std::size_t>(n));
-    for (long long t = 0; t < n; ++t) {
-        const long double angle = sign * 2.0L * PI_L * t / n;
+    std::vector<cld> root(at(n));
+    for (std::size_t t = 0; t < root.size(); ++t) {
+        const long double angle = sign * 2.0L * PI_L * static_cast<long double>(t) / n;
         root[t] = cld(std::cos(angle), std::sin(angle));
     }
     return root;
 }
 
 // Bin k of the DFT of interleaved data z (n values), with the roots of roots().
-cld dft_bin(const std::vector<float>& z, const std::vector<cld>& root, long long k) {
-    const long long n = static_cast<long long>(root.size());
+cld dft_bin(const std::vector<float>& z, const std::vector<cld>& root, std::size_t k) {
+    const std::size_t n = root.size();
     cld sum = 0;
-    for (long long j = 0; j < n; ++j) sum += cld(z[2 * j], z[2 * j + 1]) * root[(j * k) % n];
+    for (std::size_t j = 0; j < n; ++j) sum += value(z, j) * root[(j * k) % n];
     return sum;
 }
 
 // The whole DFT with exp(sign 2 pi i jk/n).
 std::vector<cld> dft(const std::vector<float>& z, long long n, int sign) {
     const std::vector<cld> root = roots(n, sign);
-    std::vector<cld> out(static_cast<std::size_t>(n));
-    for (long long k = 0; k < n; ++k) {
-        cld sum = 0;
-        for (long long j = 0; j < n; ++j) sum += cld(z[2 * j], z[2 * j + 1]) * root[(j * k) % n];
-        out[k] = sum;
-    }
+    std::vector<cld> out(root.size());
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = dft_bin(z, root, k);
     return out;
 }
 
@@ -129,7 +132,7 @@ TEST(FftFactors, FifteenEntriesAtMost) {
 // Runs FFT on interleaved data with SENSE = sign * 2 and compares with the direct DFT (the
 // inverse scaled by 1/n).
 double transform_error(long long n, int sign, unsigned seed) {
-    std::vector<float> z = random_values(2 * n, seed);
+    std::vector<float> z = random_values(at(2 * n), seed);
     const std::vector<cld> ref = dft(z, n, sign);
     FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2 * sign);
     return relative_error(z, ref, sign > 0 ? 1.0L / n : 1.0L);
@@ -155,14 +158,14 @@ TEST_F(FftRun, OtherPrimesAndTheirCompositesMatchTheDirectDft) {
 
 TEST_F(FftRun, LongLengthsMatchTheDirectDftAtSampledBins) {
     for (long long n : {5625LL, 22500LL, 67500LL, 131072LL}) {
-        std::vector<float> z = random_values(2 * n, 3u);
+        std::vector<float> z = random_values(at(2 * n), 3u);
         const std::vector<float> original = z;
         FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, -2);
         const long double rms = std::sqrt(static_cast<long double>(n) / 1.5L);  // E|Z_k|^2 = n 2/3
         const std::vector<cld> root = roots(n, -1);
         for (long long k : {1LL, 3LL, n / 7, n / 3, n / 2, n - 1}) {
-            const cld ref = dft_bin(original, root, k);
-            EXPECT_LT(std::abs(cld(z[2 * k], z[2 * k + 1]) - ref) / rms, tolerance(n)) << "n=" << n << " k=" << k;
+            const cld ref = dft_bin(original, root, at(k));
+            EXPECT_LT(std::abs(value(z, at(k)) - ref) / rms, tolerance(n)) << "n=" << n << " k=" << k;
         }
         FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2);
         double worst = 0;
@@ -178,28 +181,29 @@ TEST_F(FftRun, ClosedForms) {
         std::vector<float> z(size, 0.0f);
         z[0] = 1.0f;
         FFT(z.data(), z.data() + 1, 1, n, 1, -2);
-        for (int k = 0; k < n; ++k) {
+        for (std::size_t k = 0; k < at(n); ++k) {
             EXPECT_NEAR(z[2 * k], 1.0f, 1e-6) << n;
             EXPECT_NEAR(z[2 * k + 1], 0.0f, 1e-6) << n;
         }
         std::fill(z.begin(), z.end(), 0.0f);
         z[2] = 1.0f;
         FFT(z.data(), z.data() + 1, 1, n, 1, -2);
-        for (int k = 0; k < n; ++k) {
-            EXPECT_NEAR(z[2 * k], std::cos(2 * std::numbers::pi * k / n), 1e-6) << n << " k " << k;
-            EXPECT_NEAR(z[2 * k + 1], -std::sin(2 * std::numbers::pi * k / n), 1e-6) << n << " k " << k;
+        for (std::size_t k = 0; k < at(n); ++k) {
+            const double angle = 2 * std::numbers::pi * static_cast<double>(k) / n;
+            EXPECT_NEAR(z[2 * k], std::cos(angle), 1e-6) << n << " k " << k;
+            EXPECT_NEAR(z[2 * k + 1], -std::sin(angle), 1e-6) << n << " k " << k;
         }
         // A constant (1 + 2i) gives n (1 + 2i) at k = 0 and nothing else; the inverse brings it back.
-        for (int j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < at(n); ++j) {
             z[2 * j] = 1.0f;
             z[2 * j + 1] = 2.0f;
         }
         FFT(z.data(), z.data() + 1, 1, n, 1, -2);
         EXPECT_NEAR(z[0], n, 1e-5 * n);
         EXPECT_NEAR(z[1], 2.0 * n, 1e-5 * n);
-        for (int k = 1; k < n; ++k) EXPECT_NEAR(std::hypot(z[2 * k], z[2 * k + 1]), 0.0, 1e-5 * n) << n;
+        for (std::size_t k = 1; k < at(n); ++k) EXPECT_NEAR(std::hypot(z[2 * k], z[2 * k + 1]), 0.0, 1e-5 * n) << n;
         FFT(z.data(), z.data() + 1, 1, n, 1, 2);
-        for (int j = 0; j < n; ++j) {
+        for (std::size_t j = 0; j < at(n); ++j) {
             EXPECT_NEAR(z[2 * j], 1.0f, 1e-6);
             EXPECT_NEAR(z[2 * j + 1], 2.0f, 1e-6);
         }
@@ -235,23 +239,23 @@ TEST_F(FftRun, LengthOneLeavesTheDataAlone) {
 TEST_F(FftRun, SegmentsAndSpacingOnSeparateArrays) {
     const int segments = 3, n = 12, spacing = 4, total = segments * n * spacing;
     for (int sign : {-1, 1}) {
-        std::vector<float> re = random_values(total, 5u), im = random_values(total, 6u);
+        std::vector<float> re = random_values(at(total), 5u), im = random_values(at(total), 6u);
         const std::vector<float> re0 = re, im0 = im;
         FFT(re.data(), im.data(), -segments, n, spacing, sign);
         for (int b = 0; b < segments; ++b) {
             for (int a = 0; a < spacing; ++a) {
-                std::vector<float> line(2 * n);
+                std::vector<float> line(at(2 * n));
                 for (int j = 0; j < n; ++j) {
-                    const int at = a + spacing * (j + n * b);
-                    line[2 * j] = re0[at];
-                    line[2 * j + 1] = im0[at];
+                    const std::size_t from = at(a + spacing * (j + n * b));
+                    line[at(2 * j)] = re0[from];
+                    line[at(2 * j + 1)] = im0[from];
                 }
                 const std::vector<cld> ref = dft(line, n, sign);
                 for (int k = 0; k < n; ++k) {
-                    const int at = a + spacing * (k + n * b);
-                    const cld want = ref[k] * (sign > 0 ? 1.0L / n : 1.0L);
-                    EXPECT_NEAR(re[at], static_cast<double>(want.real()), 1e-5);
-                    EXPECT_NEAR(im[at], static_cast<double>(want.imag()), 1e-5);
+                    const std::size_t to = at(a + spacing * (k + n * b));
+                    const cld want = ref[at(k)] * (sign > 0 ? 1.0L / n : 1.0L);
+                    EXPECT_NEAR(re[to], static_cast<double>(want.real()), 1e-5);
+                    EXPECT_NEAR(im[to], static_cast<double>(want.imag()), 1e-5);
                 }
             }
         }
@@ -281,18 +285,18 @@ TEST_F(FftRun, RealSeriesTransformAndInverse) {
         FFT(x.data(), x.data() + 1, 1, n, 1, -2);
         REALS(x.data(), x.data() + 1, n, -2);
         long double power = 0, worst = 0;
-        for (int k = 0; k <= n; ++k) {
+        for (std::size_t k = 0; k <= at(n); ++k) {
             cld ref = 0;
             for (std::size_t m = 0; m < samples; ++m) {
                 const long double angle = -PI_L * static_cast<long double>((m * k) % samples) / n;
                 ref += static_cast<long double>(x0[m]) * cld(std::cos(angle), std::sin(angle));
             }
             power += std::norm(ref);
-            worst = std::max(worst, std::abs(cld(x[2 * k], x[2 * k + 1]) - ref));
+            worst = std::max(worst, std::abs(value(x, k) - ref));
         }
         EXPECT_LT(static_cast<double>(worst / std::sqrt(power / (n + 1))), tolerance(2 * n)) << n;
         EXPECT_EQ(x[1], 0.0f) << n;
-        EXPECT_EQ(x[2 * n + 1], 0.0f) << n;
+        EXPECT_EQ(x[samples + 1], 0.0f) << n;
         REALS(x.data(), x.data() + 1, n, 2);
         FFT(x.data(), x.data() + 1, 1, n, 1, 2);
         for (std::size_t m = 0; m < samples; ++m) ASSERT_NEAR(x[m], x0[m], 2 * tolerance(2 * n)) << n << " m " << m;
@@ -304,7 +308,7 @@ TEST_F(FftRun, RealSeriesOnSeparateArrays) {
     std::vector<float> x = random_values(2 * n + 2, 4u);
     x[2 * n] = x[2 * n + 1] = 0.0f;
     std::vector<float> re(n + 1), im(n + 1);
-    for (int j = 0; j <= n; ++j) {
+    for (std::size_t j = 0; j <= n; ++j) {
         re[j] = x[2 * j];
         im[j] = x[2 * j + 1];
     }
@@ -312,9 +316,108 @@ TEST_F(FftRun, RealSeriesOnSeparateArrays) {
     REALS(x.data(), x.data() + 1, n, -2);
     FFT(re.data(), im.data(), 1, n, 1, -1);
     REALS(re.data(), im.data(), n, -1);
-    for (int k = 0; k <= n; ++k) {
+    for (std::size_t k = 0; k <= n; ++k) {
         EXPECT_NEAR(re[k], x[2 * k], 1e-5);
         EXPECT_NEAR(im[k], x[2 * k + 1], 1e-5);
+    }
+}
+
+// ---- plans ----
+
+const FftPlan* kept_plan(int n) {
+    for (const FftPlan& plan : FFT_PLAN_DATA.plans)
+        if (plan.n == n) return &plan;
+    return nullptr;
+}
+
+// A run transforms series of several lengths in turn (a series and its double length): the tables
+// of each length are made once, and the results stay those of a fresh start.
+TEST_F(FftRun, LengthsUsedInTurnKeepTheirPlans) {
+    const int n = 2250;
+    const std::vector<float> a0 = random_values(2 * n + 2, 1u), b0 = random_values(4 * n + 2, 2u);
+    std::vector<float> a = a0, b = b0;
+    auto forward = [](std::vector<float>& x, int len) {
+        FFT(x.data(), x.data() + 1, 1, len, 1, -2);
+        REALS(x.data(), x.data() + 1, len, -2);
+    };
+    auto inverse = [](std::vector<float>& x, int len) {
+        REALS(x.data(), x.data() + 1, len, 2);
+        FFT(x.data(), x.data() + 1, 1, len, 1, 2);
+    };
+    forward(a, n);
+    const std::vector<float> a_fresh = a;
+    FFT_PLAN_DATA.reset();
+    forward(b, 2 * n);
+    const std::vector<float> b_fresh = b;
+    a = a0;
+    b = b0;
+    FFT_PLAN_DATA.reset();
+    for (int round = 0; round < 3; ++round) {
+        forward(a, n);
+        forward(b, 2 * n);
+        EXPECT_EQ(a, a_fresh) << round;
+        EXPECT_EQ(b, b_fresh) << round;
+        inverse(a, n);
+        inverse(b, 2 * n);
+        a = a0;
+        b = b0;
+    }
+    EXPECT_EQ(FFT_PLAN_DATA.plans_made, 2u);
+    ASSERT_NE(kept_plan(n), nullptr);
+    ASSERT_NE(kept_plan(2 * n), nullptr);
+    EXPECT_FALSE(kept_plan(n)->half_turn.empty());
+}
+
+// One length more than the plans kept: the least recently used is dropped, made again when it is
+// needed again, and gives the same result.
+TEST_F(FftRun, LeastRecentlyUsedPlanIsDropped) {
+    std::vector<int> lengths;
+    for (long long n : friendly_lengths(1000))
+        if (n >= 100 && lengths.size() < MAX_FFT_PLANS + 1) lengths.push_back(static_cast<int>(n));
+    const std::vector<float> data = random_values(2000, 8u);
+    std::vector<std::vector<float>> first;
+    for (int n : lengths) {
+        std::vector<float> z(data.begin(), data.begin() + 2 * n);
+        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        first.push_back(z);
+    }
+    EXPECT_EQ(kept_plan(lengths[0]), nullptr);
+    for (std::size_t i = 1; i < lengths.size(); ++i) EXPECT_NE(kept_plan(lengths[i]), nullptr) << lengths[i];
+    EXPECT_EQ(FFT_PLAN_DATA.plans_made, lengths.size());
+
+    std::vector<float> z(data.begin(), data.begin() + 2 * lengths[0]);
+    FFT(z.data(), z.data() + 1, 1, lengths[0], 1, -2);
+    EXPECT_EQ(z, first[0]);
+    EXPECT_EQ(FFT_PLAN_DATA.plans_made, lengths.size() + 1);
+    EXPECT_EQ(kept_plan(lengths[1]), nullptr);
+    EXPECT_NE(kept_plan(lengths[0]), nullptr);
+}
+
+// ---- the two forms of the kernel ----
+
+// On processors with AVX2 the kernel takes four values at once where it can; each value goes
+// through the same operations, so both forms give the same bits, for every radix and layout.
+TEST_F(FftRun, WideAndNarrowFormsGiveTheSameBits) {
+    if (!fft_kernel::wide_form_available()) GTEST_SKIP() << "the processor has no AVX2";
+    std::vector<long long> lengths = friendly_lengths(4000);
+    lengths.insert(lengths.end(), {7 * 16, 11 * 32, 13 * 64, 49 * 8, 17 * 16, 19 * 4, 5625, 11250, 65536});
+    for (long long n : lengths) {
+        const int len = static_cast<int>(n);
+        for (int sense : {-2, 2}) {
+            std::vector<float> results[2];
+            for (bool wide : {false, true}) {
+                FFT_PLAN_DATA.wide_passes = wide;
+                std::vector<float> z = random_values(at(2 * n + 2), static_cast<unsigned>(n));
+                FFT(z.data(), z.data() + 1, 1, len, 1, sense);
+                REALS(z.data(), z.data() + 1, len, sense);
+                std::vector<float> x = random_values(at(2 * n + 2), static_cast<unsigned>(n) + 1u);
+                if (sense < 0) REAL_FORWARD(x.data(), len, 0.25f);
+                else REAL_INVERSE(x.data(), len, 0.25f);
+                z.insert(z.end(), x.begin(), x.end());
+                results[wide] = z;
+            }
+            ASSERT_EQ(results[0], results[1]) << "n=" << n << " sense " << sense;
+        }
     }
 }
 

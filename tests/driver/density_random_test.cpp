@@ -79,7 +79,8 @@ TEST_F(StartLines, ARandomLineSetsSeedAndMethod) {
     for (const Row& row : std::vector<Row>{{"RANDOM,TYPE=COEFFICIENT", -1.0f, "COEFFICIENT"},
                                           {"RANDOM,SEED=7", 7.0f, "PHASE"},
                                           {"RANDOM,SEED,TYPE=PHASE", -1.0f, "PHASE"},
-                                          {"random,type=coefficient,seed=1e3", 1000.0f, "COEFFICIENT"}}) {
+                                          {"random,type=coefficient,seed=1e3", 1000.0f, "COEFFICIENT"},
+                                          {"RANDOM,SEED=-2147483647", -2147483647.0f, "PHASE"}}) {
         SCOPED_TRACE(row.line);
         SPECTRUM_DATA.seed = -1.0f;
         SPECTRUM_DATA.random_method = "PHASE";
@@ -127,9 +128,10 @@ TEST_F(StartLines, FaultsOfTheStartLinesStopWithTheirBoxes) {
           "in the wanted range:", "", "    FIRST=-1", "", "It must be >=0.000000E+00", "", "Please correct."}},
         {false, "RANDOM,SEED=", {"", "Directive:", "    RANDOM,SEED=", "The parameter SEED is given,",
                                  "but no value for it.", "Please correct."}},
-        {false, "RANDOM,SEED=2E10",
-         {"", "Directive:", "    RANDOM,SEED=2E10", "The parameter SEED is given", "with a value that is not",
-          "in the wanted range:", "", "    SEED=2E10", "", "It must be <=0.100000E+11", "", "Please correct."}},
+        // The generator's seed is a 4-byte integer.
+        {false, "RANDOM,SEED=3E9",
+         {"", "Directive:", "    RANDOM,SEED=3E9", "The parameter SEED is given", "with a value that is not",
+          "in the wanted range:", "", "    SEED=3E9", "", "It must be <=0.214748E+10", "", "Please correct."}},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.line);

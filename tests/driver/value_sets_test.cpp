@@ -213,19 +213,6 @@ TEST_F(ValueSets, ADirectionFileIsCountedAndKeptOpen) {
     EXPECT_TRUE(UNITS().connected(VALUE_SET_DATA.direction_unit));
 }
 
-// A file line counts with its first 80 characters; what stands behind them is reported, not lost
-// unseen.
-TEST_F(ValueSets, AFileLineLongerThanEightyCharactersIsReported) {
-    read_file("DENSITY", "DENSITY", "LONG_LINE.DNS");
-    EXPECT_EQ(VALUE_SET_DATA.density_sets, 2);
-    const auto all = boxes();
-    ASSERT_EQ(all.size(), 1u) << report();
-    const BoxLines& box = all.front();
-    EXPECT_NE(std::find(box.begin(), box.end(), "is longer than 80 characters:"), box.end()) << report();
-    EXPECT_NE(std::find(box.begin(), box.end(), "   ,0.3,3.0,45.0"), box.end()) << report();
-    EXPECT_NE(std::find(box.begin(), box.end(), "The program does not stop."), box.end()) << report();
-}
-
 struct FileFault {
     const char* kind;
     const char* start;
@@ -242,6 +229,11 @@ TEST_F(ValueSets, FaultsOfAFileStopWithTheirBoxes) {
         {"DIRECTION", "DIRECTION", "FILE,END_IN_DIRECTION.DIR", "END_IN_DIRECTION.DIR",
          {"", "Error in:", "", "   END:DIRECTION", "", "Found a parameter which is not a value."}},
         {"DENSITY", "DENSITY", "FILE,EMPTY.DNS", "EMPTY.DNS", {"", "File EMPTY.DNS", "has not any line.", ""}},
+        // The values are read again in the same 80 characters of every line: a value behind them
+        // would be lost, so the line is refused.
+        {"DENSITY", "DENSITY", "FILE,LONG_LINE.DNS", "LONG_LINE.DNS",
+         {"", "File LONG_LINE.DNS", "has a line longer than 80 characters:", "   0.1,1.0,0.0,0.2,2.0,90.0",
+          "What stands behind its first 80 characters", "would be lost.", "", "Please correct."}},
         {"DENSITY", "DENSITY", "FILE,HEADER_ONLY.DNS", "HEADER_ONLY.DNS",
          {"", "File HEADER_ONLY.DNS", "has no lines with values.", ""}},
         {"DIRECTION", "DIRECTION", "FILE,EMPTY.DIR", "EMPTY.DIR", {"", "File EMPTY.DIR", "has no lines with values.", ""}},

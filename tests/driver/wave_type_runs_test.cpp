@@ -248,7 +248,7 @@ TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
     EXPECT_EQ(allocated_as(run.debug, "the DENSITY-block"), 4 * 4 * 5);
 }
 
-// Parameter indices 1, 2 and 7 size 7 parameters; the phase table holds 3 sets.
+// Parameter indices 1 to 4 and 7 size 7 parameters; the phase table holds 3 sets.
 TEST(WaveTypeRuns, UserSpectrumWithParametersAndAPhaseTable) {
     const WholeRun run = whole_run("RUN_USER.KDF");
     expect_normal_end(run);
@@ -277,7 +277,15 @@ std::string record(int count) {
 // to 540 (5 Hz). The arrays hold 2N + 2 values, more than the 980 samples read.
 TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     const WholeRun run = whole_run("RUN_MEASUREMENT.KDF", "", {{"RECORD.ASC", record(1000)}});
-    expect_normal_end(run);
+    EXPECT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_EQ(run.result.stop_text, "normal end");
+    // The 900 samples used last 112.5 s played back and become the 108 s of the run's series: the
+    // reproduced record runs faster by 112.5/108, which the run tells in a warning box.
+    const std::vector<BoxLines> warnings = boxes_of(run.result.report);
+    ASSERT_EQ(warnings.size(), 1u) << run.result.report;
+    EXPECT_EQ(warnings[0][4], "   Record used, played back : 0.112500E+03 s");
+    EXPECT_EQ(warnings[0][5], "   Series of the run        : 0.108000E+03 s");
+    EXPECT_EQ(warnings[0][6], "   Frequency factor         : 0.104167E+01");
     EXPECT_EQ(run.wave.wave_type, 7);
     const MeasurementData& m = run.measurement;
     EXPECT_EQ(m.file_kind.view(), "ASCII ");

@@ -23,10 +23,13 @@ namespace {
 
 constexpr long double PI_L = std::numbers::pi_v<long double>;
 
+// Vector index of a signed count or position (FOURIER takes its lengths as signed integers).
+std::size_t at(long long i) { return static_cast<std::size_t>(i); }
+
 class FourierRun : public test::ErrorCaptureRun {
 protected:
     // A series of 2n samples in an array with `extra` values to spare, all of them set to 7.
-    static std::vector<float> array_for(int n, int extra = 5) { return std::vector<float>(2 * n + 2 + extra, 7.0f); }
+    static std::vector<float> array_for(int n, int extra = 5) { return std::vector<float>(at(2 * n + 2 + extra), 7.0f); }
     static void forward(std::vector<float>& x, int n, const char* name = "x") {
         FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", name, "TEST");
     }
@@ -45,18 +48,18 @@ TEST_F(FourierRun, ConstantSeries) {
         EXPECT_NEAR(x[0], 3.0f, 1e-5) << n;  // a_0 is twice the mean
         for (std::size_t i = 1; i < x.size(); ++i) EXPECT_NEAR(x[i], 0.0f, 1e-6) << n << " at " << i;
         inverse(x, n, "constant");
-        for (int i = 0; i < 2 * n; ++i) EXPECT_NEAR(x[i], 1.5f, 1e-5) << n;
-        for (std::size_t i = 2 * n; i < x.size(); ++i) EXPECT_EQ(x[i], 0.0f) << n;
+        for (std::size_t i = 0; i < at(2 * n); ++i) EXPECT_NEAR(x[i], 1.5f, 1e-5) << n;
+        for (std::size_t i = at(2 * n); i < x.size(); ++i) EXPECT_EQ(x[i], 0.0f) << n;
     }
 }
 
 TEST_F(FourierRun, AlternatingSeries) {
     for (int n : {6, 25, 64}) {
         std::vector<float> x = array_for(n);
-        for (int i = 0; i < 2 * n; ++i) x[i] = i % 2 == 0 ? 1.0f : -1.0f;
+        for (std::size_t i = 0; i < at(2 * n); ++i) x[i] = i % 2 == 0 ? 1.0f : -1.0f;
         forward(x, n, ("alternating-" + std::to_string(n)).c_str());
-        for (int k = 0; k <= n; ++k) {
-            EXPECT_NEAR(x[2 * k], k == n ? 2.0f : 0.0f, 1e-5) << n << " k " << k;
+        for (std::size_t k = 0; k <= at(n); ++k) {
+            EXPECT_NEAR(x[2 * k], k == at(n) ? 2.0f : 0.0f, 1e-5) << n << " k " << k;
             EXPECT_NEAR(x[2 * k + 1], 0.0f, 1e-5) << n << " k " << k;
         }
     }
@@ -68,7 +71,7 @@ TEST_F(FourierRun, ImpulseGivesEqualCoefficients) {
     std::fill(x.begin(), x.begin() + 2 * n, 0.0f);
     x[0] = 1.0f;
     forward(x, n);
-    for (int k = 0; k <= n; ++k) {
+    for (std::size_t k = 0; k <= n; ++k) {
         EXPECT_NEAR(x[2 * k], 1.0f / n, 1e-7) << k;
         EXPECT_NEAR(x[2 * k + 1], 0.0f, 1e-7) << k;
     }
@@ -83,11 +86,11 @@ TEST_F(FourierRun, CosineWithPhase) {
     for (const Case& c : {Case{16, 3, 2.0, 0.7}, Case{45, 44, 0.5, -2.0}, Case{512, 100, 1.25, 3.0}, Case{5625, 17, 3.0, 1.0}}) {
         std::vector<float> x = array_for(c.n);
         for (int i = 0; i < 2 * c.n; ++i)
-            x[i] = static_cast<float>(c.amplitude * std::cos(std::numbers::pi * i * c.k / c.n + c.phase));
+            x[at(i)] = static_cast<float>(c.amplitude * std::cos(std::numbers::pi * i * c.k / c.n + c.phase));
         forward(x, c.n, ("cosine-" + std::to_string(c.n)).c_str());
-        for (int k = 0; k <= c.n; ++k) {
-            const double a = k == c.k ? c.amplitude * std::cos(c.phase) : 0.0;
-            const double b = k == c.k ? c.amplitude * std::sin(c.phase) : 0.0;
+        for (std::size_t k = 0; k <= at(c.n); ++k) {
+            const double a = k == at(c.k) ? c.amplitude * std::cos(c.phase) : 0.0;
+            const double b = k == at(c.k) ? c.amplitude * std::sin(c.phase) : 0.0;
             ASSERT_NEAR(x[2 * k], a, 2e-6 * c.amplitude * std::log2(c.n)) << c.n << " k " << k;
             ASSERT_NEAR(x[2 * k + 1], b, 2e-6 * c.amplitude * std::log2(c.n)) << c.n << " k " << k;
         }
@@ -98,20 +101,20 @@ using test::random_values;
 
 TEST_F(FourierRun, TransformPairAgainstDirectSums) {
     for (int n : {1, 2, 5, 7, 12, 19, 50, 96, 135, 256}) {
-        const int samples = 2 * n;
+        const std::size_t samples = at(2 * n);
         std::vector<long double> cosine(samples), sine(samples);
-        for (int t = 0; t < samples; ++t) {
-            cosine[t] = std::cos(PI_L * t / n);
-            sine[t] = std::sin(PI_L * t / n);
+        for (std::size_t t = 0; t < samples; ++t) {
+            cosine[t] = std::cos(PI_L * static_cast<long double>(t) / n);
+            sine[t] = std::sin(PI_L * static_cast<long double>(t) / n);
         }
         // TIME-TO-FREQUENCY
         std::vector<float> x = array_for(n);
         const std::vector<float> series = random_values(samples, static_cast<unsigned>(n));
         std::copy(series.begin(), series.end(), x.begin());
         forward(x, n);
-        for (int k = 0; k <= n; ++k) {
+        for (std::size_t k = 0; k <= at(n); ++k) {
             long double a = 0, b = 0;
-            for (int i = 0; i < samples; ++i) {
+            for (std::size_t i = 0; i < samples; ++i) {
                 a += series[i] * cosine[(i * k) % samples];
                 b -= series[i] * sine[(i * k) % samples];
             }
@@ -119,14 +122,14 @@ TEST_F(FourierRun, TransformPairAgainstDirectSums) {
             EXPECT_NEAR(x[2 * k + 1], static_cast<double>(b / n), 2e-6) << n << " b_" << k;
         }
         // FREQUENCY-TO-TIME, with b_0 and b_N not zero.
-        const std::vector<float> coefficients = random_values(2 * n + 2, static_cast<unsigned>(n) + 100u);
+        const std::vector<float> coefficients = random_values(samples + 2, static_cast<unsigned>(n) + 100u);
         std::copy(coefficients.begin(), coefficients.end(), x.begin());
         inverse(x, n);
         const long double a0 = coefficients[0], b0 = coefficients[1];
-        const long double an = coefficients[2 * n], bn = coefficients[2 * n + 1];
-        for (int i = 0; i < samples; ++i) {
+        const long double an = coefficients[samples], bn = coefficients[samples + 1];
+        for (std::size_t i = 0; i < samples; ++i) {
             long double v = (a0 - bn) / 2 + ((an - b0) / 2) * (i % 2 == 0 ? 1 : -1);
-            for (int k = 1; k < n; ++k)
+            for (std::size_t k = 1; k < at(n); ++k)
                 v += coefficients[2 * k] * cosine[(i * k) % samples] - coefficients[2 * k + 1] * sine[(i * k) % samples];
             EXPECT_NEAR(x[i], static_cast<double>(v), 1e-5) << n << " x_" << i;
         }
@@ -136,16 +139,17 @@ TEST_F(FourierRun, TransformPairAgainstDirectSums) {
 TEST_F(FourierRun, RoundTripAndParseval) {
     for (int n : {11250 / 2, 22500, 1024, 7 * 4}) {
         std::vector<float> x = array_for(n, 0);
-        const std::vector<float> series = random_values(2 * n, 1u);
+        const std::vector<float> series = random_values(at(2 * n), 1u);
         std::copy(series.begin(), series.end(), x.begin());
         long double time_power = 0;
         for (float v : series) time_power += static_cast<long double>(v) * v;
         forward(x, n);
-        long double coefficient_power = (x[0] * x[0] + x[2 * n] * x[2 * n]) / 2.0L;
-        for (int k = 1; k < n; ++k) coefficient_power += static_cast<long double>(x[2 * k]) * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
+        const std::size_t last = at(2 * n);
+        long double coefficient_power = (x[0] * x[0] + x[last] * x[last]) / 2.0L;
+        for (std::size_t k = 1; k < at(n); ++k) coefficient_power += static_cast<long double>(x[2 * k]) * x[2 * k] + x[2 * k + 1] * x[2 * k + 1];
         EXPECT_NEAR(static_cast<double>(n * coefficient_power / time_power), 1.0, 1e-5) << n;
         inverse(x, n);
-        for (int i = 0; i < 2 * n; ++i) ASSERT_NEAR(x[i], series[i], 1e-5) << n << " at " << i;
+        for (std::size_t i = 0; i < last; ++i) ASSERT_NEAR(x[i], series[i], 1e-5) << n << " at " << i;
     }
 }
 
@@ -243,7 +247,7 @@ TEST_F(FourierRun, RemoveVariable) {
     for (const char* name : {"a", "b", "c"}) SET_VARIABLE(name, "TI", "TEST");
     REMOVE_VARIABLE("T2-");
     std::vector<std::string> names;
-    for (int i = 0; i < FOURIER_REGISTRY.count; ++i) names.push_back(FOURIER_REGISTRY.variable_name[i].str());
+    for (std::size_t i = 0; i < at(FOURIER_REGISTRY.count); ++i) names.push_back(FOURIER_REGISTRY.variable_name[i].str());
     EXPECT_EQ(names, (std::vector<std::string>{"At", "a", "b", "c"}));
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Reference frequencies of the steering synthesis: the peak frequency of a spectrum.
+//
+// Spectrum layout: a series of 2n samples in the frequency domain, component k (k = 1 .. n + 1,
+// frequency (k - 1) GRID_DATA.df) in elements 2k - 1 (real part) and 2k (imaginary part).
+#include <cstdint>
+
+namespace ruvo {
+
+// The peak frequency (Hz) of SPECTRUM, NDIM values: the centroid of the part of the amplitude
+// spectrum of the components 1 .. n that lies above 0.8 of its largest amplitude, found by the
+// trapezoid rule with the crossings of that level interpolated. Every region above the level
+// counts, also of different peaks. The work array "SPM" of n amplitudes is reported to ALLOCATION
+// on entry and on return. A spectrum without energy has no peak frequency: it stops the run with
+// a boxed message (stop code 10).
+float SET_FP(const float* spectrum, std::int32_t NDIM, std::int32_t n, std::int64_t& allocated_bytes);
+
+}  // namespace ruvo

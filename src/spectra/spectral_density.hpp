@@ -1,0 +1,34 @@
+#pragma once
+// The spectrum engine of the spectral wave types 3 to 6. It reads the spectral directives of the
+// WAVETYPE block:
+//
+//   HM0,<m>                      required, 0.001 .. 5
+//   EXTEND,NO|YES|HALF           default YES (reported only)
+//   PRECISION,<fraction>         wave types 3, 4, 6: default 0.99, 0.001 .. 1
+//   CUT-OFF,<fraction>           wave type 5: default 0.05, 0 .. 1
+//   PEAK,FP=<f>|TP=<s>           wave types 3 and 4, required, one of the two
+//   GAMMA,<gamma>                wave type 4: default 3.3, above 0
+//   SIGMA,<low>,<high>           wave type 4: default 0.07, 0.09 (reported only)
+//   PHASE[,RADIAN] ... END:PHASE the phase table when the random method is TABLE
+//
+// lets the routine of the wave type fill the spectral components and makes the wanted series.
+#include <complex>
+#include <cstdint>
+
+#include "platform/farray.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace ruvo {
+
+// On return SPECTRAL_SIGNAL column 1 holds the wanted series of 2 N_IN_SPECTRUM samples at the time
+// step dt and column 2 the same series half a time step later; when the wave type's routine did not
+// cut its components at the boards' maximum frequency, column 1 is cut (CLIP_ENERGY) and column 2
+// is not. Faults of the directives stop the run with a boxed message.
+void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C_SPECTRAL_SIGNAL, FArray2<float>& SPECTRAL_SIGNAL,
+                      std::int32_t NDIM, FArray1<float>& DENSITY_FREQUENCY, FArray1<float>& DENSITY_VALUE,
+                      FArray1<float>& DENSITY_PHASE, FArray1<float>& DENSITY_PHASE_FREQUENCY,
+                      FArray2<float>& PHASE_BLOCK, std::int32_t phase_rows,
+                      FArray1<float>& USER_SPECTRUM_PARAMETERS, FArray1<FixedText<20>>& SPECTRUM_PARAMETER_NAMES,
+                      std::int32_t npar);
+
+}  // namespace ruvo

@@ -1,0 +1,88 @@
+// The peak frequency of a spectrum: the centroid of the region above 0.8 of the largest amplitude,
+// worked by hand for the cases below; its work array; a spectrum without energy.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/records.hpp"
+#include "generation/reference_frequencies.hpp"
+#include "support/run_fixture.hpp"
+#include "support/stop_check.hpp"
+
+namespace ruvo::test {
+namespace {
+
+class SetFp : public ReportRun {
+protected:
+    // The moduli as components with a phase of their own, one more (the Nyquist component) of
+    // modulus 9 that must not count.
+    float peak(const std::vector<float>& moduli) {
+        const auto n = static_cast<std::int32_t>(moduli.size());
+        std::vector<float> spectrum(static_cast<std::size_t>(2 * n + 2));
+        for (std::size_t k = 0; k < moduli.size(); ++k) {
+            const double phase = 0.3 * static_cast<double>(k) + 0.1;
+            spectrum[2 * k] = static_cast<float>(moduli[k] * std::cos(phase));
+            spectrum[2 * k + 1] = static_cast<float>(moduli[k] * std::sin(phase));
+        }
+        spectrum[static_cast<std::size_t>(2 * n)] = 9.0f;
+        return SET_FP(spectrum.data(), 2 * n + 2, n, bytes_);
+    }
+    std::int64_t bytes_ = 1000;
+};
+
+TEST_F(SetFp, TheCentroidOfTheRegionAboveEightTenthsOfThePeak) {
+    GRID_DATA.df = 0.1f;
+    struct Case {
+        std::vector<float> moduli;
+        double fp;
+    };
+    const std::vector<Case> cases = {
+        // symmetric: the peak itself
+        {{0, 0, 1, 2, 1, 0, 0}, 0.3},
+        // the region above 1.6 from 0.16 to 0.3 Hz leans towards the higher side
+        {{0, 1, 2, 1.8f, 0.5f, 0}, 0.23652},
+        // two equal largest components: midway
+        {{0, 1, 2, 2, 1, 0}, 0.25},
+        // two equal peaks: midway between them, where the spectrum itself is small
+        {{0, 1, 2, 1, 0, 1, 2, 1, 0}, 0.4},
+        // the last component above the level: no closing piece; the trapezoid from the crossing of
+        // 1.6 at 0.36 Hz to 2 at 0.4 Hz
+        {{0, 0, 0, 1, 2}, (0.36 * 1.6 + 0.4 * 2) / (1.6 + 2)},
+        // the mean above the level: the region begins at 0 Hz, flat at 2 to 0.1 Hz (area 0.2, moment
+        // 0.01), then falls to 1.6 at 0.12 Hz (area 0.036, moment 0.02 (0.1 x 2 + 0.12 x 1.6) / 2)
+        {{2, 2, 0, 0}, (0.01 + 0.02 * (0.2 + 0.12 * 1.6) / 2) / (0.2 + 0.036)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(peak(c.moduli), c.fp, 2e-5) << ::testing::PrintToString(c.moduli);
+        EXPECT_EQ(bytes_, 1000) << "the work array is released again";
+    }
+}
+
+// A spectrum without energy (a constant record after the band-pass) has no peak frequency.
+TEST_F(SetFp, ASpectrumWithoutEnergyStops) {
+    GRID_DATA.df = 0.1f;
+    EXPECT_STOP(10, peak({0, 0, 0, 0}));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all.front(), (BoxLines{"", "The wave spectrum has no energy: every", "spectral component is zero, so it has",
+                                     "no peak frequency.", "", "Please correct."}));
+}
+
+// The work array "SPM" of n amplitudes is asked for through the allocation service.
+TEST_F(SetFp, TheWorkArrayIsAskedForAndReported) {
+    GRID_DATA.df = 0.1f;
+    WORK_ARRAYS.byte_limit = 1;
+    WORK_ARRAYS.allocated_bytes = 0;
+    EXPECT_STOP(10, peak({0, 1, 2, 1, 0}));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    const BoxLines& box = all.front();
+    EXPECT_NE(std::find(box.begin(), box.end(), "Tried to allocate      20 bytes to"), box.end()) << report();
+    EXPECT_NE(std::find(box.begin(), box.end(), "the \"SPM\"-array, but"), box.end()) << report();
+    EXPECT_NE(std::find(box.begin(), box.end(), "Possible solution: Module>set_fp"), box.end()) << report();
+}
+
+}  // namespace
+}  // namespace ruvo::test

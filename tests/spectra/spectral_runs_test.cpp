@@ -1,0 +1,152 @@
+// Whole runs of every spectral wave type and of a measured record: each reaches its normal end with
+// the wanted series of the height asked for; the precision warning and the faults as a user meets
+// them; the wave-group series only when asked for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/main_sequence.hpp"
+#include "driver/records.hpp"
+#include "platform/stop.hpp"
+#include "spectra/records.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+std::string data(const std::string& name) {
+    std::ifstream in(std::filesystem::path(TEST_DATA_DIR) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a run left: its result, the wanted series and the spectral records.
+struct SpectralRun {
+    RunResult result;
+    std::vector<double> series;
+    SpectrumData spectrum;
+    GridData grid;
+
+    double variance() const {
+        double mean = 0.0, sum = 0.0;
+        for (double v : series) mean += v / static_cast<double>(series.size());
+        for (double v : series) sum += (v - mean) * (v - mean);
+        return sum / static_cast<double>(series.size());
+    }
+    std::vector<BoxLines> boxes() const { return boxes_of(result.report); }
+};
+
+// A run of the WAVETYPE block BLOCK after GENERAL directives, FILES beside the command file.
+SpectralRun run(const std::string& block, const std::string& general = "", std::vector<RunFile> files = {}) {
+    SpectralRun r;
+    RunSetup setup;
+    setup.device_cnf = "NEWPAGE,NO\n";
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + general + "WAVETYPE," + block + "END:WAVETYPE\n";
+    setup.files = std::move(files);
+    setup.files.push_back({"BASIN.POS", data("BASIN.POS")});
+    setup.entry = [&r] {
+        try {
+            TALVIREN();
+        } catch (const RunStop&) {
+            r.spectrum = SPECTRUM_DATA;
+            r.grid = GRID_DATA;
+            const FArray2<float>& s = WORK_ARRAYS.SPECTRAL_SIGNAL;
+            for (std::ptrdiff_t i = 1; i <= 2 * static_cast<std::ptrdiff_t>(GRID_DATA.N_IN_SPECTRUM) && i <= s.rows(); ++i)
+                r.series.push_back(s(i, 1));
+            throw;
+        }
+    };
+    r.result = run_talviren(setup);
+    return r;
+}
+
+void expect_normal_end(const SpectralRun& r) {
+    EXPECT_EQ(r.result.exit_status, 0) << r.result.report;
+    EXPECT_EQ(r.result.stop_text, "normal end");
+}
+
+TEST(SpectralRuns, EverySpectralWaveTypeMakesItsSeries) {
+    struct Case {
+        const char* what;
+        std::string block;
+        std::vector<RunFile> files;
+    };
+    const std::vector<Case> cases = {
+        {"PM", "PM-SPECTRUM\nDURATION,60\nHM0,0.10\nPEAK,FP=0.5\n", {}},
+        {"JONSWAP", "JONSWAP-SPECTRUM\nLONGCRESTED\nDURATION,60\nHM0,0.08\nPEAK,TP=1.8\nGAMMA,3.3\nRANDOM,SEED=4\n", {}},
+        {"TMA", "TMA-SPECTRUM\nDURATION,60\nHM0,0.05\nPEAK,FP=0.6\nRANDOM,SEED=7,TYPE=PHASE\n", {}},
+        {"prescribed", "PRESCRIBED-SPECTRUM\nDURATION,60\nHM0,0.10\nDENSITY,SEED=3\n0.2,0,0.5,1\n0.8,0\nEND:DENSITY\n", {}},
+        {"prescribed from a file", "PRESCRIBED-SPECTRUM\nDURATION,60\nHM0,0.10\nDENSITY\nFILE,TRIANGLE.DNS\nEND:DENSITY\n",
+         {{"TRIANGLE.DNS", "DENSITY,SEED=3,DF=0.3,FIRST=0.2\n0\n1\n0\n"}}},
+        {"user", "USER-SPECTRUM\nDURATION,60\nHM0,0.10\nSPECTRUM-PARAMETER,1,0.0081\nSPECTRUM-PARAMETER,2,3.3\n"
+                 "SPECTRUM-PARAMETER,3,0.2\nSPECTRUM-PARAMETER,4,3.1416\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SpectralRun r = run(c.block, "", c.files);
+        expect_normal_end(r);
+        EXPECT_TRUE(r.boxes().empty()) << r.result.report;
+        ASSERT_EQ(r.series.size(), static_cast<std::size_t>(2 * r.grid.N_IN_SPECTRUM));
+        // Hm0 = 4.0004 sqrt(m0); the user spectrum reports the height of its components.
+        EXPECT_NEAR(4.0004 * std::sqrt(r.variance()), r.spectrum.hm0, 0.003 * r.spectrum.hm0);
+        // A prescribed spectrum leaves its peak to the steering synthesis.
+        if (c.block.rfind("PRESCRIBED", 0) == 0)
+            EXPECT_LT(r.spectrum.peak_frequency, 0.0f);
+        else
+            EXPECT_GT(r.spectrum.peak_frequency, 0.0f);
+    }
+}
+
+// Time step 0.5 s: the Nyquist frequency of 1 Hz cuts the Pierson-Moskowitz sea of 0.5 Hz below its
+// precision. The warning box, and the run goes on to its end.
+TEST(SpectralRuns, ThePrecisionWarningLetsTheRunGoOn) {
+    const SpectralRun r = run("PM-SPECTRUM\nDURATION,120\nHM0,0.10\nPEAK,FP=0.5\n", "TIME-STEP,0.5\n");
+    expect_normal_end(r);
+    const std::vector<BoxLines> boxes = r.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << r.result.report;
+    EXPECT_EQ(boxes[0][3], "The wanted precision is not possible.");
+    EXPECT_EQ(boxes[0][6], "   Max. freq. allowed : 0.100000E+01 Hz (0.628319E+01 rad/s)");
+    EXPECT_EQ(r.grid.last_component, r.grid.N_IN_SPECTRUM);
+}
+
+// A measured record of a cosine: reproduced with its amplitude, faster by 112.5 s / 108 s.
+TEST(SpectralRuns, AMeasuredRecordIsReproduced) {
+    std::ostringstream record;
+    record.precision(9);
+    for (int n = 0; n < 1000; ++n) record << 0.05 * std::cos(2 * 3.14159265358979 * 0.4 * n * 0.125) << "\n";
+    const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record.str()}});
+    expect_normal_end(r);
+    ASSERT_EQ(r.boxes().size(), 1u) << r.result.report;
+    EXPECT_EQ(r.boxes()[0][6], "   Frequency factor         : 0.104167E+01");
+    EXPECT_NEAR(r.spectrum.peak_frequency, 0.4 * 112.5 / 108.0, 1e-5);
+    EXPECT_NEAR(std::sqrt(2 * r.variance()), 0.05, 1e-5);
+}
+
+TEST(SpectralRuns, AFaultOfTheSpectrumStopsTheRunWithItsBox) {
+    const SpectralRun r = run("JONSWAP-SPECTRUM\nHM0,0.1\nPEAK,FP=0.5\nGAMMA,0\n");
+    EXPECT_EQ(r.result.exit_status, 10);
+    ASSERT_FALSE(r.boxes().empty());
+    EXPECT_EQ(r.boxes()[0][1], "The GAMMA directive in the JONSWAP-SPECTRUM wave type,");
+}
+
+// Without a GROUP-SERIES directive the wave-group step shows its progress text and returns.
+TEST(SpectralRuns, TheWaveGroupSeriesOnlyWhenAskedFor) {
+    const std::string block = "PM-SPECTRUM\nDURATION,30\nHM0,0.10\nPEAK,FP=0.5\n";
+    const std::string not_built = "GROUP_SERIES: the wave-group series is not built yet.";
+    const SpectralRun plain = run(block);
+    expect_normal_end(plain);
+    EXPECT_EQ(plain.result.report.find(not_built), std::string::npos);
+    const SpectralRun asked = run(block + "GROUP-SERIES,NORM-KAPPA=0.5\n");
+    expect_normal_end(asked);
+    EXPECT_NE(asked.result.report.find(not_built), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ruvo::test
