@@ -304,9 +304,8 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader, a facility with a directional board and the spectrum engine are not built
-// yet: BEFORE sets what they leave (the bimodal flag and file name, a board that can generate
-// directional waves, the band of the spectrum),
+// The bimodal-seas reader and a facility with a directional board are not built yet: BEFORE sets
+// what they leave (the bimodal flag and file name, a board that can generate directional waves),
 // and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds the
 // lines that read them: a short-crested prescribed spectrum with a direction table.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
@@ -315,13 +314,9 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
         WAVETYPE_DATA.bimodal_file = "SEA.BMS";
         WAVETYPE_DATA.bimodal_file_length = 7;
         BOARD_DATA.directional(1) = true;
-        // The board's range of directions (normal 0, minimum angle 5) and the band of the spectrum.
+        // The board's range of directions: normal 0, minimum angle 5.
         BOARD_DATA.direction_range(1, 1) = 85.0f;
         BOARD_DATA.direction_range(2, 1) = 275.0f;
-        GRID_DATA.first_component = 2;
-        GRID_DATA.last_component = 20;
-        GRID_DATA.frequency_low = 0.01f;
-        GRID_DATA.frequency_high = 0.6f;
     };
     const WholeRun run =
         whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
@@ -332,7 +327,7 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
     EXPECT_EQ(run.sets.direction_file_name.str(), "SEA.DIR");
     EXPECT_EQ(run.sets.density_sets, 5);
-    // The file's three sets, fitted to the band of the spectrum with a row at each end.
+    // The file's three sets, within the band of the spectrum: fitted to it with a row at each end.
     EXPECT_EQ(run.sets.direction_sets, 3 + 2);
     EXPECT_FLOAT_EQ(run.sets.density_seed, -1.0f) << "a SEED without a value takes the spectrum's seed";
     EXPECT_EQ(run.direction_kind, "DIRECTION");
