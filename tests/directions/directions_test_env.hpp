@@ -37,6 +37,9 @@ inline constexpr BoardSpec FACING_Y{90.0f, 175.0f, 5.0f};
 inline constexpr BoardSpec FACING_MINUS_X{180.0f, 265.0f, 95.0f};
 inline constexpr BoardSpec FACING_MINUS_Y{270.0f, 355.0f, 185.0f};
 inline constexpr BoardSpec FACING_45{45.0f, 130.0f, 320.0f};
+// A board whose range leaves out only a sliver before 180 degrees, for input that is read before any
+// real board would judge it.
+inline constexpr BoardSpec ALL_AROUND{0.0f, 179.99f, 180.0f, 0.0f};
 
 class DirectionsRun : public ReportRun {
 protected:
