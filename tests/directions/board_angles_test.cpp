@@ -166,10 +166,7 @@ TEST_F(BoardAngles, TwoBoardsChoiceExcludesTheOtherBoard) {
     }
     // The board left takes even the excluded board's normal, at its own angle.
     boards({FACING_X, FACING_45});
-    SIDEWALL_DATA.method = "PREPARE";
-    SIDEWALL_DATA.method_length = 7;
-    SIDEWALL_DATA.two_boards = true;
-    SIDEWALL_DATA.selected_board = 2;
+    two_boards_choice("PREPARE", 2);
     PerBoard<float> angles{};
     BOARD_ANGLES(0.0f, angles);
     EXPECT_EQ(angles(1), NOT_SET);

@@ -200,10 +200,7 @@ TEST_F(DirectionTable, BoardsThatTheTableReaches) {
     reset_run_state();
     SetUp();
     boards({FACING_Y, FACING_X});
-    SIDEWALL_DATA.method = "CONTINUED";
-    SIDEWALL_DATA.method_length = 9;
-    SIDEWALL_DATA.two_boards = true;
-    SIDEWALL_DATA.selected_board = 2;
+    two_boards_choice("CONTINUED", 2);
     read("0.1,60,0.3,20\n", 2);
     EXPECT_FALSE(BOARD_DATA.generates(1)) << "excluded by the TWO-BOARDS choice";
     EXPECT_TRUE(BOARD_DATA.generates(2));

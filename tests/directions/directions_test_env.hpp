@@ -51,8 +51,7 @@ protected:
         CONSTA();
         DIRECTIVE_DATA.frequency_factor = 1.0f;
         DIRECTIVE_DATA.depth = 1.0f;
-        SIDEWALL_DATA.method = "NONE";
-        SIDEWALL_DATA.method_length = 4;
+        side_wall("NONE");
         boards({FACING_X});
     }
 
@@ -74,6 +73,18 @@ protected:
         d.generates(1) = true;
         d.generates(2) = true;
         d.direction_reference = "DIRECTION ";
+    }
+
+    // The side-wall method METHOD ("NONE", "PREPARE", "CONTINUED").
+    static void side_wall(std::string_view method) {
+        SIDEWALL_DATA.method = method;
+        SIDEWALL_DATA.method_length = static_cast<std::int32_t>(method.size());
+    }
+    // The side-wall method METHOD with its TWO-BOARDS choice of board SELECTED.
+    static void two_boards_choice(std::string_view method, std::int32_t selected) {
+        side_wall(method);
+        SIDEWALL_DATA.two_boards = true;
+        SIDEWALL_DATA.selected_board = selected;
     }
 
     // The spectral grid: components FIRST .. LAST of the step DF, the band between their frequencies.

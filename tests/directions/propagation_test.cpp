@@ -132,10 +132,7 @@ TEST_F(Propagation, TwoBoardsAtAnAngle) {
 // other board's normal is the main angle.
 TEST_F(Propagation, TheTwoBoardsChoiceIsRespected) {
     boards({FACING_X, FACING_45});
-    SIDEWALL_DATA.method = "PREPARE";
-    SIDEWALL_DATA.method_length = 7;
-    SIDEWALL_DATA.two_boards = true;
-    SIDEWALL_DATA.selected_board = 2;
+    two_boards_choice("PREPARE", 2);
     BOARD_DATA.generates(1) = false;
     propagate("LONGCRESTED", "ANGLE,0\n");
     EXPECT_FALSE(BOARD_DATA.generates(1));
