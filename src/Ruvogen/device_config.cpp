@@ -34,12 +34,6 @@ FixedText<LINE_LENGTH> field_of(std::string_view line, std::int32_t nchars, std:
     return field;
 }
 
-// The first directive KEYWORD of DEVICE.CNF into LINE and NCHARS.
-bool device_directive(std::string_view keyword, FixedText<LINE_LENGTH>& line, std::int32_t& nchars) {
-    UNITS().rewind(DEVICE_DATA.unit);
-    return OPDR(keyword, DEVICE_DATA.unit, line.span(), nchars, "CHANGE");
-}
-
 // The number of the first of the first COUNT colour names that WORD begins, or FALLBACK.
 std::int32_t colour_number(std::string_view word, int count, std::int32_t fallback) {
     if (word.empty()) return fallback;
@@ -63,10 +57,8 @@ void colour_line(std::string_view line, std::int32_t (&colour)[2], std::int32_t 
 
 // The block line that a ZOEK from the top of the block finds for KEY; FALSE when none.
 bool block_line_of(std::string_view key, std::string_view& line) {
-    READER_DATA.restart = true;
-    if (!ZOEK(key)) return false;
-    const std::int32_t i = READER_DATA.current_line;
-    line = READER_DATA.block_line(i).sub(1, READER_DATA.block_line_length(i));
+    if (!find_from_top(key)) return false;
+    line = found_block_line();
     return true;
 }
 
@@ -91,7 +83,7 @@ void OPEN_DEVICE_FILE() {
     const std::string name = FIND_DEVICE_FILE();
     int error = 0;
     if (!name.empty()) {
-        const std::int32_t unit = FREEFILE(DEVICE_FIRST_UNIT);
+        const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
         OpenSpec how;
         how.name = name;
         how.status = UnitStatus::Old;
@@ -130,7 +122,7 @@ void OPEN_DEVICE_FILE() {
 void INITCL(std::int32_t lu) {
     DEVICE_DATA.colour_entry_count = 0;
     UNITS().rewind(lu);
-    VULREG("COLOURTABLE", "END:COLOURTABLE", lu, "NONEED", "CHANGE");
+    VULREG("COLOURTABLE", "END:COLOURTABLE", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
     std::int32_t last = READER_DATA.block_line_count;
     if (last > 0) {
         // The END line, when the block has one, gives no entry.
@@ -161,7 +153,7 @@ void INITCL(std::int32_t lu) {
 
 void DEVICE_DISPLAY() {
     UNITS().rewind(DEVICE_DATA.unit);
-    VULREG("DISPLAY", "END:DISPLAY", DEVICE_DATA.unit, "NONEED", "CHANGE");
+    VULREG("DISPLAY", "END:DISPLAY", DEVICE_DATA.unit, BlockNeed::NONEED, ReaderMode::CHANGE);
     if (READER_DATA.block_line_count == 0) return;
     std::string_view line;
     if (block_line_of("COLOUR", line)) {
@@ -205,7 +197,7 @@ void DEVICE_LIMITS() {
     DEVICE_DATA.high_limit = DEFAULT_HIGH_LIMIT;
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    if (!device_directive("LIMITS", line, nchars)) return;
+    if (!find_directive(DEVICE_DATA.unit, "LIMITS", line, nchars)) return;
     NAMEDV(line.view(), nchars, "LOW", "R4", DEVICE_DATA.low_limit);
     NAMEDV(line.view(), nchars, "HIGH", "R4", DEVICE_DATA.high_limit);
     if (DEVICE_DATA.high_limit <= DEVICE_DATA.low_limit) {
@@ -222,7 +214,7 @@ std::string DEVICE_REPORT_NAME(std::string_view program) {
     const std::string p(program.substr(0, static_cast<std::size_t>(CHARL(program))));
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    if (!device_directive("OUTPUT", line, nchars)) return p + ".out";
+    if (!find_directive(DEVICE_DATA.unit, "OUTPUT", line, nchars)) return p + ".out";
     std::int32_t len = -1;
     const FixedText<LINE_LENGTH> name = field_of(line.view(), nchars, 2, len);
     if (len <= 0) return p + ".OUT";
@@ -236,7 +228,7 @@ void DEVICE_NEWPAGE() {
     PAGE_DATA.mode = "YE";
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    if (!device_directive("NEWPAGE", line, nchars)) return;
+    if (!find_directive(DEVICE_DATA.unit, "NEWPAGE", line, nchars)) return;
     std::int32_t len = -1;
     const FixedText<LINE_LENGTH> word = field_of(line.view(), nchars, 2, len);
     if (len <= 0) return;
@@ -248,7 +240,7 @@ void DEVICE_LINES() {
     PAGE_DATA.lines_per_page = DEFAULT_LINES_PER_PAGE;
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    if (!device_directive("LINES", line, nchars)) return;
+    if (!find_directive(DEVICE_DATA.unit, "LINES", line, nchars)) return;
     UNFORM(line.view(), nchars, 2, "I4", PAGE_DATA.lines_per_page, ",");
 }
 
@@ -257,7 +249,7 @@ void DEVICE_PROGRESS() {
     PAGE_DATA.progress_unit = -1;
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    if (!device_directive("PROGRESS", line, nchars)) return;
+    if (!find_directive(DEVICE_DATA.unit, "PROGRESS", line, nchars)) return;
     std::int32_t len = -1;
     FixedText<LINE_LENGTH> field = field_of(line.view(), nchars, 2, len);
     if (len > 0 && same_text(field.sub(1, len), "NO")) PAGE_DATA.progress_screen = false;
@@ -271,7 +263,7 @@ void DEVICE_PROGRESS() {
 void DEVICE_PLOTTER() {
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
-    device_directive("PLOTTER", line, nchars);
+    find_directive(DEVICE_DATA.unit, "PLOTTER", line, nchars);
 }
 
 }  // namespace ruvo

@@ -24,7 +24,6 @@ namespace ruvo {
 
 inline constexpr std::string_view DEVICE_FILE = "DEVICE.CNF";
 inline constexpr int DEVICE_FILE_NAME_LENGTH = 64;
-inline constexpr int DEVICE_FIRST_UNIT = 100;        // first unit looked at for DEVICE.CNF
 inline constexpr int MAX_COLOUR_ENTRIES = 64;
 inline constexpr int MAX_COLOUR_NAME_LENGTH = 16;
 inline constexpr int MAX_ATTRIBUTE_WORDS = 10;       // attribute words recognised on one line

@@ -157,21 +157,21 @@ bool trial_read(std::string_view string, std::int32_t nchars, std::string_view t
 
 [[noreturn]] void wrong_data_type(std::string_view string, std::int32_t nchars, std::int32_t n,
                                   std::string_view type, std::string_view sep, std::string_view field) {
-    SETLU(UNIT_DATA.error_unit, "SET");
-    PAGN2("NEWLINE", "Wrong data type in parameter field.");
-    PAGN2("NEWLINE", "...Wanted data type       : " + std::string(type));
-    PAGN2("NEWLINE", " ...Error in parameterfield no : " + fmt_I(n, 2));
-    PAGN2("NEWLINE", " of string : ");
-    PAGN2("NEWLINE", " *****");
-    PAGN2("NEWLINE", head(string, nchars));
-    PAGN2("NEWLINE", " *****");
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "separator sign **" + std::string(sep) + "**");
-    PAGN2("NEWLINE", "parameter string found : " + std::string(field));
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "The program will stop");
-    PAGN2("WAIT", " ");
-    SETLU(UNIT_DATA.report_unit, "SET");
+    SETLU(UNIT_DATA.error_unit, SetluWord::SET);
+    PAGN2(PageWord::NEWLINE, "Wrong data type in parameter field.");
+    PAGN2(PageWord::NEWLINE, "...Wanted data type       : " + std::string(type));
+    PAGN2(PageWord::NEWLINE, " ...Error in parameterfield no : " + fmt_I(n, 2));
+    PAGN2(PageWord::NEWLINE, " of string : ");
+    PAGN2(PageWord::NEWLINE, " *****");
+    PAGN2(PageWord::NEWLINE, head(string, nchars));
+    PAGN2(PageWord::NEWLINE, " *****");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "separator sign **" + std::string(sep) + "**");
+    PAGN2(PageWord::NEWLINE, "parameter string found : " + std::string(field));
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "The program will stop");
+    PAGN2(PageWord::WAIT, " ");
+    SETLU(UNIT_DATA.report_unit, SetluWord::SET);
     end_and_stop();
 }
 

@@ -32,7 +32,27 @@ bool is_comment(const char* p, std::size_t capacity) {
     return capacity >= 2 && p[0] == '+' && p[1] == '+';
 }
 
-bool nochng(std::string_view mode) { return same_text(mode.substr(0, 6), "NOCHNG"); }
+// Mode NOCHNG keeps case and inner blanks.
+bool keeps_case(ReaderMode mode) {
+    switch (mode) {
+        case ReaderMode::CHANGE:
+            return false;
+        case ReaderMode::NOCHNG:
+            return true;
+    }
+    CODING_ERROR("SLEZEN", "No correct mode.");
+}
+
+// A missing block stops the run.
+bool needed(BlockNeed need) {
+    switch (need) {
+        case BlockNeed::NEEDED:
+            return true;
+        case BlockNeed::NONEED:
+            return false;
+    }
+    CODING_ERROR("VULREG", "No correct need.");
+}
 
 // TRUE when RECORD holds something other than blanks behind position CAPACITY.
 bool cut_short(const std::string& record, std::size_t capacity) {
@@ -97,12 +117,12 @@ void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capa
         "   " + rest_of(record, capacity),
         "The program does not stop.",
     };
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", "WARNING");
-    PAGN2("NEWLINE", "=======");
-    PAGN2("NEWLINE", " ");
-    for (const std::string& t : text) PAGN2("NEWLINE", t);
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, "WARNING");
+    PAGN2(PageWord::NEWLINE, "=======");
+    PAGN2(PageWord::NEWLINE, " ");
+    for (const std::string& t : text) PAGN2(PageWord::NEWLINE, t);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 void store_block_line(std::int32_t index) {
@@ -115,38 +135,38 @@ void store_block_line(std::int32_t index) {
 [[noreturn]] void block_too_long(std::string_view name, std::string_view endname) {
     const bool has_name = !name.empty();
     const bool has_end = !endname.empty();
-    SETLU(UNIT_DATA.error_unit, "SET");
-    PAGN2("NEWLINE", "BLOCK :");
-    PAGN2("NEWLINE", " ");
+    SETLU(UNIT_DATA.error_unit, SetluWord::SET);
+    PAGN2(PageWord::NEWLINE, "BLOCK :");
+    PAGN2(PageWord::NEWLINE, " ");
     if (has_name && has_end) {
-        PAGN2("NEWLINE", "Start line : " + std::string(name));
-        PAGN2("NEWLINE", "End line   : " + std::string(endname));
+        PAGN2(PageWord::NEWLINE, "Start line : " + std::string(name));
+        PAGN2(PageWord::NEWLINE, "End line   : " + std::string(endname));
     } else if (has_name) {
-        PAGN2("NEWLINE", "From start line : " + std::string(name));
-        PAGN2("NEWLINE", "until end-of-file");
+        PAGN2(PageWord::NEWLINE, "From start line : " + std::string(name));
+        PAGN2(PageWord::NEWLINE, "until end-of-file");
     } else if (has_end) {
-        PAGN2("NEWLINE", "From actual position");
-        PAGN2("NEWLINE", "until line : " + std::string(endname));
+        PAGN2(PageWord::NEWLINE, "From actual position");
+        PAGN2(PageWord::NEWLINE, "until line : " + std::string(endname));
     } else {
-        PAGN2("NEWLINE", "From actual position until end-of-file");
+        PAGN2(PageWord::NEWLINE, "From actual position until end-of-file");
     }
-    PAGN2("NEWLINE", "Number of lines in block greater " + fmt_I(MAX_BLOCK_LINES, 3));
-    PAGN2("NEWLINE", "Shorten block or warn administrator.");
-    PAGN2("NEWLINE", "The program will stop.");
-    PAGN2("WAIT", " ");
+    PAGN2(PageWord::NEWLINE, "Number of lines in block greater " + fmt_I(MAX_BLOCK_LINES, 3));
+    PAGN2(PageWord::NEWLINE, "Shorten block or warn administrator.");
+    PAGN2(PageWord::NEWLINE, "The program will stop.");
+    PAGN2(PageWord::WAIT, " ");
     ENDPR();
     STOP_RUN(1);
 }
 
 [[noreturn]] void block_missing(std::string_view name, std::string_view endname, std::int32_t lu) {
-    SETLU(UNIT_DATA.error_unit, "SET");
-    PAGN2("NEWLINE", "The next obliged information-block is not available.");
-    PAGN2("NEWLINE", "    Start line : " + std::string(name));
-    PAGN2("NEWLINE", "    End line   : " + std::string(endname));
-    PAGN2("NEWLINE", "FILE :");
-    PAGN2("NEWLINE", UNITS().name(lu));
-    PAGN2("NEWLINE", "The program will stop");
-    PAGN2("WAIT", " ");
+    SETLU(UNIT_DATA.error_unit, SetluWord::SET);
+    PAGN2(PageWord::NEWLINE, "The next obliged information-block is not available.");
+    PAGN2(PageWord::NEWLINE, "    Start line : " + std::string(name));
+    PAGN2(PageWord::NEWLINE, "    End line   : " + std::string(endname));
+    PAGN2(PageWord::NEWLINE, "FILE :");
+    PAGN2(PageWord::NEWLINE, UNITS().name(lu));
+    PAGN2(PageWord::NEWLINE, "The program will stop");
+    PAGN2(PageWord::WAIT, " ");
     ENDPR();
     STOP_RUN(1);
 }
@@ -173,8 +193,8 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
 
 }  // namespace
 
-bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode) {
-    const bool keep = nochng(mode);
+bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
+    const bool keep = keeps_case(mode);
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     std::string record;
@@ -229,7 +249,7 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     }
 }
 
-bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode) {
+bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
     FixedText<KEYWORD_LENGTH> key(name);
     const std::int32_t n = CHARL(key.view());
     CASEF(key);
@@ -245,18 +265,16 @@ bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& n
     return false;
 }
 
-void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, std::string_view need,
-            std::string_view mode) {
+void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, BlockNeed need, ReaderMode mode) {
     ReaderData& r = READER_DATA;
     FixedText<BLOCK_NAME_LENGTH> start_name(name);
     FixedText<BLOCK_NAME_LENGTH> end_name(endname);
     const std::int32_t n = CHARL(start_name.view());
     const std::int32_t m = CHARL(end_name.view());
     CASEF(end_name);
-    const FixedText<6> need6(need.substr(0, 6));
-    const FixedText<6> mode6(mode.substr(0, 6));
+    const bool must_exist = needed(need);
 
-    const bool found = n > 0 ? OPDR(start_name.view(), lu, r.line, r.line_length, mode6.view()) : true;
+    const bool found = n > 0 ? OPDR(start_name.view(), lu, r.line, r.line_length, mode) : true;
 
     r.block_line_count = 0;
     r.current_line = 0;
@@ -266,7 +284,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, st
             r.block_line_count = 1;
             store_block_line(1);
         }
-        while (SLEZEN(lu, r.line, r.line_length, mode6.view())) {
+        while (SLEZEN(lu, r.line, r.line_length, mode)) {
             PARAM(r.line.view(), r.line_length, 1, r.parameter, r.parameter_length, ",");
             CASEF(r.parameter);
             const bool last = m > 0 && r.parameter_length > 0 &&
@@ -277,7 +295,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, st
             if (last) break;
         }
     }
-    if (need6 == "NEEDED" && r.block_line_count == 0) block_missing(start_name.used(), end_name.used(), lu);
+    if (must_exist && r.block_line_count == 0) block_missing(start_name.used(), end_name.used(), lu);
 }
 
 bool ZOEK(std::string_view key) {
@@ -287,5 +305,29 @@ bool ZOEK(std::string_view key) {
 }
 
 bool ZOEKBF(std::string_view key, std::string_view stopkey) { return search_block(key, &stopkey); }
+
+bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars) {
+    UNITS().rewind(lu);
+    return OPDR(keyword, lu, line, nchars, ReaderMode::CHANGE);
+}
+
+bool find_directive(std::int32_t lu, std::string_view keyword) {
+    return find_directive(lu, keyword, READER_DATA.line, READER_DATA.line_length);
+}
+
+std::string directive_text() {
+    return std::string(READER_DATA.line.sub(1, std::clamp(READER_DATA.line_length, 0, LINE_LENGTH)));
+}
+
+bool find_from_top(std::string_view key) {
+    READER_DATA.restart = true;
+    return ZOEK(key);
+}
+
+std::string_view block_line_text(std::int32_t i) {
+    return READER_DATA.block_line(i).sub(1, std::clamp(READER_DATA.block_line_length(i), 0, LINE_LENGTH));
+}
+
+std::string_view found_block_line() { return block_line_text(READER_DATA.current_line); }
 
 }  // namespace ruvo

@@ -6,8 +6,8 @@
 //
 // Comments: for directive reading a line that begins, after its leading blanks, with '*' or "++";
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
-// Mode CHANGE (every mode word but "NOCHNG"): all blanks out, upper case, then '$' becomes a blank.
-// Mode NOCHNG: only the outer blanks go. Characters outside codes 32..126 are never kept.
+// Mode CHANGE: all blanks out, upper case, then '$' becomes a blank. Mode NOCHNG: only the outer
+// blanks go. Characters outside codes 32..126 are never kept.
 // Every reader reads LINE_LENGTH characters of a line: a longer line that is no comment (by the
 // rule of its reader) would not be read as written, and stops the run with a box that names the
 // file and the line. A caller whose LINE holds fewer characters (density and direction files: 80)
@@ -52,9 +52,14 @@ struct ReaderData {
 
 inline RunRecord<ReaderData> READER_DATA;
 
-// Next meaningful directive line of LU, cleaned by MODE ("CHANGE" or "NOCHNG"). FALSE at end of
-// file or on a read error (NCHARS then unchanged).
-bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
+// How a directive line is cleaned (above).
+enum class ReaderMode { CHANGE, NOCHNG };
+// Whether a block that VULREG does not find stops the run.
+enum class BlockNeed { NEEDED, NONEED };
+
+// Next meaningful directive line of LU, cleaned by MODE. FALSE at end of file or on a read error
+// (NCHARS then unchanged).
+bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
 // of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
@@ -63,13 +68,12 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nu
 
 // First line at or after the current position of LU whose field 1 equals NAME (upper case on
 // both sides). Callers rewind LU first to find the first such line of the file.
-bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, std::string_view mode);
+bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
 
 // Copies a block into READER_DATA: from the line whose field 1 is NAME (blank: the current
-// position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEED "NEEDED"
-// stops the run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
-void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, std::string_view need,
-            std::string_view mode);
+// position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEEDED stops the
+// run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
+void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, BlockNeed need, ReaderMode mode);
 
 // Next block line after current_line (from line 1 when restart is set) whose field 1 equals KEY,
 // upper-cased.
@@ -77,5 +81,23 @@ bool ZOEK(std::string_view key);
 
 // As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose field 1 is STOPKEY.
 bool ZOEKBF(std::string_view key, std::string_view stopkey);
+
+// ---- the searches of every input routine ----
+
+// The first line of the file on LU whose keyword is KEYWORD: LU is rewound, OPDR reads in mode
+// CHANGE into LINE and NCHARS. FALSE when the file has no such line.
+bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars);
+// The same into READER_DATA.line and READER_DATA.line_length.
+bool find_directive(std::int32_t lu, std::string_view keyword);
+// READER_DATA.line up to READER_DATA.line_length, as a message quotes it.
+std::string directive_text();
+
+// The first line of the block buffer whose keyword is KEY, searched from the top of the block:
+// restart, then ZOEK. READER_DATA.current_line stands on the line found.
+bool find_from_top(std::string_view key);
+// Line I of the block buffer up to its length.
+std::string_view block_line_text(std::int32_t i);
+// The block line found last (READER_DATA.current_line) up to its length.
+std::string_view found_block_line();
 
 }  // namespace ruvo

@@ -11,27 +11,28 @@
 
 namespace ruvo {
 
-void MESSAGE_BODY(std::string_view control, std::string_view program) {
-    const std::string_view word = control.substr(0, static_cast<std::size_t>(used_length(control)));
+void MESSAGE_BODY(BoxWord control, std::string_view program) {
     const std::string_view name = program.substr(0, static_cast<std::size_t>(used_length(program)));
     std::int32_t unit = UNIT_DATA.error_unit;
 
-    if (word == "START") {
-        SETLU(unit, "SET-NO-INIT");
-        PAGN2("NEWLINE", "");
-        PAGN2("NEWLINE", "********** >>message from program " + std::string(name) + "<< ***");
-        return;
+    switch (control) {
+        case BoxWord::START:
+            SETLU(unit, SetluWord::SET);
+            PAGN2(PageWord::NEWLINE, "");
+            PAGN2(PageWord::NEWLINE, "********** >>message from program " + std::string(name) + "<< ***");
+            return;
+        case BoxWord::END:
+            PAGN2(PageWord::NEWLINE, "**********");
+            PAGN2(PageWord::NEWLINE, "");
+            SETLU(unit, SetluWord::RESET);
+            return;
     }
-    if (word == "END") {
-        PAGN2("NEWLINE", "**********");
-        PAGN2("NEWLINE", "");
-        SETLU(unit, "RESET");
-        return;
-    }
+    CODING_ERROR("MESSAGE_BODY", "No correct type.");
+}
 
-    // A call without a valid control word is a fault of the program itself.
+void CODING_ERROR(std::string_view routine, std::string_view what) {
     const int error_unit = UNIT_DATA.error_unit;
-    UNITS().write_record(error_unit, word.empty() ? " MESSAGE_BODY>No type." : " MESSAGE_BODY>No correct type.");
+    UNITS().write_record(error_unit, " " + std::string(routine) + ">" + std::string(what));
     UNITS().write_record(error_unit, "              This is a coding error.");
     UNITS().write_record(error_unit, "              WARN administrator.");
     ENDPR();
@@ -39,14 +40,14 @@ void MESSAGE_BODY(std::string_view control, std::string_view program) {
 }
 
 void END_FATAL_BOX() {
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
     ENDPR();
     STOP_RUN(10);
 }
 
 void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    for (std::string_view line : lines) PAGN2("NEWLINE", line);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
     END_FATAL_BOX();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Boxed messages: MESSAGE_BODY "START" opens a box on the error unit, the caller writes its lines
-// with PAGN2 "NEWLINE", MESSAGE_BODY "END" closes it.
+// Boxed messages: MESSAGE_BODY START opens a box on the error unit, the caller writes its lines
+// with PAGN2 NEWLINE, MESSAGE_BODY END closes it.
 #include <initializer_list>
 #include <string_view>
 
@@ -8,7 +8,15 @@ namespace ruvo {
 
 inline constexpr std::string_view PROGRAM_ID = "TALVIREN";
 
-void MESSAGE_BODY(std::string_view control, std::string_view program);
+enum class BoxWord { START, END };
+
+// Opens (START) or closes (END) a boxed message under the name PROGRAM.
+void MESSAGE_BODY(BoxWord control, std::string_view program);
+
+// A fault of the program itself (a control word outside its list, for instance): the lines
+// " ROUTINE>WHAT", "This is a coding error." and "WARN administrator." on the error unit; the
+// report is completed and the run stops with stop code 1.
+[[noreturn]] void CODING_ERROR(std::string_view routine, std::string_view what);
 
 // The end of a fatal box: the box is closed, the report completed, and the run stops with stop
 // code 10.

@@ -106,19 +106,19 @@ std::int32_t find_word(std::string_view word, std::string_view string, bool bare
 [[noreturn]] void empty_field(std::string_view line) {
     const std::int32_t block = NAMED_PARAMETER_DATA.factors_block;
     const std::string_view program = RUN_DATA.program_name.used();
-    MESSAGE_BODY("START", program);
-    PAGN2("NEWLINE", " ");
+    MESSAGE_BODY(BoxWord::START, program);
+    PAGN2(PageWord::NEWLINE, " ");
     if (block > 0) {
-        PAGN2("NEWLINE", "Reading in a factors block:");
-        PAGN2("NEWLINE", " ");
+        PAGN2(PageWord::NEWLINE, "Reading in a factors block:");
+        PAGN2(PageWord::NEWLINE, " ");
     }
-    PAGN2("NEWLINE", "Error in:");
-    if (block > 0) PAGN2("NEWLINE", "   FACTORS-block number " + fmt_I(block, 2));
-    PAGN2("NEWLINE", "   Line= ::" + std::string(line) + "::");
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "   In this line there is an empty parameter field.");
-    PAGN2("NEWLINE", "This is not allowed.");
-    MESSAGE_BODY("END", program);
+    PAGN2(PageWord::NEWLINE, "Error in:");
+    if (block > 0) PAGN2(PageWord::NEWLINE, "   FACTORS-block number " + fmt_I(block, 2));
+    PAGN2(PageWord::NEWLINE, "   Line= ::" + std::string(line) + "::");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "   In this line there is an empty parameter field.");
+    PAGN2(PageWord::NEWLINE, "This is not allowed.");
+    MESSAGE_BODY(BoxWord::END, program);
     ENDPR();
     STOP_RUN(STOP_INPUT_ERROR);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
@@ -56,6 +57,14 @@ void put_footer(int unit, int page, bool last_page) {
     const int end_column = last_page ? 76 : 74;
     const int blanks = std::max(0, end_column - 1 - static_cast<int>(number.size()));
     put_line(unit, std::string(static_cast<std::size_t>(blanks), ' ') + "/" + number + (last_page ? "" : ".."));
+}
+
+// Before the report exists (DEVICE.CNF is read first) the writer stands on standard error: a
+// report line goes there as a plain line, without page header, filler or footer.
+void stderr_line(std::string_view line) {
+    if (line.empty()) return;
+    end_stderr_line();
+    put_line(0, line);
 }
 
 void put_text_line(std::string_view line) {
@@ -145,7 +154,7 @@ void write_progress_file(std::string_view text) {
 
 }  // namespace
 
-void PAGN2(std::string_view word, std::string_view text) {
+void PAGN2(PageWord word, std::string_view text) {
     auto& pd = PAGE_DATA;
     // The report line is written whole, however long (CHARL would stop at 1000 characters).
     const int n = used_length(text);
@@ -158,74 +167,89 @@ void PAGN2(std::string_view word, std::string_view text) {
         pd.page_lines = page_length();
     }
 
-    const std::string_view w = word.substr(0, std::min<std::size_t>(word.size(), 10));
     const int length = pd.page_lines;
-    if (w.starts_with("INIT")) {
-        pd.line_count = 0;
-        pd.page_lines = page_length();
-        pd.new_page_pending = true;
-    } else if (pd.unit == 0 && (w.starts_with("NEWPAGE") || w.starts_with("NEWLINE"))) {
-        // Before the report exists (DEVICE.CNF is read first) the writer stands on standard error:
-        // plain lines there, without page header, filler or footer.
-        if (n > 0) {
-            end_stderr_line();
-            put_line(0, line);
-        }
-    } else if (w.starts_with("NEWPAGE")) {
-        switch (paging_mode()) {
-            case Paging::None:
-                if (pd.new_page_pending) start_page();
-                put_text_line(line);
+    switch (word) {
+        case PageWord::INIT:
+            pd.line_count = 0;
+            pd.page_lines = page_length();
+            pd.new_page_pending = true;
+            break;
+        case PageWord::NEWPAGE:
+            if (pd.unit == 0) {
+                stderr_line(line);
                 break;
-            case Paging::Paged:
-                if (pd.new_page_pending) {
-                    start_page();
-                } else {
-                    while (pd.line_count < length - 2) put_text_line("");
-                    pd.line_count = length - 2;
-                    put_footer(pd.unit, pd.page_number, false);
-                    pd.line_count = length;
-                    NEWP(pd.unit);   // the completed page is followed by the next header
-                }
-                if (n > 0) put_text_line(line);
+            }
+            switch (paging_mode()) {
+                case Paging::None:
+                    if (pd.new_page_pending) start_page();
+                    put_text_line(line);
+                    break;
+                case Paging::Paged:
+                    if (pd.new_page_pending) {
+                        start_page();
+                    } else {
+                        while (pd.line_count < length - 2) put_text_line("");
+                        pd.line_count = length - 2;
+                        put_footer(pd.unit, pd.page_number, false);
+                        pd.line_count = length;
+                        NEWP(pd.unit);   // the completed page is followed by the next header
+                    }
+                    if (n > 0) put_text_line(line);
+                    break;
+                case Paging::Header:
+                    if (pd.new_page_pending)
+                        start_page();
+                    else if (pd.line_count == length)
+                        NEWP(pd.unit);
+                    if (n > 0) put_text_line(line);
+                    break;
+            }
+            break;
+        case PageWord::NEWLINE:
+            if (pd.unit == 0) {
+                stderr_line(line);
                 break;
-            case Paging::Header:
-                if (pd.new_page_pending)
-                    start_page();
-                else if (pd.line_count == length)
-                    NEWP(pd.unit);
-                if (n > 0) put_text_line(line);
-                break;
-        }
-    } else if (w.starts_with("NEWLINE")) {
-        if (pd.new_page_pending) start_page();
-        switch (paging_mode()) {
-            case Paging::None:
-                put_text_line(line);
-                break;
-            case Paging::Paged:
-                if (pd.line_count == length - 2) {
-                    put_line(pd.unit, "");
-                    put_footer(pd.unit, pd.page_number, false);
-                    pd.line_count = length;
-                    NEWP(pd.unit);
-                }
-                if (n > 0) put_text_line(line);
-                break;
-            case Paging::Header:
-                if (pd.line_count == length) NEWP(pd.unit);
-                if (n > 0) put_text_line(line);
-                break;
-        }
-    } else if (w.starts_with("PROGRESS")) {
-        if ((pd.progress_screen || pd.progress_unit > 0) && n > 0)
-            PRGRSS(line.substr(0, std::min<std::size_t>(line.size(), MAX_REPORT_TEXT)));
+            }
+            if (pd.new_page_pending) start_page();
+            switch (paging_mode()) {
+                case Paging::None:
+                    put_text_line(line);
+                    break;
+                case Paging::Paged:
+                    if (pd.line_count == length - 2) {
+                        put_line(pd.unit, "");
+                        put_footer(pd.unit, pd.page_number, false);
+                        pd.line_count = length;
+                        NEWP(pd.unit);
+                    }
+                    if (n > 0) put_text_line(line);
+                    break;
+                case Paging::Header:
+                    if (pd.line_count == length) NEWP(pd.unit);
+                    if (n > 0) put_text_line(line);
+                    break;
+            }
+            break;
+        case PageWord::PROGRESS:
+            if ((pd.progress_screen || pd.progress_unit > 0) && n > 0)
+                PRGRSS(line.substr(0, std::min<std::size_t>(line.size(), MAX_REPORT_TEXT)));
+            break;
+        case PageWord::WAIT:
+            break;
+        default:
+            CODING_ERROR("PAGN2", "No correct control word.");
     }
 
     if (ESCAPE()) {
         ENDPR();
         STOP_RUN(STOP_USER_ESCAPE);
     }
+}
+
+void report_line(std::string_view text) { PAGN2(PageWord::NEWLINE, text); }
+
+void report_lines(std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) report_line(text);
 }
 
 void NEWP(int unit) {
@@ -247,34 +271,40 @@ void NEWP(int unit) {
     pd.line_count = 3;
 }
 
-void SETLU(std::int32_t& unit, std::string_view word) {
+void SETLU(std::int32_t& unit, SetluWord word) {
     auto& pd = PAGE_DATA;
-    if (word.starts_with("INIT")) {
-        pd.unit = unit;
-        take_file_name(unit);
-        pd.saved_unit = unit;
-        pd.saved_file_name = pd.file_name;
-    } else if (word.starts_with("SET")) {
-        pd.saved_unit = pd.unit;
-        pd.saved_file_name = pd.file_name;
-        take_file_name(unit);
-        if (!same_file(unit, pd.saved_unit)) {
-            remember_left_page();
+    switch (word) {
+        case SetluWord::INIT:
             pd.unit = unit;
-            PAGN2("INIT", "");
-        }
-    } else if (word.starts_with("RESET")) {
-        if (!same_file(pd.unit, pd.saved_unit)) {
-            remember_left_page();
-            unit = pd.unit;
-            pd.unit = pd.saved_unit;
-            pd.file_name = pd.saved_file_name;
-            pd.file_name_length = pd.file_name.length();
-            PAGN2("INIT", "");
-        }
-        // A second RESET has nothing to hand back.
-        pd.saved_unit = pd.unit;
-        pd.saved_file_name = pd.file_name;
+            take_file_name(unit);
+            pd.saved_unit = unit;
+            pd.saved_file_name = pd.file_name;
+            break;
+        case SetluWord::SET:
+            pd.saved_unit = pd.unit;
+            pd.saved_file_name = pd.file_name;
+            take_file_name(unit);
+            if (!same_file(unit, pd.saved_unit)) {
+                remember_left_page();
+                pd.unit = unit;
+                PAGN2(PageWord::INIT, "");
+            }
+            break;
+        case SetluWord::RESET:
+            if (!same_file(pd.unit, pd.saved_unit)) {
+                remember_left_page();
+                unit = pd.unit;
+                pd.unit = pd.saved_unit;
+                pd.file_name = pd.saved_file_name;
+                pd.file_name_length = pd.file_name.length();
+                PAGN2(PageWord::INIT, "");
+            }
+            // A second RESET has nothing to hand back.
+            pd.saved_unit = pd.unit;
+            pd.saved_file_name = pd.file_name;
+            break;
+        default:
+            CODING_ERROR("SETLU", "No correct control word.");
     }
 }
 
@@ -349,7 +379,7 @@ void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::i
         const int last_column = static_cast<int>(std::min<std::int64_t>(pd.bar_position + track - 1, MAX_BAR_COLUMNS));
         for (int c = pd.bar_position; c <= last_column; ++c) pd.bar_text.at(c) = BAR_TRACK_CHAR;
     }
-    PAGN2("PROGRESS", pd.bar_text.view());
+    PAGN2(PageWord::PROGRESS, pd.bar_text.view());
 }
 
 void BAR() {
@@ -358,7 +388,7 @@ void BAR() {
     const int last_column = std::min(pd.bar_position + pd.bar_step - 1, MAX_BAR_COLUMNS);
     for (int c = pd.bar_position; c <= last_column; ++c) pd.bar_text.at(c) = BAR_MARK_CHAR;
     pd.bar_position = std::min(pd.bar_position + pd.bar_step, MAX_BAR_COLUMNS + 1);
-    PAGN2("PROGRESS", pd.bar_text.view());
+    PAGN2(PageWord::PROGRESS, pd.bar_text.view());
 }
 
 void CLOSE_RUN_FILES(RunStop& stop) {

@@ -2,6 +2,7 @@
 // The paged report writer and the progress display: every report line, boxed message and
 // progress text goes through PAGN2.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -85,9 +86,22 @@ struct PageData {
 
 inline RunRecord<PageData> PAGE_DATA;
 
-void PAGN2(std::string_view word, std::string_view text);
+// The control words of PAGN2: INIT starts a fresh page; NEWPAGE writes a line after completing
+// the page; NEWLINE writes a line; PROGRESS shows a progress text; WAIT writes nothing (every
+// call still tests the Esc key).
+enum class PageWord { INIT, NEWPAGE, NEWLINE, PROGRESS, WAIT };
+// The words of SETLU: INIT makes the unit the writer's; SET switches the writer to the unit
+// (a boxed message on the error unit); RESET switches it back and hands the left unit back.
+enum class SetluWord { INIT, SET, RESET };
+
+// A control word outside its list is a fault of the program itself: stop code 1 after the
+// coding-error lines on the error unit.
+void PAGN2(PageWord word, std::string_view text);
+// A report line (PAGN2 NEWLINE), and a report line for each of TEXTS.
+void report_line(std::string_view text);
+void report_lines(std::initializer_list<std::string_view> texts);
 void NEWP(int unit);
-void SETLU(std::int32_t& unit, std::string_view word);
+void SETLU(std::int32_t& unit, SetluWord word);
 void ENDPR();
 void PRGRSS(std::string_view text);
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every);

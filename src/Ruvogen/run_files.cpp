@@ -52,10 +52,10 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 // ---- error file ---------------------------------------------------------------------------------
 
 [[noreturn]] void error_file_failure(std::string_view what, std::string_view name, int error) {
-    PAGN2("NEWLINE", std::string(what) + std::string(name));
-    PAGN2("NEWLINE", error_number_text(error));
-    PAGN2("NEWLINE", "The program stops.");
-    PAGN2("WAIT", " ");
+    PAGN2(PageWord::NEWLINE, std::string(what) + std::string(name));
+    PAGN2(PageWord::NEWLINE, error_number_text(error));
+    PAGN2(PageWord::NEWLINE, "The program stops.");
+    PAGN2(PageWord::WAIT, " ");
     ENDPR();
     STOP_RUN(STOP_FILE_ERROR);
 }
@@ -136,7 +136,7 @@ void ERUNIT() {
         UNIT_DATA.error_unit = lu;
         return;
     }
-    UNIT_DATA.error_unit = FREEFILE(ERROR_FILE_FIRST_UNIT);
+    UNIT_DATA.error_unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = name;
     how.action = UnitAction::ReadWrite;
@@ -244,15 +244,15 @@ void COLLFI(std::string_view name) {
 
 void PRCOLL(std::int32_t& lu) {
     if (!REVIEW_DATA.started) {
-        PAGN2("NEWPAGE", "File review");
-        PAGN2("NEWLINE", "~~~~~~~~~~~");
-        PAGN2("NEWLINE", "No filenames collected to write their contents.");
-        PAGN2("WAIT", " ");
+        PAGN2(PageWord::NEWPAGE, "File review");
+        PAGN2(PageWord::NEWLINE, "~~~~~~~~~~~");
+        PAGN2(PageWord::NEWLINE, "No filenames collected to write their contents.");
+        PAGN2(PageWord::WAIT, " ");
         return;
     }
-    SETLU(lu, "SET");
-    PAGN2("NEWPAGE", "Overview of files");
-    PAGN2("NEWLINE", "~~~~~~~~~~~~~~~~~");
+    SETLU(lu, SetluWord::SET);
+    PAGN2(PageWord::NEWPAGE, "Overview of files");
+    PAGN2(PageWord::NEWLINE, "~~~~~~~~~~~~~~~~~");
     for (std::int32_t i = 1; i <= REVIEW_DATA.file_count; ++i) {
         const auto k = static_cast<std::size_t>(i - 1);
         const std::string name(REVIEW_DATA.file_name[k].sub(1, REVIEW_DATA.file_name_length[k]));
@@ -267,23 +267,23 @@ void PRCOLL(std::int32_t& lu) {
             unit = UNITS().open(REVIEW_UNIT, how) == 0 ? REVIEW_UNIT : 0;
             opened_here = unit != 0;
         }
-        PAGN2("NEWLINE", "++++ FILE " + name + " ++++ (" + fmt_I(i, 2, 2) + ")");
-        PAGN2("NEWLINE", " ");
+        PAGN2(PageWord::NEWLINE, "++++ FILE " + name + " ++++ (" + fmt_I(i, 2, 2) + ")");
+        PAGN2(PageWord::NEWLINE, " ");
         if (unit == 0) continue;
         UNITS().rewind(unit);
         std::string record;
         while (UNITS().read_record(unit, record) == ReadStatus::Ok)
-            PAGN2("NEWLINE", std::string_view(record).substr(0, REVIEW_LINE_LENGTH));
+            PAGN2(PageWord::NEWLINE, std::string_view(record).substr(0, REVIEW_LINE_LENGTH));
         if (opened_here) UNITS().close(unit);
         else UNITS().rewind(unit);
     }
     if (REVIEW_DATA.file_name[MAX_REVIEW_FILES] == REVIEW_OVERFLOW_MARK) {
-        PAGN2("NEWLINE", " ");
-        PAGN2("NEWLINE", "number of files > 50, warn system analist");
-        PAGN2("NEWLINE", "if you want to see all files.");
+        PAGN2(PageWord::NEWLINE, " ");
+        PAGN2(PageWord::NEWLINE, "number of files > 50, warn system analist");
+        PAGN2(PageWord::NEWLINE, "if you want to see all files.");
     }
-    PAGN2("WAIT", " ");
-    SETLU(lu, "RESET");
+    PAGN2(PageWord::WAIT, " ");
+    SETLU(lu, SetluWord::RESET);
 }
 
 void GUMEXT(TextSpan name, std::int32_t& nchars, std::string_view ext) {

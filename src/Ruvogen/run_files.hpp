@@ -17,7 +17,6 @@ inline constexpr int REVIEW_NAME_LENGTH = 60;
 inline constexpr std::string_view REVIEW_OVERFLOW_MARK = "*****";
 inline constexpr int REVIEW_UNIT = 50;            // a file of the review that is not open
 inline constexpr int REVIEW_LINE_LENGTH = 100;    // characters of a file line the review copies
-inline constexpr int ERROR_FILE_FIRST_UNIT = 100;
 inline constexpr int COMMAND_NAME_PROGRAM_LENGTH = 50;   // characters of PROGRAM in the default name
 
 // Stop codes of the report file.

@@ -78,8 +78,8 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
 
     if (!run_without_files(program)) {
         OUTPUT(DEVICE_REPORT_NAME(program));
-        SETLU(UNIT_DATA.report_unit, "INIT");
-        PAGN2("INIT", " ");
+        SETLU(UNIT_DATA.report_unit, SetluWord::INIT);
+        PAGN2(PageWord::INIT, " ");
         ERUNIT();
         INPUT(program);
         std::int32_t lu = PAGE_DATA.unit;
@@ -95,7 +95,7 @@ void PROGRM(std::string_view program) {
     RUN_DATA.program_name.assign(without_dash(identifier.used()));
     RUN_DATA.program_name_length = CHARL(RUN_DATA.program_name);
     NEWP(-1);
-    PAGN2("INIT", " ");
+    PAGN2(PageWord::INIT, " ");
 }
 
 bool DIRPR(TextSpan dir, std::int32_t& n) {

@@ -45,27 +45,25 @@ std::string bound_text(float x, std::string_view type) {
     return fmt_E(static_cast<double>(x), 12, 6);
 }
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
-
 void range_lines(float min, float max, std::string_view type) {
     if (min < -NO_BOUND_LIMIT) {
-        line("It must be <=" + bound_text(max, type));
+        report_line("It must be <=" + bound_text(max, type));
     } else if (max > NO_BOUND_LIMIT) {
-        line("It must be >=" + bound_text(min, type));
+        report_line("It must be >=" + bound_text(min, type));
     } else {
-        line("It must be");
-        line("   >=" + bound_text(min, type));
-        line(" and");
-        line("   <=" + bound_text(max, type));
+        report_line("It must be");
+        report_line("   >=" + bound_text(min, type));
+        report_line(" and");
+        report_line("   <=" + bound_text(max, type));
     }
 }
 
 void illegal_lines(std::string_view type) {
     if (integer_type(type)) {
-        line("It has illegal characters");
-        line("or it is not an INTEGER.");
+        report_line("It has illegal characters");
+        report_line("or it is not an INTEGER.");
     } else {
-        line("It has illegal characters.");
+        report_line("It has illegal characters.");
     }
 }
 
@@ -77,40 +75,40 @@ enum class Failure { NoValue, BadValue, OutOfRange };
 [[noreturn]] void fail(std::string_view program, Failure failure, bool parameter,
                        std::string_view line_text, std::string_view name, std::string_view shown,
                        std::string_view type, float min, float max) {
-    MESSAGE_BODY("START", program.substr(0, static_cast<std::size_t>(CHARL(program))));
-    line(" ");
+    MESSAGE_BODY(BoxWord::START, program.substr(0, static_cast<std::size_t>(CHARL(program))));
+    report_line(" ");
     const std::string given = failure == Failure::OutOfRange ? " is given" : " is given,";
     if (parameter) {
-        line("Directive:");
-        line("    " + std::string(line_text));
-        line("The parameter " + std::string(name) + given);
+        report_line("Directive:");
+        report_line("    " + std::string(line_text));
+        report_line("The parameter " + std::string(name) + given);
     } else {
-        line("The directive " + std::string(name) + given);
+        report_line("The directive " + std::string(name) + given);
     }
     switch (failure) {
         case Failure::NoValue:
-            line("but no value for it.");
+            report_line("but no value for it.");
             break;
         case Failure::BadValue:
-            line("but it is not a correct value:");
-            line(" ");
-            line("   " + std::string(shown));
-            line(" ");
+            report_line("but it is not a correct value:");
+            report_line(" ");
+            report_line("   " + std::string(shown));
+            report_line(" ");
             illegal_lines(type);
-            line(" ");
+            report_line(" ");
             break;
         case Failure::OutOfRange:
-            line("with a value that is not");
-            line("in the wanted range:");
-            line(" ");
-            line("    " + std::string(shown));
-            line(" ");
+            report_line("with a value that is not");
+            report_line("in the wanted range:");
+            report_line(" ");
+            report_line("    " + std::string(shown));
+            report_line(" ");
             range_lines(min, max, type);
-            line(" ");
+            report_line(" ");
             break;
     }
-    line("Please correct.");
-    MESSAGE_BODY("END", program.substr(0, static_cast<std::size_t>(CHARL(program))));
+    report_line("Please correct.");
+    MESSAGE_BODY(BoxWord::END, program.substr(0, static_cast<std::size_t>(CHARL(program))));
     ENDPR();
     STOP_RUN(STOP_INPUT_ERROR);
 }

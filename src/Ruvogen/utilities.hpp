@@ -33,6 +33,9 @@ void SHOVE(TextSpan string, std::int32_t first, std::int32_t& last, std::int32_t
 
 // Lowest unit number from START up that is not connected to a file.
 std::int32_t FREEFILE(std::int32_t start);
+// Where the search for a free unit starts for every file a run opens (FREEFILE(FIRST_FREE_UNIT)):
+// the units below it are the framework's own.
+inline constexpr std::int32_t FIRST_FREE_UNIT = 100;
 
 // TRUE, with LU := the unit, when the file NAME (its used length) is connected to a unit.
 bool LUCONN(std::string_view name, std::int32_t& lu);

@@ -27,9 +27,6 @@
 namespace ruvo {
 namespace {
 
-using dir::line;
-using dir::lines;
-
 // One row of the table.
 struct Row {
     float f = 0.0f;
@@ -48,12 +45,12 @@ void put(FArray2<float>& t, std::int32_t i, const Row& r) {
 
 [[noreturn]] void direction_out_of_range() {
     dir::box_start();
-    line(" ");
+    report_line(" ");
     if (VALUE_SET_DATA.direction_unit < 0)
-        line("A direction in the DIRECTION-block");
+        report_line("A direction in the DIRECTION-block");
     else
-        line("A direction in the DIRECTION file " + VALUE_SET_DATA.direction_file_name.str());
-    lines({"is not in the range 0 to 360 and", "has not the infinite value (1.E10) for a jump-frequency.", " ",
+        report_line("A direction in the DIRECTION file " + VALUE_SET_DATA.direction_file_name.str());
+    report_lines({"is not in the range 0 to 360 and", "has not the infinite value (1.E10) for a jump-frequency.", " ",
            "Please correct.", " "});
     END_FATAL_BOX();
 }
@@ -92,7 +89,7 @@ void take_values(std::string_view text, std::int32_t nchars, FArray2<float>& t, 
 
 void read_from_block(FArray2<float>& t, std::int32_t sets) {
     const ReaderData& r = READER_DATA;
-    if (!dir::from_top("DIRECTION")) return;
+    if (!find_from_top("DIRECTION")) return;
     std::int32_t cell = 0;
     const std::int32_t last = std::min(r.block_line_count, MAX_BLOCK_LINES);
     for (std::int32_t i = r.current_line + 1; i <= last; ++i) {
@@ -279,12 +276,12 @@ void CHECK_DIRECTION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
         if (area_type(possible, interval_range(t, k)) == AREA_INSIDE) continue;
         if (!open) dir::box_start();
         open = true;
-        lines({" ", "Not possible to generate next range", "partly or complete."});
-        line(" fr=" + dir::e12(t(k, 1)) + " direction=" + dir::fixed(t(k, 3), 6, 2));
-        line("    " + dir::e12(t(k + 1, 1)) + std::string(11, ' ') + dir::fixed(t(k + 1, 2), 6, 2));
+        report_lines({" ", "Not possible to generate next range", "partly or complete."});
+        report_line(" fr=" + dir::e12(t(k, 1)) + " direction=" + dir::fixed(t(k, 3), 6, 2));
+        report_line("    " + dir::e12(t(k + 1, 1)) + std::string(11, ' ') + dir::fixed(t(k + 1, 2), 6, 2));
     }
     if (open) {
-        line(" ");
+        report_line(" ");
         END_FATAL_BOX();
     }
 
@@ -310,7 +307,7 @@ float SET_DIRECTION(float f, const FArray2<float>& DIRECTION_BLOCK, std::int32_t
         }
     }
     if (k == 0) {
-        lines({" ", " SET_DIRECTION>>teller=0", " WARN administrator."});
+        report_lines({" ", " SET_DIRECTION>>teller=0", " WARN administrator."});
         ENDPR();
         STOP_RUN(10);
     }

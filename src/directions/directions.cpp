@@ -8,7 +8,7 @@ namespace ruvo {
 void DALRYMPLE() {
     SIDEWALL_DATA.method = "NONE";
     SIDEWALL_DATA.method_length = 4;
-    PAGN2("NEWLINE", "DALRYMPLE: the side-wall method is not built yet.");
+    PAGN2(PageWord::NEWLINE, "DALRYMPLE: the side-wall method is not built yet.");
 }
 
 }  // namespace ruvo

@@ -1,3 +1,4 @@
+#include "Ruvogen/messages.hpp"
 #include "directions/drawing.hpp"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ float GET_FROM_SPREADING(std::string_view state, FArray1<float>& PHI, FArray1<st
     if (SPREADING_DATA.allocation == "NARROW-BAND")
         return GET_FROM_PHI(state, PHI, PERM, phi_length, ANGLES_TO_USE, angle_rows, angle_columns, r, f, scratch);
     if (SPREADING_DATA.allocation == "SINGLE-FREQUENCY") return GET_FROM_SEED();
-    dir::coding_error("GET_FROM_SPREADING", "Unknown allocation " + SPREADING_DATA.allocation.str());
+    CODING_ERROR("GET_FROM_SPREADING", "Unknown allocation " + SPREADING_DATA.allocation.str());
 }
 
 float GET_FROM_SEED() {
@@ -66,9 +67,9 @@ float GET_FROM_SEED() {
 float GET_FROM_PHI(std::string_view state, FArray1<float>& PHI, FArray1<std::int32_t>& PERM, std::int32_t phi_length,
                    const FArray2<float>&, std::int32_t, std::int32_t, std::int32_t, float, float&) {
     DrawingData& d = DRAWING_DATA;
-    if (!asks_new(state)) dir::coding_error("GET_FROM_PHI", "Unknown state " + std::string(state));
+    if (!asks_new(state)) CODING_ERROR("GET_FROM_PHI", "Unknown state " + std::string(state));
     const std::int32_t n = std::min(SPREADING_DATA.direction_count, phi_length);
-    if (n < 1) dir::coding_error("GET_FROM_PHI", "No directions to hand out");
+    if (n < 1) CODING_ERROR("GET_FROM_PHI", "No directions to hand out");
     if (!d.phi_started) {
         d.phi_started = true;
         d.handed_out = n;

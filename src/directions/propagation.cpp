@@ -5,6 +5,7 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_table.hpp"
@@ -73,12 +74,12 @@ void GET_PROPAGATION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
     }
 
     if (w.type_word.used().starts_with("LONGCRESTED")) {
-        if (w.angles_ignored || !dir::from_top("ANGLE")) {
+        if (w.angles_ignored || !find_from_top("ANGLE")) {
             w.type_word = "NO-DIRECTIONAL-TYPE";
             s.direction_kind = "DEFAULT";
         } else {
             std::int32_t unused = 0;
-            TESTED_VALUE(PROGRAM_ID, dir::found_line(), "R4", 0.0f, dir::FULL_CIRCLE, s.propagation_angle(1), unused);
+            TESTED_VALUE(PROGRAM_ID, std::string(found_block_line()), "R4", 0.0f, dir::FULL_CIRCLE, s.propagation_angle(1), unused);
             s.direction_kind = "ANGLE";
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/spurious.hpp"
@@ -13,9 +14,6 @@
 
 namespace ruvo {
 namespace {
-
-using dir::line;
-using dir::lines;
 
 // Writes the intervals of one list (FIRST, then the pieces) into GENERATED.
 void put(DirectionRanges& generated, std::int32_t& count, float low, float high) {
@@ -29,32 +27,32 @@ void put(DirectionRanges& generated, std::int32_t& count, float low, float high)
 void list_lines(const DirectionRanges& list, std::int32_t count, std::string_view head_one, std::string_view head_two,
                 std::string_view underline) {
     auto ends = [&](std::int32_t k) {
-        line("   low  : " + dir::fixed(list(1, k), 6, 2));
-        line("   high : " + dir::fixed(list(2, k), 6, 2));
-        line(" ");
+        report_line("   low  : " + dir::fixed(list(1, k), 6, 2));
+        report_line("   high : " + dir::fixed(list(2, k), 6, 2));
+        report_line(" ");
     };
     if (count <= 1) {
-        line(head_one);
+        report_line(head_one);
         ends(1);
         return;
     }
-    lines({head_two, underline});
+    report_lines({head_two, underline});
     for (std::int32_t k = 1; k <= 2; ++k) {
-        line("  Range " + dir::digit(k));
+        report_line("  Range " + dir::digit(k));
         ends(k);
-        if (k == 1) lines({"combined with", " "});
+        if (k == 1) report_lines({"combined with", " "});
     }
 }
 
 [[noreturn]] void not_completely_possible(const DirectionRanges& possible, std::int32_t possible_count,
                                           const DirectionRanges& wanted, std::int32_t wanted_count) {
     dir::box_start();
-    lines({" ", "The spreading range given can ", "not be generated (completely)",
+    report_lines({" ", "The spreading range given can ", "not be generated (completely)",
            possible_count <= 1 ? "by the wave board." : "by the wave boards.", " "});
     list_lines(possible, possible_count, "Possible Direction range:", "Possible direction ranges at the boards:",
                std::string(40, '='));
     list_lines(wanted, wanted_count, "Wanted spreading range:", "Wanted spreading ranges:", std::string(17, '='));
-    line("Please correct.");
+    report_line("Please correct.");
     END_FATAL_BOX();
 }
 

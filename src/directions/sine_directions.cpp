@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/records.hpp"
@@ -16,9 +17,6 @@
 
 namespace ruvo {
 namespace {
-
-using dir::line;
-using dir::lines;
 
 constexpr float PERPENDICULAR_ANGLE = 0.001f;      // degrees: a smaller board angle is perpendicular
 constexpr float SAME_DIRECTION = 1.0E-9f;          // degrees between two components' directions
@@ -70,22 +68,22 @@ struct SpuriousReport {
         const ComponentData& c = COMPONENT_DATA;
         if (!open) {
             dir::box_start();
-            lines({" ", "Spurious waves found.", "====================="});
-            if (perpendicular) line("Spurious frequency=" + dir::e12(limit));
+            report_lines({" ", "Spurious waves found.", "====================="});
+            if (perpendicular) report_line("Spurious frequency=" + dir::e12(limit));
             open = true;
         }
         if (board != b) {
-            lines({" ", "Board " + dir::digit(b)});
+            report_lines({" ", "Board " + dir::digit(b)});
             board = b;
         }
-        lines({" ", "Component with",
+        report_lines({" ", "Component with",
                "   Frequency: " + dir::e12(f) + " Hz (" + dir::e12(f * CONSTANTS.two_pi) + " rad/s)",
                "   Height   : " + dir::e12(c.height(j)), "   Angle    : " + dir::e12(c.angle(j))});
-        if (!perpendicular) line("  The spurious frequency =" + dir::e12(limit));
+        if (!perpendicular) report_line("  The spurious frequency =" + dir::e12(limit));
     }
     void close() {
         if (!open) return;
-        line(" ");
+        report_line(" ");
         dir::box_end();
     }
 };
@@ -142,7 +140,7 @@ void PREPARE_SINE(FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
         }
         debug_component(j, angles);
         if (reached) continue;
-        if (WAVETYPE_DATA.wave_type == 1)
+        if (WAVETYPE_DATA.wave_type == WAVE_TYPE_REGULAR)
             FATAL_MESSAGE({" ", "It is not possible to generate the regular wave", "with the board configuration.", " "});
         FATAL_MESSAGE({" ", "It is not possible to generate wave",
                        "component " + std::to_string(j) + " with the board configuration.", " "});

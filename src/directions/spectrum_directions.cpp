@@ -7,6 +7,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_table.hpp"
 #include "directions/direction_tools.hpp"
@@ -21,8 +22,6 @@
 
 namespace ruvo {
 namespace {
-
-using dir::lines;
 
 bool marked(float angle) { return !(std::fabs(angle) < MARKER_MAGNITUDE); }
 
@@ -116,13 +115,13 @@ void position() {
     if (WAVETYPE_DATA.type_word.used().starts_with("SHORTCRESTED") || WAVETYPE_DATA.bimodal ||
         SIDEWALL_DATA.method_word() != "NONE")
         return;
-    if (!dir::from_top("POSITION")) {
+    if (!find_from_top("POSITION")) {
         dir::debug("");
         dir::debug("The wave is generated at the wave-board.");
         dir::debug("");
         return;
     }
-    const std::string text = dir::found_line();
+    const std::string text(found_block_line());
     const auto nchars = static_cast<std::int32_t>(text.size());
     FixedText<LINE_LENGTH> field;
     std::int32_t x_length = 0;
@@ -131,11 +130,11 @@ void position() {
     PARAM(text, nchars, 3, field.span(), y_length, ",");
     if (x_length <= 0 || y_length <= 0) {
         dir::box_start();
-        lines({" ", "Directive POSITION found but "});
-        if (x_length <= 0) dir::line("x-position not given");
-        if (x_length <= 0 && y_length <= 0) dir::line(" and");
-        if (y_length <= 0) dir::line("y-position not given");
-        lines({" ", "Please correct."});
+        report_lines({" ", "Directive POSITION found but "});
+        if (x_length <= 0) report_line("x-position not given");
+        if (x_length <= 0 && y_length <= 0) report_line(" and");
+        if (y_length <= 0) report_line("y-position not given");
+        report_lines({" ", "Please correct."});
         END_FATAL_BOX();
     }
     p.given = true;

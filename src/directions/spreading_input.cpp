@@ -8,6 +8,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -24,11 +25,7 @@
 namespace ruvo {
 namespace {
 
-using dir::line;
-using dir::lines;
-
 constexpr float NO_UPPER_BOUND = 1.0E10f;
-constexpr std::int32_t SPREADING_FILE_FIRST_UNIT = 100;
 
 // A spreading function as the SPREADING directive names it.
 struct Method {
@@ -53,9 +50,9 @@ constexpr std::array<Method, 4> METHODS = {{
 // correct".
 [[noreturn]] void refuse(const std::string& directive, std::initializer_list<std::string_view> texts) {
     dir::box_start();
-    lines({" ", "Directive:", "    " + directive, " "});
-    lines(texts);
-    lines({" ", "Please correct"});
+    report_lines({" ", "Directive:", "    " + directive, " "});
+    report_lines(texts);
+    report_lines({" ", "Please correct"});
     END_FATAL_BOX();
 }
 
@@ -92,9 +89,9 @@ bool in_field_two(const std::string& text, std::string_view name) {
 
 void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& names, std::int32_t n) {
     SpreadingData& s = SPREADING_DATA;
-    if (!dir::from_top("SPREADING")) return;
+    if (!find_from_top("SPREADING")) return;
     // The line is kept: INIT_USER_SPREADING searches the block again.
-    const std::string text = dir::found_line();
+    const std::string text(found_block_line());
     FixedText<NAMED_FIELD_LENGTH> word;
     std::int32_t length = 0;
     if (!NAMEDS(text, static_cast<std::int32_t>(text.size()), "METHOD", word.span(), length, ","))
@@ -119,8 +116,8 @@ void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& nam
 
 void angle_directive() {
     SpreadingData& s = SPREADING_DATA;
-    if (!dir::from_top("ANGLE")) return;
-    const std::string text = dir::found_line();
+    if (!find_from_top("ANGLE")) return;
+    const std::string text(found_block_line());
     if (!in_field_two(text, "SPREADING") && !in_field_two(text, "LOW") && !in_field_two(text, "HIGH")) {
         std::int32_t unused = 0;
         TESTED_VALUE(PROGRAM_ID, text, "R4", 0.0f, dir::FULL_CIRCLE, s.propagation_angle(1), unused);
@@ -137,8 +134,8 @@ void angle_directive() {
 
 void allocation_directive() {
     SpreadingData& s = SPREADING_DATA;
-    if (!dir::from_top("ALLOCATION")) return;
-    const std::string text = dir::found_line();
+    if (!find_from_top("ALLOCATION")) return;
+    const std::string text(found_block_line());
     FixedText<NAMED_FIELD_LENGTH> field;
     std::int32_t length = 0;
     PARAM(text, static_cast<std::int32_t>(text.size()), 2, field.span(), length, ",=");
@@ -212,7 +209,7 @@ void GET_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<
     debug_report(low, high);
     if (!(s.low_border < s.high_border)) {
         dir::box_start();
-        lines({" ", "As a result the lowest direction border is equal", "or higher than the highest border.",
+        report_lines({" ", "As a result the lowest direction border is equal", "or higher than the highest border.",
                "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
                "Please correct"});
         END_FATAL_BOX();
@@ -231,8 +228,8 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
                          std::int32_t n) {
     SpreadingData& s = SPREADING_DATA;
     s.spreading_file_given = false;
-    if (dir::from_top("SPREADING-FILE")) {
-        const std::string text = dir::found_line();
+    if (find_from_top("SPREADING-FILE")) {
+        const std::string text(found_block_line());
         FixedText<LINE_LENGTH> name;
         std::int32_t length = 0;
         PARAM(text, static_cast<std::int32_t>(text.size()), 2, name.span(), length, ",");
@@ -243,7 +240,7 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
         if (!EXISTF(file, 0))
             FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "does not exist.", " ",
                            "Please correct."});
-        s.spreading_file_unit = FREEFILE(SPREADING_FILE_FIRST_UNIT);
+        s.spreading_file_unit = FREEFILE(FIRST_FREE_UNIT);
         s.spreading_file = file;
         s.spreading_file_given = true;
         OpenSpec how;
@@ -264,7 +261,7 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
     }
     READER_DATA.restart = true;
     while (ZOEK("SPREADING-PARAMETER")) {
-        const std::string text = dir::found_line();
+        const std::string text(found_block_line());
         const auto nchars = static_cast<std::int32_t>(text.size());
         std::int32_t index = 0;
         UNFORM(text, nchars, 2, "I4", index, ",");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/records.hpp"
 #include "directions/spreading_input.hpp"
@@ -15,8 +16,6 @@
 
 namespace ruvo {
 namespace {
-
-using dir::lines;
 
 // Least probability between the borders: below it the table cannot place a direction there.
 constexpr float MIN_BORDER_PROBABILITY = 1.0E-5f;
@@ -47,7 +46,7 @@ float border_value(float border) {
     const float low = dir::into_circle(s.propagation_angle(1) + s.low_border);
     const float high = dir::into_circle(s.propagation_angle(1) + s.high_border);
     dir::box_start();
-    lines({" ", "The spreading function gives (almost) no waves", "between the direction borders:",
+    report_lines({" ", "The spreading function gives (almost) no waves", "between the direction borders:",
            "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
            "Choose other borders or another spreading parameter.", " ", "Please correct"});
     END_FATAL_BOX();
@@ -96,7 +95,7 @@ void INITIALIZE_SPREADING(FArray1<float>& PHI, std::int32_t phi_length) {
     else if (s.spreading_method.sub(1, 4) == "USER")
         func = USERSPRD;
     else
-        dir::coding_error("INITIALIZE_SPREADING", "Unknown spreading method " + s.spreading_method.str());
+        CODING_ERROR("INITIALIZE_SPREADING", "Unknown spreading method " + s.spreading_method.str());
     INIT_SPREADING_TYPE(func, PHI, phi_length);
 }
 
@@ -107,7 +106,7 @@ void INIT_SPREADING_TYPE(SpreadingFunction func, FArray1<float>& PHI, std::int32
     else if (s.allocation == "NARROW-BAND")
         ININARBA(func, PHI, phi_length);
     else
-        dir::coding_error("INIT_SPREADING_TYPE", "Unknown allocation " + s.allocation.str());
+        CODING_ERROR("INIT_SPREADING_TYPE", "Unknown allocation " + s.allocation.str());
 }
 
 void INISIFR(SpreadingFunction func) { NORMALIZED_DISTRIBUTION(func); }

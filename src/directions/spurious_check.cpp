@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/ranges.hpp"
@@ -18,9 +19,6 @@
 
 namespace ruvo {
 namespace {
-
-using dir::line;
-using dir::lines;
 
 // The debug overview: 36 classes of 10 degrees, the marks from column 27 of the texts.
 constexpr std::int32_t SCALE_LENGTH = 64;
@@ -53,10 +51,10 @@ void long_crested() {
 
     if (!some_board) {
         dir::box_start();
-        lines({" ", "Because of spurious waves it is not", "possible to generate any waves."});
+        report_lines({" ", "Because of spurious waves it is not", "possible to generate any waves."});
         for (std::int32_t b = 1; b <= d.board_count; ++b) {
             if (!d.generates(b)) continue;
-            lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
+            report_lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
         }
         END_FATAL_BOX();
     }
@@ -66,14 +64,14 @@ void long_crested() {
         if (!d.generates(b) || r.spurious_type(b) == "NONE") continue;
         if (!open) {
             dir::box_start();
-            lines({" ", "Part of the energy is not generated", "because of spurious waves."});
+            report_lines({" ", "Part of the energy is not generated", "because of spurious waves."});
             open = true;
         }
-        lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
+        report_lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
         if (r.spurious_type(b) == "ERASE")
-            lines({"As a result no waves are generated", "for this board."});
+            report_lines({"As a result no waves are generated", "for this board."});
         else
-            lines({"As a result only part of the waves are generated", "for this board."});
+            report_lines({"As a result only part of the waves are generated", "for this board."});
     }
     if (open) dir::box_end();
 }
@@ -131,7 +129,7 @@ void spreading() {
             some_board = true;
         } else {
             dir::box_start();
-            lines({" ", "It is not possible to generate", "any waves by board " + dir::digit(b),
+            report_lines({" ", "It is not possible to generate", "any waves by board " + dir::digit(b),
                    "because all generationis spurious.", " "});
             dir::box_end();
             d.generates(b) = false;
@@ -142,13 +140,13 @@ void spreading() {
     // checks disagree. The box lists every such board once the loop is done.
     if (!not_served.empty()) {
         dir::box_start();
-        lines({" ", "WARN ADMINISTRATOR", "==================", ">>module CHECK_SPURIOUS",
+        report_lines({" ", "WARN ADMINISTRATOR", "==================", ">>module CHECK_SPURIOUS",
                "  It was detected in CHECK_SPREADING"});
         for (std::size_t i = 0; i < not_served.size(); ++i) {
-            if (i > 0) line("AND");
-            lines({"  that it is possible for board " + dir::digit(not_served[i]), "  to generate waves."});
+            if (i > 0) report_line("AND");
+            report_lines({"  that it is possible for board " + dir::digit(not_served[i]), "  to generate waves."});
         }
-        lines({"  Now it is found that no waves can be generated.", " ", "This must be checked.", " "});
+        report_lines({"  Now it is found that no waves can be generated.", " ", "This must be checked.", " "});
         END_FATAL_BOX();
     }
     if (!some_board) no_board_left();

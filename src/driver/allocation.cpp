@@ -81,7 +81,7 @@ void logged(std::int64_t bytes, std::int32_t status, std::string_view text, std:
 std::string long_name(std::string_view name) { return std::string(FixedText<100>(name).view()); }
 
 std::string_view spectral_hint() {
-    return WAVETYPE_DATA.wave_type == 7 ? "use a shorter measurement" : "use a shorter DURATION";
+    return WAVETYPE_DATA.wave_type == WAVE_TYPE_MEASUREMENT ? "use a shorter measurement" : "use a shorter DURATION";
 }
 
 bool shortcrested() { return WAVETYPE_DATA.type_word == "SHORTCRESTED"; }
@@ -122,9 +122,8 @@ void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, s
 }
 
 void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view hint) {
-    auto line = [](const std::string& text) { PAGN2("NEWLINE", text); };
     std::string wave_type;
-    if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == 4) {
+    if (WAVETYPE_DATA.tma && WAVETYPE_DATA.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) {
         wave_type = "TMA-spectrum wave type";
     } else {
         const std::int32_t t = WAVETYPE_DATA.wave_type;
@@ -133,21 +132,21 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
         wave_type += " wave type";
     }
 
-    MESSAGE_BODY("START", PROGRAM_ID);
-    line(" ");
-    line("Memory allocation for the");
-    line(wave_type);
-    line("gives an error.");
-    line(" ");
-    line("Tried to allocate " + fmt_I(size, 7) + " bytes to");
-    line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
-    line("not enough memory.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line(" ");
+    report_line("Memory allocation for the");
+    report_line(wave_type);
+    report_line("gives an error.");
+    report_line(" ");
+    report_line("Tried to allocate " + fmt_I(size, 7) + " bytes to");
+    report_line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
+    report_line("not enough memory.");
     const std::int32_t hint_length = CHARL(hint);
     if (hint_length > 0) {
-        line(" ");
-        line("Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length))));
+        report_line(" ");
+        report_line("Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length))));
     }
-    line(" ");
+    report_line(" ");
     END_FATAL_BOX();
 }
 
@@ -185,7 +184,7 @@ void allocate_spectral_arrays() {
     FArray1<float>* const density[] = {&w.DENSITY_FREQUENCY, &w.DENSITY_VALUE, &w.DENSITY_PHASE,
                                        &w.DENSITY_PHASE_FREQUENCY};
     std::int32_t status = GRANTED;
-    if (WAVETYPE_DATA.wave_type == 5) {
+    if (WAVETYPE_DATA.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM) {
         const std::int64_t sets = VALUE_SET_DATA.density_sets;
         const std::int64_t bytes = 4 * REAL_BYTES * sets;
         for (FArray1<float>* array : density) {
@@ -211,7 +210,7 @@ void allocate_spectral_arrays() {
              "use less phase sets", phase_rows, std::int64_t{2});
     w.phase_rows = static_cast<std::int32_t>(phase_rows);
 
-    w.parameter_count = (WAVETYPE_DATA.wave_type == 6 && VALUE_SET_DATA.spectrum_parameters > 0)
+    w.parameter_count = (WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM && VALUE_SET_DATA.spectrum_parameters > 0)
                             ? VALUE_SET_DATA.spectrum_parameters
                             : 1;
     const std::int64_t count = w.parameter_count;

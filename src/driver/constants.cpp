@@ -1,6 +1,5 @@
 #include "driver/constants.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -17,10 +16,6 @@
 
 namespace ruvo {
 namespace {
-
-constexpr std::array<std::string_view, 7> WAVE_TYPE_NAMES = {
-    "REGULAR", "MULTI-CHROMATIC", "PM-SPECTRUM", "JONSWAP-SPECTRUM", "PRESCRIBED-SPECTRUM", "USER-SPECTRUM",
-    "MEASUREMENT"};
 
 // The switch of the named field NAME on LINE: its value is exactly YES. The value is taken into a
 // text as long as a line, so that any value, however long, just counts as "not YES".
@@ -49,6 +44,7 @@ void CONSTA() {
 }
 
 void DEBUG_RECORD(std::string_view items) {
+    if (!DEBUG_DATA.file_open) return;
     std::string record(" ");
     record += items;
     UNITS().write_record(DEBUG_DATA.unit, record);
@@ -56,28 +52,28 @@ void DEBUG_RECORD(std::string_view items) {
 
 void GET_DEBUG_DIRECTIVE() {
     DEBUG_DATA.report = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DEBUG", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE")) return;
+    if (!find_directive(UNIT_DATA.command_unit, "DEBUG")) return;
     const std::string_view line = READER_DATA.line.view();
     const std::int32_t nchars = READER_DATA.line_length;
 
-    DEBUG_DATA.unit = FREEFILE(RUN_FILE_FIRST_UNIT);
+    DEBUG_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = std::string(DEBUG_FILE_NAME);
     how.status = UnitStatus::Replace;
     how.action = UnitAction::Write;
     if (UNITS().open(DEBUG_DATA.unit, how) != 0) {
         // Without its file the run cannot write debug output: say so and go on without it.
-        MESSAGE_BODY("START", PROGRAM_ID);
-        PAGN2("NEWLINE", "WARNING");
-        PAGN2("NEWLINE", "=======");
-        PAGN2("NEWLINE", " ");
-        PAGN2("NEWLINE", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,");
-        PAGN2("NEWLINE", "so the run goes on without debug output.");
-        PAGN2("NEWLINE", "The program does not stop.");
-        MESSAGE_BODY("END", PROGRAM_ID);
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        PAGN2(PageWord::NEWLINE, "WARNING");
+        PAGN2(PageWord::NEWLINE, "=======");
+        PAGN2(PageWord::NEWLINE, " ");
+        PAGN2(PageWord::NEWLINE, "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,");
+        PAGN2(PageWord::NEWLINE, "so the run goes on without debug output.");
+        PAGN2(PageWord::NEWLINE, "The program does not stop.");
+        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
         return;
     }
+    DEBUG_DATA.file_open = true;
 
     DEBUG_RECORD(" " + std::string(RUN_DATA.time_text.sub(1, CHARL(RUN_DATA.time_text))));
     DEBUG_RECORD(" ");

@@ -15,7 +15,7 @@ void CONSTA();
 // The DEBUG directive: DEBUG_DATA, and the debug file opened with its head.
 void GET_DEBUG_DIRECTIVE();
 
-// One debug-file record: a blank, then ITEMS.
+// One debug-file record: a blank, then ITEMS. Nothing is written while no debug file is open.
 void DEBUG_RECORD(std::string_view items);
 
 }  // namespace ruvo

@@ -73,13 +73,13 @@ float tested(std::string_view line, const NamedField& field, float min, float ma
 }
 
 [[noreturn]] void refuse(std::string_view line, std::initializer_list<std::string_view> texts) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Directive:");
-    PAGN2("NEWLINE", "    " + std::string(used(line)));
-    for (std::string_view t : texts) PAGN2("NEWLINE", t);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Directive:");
+    PAGN2(PageWord::NEWLINE, "    " + std::string(used(line)));
+    for (std::string_view t : texts) PAGN2(PageWord::NEWLINE, t);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 

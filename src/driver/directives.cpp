@@ -30,39 +30,31 @@ struct Field {
     bool operator==(std::string_view word) const { return length > 0 && text == word; }
 };
 
-// The first line of the command file whose keyword is KEYWORD, into READER_DATA.line.
-bool find_directive(std::string_view keyword) {
-    UNITS().rewind(UNIT_DATA.command_unit);
-    return OPDR(keyword, UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE");
-}
-
 Field field(std::int32_t n) {
     Field f;
     PARAM(READER_DATA.line.view(), READER_DATA.line_length, n, f.text.span(), f.length, ",");
     return f;
 }
 
-std::string directive_line() { return std::string(READER_DATA.line.sub(1, READER_DATA.line_length)); }
-
 // The box of a fault of the general directives: a blank line, LINES, a blank line and
 // "Please correct."; then the run stops.
 [[noreturn]] void directive_error(std::initializer_list<std::string> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    for (const std::string& l : lines) PAGN2("NEWLINE", l);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
 [[noreturn]] void yes_no_error(std::string_view directive) {
-    directive_error({"Directive:", "   " + directive_line(), " ", "The " + std::string(directive) + " directive found",
+    directive_error({"Directive:", "   " + directive_text(), " ", "The " + std::string(directive) + " directive found",
                      "but the parameter is not correct, it must be:", " ", "    NO ", " or", "    YES"});
 }
 
 void radial_frequency() {
     DIRECTIVE_DATA.radial_frequency = false;
-    if (find_directive("RADIAL-FREQUENCY")) {
+    if (find_directive(UNIT_DATA.command_unit, "RADIAL-FREQUENCY")) {
         const Field word = field(2);
         if (!word.given())
             directive_error({"When the directive RADIAL-FREQUENCY is given", "in the script file",
@@ -79,7 +71,7 @@ void time_step() {
     GRID_DATA.sample_frequency = 25.0f;
     GRID_DATA.dt = 0.04f;
     GRID_DATA.F_NYQUIST = 12.5f;
-    if (!find_directive("TIME-STEP")) return;
+    if (!find_directive(UNIT_DATA.command_unit, "TIME-STEP")) return;
 
     float v = 0.0f;
     std::int32_t unused = 0;
@@ -94,12 +86,12 @@ void time_step() {
         GRID_DATA.dt = 1.0f / v;
         GRID_DATA.F_NYQUIST = 0.5f * v;
     } else {
-        directive_error({"When the type for the time-step is given", "it must be HZ or S:", " ", "   " + directive_line()});
+        directive_error({"When the type for the time-step is given", "it must be HZ or S:", " ", "   " + directive_text()});
     }
 }
 
 void depth() {
-    if (!find_directive("DEPTH")) directive_error({"No DEPTH directive found", "but it is required."});
+    if (!find_directive(UNIT_DATA.command_unit, "DEPTH")) directive_error({"No DEPTH directive found", "but it is required."});
     std::int32_t unused = 0;
     TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 0.01f, 100.0f, DIRECTIVE_DATA.depth, unused);
 }
@@ -107,7 +99,7 @@ void depth() {
 void signal() {
     DIRECTIVE_DATA.signal_kind = "GENERATION";
     DIRECTIVE_DATA.storage_kind = "BINARY";
-    if (!find_directive("SIGNAL")) return;
+    if (!find_directive(UNIT_DATA.command_unit, "SIGNAL")) return;
 
     const Field kind = field(2);
     if (!kind.given()) directive_error({"If directive SIGNAL is given", "it must have a parameter."});
@@ -137,7 +129,7 @@ bool open_and_delete(std::int32_t unit, const std::string& name, bool old) {
 }
 
 void data() {
-    if (!find_directive("DATA")) directive_error({"No DATA directive found but it", "is required."});
+    if (!find_directive(UNIT_DATA.command_unit, "DATA")) directive_error({"No DATA directive found but it", "is required."});
     const Field name = field(2);
     if (!name.given()) directive_error({"A DATA directive found without", "a file descriptor."});
     DIRECTIVE_DATA.data_file.clear();
@@ -147,17 +139,17 @@ void data() {
 
     if (EXISTF(data_file_name(), 0)) {
         if (!(field(3) == "DELETE"))
-            directive_error({"Directive:", "   " + directive_line(), " ", "The data file already exists and no",
+            directive_error({"Directive:", "   " + directive_text(), " ", "The data file already exists and no",
                              "permission to delete it."});
-        DIRECTIVE_DATA.data_unit = FREEFILE(RUN_FILE_FIRST_UNIT);
+        DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
         if (!open_and_delete(DIRECTIVE_DATA.data_unit, data_file_name(), true))
-            directive_error({"Directive:", "   " + directive_line(), " ", "The data file already exists and",
+            directive_error({"Directive:", "   " + directive_text(), " ", "The data file already exists and",
                              "it cannot be deleted:", "   " + data_file_name()});
     }
 
     // No IFG file of an earlier run may survive. Making and removing it also shows at once that
     // the files of the run can be written where the data file is to be.
-    DIRECTIVE_DATA.data_unit = FREEFILE(RUN_FILE_FIRST_UNIT);
+    DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
     GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "IFG");
     const std::string ifg = data_file_name();
     const bool ifg_existed = EXISTF(ifg, 0);
@@ -165,9 +157,9 @@ void data() {
     GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "DAT");
     if (!ifg_removed) {
         if (ifg_existed)
-            directive_error({"Directive:", "   " + directive_line(), " ", "The IFG file of an earlier run",
+            directive_error({"Directive:", "   " + directive_text(), " ", "The IFG file of an earlier run",
                              "cannot be deleted:", "   " + ifg});
-        directive_error({"Directive:", "   " + directive_line(), " ", "No file can be made where the",
+        directive_error({"Directive:", "   " + directive_text(), " ", "No file can be made where the",
                          "data file is to be written:", "   " + ifg});
     }
 }
@@ -175,7 +167,7 @@ void data() {
 void second_order() {
     DIRECTIVE_DATA.second_order_modes = MAX_EVANESCENT_MODES;
     DIRECTIVE_DATA.second_order = false;
-    if (!find_directive("SECOND-ORDER")) return;
+    if (!find_directive(UNIT_DATA.command_unit, "SECOND-ORDER")) return;
 
     const Field word = field(2);
     if (!word.given()) directive_error({"The SECOND-ORDER directive found ", "without a parameter."});
@@ -194,7 +186,7 @@ void second_order() {
 
 void reflection_compensation() {
     DIRECTIVE_DATA.reflection_compensation = true;
-    if (!find_directive("REFLECTION-COMPENSATION")) return;
+    if (!find_directive(UNIT_DATA.command_unit, "REFLECTION-COMPENSATION")) return;
     const Field word = field(2);
     if (word.length < 0)
         directive_error({"The REFLECTION-COMPENSATION directive found", "but it has no parameter."});

@@ -24,7 +24,6 @@
 #include "generation/generation.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/stop.hpp"
-#include "platform/units.hpp"
 #include "spectra/spectra.hpp"
 
 namespace ruvo {
@@ -34,9 +33,7 @@ namespace {
 // method other than NONE names the one board that takes part in a side-wall run.
 void two_boards() {
     SIDEWALL_DATA.two_boards = false;
-    UNITS().rewind(UNIT_DATA.command_unit);
-    if (!OPDR("DALRYMPLE", UNIT_DATA.command_unit, READER_DATA.line.span(), READER_DATA.line_length, "CHANGE"))
-        return;
+    if (!find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) return;
     FixedText<LINE_LENGTH> field;
     std::int32_t length = 0;
     auto take = [&](std::int32_t n) {
@@ -60,9 +57,9 @@ bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == wo
 void compute_the_wave() {
     WorkArrays& w = WORK_ARRAYS;
     const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
-    if (wave_type <= 2) {
+    if (wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
         allocate_sine_arrays();
-    } else if (wave_type <= 6) {
+    } else if (wave_type <= WAVE_TYPE_USER_SPECTRUM) {
         allocate_spectral_arrays();
         SPECTRAL_DENSITY(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.DENSITY_FREQUENCY,
                          w.DENSITY_VALUE, w.DENSITY_PHASE, w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.phase_rows,
@@ -72,14 +69,14 @@ void compute_the_wave() {
         allocate_measured_arrays();
         MEASURED_SPECTRUM(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
     }
-    if (wave_type > 2) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
+    if (wave_type > WAVE_TYPE_MULTI_CHROMATIC) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
 }
 
 // The directions of the spectral wave types: which board generates, the propagation input, the
 // spurious-wave test.
 void set_directions() {
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Set directions.");
+    PAGN2(PageWord::PROGRESS, "Set directions.");
     allocate_direction_arrays();
 
     for (std::int32_t b = 1; b <= MAX_BOARDS; ++b) BOARD_DATA.generates(b) = !EXCLUDED_BY_TWO_BOARDS(b);
@@ -92,8 +89,8 @@ void set_directions() {
 
 void prepare_the_computation() {
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Prepare the computation.");
-    if (WAVETYPE_DATA.wave_type <= 2) {
+    PAGN2(PageWord::PROGRESS, "Prepare the computation.");
+    if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
         PREPARE_SINE(w.BOARD_DIRECTIONS, w.component_rows, w.board_columns);
         allocate_spectral_placeholders();
     } else {
@@ -123,7 +120,7 @@ void list_registry() {
 // The WAVETYPE step: the block is checked, the crest type decided against the boards, and the
 // time and frequency grid and every count that sizes the work arrays are worked out.
 void WAVETYPE() {
-    PAGN2("PROGRESS", "Handle WAVETYPE block");
+    PAGN2(PageWord::PROGRESS, "Handle WAVETYPE block");
     bool bimodal_query = false;
     CHECK_WAVETYPE_BLOCKS(bimodal_query);
     DIRECTIONAL_OK();
@@ -134,7 +131,7 @@ void TALVIREN() {
     INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
     CONSTA();
     GET_DEBUG_DIRECTIVE();
-    PAGN2("PROGRESS", "Read information.");
+    PAGN2(PageWord::PROGRESS, "Read information.");
     GET_VARIOUS_DIRECTIVES();
     two_boards();
     WAVEBOARD();
@@ -144,13 +141,13 @@ void TALVIREN() {
     WAVETYPE();
 
     WORK_ARRAYS.allocated_bytes = 0;
-    PAGN2("PROGRESS", "Compute the wave.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave.");
     compute_the_wave();
-    if (WAVETYPE_DATA.wave_type > 2) set_directions();
+    if (WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC) set_directions();
     prepare_the_computation();
 
     WorkArrays& w = WORK_ARRAYS;
-    PAGN2("PROGRESS", "Compute the wanted signal.");
+    PAGN2(PageWord::PROGRESS, "Compute the wanted signal.");
     COMPUTE(w.SINE_SIGNAL, w.sine_length, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.SPECTRAL_SIGNAL,
             w.spectral_length, w.ANGLES_TO_USE, w.angle_rows, w.angle_columns, w.allocated_bytes);
 

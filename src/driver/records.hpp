@@ -2,6 +2,7 @@
 // Records of the driver and input model: the physical constants and debug settings of the run, the
 // general directives and the time and frequency grid, the WAVETYPE block with its sizing results
 // (components, value sets, measured record) and the work arrays that the main sequence owns.
+#include <array>
 #include <complex>
 #include <cstdint>
 #include <string_view>
@@ -33,7 +34,8 @@ inline constexpr std::string_view DEBUG_FILE_NAME = "TALVIREN.DBG";
 // Debug settings of the run: the DEBUG directive decides whether the debug file exists and which
 // debug reports go into it. Without a DEBUG directive every switch is off and no debug file exists.
 struct DebugData {
-    std::int32_t unit = 0;           // unit of the debug file; valid only with a DEBUG directive
+    std::int32_t unit = 0;           // unit of the debug file; valid only while file_open
+    bool file_open = false;          // the debug file is open on unit
     std::int32_t level = 0;          // debug level of the DEBUG line
     bool report = false;             // the debug reports of all subsystems
     bool trace_fourier = false;      // the trace lines of the transform service
@@ -47,7 +49,6 @@ inline RunRecord<DebugData> DEBUG_DATA;
 
 inline constexpr int MAX_EVANESCENT_MODES = 200;   // modes of the second-order correction
 inline constexpr int DATA_FILE_LENGTH = 100;
-inline constexpr int RUN_FILE_FIRST_UNIT = 100;    // first unit looked at for the data and debug files
 
 // The settings of the command file that hold for the whole run. The start values are the
 // defaults of the directives; DEPTH and DATA have none (they are required).
@@ -98,6 +99,20 @@ inline RunRecord<GridData> GRID_DATA;
 
 inline constexpr int MAX_WAVE_TYPES = 10;        // room of the wave-type name table
 inline constexpr int WAVE_TYPE_NAME_LENGTH = 20;
+
+// The wave types, numbered as in the wave-type table. TMA-SPECTRUM is the JONSWAP type with
+// WAVETYPE_DATA.tma; BIMODALSEAS is the prescribed-spectrum type with WAVETYPE_DATA.bimodal.
+inline constexpr std::int32_t WAVE_TYPE_REGULAR = 1;
+inline constexpr std::int32_t WAVE_TYPE_MULTI_CHROMATIC = 2;
+inline constexpr std::int32_t WAVE_TYPE_PM_SPECTRUM = 3;
+inline constexpr std::int32_t WAVE_TYPE_JONSWAP_SPECTRUM = 4;
+inline constexpr std::int32_t WAVE_TYPE_PRESCRIBED_SPECTRUM = 5;
+inline constexpr std::int32_t WAVE_TYPE_USER_SPECTRUM = 6;
+inline constexpr std::int32_t WAVE_TYPE_MEASUREMENT = 7;
+// Their names in the table (entry t - 1 for wave type t), as the WAVETYPE line gives them.
+inline constexpr std::array<std::string_view, WAVE_TYPE_MEASUREMENT> WAVE_TYPE_NAMES = {
+    "REGULAR", "MULTI-CHROMATIC", "PM-SPECTRUM", "JONSWAP-SPECTRUM", "PRESCRIBED-SPECTRUM", "USER-SPECTRUM",
+    "MEASUREMENT"};
 
 // The wave type of the run and its crest type or generation mode.
 struct WavetypeData {

@@ -28,7 +28,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 using sizing::line_value;
 using sizing::lowest_board_frequency;
@@ -224,7 +223,7 @@ void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accu
 void MEMORY_TO_ALLOCATE() {
     WavetypeData& w = WAVETYPE_DATA;
     ComponentData& c = COMPONENT_DATA;
-    const bool sine_type = w.wave_type == 1 || w.wave_type == 2;
+    const bool sine_type = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
 
     if (sine_type) {
         w.type_word = "CYCLIC";
@@ -269,19 +268,19 @@ void MEMORY_TO_ALLOCATE() {
     }
 
     switch (w.wave_type) {
-        case 1:
+        case WAVE_TYPE_REGULAR:
             MEMORY_REGULAR();
             break;
-        case 2:
+        case WAVE_TYPE_MULTI_CHROMATIC:
             MEMORY_MULTI_CHROMATIC();
             break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case WAVE_TYPE_PM_SPECTRUM:
+        case WAVE_TYPE_JONSWAP_SPECTRUM:
+        case WAVE_TYPE_PRESCRIBED_SPECTRUM:
+        case WAVE_TYPE_USER_SPECTRUM:
             MEMORY_SPECTRA();
             break;
-        case 7:
+        case WAVE_TYPE_MEASUREMENT:
             MEMORY_MEASUREMENT();
             break;
         default:
@@ -438,13 +437,13 @@ void MEMORY_MULTI_CHROMATIC() {
                 READER_DATA.line.clear();
                 READER_DATA.line.assign_sub(1, 7, "is < f=");
                 READER_DATA.line.assign_sub(8, LINE_LENGTH, fmt_free(static_cast<float>(FACILITY_DATA.min_frequency)));
-                MESSAGE_BODY("START", PROGRAM_ID);
-                PAGN2("NEWLINE", " ");
-                PAGN2("NEWLINE", "The frequency difference between");
-                PAGN2("NEWLINE", "frequencies of wave components");
-                PAGN2("NEWLINE", READER_DATA.line.view());
-                PAGN2("NEWLINE", " ");
-                MESSAGE_BODY("END", PROGRAM_ID);
+                MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+                PAGN2(PageWord::NEWLINE, " ");
+                PAGN2(PageWord::NEWLINE, "The frequency difference between");
+                PAGN2(PageWord::NEWLINE, "frequencies of wave components");
+                PAGN2(PageWord::NEWLINE, READER_DATA.line.view());
+                PAGN2(PageWord::NEWLINE, " ");
+                MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
                 return;
             }
         }

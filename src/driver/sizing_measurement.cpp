@@ -23,7 +23,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 using sizing::line_value;
 using sizing::lowest_board_frequency;
@@ -31,7 +30,6 @@ using sizing::named_value;
 using sizing::NO_UPPER_BOUND;
 
 constexpr int RECORD_LINE_LENGTH = 100;      // characters of a line of the ASCII file that count
-constexpr std::int32_t FIRST_FILE_UNIT = 100;
 constexpr float MIN_SCALE = 1.0E-10f;
 constexpr float MIN_RECORD_DT = 1.0E-10f;    // s
 constexpr float MIN_RECORD_FREQUENCY = 0.001f;
@@ -94,7 +92,7 @@ void open_ascii_file() {
         DEBUG_RECORD(" File      : " + file_name());
     }
 
-    m.unit = FREEFILE(FIRST_FILE_UNIT);
+    m.unit = FREEFILE(FIRST_FREE_UNIT);
     if (!EXISTF(m.file_name.view(), m.unit))
         FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "is not found.", " ", "Please correct."});
 }
@@ -133,7 +131,7 @@ void read_band() {
 void count_samples() {
     MeasurementData& m = MEASUREMENT_DATA;
     m.samples_in_file = 0;
-    PAGN2("PROGRESS", "Read the file for memory assignment and for checking.");
+    PAGN2(PageWord::PROGRESS, "Read the file for memory assignment and for checking.");
     std::string record;
     for (;;) {
         const ReadStatus status = UNITS().read_record(m.unit, record);
@@ -155,7 +153,7 @@ void count_samples() {
         ++m.samples_in_file;
     }
     if (m.samples_in_file == 0) FATAL_MESSAGE({" ", "There is not any value in the ASCII file.", " ", "Please correct."});
-    PAGN2("PROGRESS", "Done");
+    PAGN2(PageWord::PROGRESS, "Done");
     if (debug()) {
         DEBUG_RECORD(" The number of samples found");
         DEBUG_RECORD(" # samples : " + fmt_free(m.samples_in_file));

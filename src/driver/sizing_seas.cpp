@@ -30,18 +30,6 @@ namespace {
 constexpr float PARAMETER_INDEX_MIN = 1.0f;
 constexpr float PARAMETER_INDEX_MAX = 1.0E10f;
 
-bool from_top(std::string_view key) {
-    READER_DATA.restart = true;
-    return ZOEK(key);
-}
-
-// The block line READER_DATA.current_line, up to its length.
-std::string_view current_block_line() {
-    const ReaderData& r = READER_DATA;
-    const std::int32_t k = r.current_line;
-    return r.block_line(k).sub(1, std::clamp(r.block_line_length(k), 0, LINE_LENGTH));
-}
-
 [[noreturn]] void spectral_series_too_long() {
     FATAL_MESSAGE({" ", "The DURATION asked for is too long:", "the series of the spectrum would need more",
          "than " + std::to_string(MAX_SERIES_SAMPLES) + " samples at the time step (dt).", " ",
@@ -104,8 +92,8 @@ void directions() {
     SPREADING_DATA.direction_kind.clear();
     if (WAVETYPE_DATA.type_word.sub(1, 12) != "SHORTCRESTED") return;
 
-    const bool spreading = from_top("SPREADING");
-    const bool table = from_top("DIRECTION");
+    const bool spreading = find_from_top("SPREADING");
+    const bool table = find_from_top("DIRECTION");
     if (spreading && table)
         FATAL_MESSAGE({" ", "A SPREADING directive found and", "a DIRECTION-block.", "Only one is allowed.", " ",
              "Please correct."});
@@ -120,10 +108,10 @@ void directions() {
              "Please correct."});
     r.current_line = start;
     if (ZOEKBF("FILE", "END:DIRECTION")) {
-        GET_NUMBER_FROM_FILE(current_block_line(), "DIRECTION");
+        GET_NUMBER_FROM_FILE(found_block_line(), "DIRECTION");
     } else {
         VALUE_SET_DATA.direction_unit = -1;
-        from_top("DIRECTION");
+        find_from_top("DIRECTION");
         GET_NUMBER_FROM_BLOCK("DIRECTION");
     }
 }
@@ -131,22 +119,22 @@ void directions() {
 // The density table of a prescribed spectrum.
 void density_table() {
     ReaderData& r = READER_DATA;
-    if (!from_top("DENSITY"))
+    if (!find_from_top("DENSITY"))
         FATAL_MESSAGE({" ", "A PRESCRIBED-spectrum needs a", "DENSITY-block.", " ", "Please correct."});
     if (!ZOEK("END:DENSITY"))
         FATAL_MESSAGE({" ", "A PRESCRIBED-spectrum needs a", "complete DENSITY-block.", "No END:DENSITY directive found.", " ",
              "Please correct."});
 
     // The start line goes whole to DENSITY: cut at 80 characters it could lose a parameter unseen.
-    from_top("DENSITY");
+    find_from_top("DENSITY");
     const std::int32_t start = r.current_line;
-    DENSITY(current_block_line());
+    DENSITY(found_block_line());
     r.current_line = start;
     if (ZOEKBF("FILE", "END:DENSITY")) {
-        GET_NUMBER_FROM_FILE(current_block_line(), "DENSITY");
+        GET_NUMBER_FROM_FILE(found_block_line(), "DENSITY");
     } else {
         VALUE_SET_DATA.density_unit = -1;
-        from_top("DENSITY");
+        find_from_top("DENSITY");
         GET_NUMBER_FROM_BLOCK("DENSITY");
     }
     if (VALUE_SET_DATA.density_sets < 2)
@@ -156,13 +144,13 @@ void density_table() {
 // The random method: a RANDOM line decides; otherwise a PHASE table makes it TABLE.
 void random_method() {
     ReaderData& r = READER_DATA;
-    if (from_top("RANDOM")) {
-        RANDOM_SPECTRUM(current_block_line());
+    if (find_from_top("RANDOM")) {
+        RANDOM_SPECTRUM(found_block_line());
         return;
     }
-    if (!from_top("PHASE")) return;
+    if (!find_from_top("PHASE")) return;
 
-    const std::string phase_line(current_block_line());
+    const std::string phase_line(found_block_line());
     FixedText<LINE_LENGTH> unit_word;
     std::int32_t n = -1;
     PARAM(phase_line, static_cast<std::int32_t>(phase_line.size()), 2, unit_word.span(), n, ",");
@@ -185,10 +173,10 @@ std::int32_t highest_index(std::string_view key) {
     while (ZOEK(key)) {
         float unused = 0.0f;
         std::int32_t index = 0;
-        TESTED_VALUE(PROGRAM_ID, current_block_line(), "I4", PARAMETER_INDEX_MIN, PARAMETER_INDEX_MAX, unused,
+        TESTED_VALUE(PROGRAM_ID, found_block_line(), "I4", PARAMETER_INDEX_MIN, PARAMETER_INDEX_MAX, unused,
                      index);
         if (index > MAX_PARAMETER_INDEX)
-            FATAL_MESSAGE({" ", "Directive:", "    " + std::string(current_block_line()),
+            FATAL_MESSAGE({" ", "Directive:", "    " + std::string(found_block_line()),
                  "The parameter index is higher than the", "program can handle: at most " +
                      std::to_string(MAX_PARAMETER_INDEX) + ".",
                  " ", "Please number the parameters from 1 to " + std::to_string(MAX_PARAMETER_INDEX) + "."});
@@ -208,14 +196,14 @@ void MEMORY_SPECTRA() {
 
     SPECTRUM_DATA.random_method = "PHASE";
     SPECTRUM_DATA.seed = -1.0f;
-    if (wave_type == 5) density_table();
+    if (wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM) density_table();
     random_method();
 
     // A density table with random phases but no seed of its own takes the seed of the spectrum.
-    if (wave_type == 5 && v.phase_kind == "SEED" && v.density_seed < -MARKER_MAGNITUDE)
+    if (wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && v.phase_kind == "SEED" && v.density_seed < -MARKER_MAGNITUDE)
         v.density_seed = SPECTRUM_DATA.seed;
 
-    if (wave_type == 6) v.spectrum_parameters = highest_index("SPECTRUM-PARAMETER");
+    if (wave_type == WAVE_TYPE_USER_SPECTRUM) v.spectrum_parameters = highest_index("SPECTRUM-PARAMETER");
     v.spreading_parameters = highest_index("SPREADING-PARAMETER");
 }
 

@@ -21,12 +21,6 @@ namespace ruvo::sizing {
 
 inline constexpr float NO_UPPER_BOUND = 1.0E10f;
 
-// First line of the block buffer with the keyword KEY, searched from the top.
-inline bool find_from_top(std::string_view key) {
-    READER_DATA.restart = true;
-    return ZOEK(key);
-}
-
 // The block line found last, up to its used length.
 inline std::string_view found_line() {
     const FixedText<LINE_LENGTH>& line = READER_DATA.block_line(READER_DATA.current_line);

@@ -69,8 +69,6 @@ Layout phase_layout() {
     return lay;
 }
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
-
 std::string used(std::string_view text) { return std::string(text.substr(0, static_cast<std::size_t>(CHARL(text)))); }
 
 // A bound of a message line: exponent form, 12 characters, 6 digits.
@@ -86,8 +84,7 @@ void count_block_lines(std::string_view kind, const Layout& lay, std::string_vie
     // The caller has made sure that the END line follows; the end of the buffer ends the walk too.
     while (r.current_line >= 0 && r.current_line < std::min(r.block_line_count, MAX_BLOCK_LINES)) {
         ++r.current_line;
-        const std::string_view block_line =
-            r.block_line(r.current_line).sub(1, std::clamp(r.block_line_length(r.current_line), 0, LINE_LENGTH));
+        const std::string_view block_line = block_line_text(r.current_line);
         if (value_line_keyword(block_line) == end) break;
         HANDLE_VALUES_LINE(block_line, lay.tuple, sets, values, lay.bounds, text);
     }
@@ -152,7 +149,7 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
         FATAL_MESSAGE({" ", "The FILE-directive in the " + std::string(kind) + "-block", "has no parameter.", " ",
              "Please correct."});
     const FixedText<FILE_NAME_LENGTH> name(r.line.sub(1, std::min(r.line_length, FILE_NAME_LENGTH)));
-    const std::int32_t unit = FREEFILE(VALUE_FILE_FIRST_UNIT);
+    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     if (!EXISTF(name.used(), unit))
         FATAL_MESSAGE({" ", "Directive:", "     " + file_line, "The FILE-directive in the " + std::string(kind) + "-block",
              "gives a filedescriptor but", "the file is not found.", " ", "Please correct."});
@@ -287,23 +284,23 @@ void TEST_VALUE_STRING(std::string_view field, std::int32_t k, const std::array<
     const float high = bounds[1];
     if (value >= low && value <= high) return;
 
-    MESSAGE_BODY("START", PROGRAM_ID);
-    line(" ");
-    line(text);
-    line("Value " + shown + " is not correct");
-    line(" ");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line(" ");
+    report_line(text);
+    report_line("Value " + shown + " is not correct");
+    report_line(" ");
     if (low < -NO_BOUND_LIMIT) {
-        line("It must be <=" + bound_text(high));
+        report_line("It must be <=" + bound_text(high));
     } else if (high > NO_BOUND_LIMIT) {
-        line("It must be >=" + bound_text(low));
+        report_line("It must be >=" + bound_text(low));
     } else {
-        line("It must be");
-        line("   >=" + bound_text(low));
-        line(" and");
-        line("   <=" + bound_text(high));
+        report_line("It must be");
+        report_line("   >=" + bound_text(low));
+        report_line(" and");
+        report_line("   <=" + bound_text(high));
     }
-    line(" ");
-    line("It is number " + std::to_string(k) + " in a tuple");
+    report_line(" ");
+    report_line("It is number " + std::to_string(k) + " in a tuple");
     END_FATAL_BOX();
 }
 

@@ -30,7 +30,6 @@ namespace ruvo {
 inline constexpr int VALUE_FIELD_LENGTH = 20;        // characters of one value
 inline constexpr int VALUE_FILE_LINE_LENGTH = 80;    // characters of a density or direction file line
 inline constexpr int COLLECTED_SET_LENGTH = 80;      // the fields of one set, joined by commas
-inline constexpr int VALUE_FILE_FIRST_UNIT = 100;    // first unit looked at for a density or direction file
 
 // What HANDLE_VALUES_LINE keeps between its calls: the fields of the set being filled, for the
 // debug report.

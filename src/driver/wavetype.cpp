@@ -26,56 +26,48 @@ namespace {
 // Room for the file name behind "FILE," in a block line.
 constexpr int BIMODAL_NAME_ROOM = LINE_LENGTH - 5;
 
-void line(std::string_view text) { PAGN2("NEWLINE", text); }
-
-void lines(std::initializer_list<std::string_view> texts) {
-    for (std::string_view t : texts) line(t);
-}
-
-std::string current_line_text() { return std::string(READER_DATA.line.sub(1, READER_DATA.line_length)); }
-
 [[noreturn]] void not_one_block(std::int32_t count) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "The number of WAVETYPE-blocks must be one."});
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "The number of WAVETYPE-blocks must be one."});
     if (count == 0)
-        lines({"No block found in the command file.", "It might be a typing failure."});
+        report_lines({"No block found in the command file.", "It might be a typing failure."});
     else
-        line("More than one block found in the command file.");
-    line("Please correct.");
+        report_line("More than one block found in the command file.");
+    report_line("Please correct.");
     END_FATAL_BOX();
 }
 
 [[noreturn]] void no_name() {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "No name found in the WAVETYPEline:", " "});
-    line("     " + current_line_text());
-    lines({" ", "Please correct."});
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "No name found in the WAVETYPEline:", " "});
+    report_line("     " + directive_text());
+    report_lines({" ", "Please correct."});
     END_FATAL_BOX();
 }
 
 [[noreturn]] void wrong_name(const std::string& wavetype_line) {
     const WavetypeData& w = WAVETYPE_DATA;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "No correct name found in the WAVETYPE line:", " "});
-    line("     " + wavetype_line);
-    lines({" ", "Correct names to be used:", " "});
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "No correct name found in the WAVETYPE line:", " "});
+    report_line("     " + wavetype_line);
+    report_lines({" ", "Correct names to be used:", " "});
     for (std::int32_t i = 1; i <= w.type_count; ++i) {
-        line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
-        if (i == 4) line("   TMA-SPECTRUM");
+        report_line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
+        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) report_line("   TMA-SPECTRUM");
     }
-    line(" ");
+    report_line(" ");
     END_FATAL_BOX();
 }
 
 [[noreturn]] void not_closed() {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
     END_FATAL_BOX();
 }
 
 [[noreturn]] void bimodal_block_too_long(std::int32_t count, std::int32_t added) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
            "The lines that read its DNS and DIR files need " + std::to_string(added) + " more,",
            "but the block may hold at most " + std::to_string(MAX_BLOCK_LINES) + " lines.", " ",
            "Please shorten the block."});
@@ -98,8 +90,7 @@ void add_bimodal_lines() {
     ReaderData& r = READER_DATA;
     WavetypeData& w = WAVETYPE_DATA;
 
-    r.restart = true;
-    const bool has_shortcrested = ZOEK("SHORTCRESTED");
+    const bool has_shortcrested = find_from_top("SHORTCRESTED");
 
     auto file_line = [&w](std::string_view extension) {
         GUMEXT(w.bimodal_file.span(), w.bimodal_file_length, extension);
@@ -131,11 +122,6 @@ void add_bimodal_lines() {
     r.block_line_count = n + growth;
 }
 
-bool search_from_top(std::string_view key) {
-    READER_DATA.restart = true;
-    return ZOEK(key);
-}
-
 // A COMPONENT line that gives an angle: a bare field ANGLE or a named field ANGLE=value.
 bool component_has_angle(std::string_view component_line, std::int32_t length) {
     if (PAR("ANGLE", component_line)) return true;
@@ -158,15 +144,15 @@ struct CrestWish {
 CrestWish crest_wish(bool shortcrested_allowed) {
     WavetypeData& w = WAVETYPE_DATA;
     CrestWish c;
-    if (search_from_top("LONGCRESTED")) {
+    if (find_from_top("LONGCRESTED")) {
         c.wish = true;
         w.type_word = "LONGCRESTED";
         c.ignorable = true;
-        c.angle_given = search_from_top("ANGLE");
-    } else if (search_from_top("SHORTCRESTED")) {
+        c.angle_given = find_from_top("ANGLE");
+    } else if (find_from_top("SHORTCRESTED")) {
         if (!shortcrested_allowed) {
-            MESSAGE_BODY("START", PROGRAM_ID);
-            lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
+            MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+            report_lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
                    " "});
             END_FATAL_BOX();
         }
@@ -174,9 +160,9 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         w.type_word = "SHORTCRESTED";
         c.angle_given = true;
     }
-    if (w.bimodal && w.wave_type == 5 && !(w.type_word == "SHORTCRESTED")) {
-        MESSAGE_BODY("START", PROGRAM_ID);
-        lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
+    if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !(w.type_word == "SHORTCRESTED")) {
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        report_lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
                " "});
         END_FATAL_BOX();
     }
@@ -197,7 +183,7 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
     std::int32_t count = 0;
     FixedText<LINE_LENGTH> found;
     std::int32_t found_length = 0;
-    while (OPDR("WAVETYPE", lu, found.span(), found_length, "CHANGE")) {
+    while (OPDR("WAVETYPE", lu, found.span(), found_length, ReaderMode::CHANGE)) {
         if (count < 2) ++count;
         r.line = found.view();
         r.line_length = found_length;
@@ -216,21 +202,20 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
         w.tma = false;
         if (w.wave_type == 0) {
             if (name == "TMA-SPECTRUM") {
-                w.wave_type = 4;
+                w.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
                 w.tma = true;
             } else if (name == "BIMODALSEAS") {
                 w.wave_type = table_entry("PRESCRIBED-SPECTRUM");
             }
-            if (w.wave_type == 0) wrong_name(current_line_text());
+            if (w.wave_type == 0) wrong_name(directive_text());
         }
     }
 
-    UNITS().rewind(lu);
-    OPDR("WAVETYPE", lu, r.line.span(), r.line_length, "CHANGE");
-    if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, "CHANGE")) not_closed();
+    find_directive(lu, "WAVETYPE");
+    if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE)) not_closed();
 
     UNITS().rewind(lu);
-    VULREG("WAVETYPE", "END:WAVETYPE", lu, " ", "CHANGE");
+    VULREG("WAVETYPE", "END:WAVETYPE", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
 
     if (w.bimodal) add_bimodal_lines();
 }
@@ -245,11 +230,11 @@ void DIRECTIONAL_OK() {
 
     CrestWish c;
     switch (w.wave_type) {
-        case 1:
+        case WAVE_TYPE_REGULAR:
             c.ignorable = true;
             c.wish = c.angle_given = ZOEK("ANGLE");
             break;
-        case 2:
+        case WAVE_TYPE_MULTI_CHROMATIC:
             c.ignorable = true;
             while (ZOEK("COMPONENT")) {
                 const std::int32_t k = r.current_line;
@@ -259,13 +244,13 @@ void DIRECTIONAL_OK() {
                 }
             }
             break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
+        case WAVE_TYPE_PM_SPECTRUM:
+        case WAVE_TYPE_JONSWAP_SPECTRUM:
+        case WAVE_TYPE_PRESCRIBED_SPECTRUM:
+        case WAVE_TYPE_USER_SPECTRUM:
             c = crest_wish(true);
             break;
-        case 7:
+        case WAVE_TYPE_MEASUREMENT:
             c = crest_wish(false);
             break;
         default:
@@ -287,40 +272,40 @@ void DIRECTIONAL_OK() {
             cannot = b;
         }
     }
-    const bool sine_waves = w.wave_type == 1 || w.wave_type == 2;
+    const bool sine_waves = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
     const std::string word(w.type_word.used());
 
     if (c.angle_given && !any) {
-        MESSAGE_BODY("START", PROGRAM_ID);
-        line(" ");
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        report_line(" ");
         if (sine_waves)
-            lines({"Asked for directional wave generation,", "but no board can be used for it."});
+            report_lines({"Asked for directional wave generation,", "but no board can be used for it."});
         else
-            lines({"Asked for " + word + " generation,", "but no board can be used for directional generation."});
-        line(" ");
+            report_lines({"Asked for " + word + " generation,", "but no board can be used for directional generation."});
+        report_line(" ");
         if (BOARD_DATA.board_count != 2 && c.ignorable) {
-            lines({"The angle information is ignored so", "the program does not stop."});
-            MESSAGE_BODY("END", PROGRAM_ID);
+            report_lines({"The angle information is ignored so", "the program does not stop."});
+            MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
             w.angles_ignored = true;
             return;
         }
-        line("The information is such that directional generation is wanted.");
+        report_line("The information is such that directional generation is wanted.");
         END_FATAL_BOX();
     }
     if (!c.angle_given || all) return;
 
     // Two boards, one of which can generate directional waves. For regular and multi-chromatic
     // waves the type word holds no crest type, so the box words the wish as message G does.
-    MESSAGE_BODY("START", PROGRAM_ID);
-    lines({" ", "Information", "^^^^^^^^^^^"});
-    line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
-    line(" ");
-    line("Wave board \"" + board_name(cannot) + "\" can not be");
-    line("used for directional generation.");
-    line(" ");
-    line("Wave board \"" + board_name(can) + "\" can be used");
-    lines({"for directional generation,", "so the program does NOT stop."});
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "Information", "^^^^^^^^^^^"});
+    report_line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
+    report_line(" ");
+    report_line("Wave board \"" + board_name(cannot) + "\" can not be");
+    report_line("used for directional generation.");
+    report_line(" ");
+    report_line("Wave board \"" + board_name(can) + "\" can be used");
+    report_lines({"for directional generation,", "so the program does NOT stop."});
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 }  // namespace ruvo

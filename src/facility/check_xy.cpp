@@ -10,7 +10,7 @@ namespace ruvo {
 void CHECK_XY() {
     POSITION_DATA.board_distance.fill(0.0f);
     POSITION_DATA.given = true;
-    PAGN2("NEWLINE", "CHECK_XY: the check of the point of generation is not built yet.");
+    PAGN2(PageWord::NEWLINE, "CHECK_XY: the check of the point of generation is not built yet.");
 }
 
 }  // namespace ruvo

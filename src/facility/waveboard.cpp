@@ -27,7 +27,7 @@ void WAVEBOARD() {
     KFACTOR_DATA.k(1, 1) = DEFAULT_K_FACTOR;
 
     SIDEWALL_DATA.selected_board = 1;
-    PAGN2("NEWLINE", "WAVEBOARD: the facility description is not built yet.");
+    PAGN2(PageWord::NEWLINE, "WAVEBOARD: the facility description is not built yet.");
 }
 
 }  // namespace ruvo

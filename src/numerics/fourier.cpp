@@ -8,6 +8,7 @@
 #include "FFT/fft.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
+#include "driver/constants.hpp"
 #include "driver/records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -37,8 +38,7 @@ int find_entry(std::string_view variable) {
                "  the module is higher than the maximum allowed", " ", "    WARN the Administrator.", " "});
 }
 
-// One debug-file record: a blank, then the items.
-void debug_line(const std::string& items) { UNITS().write_record(DEBUG_DATA.unit, " " + items); }
+void debug_line(const std::string& items) { DEBUG_RECORD(items); }
 
 bool tracing() { return DEBUG_DATA.trace_fourier; }
 

@@ -21,12 +21,12 @@ constexpr int POLINT_TABLE_SIZE = 10;
 }
 
 [[noreturn]] void qromb_failure() {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Too much steps in the integration");
-    PAGN2("NEWLINE", "with QROMB.");
-    PAGN2("NEWLINE", "Warn administrator.");
-    PAGN2("NEWLINE", " ");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Too much steps in the integration");
+    PAGN2(PageWord::NEWLINE, "with QROMB.");
+    PAGN2(PageWord::NEWLINE, "Warn administrator.");
+    PAGN2(PageWord::NEWLINE, " ");
     END_FATAL_BOX();
 }
 

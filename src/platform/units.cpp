@@ -346,6 +346,10 @@ void Units::close_all() {
     for (auto& [unit, c] : impl_->table) impl_->close_connection(c, false);
     impl_->table.clear();
     impl_->preconnect();
+    impl_->error_sink = nullptr;
+    impl_->output_sink = nullptr;
+    impl_->input_source = nullptr;
+    impl_->last_error = 0;
 }
 
 bool Units::connected(int unit) const { return impl_->find(unit) != nullptr; }

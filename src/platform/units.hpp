@@ -68,7 +68,7 @@ public:
     // Closes the unit (deleting the file when asked or when opened delete-on-close). 0 on success.
     int close(int unit, bool delete_file = false);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
-    // end of a run, and the start of a fresh one).
+    // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
     void close_all();
     // Closes every file unit; the standard streams stay as they are. Returns the first write,
     // flush or close of a file unit that failed since the last close_files or close_all (these

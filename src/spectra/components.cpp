@@ -65,9 +65,9 @@ void ASSIGN_ENERGY(FArray1<std::complex<float>>& C, std::int32_t, FArray2<float>
                    const DoubleFunction& density) {
     const std::vector<std::string> faults = range_faults();
     if (!faults.empty()) {
-        MESSAGE_BODY("START", PROGRAM_ID);
-        for (const std::string& line : faults) PAGN2("NEWLINE", line);
-        PAGN2("NEWLINE", "Please correct.");
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        for (const std::string& line : faults) PAGN2(PageWord::NEWLINE, line);
+        PAGN2(PageWord::NEWLINE, "Please correct.");
         END_FATAL_BOX();
     }
 

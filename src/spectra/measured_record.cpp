@@ -109,7 +109,7 @@ void MEASURED_SPECTRUM(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL
     }
     const std::int32_t s = m.samples_to_read;
     if (m.file_kind == "ASCII") read_record(C, s);
-    PAGN2("PROGRESS", "Make the measurement available.");
+    PAGN2(PageWord::PROGRESS, "Make the measurement available.");
     join_ends(C, s, m.smoothing_samples);
 
     for (std::int32_t i = 1; i <= NDIM; ++i) {

@@ -43,7 +43,7 @@ public:
                 if (have_ && value_line_keyword(text_.used()) == other) have_ = next_file_line();
             }
         } else {
-            sizing::find_from_top("DENSITY");
+            find_from_top("DENSITY");
             block_line_ = READER_DATA.current_line;
             have_ = next_block_line();
         }

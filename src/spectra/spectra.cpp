@@ -5,13 +5,12 @@
 
 namespace ruvo {
 
-void BIMODALSEAS() { PAGN2("NEWLINE", "BIMODALSEAS: bimodal seas are not built yet."); }
+void BIMODALSEAS() { PAGN2(PageWord::NEWLINE, "BIMODALSEAS: bimodal seas are not built yet."); }
 
 void GROUP_SERIES(FArray2<float>&, std::int32_t, std::int64_t&) {
-    PAGN2("PROGRESS", "Find the group series");
-    READER_DATA.restart = true;
-    if (!ZOEK("GROUP-SERIES")) return;
-    PAGN2("NEWLINE", "GROUP_SERIES: the wave-group series is not built yet.");
+    PAGN2(PageWord::PROGRESS, "Find the group series");
+    if (!find_from_top("GROUP-SERIES")) return;
+    PAGN2(PageWord::NEWLINE, "GROUP_SERIES: the wave-group series is not built yet.");
 }
 
 }  // namespace ruvo

@@ -25,7 +25,6 @@
 namespace ruvo {
 namespace {
 
-using sizing::find_from_top;
 using sizing::found_line;
 
 constexpr float HM0_MIN = 0.001f;
@@ -42,12 +41,12 @@ constexpr float DEFAULT_SIGMA_HIGH = 0.09f;
 
 // A fatal box of the directives: its first line names the directive and the spectrum.
 [[noreturn]] void refuse(const std::string& opening, std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", opening + spectra::spectrum_name() + " wave type,");
-    for (std::string_view line : lines) PAGN2("NEWLINE", line);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, opening + spectra::spectrum_name() + " wave type,");
+    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
@@ -94,7 +93,7 @@ void read_extend() {
 
 void read_precision_or_cut_off(std::int32_t wave_type) {
     SpectrumData& s = SPECTRUM_DATA;
-    if (wave_type != 5) {
+    if (wave_type != WAVE_TYPE_PRESCRIBED_SPECTRUM) {
         s.precision = 0.99f;
         if (find_from_top("PRECISION")) s.precision = sizing::line_value(PRECISION_MIN, PRECISION_MAX);
         debug("Precision      :", s.precision);
@@ -160,7 +159,7 @@ void read_phase_table(FArray2<float>& PHASE_BLOCK, std::int32_t phase_rows) {
     const std::int32_t rows = std::min(VALUE_SET_DATA.phase_sets, phase_rows);
     std::int32_t values = 0;
     for (std::int32_t i = r.current_line + 1; i <= std::min(r.block_line_count, MAX_BLOCK_LINES); ++i) {
-        const std::string line(r.block_line(i).sub(1, std::clamp(r.block_line_length(i), 0, LINE_LENGTH)));
+        const std::string line(block_line_text(i));
         FixedText<LINE_LENGTH> first;
         std::int32_t n = -1;
         PARAM(line, static_cast<std::int32_t>(line.size()), 1, first.span(), n, ",");
@@ -189,14 +188,14 @@ void check_user_results() {
     const bool height = s.hm0 < 0.0f;
     const bool peak = s.peak_frequency < 0.0f || s.peak_period < 0.0f;
     if (!height && !peak) return;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "The User function for the spectrum");
-    PAGN2("NEWLINE", "did  not set the variable(s):");
-    if (height) PAGN2("NEWLINE", "   The Hm0 variable.");
-    if (peak) PAGN2("NEWLINE", "   The Fp and Tp variable.");
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "The User function for the spectrum");
+    PAGN2(PageWord::NEWLINE, "did  not set the variable(s):");
+    if (height) PAGN2(PageWord::NEWLINE, "   The Hm0 variable.");
+    if (peak) PAGN2(PageWord::NEWLINE, "   The Fp and Tp variable.");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
@@ -211,7 +210,7 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
     GridData& g = GRID_DATA;
     const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
 
-    PAGN2("PROGRESS", "Compute the wave. Get additional information");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Get additional information");
     if (DEBUG_DATA.report) {
         DEBUG_RECORD(" ");
         DEBUG_RECORD("Spectral information");
@@ -223,25 +222,25 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
     read_precision_or_cut_off(wave_type);
     s.peak_frequency = -1.0f;
     s.peak_period = -1.0f;
-    if (wave_type == 3 || wave_type == 4) read_peak();
-    if (wave_type == 4) read_gamma_and_sigma();
+    if (wave_type == WAVE_TYPE_PM_SPECTRUM || wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) read_peak();
+    if (wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) read_gamma_and_sigma();
     if (s.random_method.sub(1, 5) == "TABLE") read_phase_table(PHASE_BLOCK, phase_rows);
 
     C.fill({0.0f, 0.0f});
     s.maximum_frequency_handled = false;
-    PAGN2("PROGRESS", "Compute the wave. Fill the arrays.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Fill the arrays.");
     switch (wave_type) {
-    case 3:
+    case WAVE_TYPE_PM_SPECTRUM:
         PM_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
         break;
-    case 4:
+    case WAVE_TYPE_JONSWAP_SPECTRUM:
         JONSWAP_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
         break;
-    case 5:
+    case WAVE_TYPE_PRESCRIBED_SPECTRUM:
         PRESCRIBED_SPECTRAL(C, NDIM, DENSITY_FREQUENCY, DENSITY_VALUE, DENSITY_PHASE, DENSITY_PHASE_FREQUENCY,
                             PHASE_BLOCK, phase_rows);
         break;
-    case 6:
+    case WAVE_TYPE_USER_SPECTRUM:
         g.frequency_low = -1.0f;
         g.frequency_high = -1.0f;
         g.first_component = -1;
@@ -255,11 +254,11 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         break;
     }
 
-    PAGN2("PROGRESS", "Compute the wave. Make the time signal.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Make the time signal.");
     FOUR2(reinterpret_cast<float*>(C.data()), 2 * g.N_IN_SPECTRUM);
 
     // Sample 2k-1 of the series at half the time step goes to column 1, sample 2k to column 2.
-    PAGN2("PROGRESS", "Compute the wave. Rearrange the arrays.");
+    PAGN2(PageWord::PROGRESS, "Compute the wave. Rearrange the arrays.");
     for (std::int32_t k = 1; k <= NDIM; ++k) {
         SPECTRAL_SIGNAL(k, 1) = C(k).real();
         SPECTRAL_SIGNAL(k, 2) = C(k).imag();

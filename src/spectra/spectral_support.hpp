@@ -19,9 +19,9 @@ namespace ruvo::spectra {
 
 // A warning box of LINES under the program's name; the run goes on.
 inline void warning_box(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY("START", PROGRAM_ID);
-    for (std::string_view line : lines) PAGN2("NEWLINE", line);
-    MESSAGE_BODY("END", PROGRAM_ID);
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 // 2 pi as the spectrum routines form it: 8 atan(1) in single precision.
@@ -31,8 +31,8 @@ inline float two_pi() { return 8.0f * std::atan(1.0f); }
 // spectrum with the finite-depth factor, else the name of the wave type.
 inline std::string spectrum_name() {
     const WavetypeData& w = WAVETYPE_DATA;
-    if (w.tma && w.wave_type == 4) return "TMA-spectrum";
-    if (w.wave_type < 1 || w.wave_type > MAX_WAVE_TYPES) return {};
+    if (w.tma && w.wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) return "TMA-spectrum";
+    if (w.wave_type < WAVE_TYPE_REGULAR || w.wave_type > MAX_WAVE_TYPES) return {};
     return w.type_name(w.wave_type).str();
 }
 

@@ -27,7 +27,6 @@ constexpr std::int32_t NEEDED_PARAMETERS = 4;
 constexpr double BAND_LEVEL = 10000.0;               // the band: density above peak / BAND_LEVEL
 constexpr std::int32_t CUT_START_INDEX = 2000000;
 constexpr float HM0_FACTOR = 4.0004f;
-constexpr std::int32_t SPECTRUM_FILE_FIRST_UNIT = 100;
 
 using sizing::found_line;
 
@@ -52,13 +51,13 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
             faults.push_back(head + " is not above 0.");
     }
     if (faults.empty()) return;
-    MESSAGE_BODY("START", PROGRAM_ID);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "The USER-SPECTRUM needs the SPECTRUM-PARAMETER");
-    PAGN2("NEWLINE", "directives 1 to 4, each with a value above 0:");
-    for (const std::string& line : faults) PAGN2("NEWLINE", line);
-    PAGN2("NEWLINE", " ");
-    PAGN2("NEWLINE", "Please correct.");
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "The USER-SPECTRUM needs the SPECTRUM-PARAMETER");
+    PAGN2(PageWord::NEWLINE, "directives 1 to 4, each with a value above 0:");
+    for (const std::string& line : faults) PAGN2(PageWord::NEWLINE, line);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
 
@@ -96,7 +95,7 @@ void USER_PARAMETERS(FArray1<float>& parameters, FArray1<FixedText<20>>& names, 
 void SPECTRUM_FILE() {
     UserSpectrumData& u = USER_SPECTRUM_DATA;
     u.spectrum_file_open = false;
-    if (!sizing::find_from_top("SPECTRUM-FILE")) return;
+    if (!find_from_top("SPECTRUM-FILE")) return;
     const std::string line(found_line());
     FixedText<LINE_LENGTH> name;
     std::int32_t length = -1;
@@ -108,7 +107,7 @@ void SPECTRUM_FILE() {
         FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "does not exist.", " ",
                        "Please correct."});
 
-    const std::int32_t unit = FREEFILE(SPECTRUM_FILE_FIRST_UNIT);
+    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = file;
     how.status = UnitStatus::Old;

@@ -211,8 +211,8 @@ TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
         setup.entry = [] {
             INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
             PAGE_DATA.progress_retry_seconds = 3600.0;   // a wait would never end here
-            PAGN2("PROGRESS", "Read information.");
-            PAGN2("PROGRESS", "Compute the wave.");
+            PAGN2(PageWord::PROGRESS, "Read information.");
+            PAGN2(PageWord::PROGRESS, "Compute the wave.");
             ENDPR();
             STOP_RUN_TEXT(NORMAL_END);
         };

@@ -19,7 +19,7 @@ namespace {
 class KeywordReaderTest : public test::ReaderRun {
 protected:
     // Every line SLEZEN gives until the end of the file, as text of its NCHARS characters.
-    std::vector<std::string> directive_lines(int lu, std::string_view mode) {
+    std::vector<std::string> directive_lines(int lu, ReaderMode mode) {
         std::vector<std::string> lines;
         FixedText<LINE_LENGTH> line;
         std::int32_t n = -7;
@@ -46,29 +46,22 @@ using Lines = std::vector<std::string>;
 
 TEST_F(KeywordReaderTest, CommentsBlankLinesAndCleaningByMode) {
     int lu = open_fixture("reader_comments.kdf");
-    EXPECT_EQ(directive_lines(lu, "CHANGE"), (Lines{"DEPTH,2.5M", "TITLE,`MYFILE.DAT`", "TITLE2,MY FILE"}));
+    EXPECT_EQ(directive_lines(lu, ReaderMode::CHANGE), (Lines{"DEPTH,2.5M", "TITLE,`MYFILE.DAT`", "TITLE2,MY FILE"}));
 
     UNITS().rewind(lu);
-    EXPECT_EQ(directive_lines(lu, "NOCHNG"), (Lines{"depth , 2.5 m", "title,`my file.dat`", "title2,my$file"}));
+    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"depth , 2.5 m", "title,`my file.dat`", "title2,my$file"}));
 
     // Data lines: only a '*' in column 1 makes a comment; case and inner blanks stay.
     UNITS().rewind(lu);
     EXPECT_EQ(data_lines(lu), (Lines{"* note", "depth , 2.5 m", "title,`my file.dat`", "title2,my$file"}));
 }
 
-TEST_F(KeywordReaderTest, ModeWordsOtherThanNochngChange) {
-    int lu = open_fixture("reader_comments.kdf");
-    EXPECT_EQ(directive_lines(lu, "nochng").front(), "DEPTH,2.5M");
-    UNITS().rewind(lu);
-    EXPECT_EQ(directive_lines(lu, "NOCHNG-EXTRA").front(), "depth , 2.5 m");   // first 6 characters count
-}
-
 TEST_F(KeywordReaderTest, TabsAndControlCharacters) {
     // Lines: A<tab>B / <tab>*X / three tabs / c<1>d<127><233> / E,1<NUL><NUL>
     int lu = open_fixture("reader_tabs.kdf");
-    EXPECT_EQ(directive_lines(lu, "CHANGE"), (Lines{"A B", " *X", "   ", "C D  ", "E,1"}));
+    EXPECT_EQ(directive_lines(lu, ReaderMode::CHANGE), (Lines{"A B", " *X", "   ", "C D  ", "E,1"}));
     UNITS().rewind(lu);
-    EXPECT_EQ(directive_lines(lu, "NOCHNG"), (Lines{"A$B", "$*X", "$$$", "c$d$$", "E,1"}));
+    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"A$B", "$*X", "$$$", "c$d$$", "E,1"}));
     UNITS().rewind(lu);
     EXPECT_EQ(data_lines(lu), (Lines{"A B", "*X", "", "c d", "E,1"}));
 }
@@ -76,13 +69,13 @@ TEST_F(KeywordReaderTest, TabsAndControlCharacters) {
 TEST_F(KeywordReaderTest, EndOfFileAndUnitsThatCannotBeRead) {
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 17;
-    EXPECT_FALSE(SLEZEN(99, line, n, "CHANGE"));   // nothing connected
+    EXPECT_FALSE(SLEZEN(99, line, n, ReaderMode::CHANGE));   // nothing connected
     EXPECT_FALSE(PLEZEN(99, line, n));
     int lu = open_fixture("reader_noend.kdf");
-    while (SLEZEN(lu, line, n, "CHANGE")) {
+    while (SLEZEN(lu, line, n, ReaderMode::CHANGE)) {
     }
     n = 17;
-    EXPECT_FALSE(SLEZEN(lu, line, n, "CHANGE"));
+    EXPECT_FALSE(SLEZEN(lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(n, 17);                              // left as it was
     EXPECT_EQ(report(), "");                       // nothing to tell the user
 }
@@ -91,20 +84,20 @@ TEST_F(KeywordReaderTest, OpdrFindsWholeKeywordsFromTheCurrentPosition) {
     int lu = open_fixture("reader_directives.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    ASSERT_TRUE(OPDR("depth", lu, line, n, "CHANGE"));   // not DEPTHS, not the comment
+    ASSERT_TRUE(OPDR("depth", lu, line, n, ReaderMode::CHANGE));   // not DEPTHS, not the comment
     EXPECT_EQ(line.str(), "DEPTH,1");
     EXPECT_EQ(n, 7);
-    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, "CHANGE"));   // NAME=value as field 1: compared by its value
+    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, ReaderMode::CHANGE));   // NAME=value as field 1: compared by its value
     EXPECT_EQ(line.str(), "NAME=DEPTH,3");
-    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, "CHANGE"));
+    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(line.str(), "DEPTH,4");
-    EXPECT_FALSE(OPDR("DEPTH", lu, line, n, "CHANGE"));
+    EXPECT_FALSE(OPDR("DEPTH", lu, line, n, ReaderMode::CHANGE));
 
     UNITS().rewind(lu);
-    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, "NOCHNG"));   // keyword matched without regard to case
+    ASSERT_TRUE(OPDR("DEPTH", lu, line, n, ReaderMode::NOCHNG));   // keyword matched without regard to case
     EXPECT_EQ(line.str(), "depth,1");
     UNITS().rewind(lu);
-    ASSERT_TRUE(OPDR("DEPTHS", lu, line, n, "CHANGE"));
+    ASSERT_TRUE(OPDR("DEPTHS", lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(line.str(), "DEPTHS,2.0");
 }
 
@@ -112,7 +105,7 @@ TEST_F(KeywordReaderTest, VulregCopiesABlockAndLeavesTheFileBehindIt) {
     int lu = open_fixture("reader_blocks.kdf");
     READER_DATA.restart = true;
     READER_DATA.current_line = 5;
-    VULREG("WAVEBOARD", "end:waveboard", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "end:waveboard", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     const ReaderData& r = READER_DATA;
     ASSERT_EQ(r.block_line_count, 8);
     EXPECT_EQ(block_line(1), "WAVEBOARD,NAME=B1");
@@ -125,7 +118,7 @@ TEST_F(KeywordReaderTest, VulregCopiesABlockAndLeavesTheFileBehindIt) {
 
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    ASSERT_TRUE(SLEZEN(lu, line, n, "CHANGE"));
+    ASSERT_TRUE(SLEZEN(lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(line.str(), "WAVETYPE");
 }
 
@@ -133,37 +126,37 @@ TEST_F(KeywordReaderTest, VulregWithoutNameOrEndName) {
     int lu = open_fixture("reader_blocks.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    ASSERT_TRUE(OPDR("WAVETYPE", lu, line, n, "CHANGE"));
-    VULREG(" ", "END:WAVETYPE", lu, "NEEDED", "CHANGE");   // from the current position
+    ASSERT_TRUE(OPDR("WAVETYPE", lu, line, n, ReaderMode::CHANGE));
+    VULREG(" ", "END:WAVETYPE", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);   // from the current position
     ASSERT_EQ(READER_DATA.block_line_count, 2);
     EXPECT_EQ(block_line(1), "JONSWAP");
     EXPECT_EQ(block_line(2), "END:WAVETYPE");
 
     UNITS().rewind(lu);
-    VULREG("WAVETYPE", "", lu, "NEEDED", "CHANGE");       // to the end of the file
+    VULREG("WAVETYPE", "", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);       // to the end of the file
     ASSERT_EQ(READER_DATA.block_line_count, 4);
     EXPECT_EQ(block_line(4), "TAIL,1");
 
     lu = open_fixture("reader_noend.kdf");                // an END line that is missing
-    VULREG("LIST", "END:LIST", lu, "NEEDED", "CHANGE");
+    VULREG("LIST", "END:LIST", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     EXPECT_EQ(READER_DATA.block_line_count, 3);
     EXPECT_EQ(report(), "");
 }
 
 TEST_F(KeywordReaderTest, VulregOfAMissingBlock) {
     int lu = open_fixture("reader_blocks.kdf");
-    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     READER_DATA.restart = true;
     READER_DATA.current_line = 3;
     UNITS().rewind(lu);
-    VULREG("NOSUCH", "END:NOSUCH", lu, "NONEED", "CHANGE");
+    VULREG("NOSUCH", "END:NOSUCH", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
     EXPECT_EQ(READER_DATA.block_line_count, 0);           // the old block is gone
     EXPECT_EQ(READER_DATA.current_line, 0);
     EXPECT_FALSE(READER_DATA.restart);
     EXPECT_EQ(report(), "");
 
     UNITS().rewind(lu);
-    EXPECT_STOP(1, VULREG("NOSUCH", "END:NOSUCH", lu, "NEEDED", "CHANGE"));
+    EXPECT_STOP(1, VULREG("NOSUCH", "END:NOSUCH", lu, BlockNeed::NEEDED, ReaderMode::CHANGE));
     const std::string r = report();
     EXPECT_NE(r.find("The next obliged information-block is not available.\n"
                      "    Start line : NOSUCH\n"
@@ -177,7 +170,7 @@ TEST_F(KeywordReaderTest, VulregOfAMissingBlock) {
 
 TEST_F(KeywordReaderTest, ABlockOfExactlyMaxLinesFits) {
     int lu = open_fixture("reader_block500.kdf");
-    VULREG("BIG", "END:BIG", lu, "NEEDED", "CHANGE");
+    VULREG("BIG", "END:BIG", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     ASSERT_EQ(READER_DATA.block_line_count, MAX_BLOCK_LINES);
     EXPECT_EQ(block_line(1), "BIG");
     EXPECT_EQ(block_line(499), "V,498");
@@ -201,7 +194,7 @@ TEST_F(KeywordReaderTest, ABlockOfOneLineMoreStopsTheRun) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.endname);
         int lu = open_fixture("reader_block501.kdf");   // the 501st line is the END line
         const std::size_t before = report().size();
-        EXPECT_STOP(1, VULREG(c.name, c.endname, lu, "NONEED", "CHANGE"));
+        EXPECT_STOP(1, VULREG(c.name, c.endname, lu, BlockNeed::NONEED, ReaderMode::CHANGE));
         const std::string r = report().substr(before);
         // Paging is off, so the blank line after the heading is written.
         EXPECT_NE(r.find("BLOCK :\n\n" + c.where +
@@ -215,7 +208,7 @@ TEST_F(KeywordReaderTest, ABlockOfOneLineMoreStopsTheRun) {
 
 TEST_F(KeywordReaderTest, ZoekAndRestart) {
     int lu = open_fixture("reader_blocks.kdf");
-    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     ReaderData& r = READER_DATA;
 
     r.restart = true;
@@ -237,7 +230,7 @@ TEST_F(KeywordReaderTest, ZoekAndRestart) {
 
 TEST_F(KeywordReaderTest, ZoekbfStopsAtItsStopLine) {
     int lu = open_fixture("reader_blocks.kdf");
-    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     ReaderData& r = READER_DATA;
 
     r.restart = true;
@@ -260,7 +253,7 @@ TEST_F(KeywordReaderTest, ZoekbfStopsAtItsStopLine) {
 
 TEST_F(KeywordReaderTest, SearchesSurviveABlockStateOutOfRange) {
     int lu = open_fixture("reader_blocks.kdf");
-    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     ReaderData& r = READER_DATA;
 
     r.current_line = -40;                           // a caller's garbage: searched from the top
@@ -313,7 +306,7 @@ TEST_F(KeywordReaderTest, ALineLongerThanEveryReaderReadsStopsTheRun) {
             FixedText<LINE_LENGTH> line;
             std::int32_t n = 0;
             auto read_all = [&] {
-                while (directive ? SLEZEN(INPUT_UNIT, line, n, "CHANGE") : PLEZEN(INPUT_UNIT, line, n)) {
+                while (directive ? SLEZEN(INPUT_UNIT, line, n, ReaderMode::CHANGE) : PLEZEN(INPUT_UNIT, line, n)) {
                 }
             };
             const std::string where = std::string(c.what) + (directive ? ", SLEZEN" : ", PLEZEN");
@@ -340,7 +333,7 @@ TEST_F(KeywordReaderTest, TheRefusalShowsTheLineAndWhatStandsBehindColumn100) {
     int lu = open_fixture("reader_long.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    EXPECT_STOP(10, OPDR("DEPTH", lu, line, n, "CHANGE"));
+    EXPECT_STOP(10, OPDR("DEPTH", lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(boxes(), (std::vector<test::BoxLines>{{"",
                                                       "Error in file:",
                                                       "   " + fixture("reader_long.kdf"),
@@ -360,7 +353,7 @@ TEST(KeywordReaderRun, ALongCommandFileLineEndsTheRunWithItsBox) {
     setup.entry = [] {
         INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
         UNITS().rewind(UNIT_DATA.command_unit);
-        OPDR("PERIOD", UNIT_DATA.command_unit, READER_DATA.line, READER_DATA.line_length, "CHANGE");
+        OPDR("PERIOD", UNIT_DATA.command_unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE);
         ENDPR();
         STOP_RUN_TEXT(NORMAL_END);
     };
@@ -383,7 +376,7 @@ TEST_F(KeywordReaderTest, ALongLineBeforeTheReportExistsIsRefusedOnStandardError
     int lu = open_fixture("reader_long.kdf");
     FixedText<LINE_LENGTH> line;
     std::int32_t n = 0;
-    EXPECT_STOP(10, SLEZEN(lu, line, n, "CHANGE"));
+    EXPECT_STOP(10, SLEZEN(lu, line, n, ReaderMode::CHANGE));
     UNITS().capture(0, nullptr);
     EXPECT_EQ(test::boxes_of(err).size(), 1u) << err;
     EXPECT_NE(err.find("\nLine 1 has more than 100 characters:\n"), std::string::npos) << err;
@@ -430,7 +423,7 @@ TEST_F(KeywordReaderTest, AHugeFileOfLongLinesIsRefusedAtItsFirstLine) {
 
 TEST_F(KeywordReaderTest, ResetEmptiesTheReader) {
     int lu = open_fixture("reader_blocks.kdf");
-    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, "NEEDED", "CHANGE");
+    VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
     READER_DATA.restart = true;
     reset_run_state();
     EXPECT_EQ(READER_DATA.block_line_count, 0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
@@ -37,8 +39,8 @@ protected:
         UNIT_DATA.report_unit = 11;
         UNIT_DATA.error_unit = 11;
         std::int32_t unit = 11;
-        SETLU(unit, "INIT");
-        PAGN2("INIT", "");
+        SETLU(unit, SetluWord::INIT);
+        PAGN2(PageWord::INIT, "");
     }
     void TearDown() override {
         reset_run_state();
@@ -52,10 +54,10 @@ protected:
 };
 
 TEST_F(MessageTest, HeadingNamesTheProgramWithoutTrailingBlanks) {
-    PAGN2("NEWLINE", "before");
-    MESSAGE_BODY("START", "TALVIREN   ");
-    PAGN2("NEWLINE", "Please correct.");
-    MESSAGE_BODY("END ", "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "before");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN   ");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
+    MESSAGE_BODY(BoxWord::END, "TALVIREN");
     const auto lines = report();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], " 09:05 AM Tuesday  5 July 2005.  program = TALVIREN Version 2.50");
@@ -65,24 +67,35 @@ TEST_F(MessageTest, HeadingNamesTheProgramWithoutTrailingBlanks) {
     EXPECT_EQ(lines[6], "**********");
 }
 
-TEST_F(MessageTest, ControlWithoutAValidWordIsACodingErrorWithStop1) {
+// A control word outside the list of its routine can only come from the program itself: it is a
+// coding error, which stops the run with stop code 1 and never passes silently.
+TEST_F(MessageTest, AControlWordOutsideItsListIsACodingErrorWithStop1) {
     struct Case {
-        std::string control;
         std::string first_line;
+        std::function<void()> call;
     };
     const std::vector<Case> cases = {
-        {"start", " MESSAGE_BODY>No correct type."},
-        {"STOP", " MESSAGE_BODY>No correct type."},
-        {"STARTED", " MESSAGE_BODY>No correct type."},
-        {"", " MESSAGE_BODY>No type."},
-        {"     ", " MESSAGE_BODY>No type."},
+        {" MESSAGE_BODY>No correct type.", [] { MESSAGE_BODY(static_cast<BoxWord>(7), "TALVIREN"); }},
+        {" PAGN2>No correct control word.", [] { PAGN2(static_cast<PageWord>(7), "lost"); }},
+        {" SETLU>No correct control word.",
+         [] {
+             std::int32_t unit = 11;
+             SETLU(unit, static_cast<SetluWord>(7));
+         }},
+        {" SLEZEN>No correct mode.",
+         [] {
+             FixedText<LINE_LENGTH> line;
+             std::int32_t n = 0;
+             SLEZEN(11, line, n, static_cast<ReaderMode>(7));
+         }},
+        {" VULREG>No correct need.", [] { VULREG("BLOCK", "END:BLOCK", 11, static_cast<BlockNeed>(7), ReaderMode::CHANGE); }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("control '" + c.control + "'");
+        SCOPED_TRACE(c.first_line);
         TearDown();
         SetUp();
-        PAGN2("NEWLINE", "before");
-        EXPECT_STOP(1, MESSAGE_BODY(c.control, "TALVIREN"));
+        PAGN2(PageWord::NEWLINE, "before");
+        EXPECT_STOP(1, c.call());
         const auto lines = report();
         ASSERT_GE(lines.size(), 7u);
         EXPECT_EQ(lines[3], "before");

@@ -60,14 +60,14 @@ protected:
 
     void start_report(const char* mode, int lines, bool separate_error_file = false) {
         NEWP(-1);
-        PAGN2("INIT", "");
+        PAGN2(PageWord::INIT, "");
         PAGE_DATA.mode = mode;
         PAGE_DATA.lines_per_page = lines;
         open_unit(REPORT_UNIT, "REPORT.OUT");
         UNIT_DATA.report_unit = REPORT_UNIT;
         std::int32_t unit = REPORT_UNIT;
-        SETLU(unit, "INIT");
-        PAGN2("INIT", "");
+        SETLU(unit, SetluWord::INIT);
+        PAGN2(PageWord::INIT, "");
         if (separate_error_file) {
             open_unit(ERROR_UNIT, "RUN.ERR");
             UNIT_DATA.error_unit = ERROR_UNIT;
@@ -87,14 +87,13 @@ protected:
 
 TEST_F(ReportTest, PagedReportHasHeadersFootersAndACompletedLastPage) {
     start_report("YE", 8);
-    PAGN2("NEWLINE", "line 1");
-    PAGN2("NEWLINE", "");            // blank: nothing written
-    PAGN2("NEWLINE", "line 2   ");   // trailing blanks are not written
-    PAGN2("WAIT", "not written");
-    PAGN2("newline", "lower case matches nothing");
-    PAGN2("NEWLINES", "line 3");     // only the leading characters count
-    for (int i = 4; i <= 7; ++i) PAGN2("NEWLINE", "line " + std::to_string(i));
-    PAGN2("NEWPAGE", "summary");     // completes page 3, then the next header
+    PAGN2(PageWord::NEWLINE, "line 1");
+    PAGN2(PageWord::NEWLINE, "");            // blank: nothing written
+    PAGN2(PageWord::NEWLINE, "line 2   ");   // trailing blanks are not written
+    PAGN2(PageWord::WAIT, "not written");
+    PAGN2(PageWord::NEWLINE, "line 3");
+    for (int i = 4; i <= 7; ++i) PAGN2(PageWord::NEWLINE, "line " + std::to_string(i));
+    PAGN2(PageWord::NEWPAGE, "summary");     // completes page 3, then the next header
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("report_ye.txt"));
 }
@@ -102,22 +101,22 @@ TEST_F(ReportTest, PagedReportHasHeadersFootersAndACompletedLastPage) {
 TEST_F(ReportTest, HeaderModeRepeatsTheHeaderWithoutFooterOrFiller) {
     start_report("HD", 6);
     for (int i = 1; i <= 6; ++i) {
-        PAGN2("NEWLINE", "line " + std::to_string(i));
-        PAGN2("NEWLINE", "   ");
+        PAGN2(PageWord::NEWLINE, "line " + std::to_string(i));
+        PAGN2(PageWord::NEWLINE, "   ");
     }
-    PAGN2("NEWLINE", "line 7");
+    PAGN2(PageWord::NEWLINE, "line 7");
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("report_hd.txt"));
 }
 
 TEST_F(ReportTest, UnpagedReportHasOneHeaderAndKeepsBlankLines) {
     start_report("NO", 6);
-    PAGN2("NEWLINE", "line 1");
-    PAGN2("NEWLINE", "");
-    for (int i = 2; i <= 6; ++i) PAGN2("NEWLINE", "line " + std::to_string(i));
-    PAGN2("NEWPAGE", "new page word");
-    PAGN2("NEWLINE", "line 7");
-    PAGN2("NEWLINE", "");
+    PAGN2(PageWord::NEWLINE, "line 1");
+    PAGN2(PageWord::NEWLINE, "");
+    for (int i = 2; i <= 6; ++i) PAGN2(PageWord::NEWLINE, "line " + std::to_string(i));
+    PAGN2(PageWord::NEWPAGE, "new page word");
+    PAGN2(PageWord::NEWLINE, "line 7");
+    PAGN2(PageWord::NEWLINE, "");
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("report_no.txt"));
 }
@@ -143,8 +142,8 @@ TEST_F(ReportTest, FooterColumnsFollowTheDigitsOfThePageNumber) {
         SetUp();
         start_report("YE", 6);
         PAGE_DATA.page_number = c.page - 1;
-        PAGN2("NEWLINE", "a");
-        PAGN2("NEWLINE", "b");
+        PAGN2(PageWord::NEWLINE, "a");
+        PAGN2(PageWord::NEWLINE, "b");
         ENDPR();
         std::vector<std::string> expected = {"a", ""};
         if (!c.footer.empty()) expected.push_back(c.footer);
@@ -169,10 +168,10 @@ TEST_F(ReportTest, FooterColumnsFollowTheDigitsOfThePageNumber) {
 
 TEST_F(ReportTest, BlankLineAtAFullPageStillStartsTheNextPage) {
     start_report("YE", 8);
-    PAGN2("NEWPAGE", "first");   // a new page is pending: only the header comes before it
-    PAGN2("NEWLINE", "second");
-    PAGN2("NEWLINE", "third");   // the page is full
-    PAGN2("NEWLINE", "");
+    PAGN2(PageWord::NEWPAGE, "first");   // a new page is pending: only the header comes before it
+    PAGN2(PageWord::NEWLINE, "second");
+    PAGN2(PageWord::NEWLINE, "third");   // the page is full
+    PAGN2(PageWord::NEWLINE, "");
     ENDPR();
     const auto lines = lines_of(file("REPORT.OUT"));
     ASSERT_EQ(lines.size(), 8u + 9u);
@@ -185,14 +184,14 @@ TEST_F(ReportTest, BlankLineAtAFullPageStillStartsTheNextPage) {
 TEST_F(ReportTest, LongReportLineIsWrittenWhole) {
     start_report("YE", 56);
     const std::string line = std::string(100, 'x') + std::string(100, 'y');
-    PAGN2("NEWLINE", line);
+    PAGN2(PageWord::NEWLINE, line);
     EXPECT_EQ(lines_of(file("REPORT.OUT")).at(3), line);
 }
 
 TEST_F(ReportTest, FirstLineOfTheRunWritesAHeaderWithoutInit) {
     open_unit(REPORT_UNIT, "REPORT.OUT");
     PAGE_DATA.unit = REPORT_UNIT;
-    PAGN2("NEWLINE", "first");
+    PAGN2(PageWord::NEWLINE, "first");
     const auto lines = lines_of(file("REPORT.OUT"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], " 03:07 PM Wednesday 27 July 2005.  program = TALVIREN Version 1.00");
@@ -208,7 +207,7 @@ TEST_F(ReportTest, TooShortPagesNeverHangTheWriter) {
         TearDown();
         SetUp();
         start_report("YE", lines);
-        for (int i = 1; i <= 20; ++i) PAGN2("NEWLINE", "t" + std::to_string(i));
+        for (int i = 1; i <= 20; ++i) PAGN2(PageWord::NEWLINE, "t" + std::to_string(i));
         ENDPR();
         const auto all = lines_of(file("REPORT.OUT"));
         EXPECT_EQ(all.back(), blanks(74) + (lines == 5 ? "/2" : "/1"));
@@ -222,9 +221,9 @@ TEST_F(ReportTest, TooShortPagesNeverHangTheWriter) {
 // writer's pages are held to MAX_LINES_PER_PAGE lines, on both paths that fill a page.
 TEST_F(ReportTest, AbsurdPageLengthIsHeldToTheLongestPage) {
     start_report("YE", 2000000000);
-    PAGN2("NEWLINE", "first");
+    PAGN2(PageWord::NEWLINE, "first");
     ASSERT_EQ(PAGE_DATA.page_lines, MAX_LINES_PER_PAGE);   // before anything fills a page
-    PAGN2("NEWPAGE", "second");   // completes page 1 with blank lines
+    PAGN2(PageWord::NEWPAGE, "second");   // completes page 1 with blank lines
     ENDPR();
     const auto lines = lines_of(file("REPORT.OUT"));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>((MAX_LINES_PER_PAGE - 1) + (MAX_LINES_PER_PAGE + 1)));
@@ -236,7 +235,7 @@ TEST_F(ReportTest, AbsurdPageLengthIsHeldToTheLongestPage) {
 
 TEST_F(ReportTest, EndOfReportTwiceAddsNothing) {
     start_report("YE", 8);
-    PAGN2("NEWLINE", "x");
+    PAGN2(PageWord::NEWLINE, "x");
     ENDPR();
     const std::string once = file("REPORT.OUT");
     ENDPR();
@@ -254,30 +253,30 @@ TEST_F(ReportTest, EndOfReportRestoresTheScreen) {
 // ---- Boxed messages through the writer ----
 
 void fatal_box() {
-    MESSAGE_BODY("START", "TALVIREN");
-    PAGN2("NEWLINE", "Error found in:");
-    PAGN2("NEWLINE", "Please correct.");
-    MESSAGE_BODY("END", "TALVIREN");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
+    MESSAGE_BODY(BoxWord::END, "TALVIREN");
     ENDPR();
 }
 
 TEST_F(ReportTest, BoxInThePagedReportFollowsWithoutBlankLines) {
     start_report("YE", 10);
-    PAGN2("NEWLINE", "r1");
-    PAGN2("NEWLINE", "r2");
-    MESSAGE_BODY("START", "TALVIREN");
-    PAGN2("NEWLINE", "Error found in:");
-    PAGN2("NEWLINE", "   Directive: DEPTH,-1");
-    PAGN2("NEWLINE", "Please correct.");
-    MESSAGE_BODY("END", "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "r1");
+    PAGN2(PageWord::NEWLINE, "r2");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, "   Directive: DEPTH,-1");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
+    MESSAGE_BODY(BoxWord::END, "TALVIREN");
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("box_same_paged.txt"));
 }
 
 TEST_F(ReportTest, FatalBoxOnASeparateErrorFileLeavesBothFilesOnCompletedPages) {
     start_report("YE", 10, true);
-    PAGN2("NEWLINE", "r1");
-    PAGN2("NEWLINE", "r2");
+    PAGN2(PageWord::NEWLINE, "r1");
+    PAGN2(PageWord::NEWLINE, "r2");
     fatal_box();
     EXPECT_EQ(file("REPORT.OUT"), golden("box_separate_paged_report.txt"));
     EXPECT_EQ(file("RUN.ERR"), golden("box_separate_paged_error.txt"));
@@ -285,15 +284,15 @@ TEST_F(ReportTest, FatalBoxOnASeparateErrorFileLeavesBothFilesOnCompletedPages) 
 
 TEST_F(ReportTest, ReportResumesOnANewPageAfterAWarningBox) {
     start_report("YE", 12, true);
-    PAGN2("NEWLINE", "r1");
-    MESSAGE_BODY("START", "TALVIREN");
-    PAGN2("NEWLINE", "WARNING");
-    PAGN2("NEWLINE", "=======");
-    PAGN2("NEWLINE", "");
-    PAGN2("NEWLINE", "The program does not stop.");
-    MESSAGE_BODY("END", "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "r1");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "WARNING");
+    PAGN2(PageWord::NEWLINE, "=======");
+    PAGN2(PageWord::NEWLINE, "");
+    PAGN2(PageWord::NEWLINE, "The program does not stop.");
+    MESSAGE_BODY(BoxWord::END, "TALVIREN");
     EXPECT_EQ(PAGE_DATA.unit, REPORT_UNIT);
-    PAGN2("NEWLINE", "r2");
+    PAGN2(PageWord::NEWLINE, "r2");
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("box_warning_paged_report.txt"));
     EXPECT_EQ(file("RUN.ERR"), golden("box_warning_paged_error.txt"));
@@ -301,19 +300,19 @@ TEST_F(ReportTest, ReportResumesOnANewPageAfterAWarningBox) {
 
 TEST_F(ReportTest, UnpagedBoxHasBlankLinesAroundIt) {
     start_report("NO", 10);
-    PAGN2("NEWLINE", "r1");
+    PAGN2(PageWord::NEWLINE, "r1");
     fatal_box();
     EXPECT_EQ(file("REPORT.OUT"), golden("box_same_unpaged.txt"));
 }
 
 TEST_F(ReportTest, UnpagedBoxOnASeparateErrorFile) {
     start_report("NO", 10, true);
-    PAGN2("NEWLINE", "r1");
-    MESSAGE_BODY("START", "TALVIREN");
-    PAGN2("NEWLINE", "Error found in:");
-    PAGN2("NEWLINE", "Please correct.");
-    MESSAGE_BODY("END", "TALVIREN");
-    PAGN2("NEWLINE", "r2");
+    PAGN2(PageWord::NEWLINE, "r1");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, "Please correct.");
+    MESSAGE_BODY(BoxWord::END, "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "r2");
     ENDPR();
     EXPECT_EQ(file("REPORT.OUT"), golden("box_separate_unpaged_report.txt"));
     EXPECT_EQ(file("RUN.ERR"), golden("box_separate_unpaged_error.txt"));
@@ -322,31 +321,29 @@ TEST_F(ReportTest, UnpagedBoxOnASeparateErrorFile) {
 TEST_F(ReportTest, SetAndResetHandTheUnitsOver) {
     start_report("YE", 10, true);
     std::int32_t unit = ERROR_UNIT;
-    SETLU(unit, "SET");
+    SETLU(unit, SetluWord::SET);
     EXPECT_EQ(PAGE_DATA.unit, ERROR_UNIT);
     EXPECT_TRUE(PAGE_DATA.file_name.str().ends_with("RUN.ERR"));
     unit = 0;
-    SETLU(unit, "RESET");
+    SETLU(unit, SetluWord::RESET);
     EXPECT_EQ(unit, ERROR_UNIT);   // the unit being left is handed back
     EXPECT_EQ(PAGE_DATA.unit, REPORT_UNIT);
     EXPECT_TRUE(PAGE_DATA.file_name.str().ends_with("REPORT.OUT"));
     // A second RESET, and a RESET without SET, have nothing to go back to.
     unit = 0;
-    SETLU(unit, "RESET");
+    SETLU(unit, SetluWord::RESET);
     EXPECT_EQ(PAGE_DATA.unit, REPORT_UNIT);
     EXPECT_EQ(unit, 0);
-    SETLU(unit, "OTHER");
-    EXPECT_EQ(PAGE_DATA.unit, REPORT_UNIT);
 }
 
 // ---- Esc ----
 
 TEST_F(ReportTest, EscEndsTheRunWithStop101AfterCompletingTheReport) {
     start_report("YE", 10);
-    PAGN2("NEWLINE", "r1");
+    PAGN2(PageWord::NEWLINE, "r1");
     script_keys(std::string("a") + KEY_ESC);
-    PAGN2("NEWLINE", "r2");   // takes 'a' and goes on
-    EXPECT_STOP(101, PAGN2("NEWLINE", "r3"));
+    PAGN2(PageWord::NEWLINE, "r2");   // takes 'a' and goes on
+    EXPECT_STOP(101, PAGN2(PageWord::NEWLINE, "r3"));
     const auto lines = lines_of(file("REPORT.OUT"));
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[5], "r3");
@@ -356,15 +353,15 @@ TEST_F(ReportTest, EscEndsTheRunWithStop101AfterCompletingTheReport) {
 TEST_F(ReportTest, EscIsTestedWhateverTheControlWord) {
     start_report("YE", 10);
     script_keys(std::string(1, KEY_ESC));
-    EXPECT_STOP(101, PAGN2("WAIT", ""));
+    EXPECT_STOP(101, PAGN2(PageWord::WAIT, ""));
 }
 
 TEST_F(ReportTest, EscDuringABoxCompletesTheErrorPageAndTheReportPage) {
     start_report("YE", 10, true);
-    PAGN2("NEWLINE", "r1");
-    MESSAGE_BODY("START", "TALVIREN");
+    PAGN2(PageWord::NEWLINE, "r1");
+    MESSAGE_BODY(BoxWord::START, "TALVIREN");
     script_keys(std::string(1, KEY_ESC));
-    EXPECT_STOP(101, PAGN2("NEWLINE", "Error found in:"));
+    EXPECT_STOP(101, PAGN2(PageWord::NEWLINE, "Error found in:"));
     const auto report = lines_of(file("REPORT.OUT"));
     const auto error = lines_of(file("RUN.ERR"));
     ASSERT_EQ(report.size(), 11u);
@@ -384,10 +381,10 @@ TEST_F(ReportTest, ReportThatCannotBeWrittenStopsWithCode13) {
     how.action = UnitAction::Read;
     ASSERT_EQ(UNITS().open(REPORT_UNIT, how), 0);
     std::int32_t unit = REPORT_UNIT;
-    SETLU(unit, "INIT");
+    SETLU(unit, SetluWord::INIT);
     std::string err;
     UNITS().capture(0, &err);
-    EXPECT_STOP(13, PAGN2("NEWLINE", "x"));
+    EXPECT_STOP(13, PAGN2(PageWord::NEWLINE, "x"));
     EXPECT_NE(err.find("cannot be written"), std::string::npos);
     EXPECT_EQ(lines_of(err).size(), 1u);
 }
@@ -400,7 +397,7 @@ TEST_F(ReportTest, ProgressTextIsCentredOnRow13AfterAStar) {
     PAGE_DATA.line_colour[1] = 2;
     screen_->put_text(3, 0, 7, "old text");
     const std::string text = "Reading the facility file";   // 25 characters
-    PAGN2("PROGRESS", text + "   ");
+    PAGN2(PageWord::PROGRESS, text + "   ");
     // col = (80 - 25) / 2 + 1 = 28: the star in column 28, the text from column 29.
     EXPECT_EQ(screen_->row_text(12), blanks(27) + "*" + text + blanks(80 - 28 - 25));
     EXPECT_EQ(screen_->attr_at(12, 27), 32 * 1 + 14);
@@ -408,14 +405,14 @@ TEST_F(ReportTest, ProgressTextIsCentredOnRow13AfterAStar) {
     EXPECT_EQ(screen_->row_text(3), blanks(80));   // the window was cleared
     EXPECT_EQ(screen_->background(), 2);
 
-    PAGN2("PROGRESS", "ab");   // the latest text only
+    PAGN2(PageWord::PROGRESS, "ab");   // the latest text only
     EXPECT_EQ(screen_->row_text(12), blanks(39) + "*ab" + blanks(38));
 }
 
 TEST_F(ReportTest, ProgressAttributeDefaultsTo15WhenTheHeadColoursGiveZero) {
     PAGE_DATA.head_colour[0] = 0;
     PAGE_DATA.head_colour[1] = 0;
-    PAGN2("PROGRESS", "x");
+    PAGN2(PageWord::PROGRESS, "x");
     EXPECT_EQ(screen_->attr_at(12, 40), 15);
 }
 
@@ -425,11 +422,11 @@ TEST_F(ReportTest, LongProgressTextIsCutTo80OnTheScreenAnd140InTheFile) {
     PAGE_DATA.progress_file = "PROG.TXT";
     std::string text;
     for (int i = 0; i < 200; ++i) text += static_cast<char>('a' + i % 26);
-    PAGN2("PROGRESS", text);
+    PAGN2(PageWord::PROGRESS, text);
     // The star in column 1, the text from column 2, cut at the window's last column but one.
     EXPECT_EQ(screen_->row_text(12), "*" + text.substr(0, 78) + " ");
     EXPECT_EQ(dir_.read("PROG.TXT"), text.substr(0, 140) + "\n");
-    PAGN2("PROGRESS", "next");
+    PAGN2(PageWord::PROGRESS, "next");
     EXPECT_EQ(dir_.read("PROG.TXT"), "next\n");   // the file holds the latest text only
 }
 
@@ -439,14 +436,14 @@ TEST_F(ReportTest, ProgressFileWithoutScreen) {
     PAGE_DATA.progress_unit = 7;
     PAGE_DATA.progress_file = "PROG.TXT";
     screen_->put_text(12, 0, 7, "untouched");
-    PAGN2("PROGRESS", "step one");
+    PAGN2(PageWord::PROGRESS, "step one");
     EXPECT_EQ(screen_->row_text(12).substr(0, 9), "untouched");
     EXPECT_EQ(dir_.read("PROG.TXT"), "step one\n");
 }
 
 TEST_F(ReportTest, BlankProgressTextShowsNothing) {
     screen_->put_text(12, 0, 7, "kept");
-    PAGN2("PROGRESS", "    ");
+    PAGN2(PageWord::PROGRESS, "    ");
     EXPECT_EQ(screen_->row_text(12).substr(0, 4), "kept");
 }
 
@@ -457,7 +454,7 @@ TEST_F(ReportTest, ProgressFileThatCannotBeOpenedIsSkippedWithOneLine) {
     PAGE_DATA.progress_retry_seconds = 0.05;
     std::string err;
     UNITS().capture(0, &err);
-    PAGN2("PROGRESS", "text");
+    PAGN2(PageWord::PROGRESS, "text");
     EXPECT_EQ(lines_of(err).size(), 1u);
     EXPECT_NE(err.find("NO_SUCH_DIR/PROG.TXT"), std::string::npos);
     EXPECT_EQ(screen_->row_text(12), blanks(38) + "*text" + blanks(37));   // the screen still shows it
@@ -465,7 +462,7 @@ TEST_F(ReportTest, ProgressFileThatCannotBeOpenedIsSkippedWithOneLine) {
     // Later texts try once and go on: no second retry period (it would last an hour here), no
     // second line.
     PAGE_DATA.progress_retry_seconds = 3600.0;
-    PAGN2("PROGRESS", "more");
+    PAGN2(PageWord::PROGRESS, "more");
     EXPECT_EQ(lines_of(err).size(), 1u);
 }
 

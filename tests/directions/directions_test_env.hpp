@@ -107,7 +107,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
         UNIT_DATA.command_unit = COMMAND_UNIT;
-        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, "NEEDED", "CHANGE");
+        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
     }
 
     // Runs STEP; a stop of the run is a test failure that shows the report.

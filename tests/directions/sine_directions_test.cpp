@@ -23,7 +23,7 @@ class SineDirections : public DirectionsRun {
 protected:
     void SetUp() override {
         DirectionsRun::SetUp();
-        WAVETYPE_DATA.wave_type = 2;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_MULTI_CHROMATIC;
         DIRECTIVE_DATA.reflection_compensation = false;
     }
     void components(std::initializer_list<Component> list) {
@@ -112,7 +112,7 @@ TEST_F(SineDirections, TheTwoBoardsChoiceIsRespected) {
 
 TEST_F(SineDirections, AComponentNoBoardCanMakeIsRefused) {
     components({{2.0f, true, 180.0f}});
-    WAVETYPE_DATA.wave_type = 1;
+    WAVETYPE_DATA.wave_type = WAVE_TYPE_REGULAR;
     EXPECT_EQ(refused(), (BoxLines{"", "It is not possible to generate the regular wave", "with the board configuration.", ""}));
     reset_run_state();
     SetUp();

@@ -139,7 +139,7 @@ TEST(AllocationLog, OnlyUnderAllocateYes) {
 TEST(WorkArrays, RegularWaves) {
     WorkArrays w;
     const auto log = log_of([&] {
-        WAVETYPE_DATA.wave_type = 1;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_REGULAR;
         COMPONENT_DATA.component_count = 3;
         COMPONENT_DATA.sample_count = 100;
         BOARD_DATA.board_count = 2;
@@ -177,7 +177,7 @@ TEST(WorkArrays, RegularWaves) {
 // has one row per component carrying energy (10 here), in which a board marks what it cannot make.
 TEST(WorkArrays, LongCrestedSpectrum) {
     const auto log = log_of([] {
-        WAVETYPE_DATA.wave_type = 3;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_PM_SPECTRUM;
         WAVETYPE_DATA.type_word = "LONGCRESTED";
         GRID_DATA.N_IN_SPECTRUM = 512;
         GRID_DATA.first_component = 2;
@@ -230,7 +230,7 @@ TEST(WorkArrays, LongCrestedSpectrum) {
 
 TEST(WorkArrays, PrescribedSpectrumWithItsDensityBlockAndPhaseTable) {
     const auto log = log_of([] {
-        WAVETYPE_DATA.wave_type = 5;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_PRESCRIBED_SPECTRUM;
         GRID_DATA.N_IN_SPECTRUM = 0;
         VALUE_SET_DATA.density_sets = 40;
         VALUE_SET_DATA.phase_sets = 7;
@@ -272,7 +272,7 @@ TEST(WorkArrays, UserSpectrumParameters) {
 
 TEST(WorkArrays, ShortCrestedFromADirectionTable) {
     const auto log = log_of([] {
-        WAVETYPE_DATA.wave_type = 4;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
         WAVETYPE_DATA.type_word = "SHORTCRESTED";
         SPREADING_DATA.direction_kind = "DIRECTION";
         SPREADING_DATA.allocation = "NARROW-BAND";
@@ -308,7 +308,7 @@ TEST(WorkArrays, ShortCrestedBySpreading) {
     for (const Case c : {Case{"NARROW-BAND", 30, "\"PHI\" and \"PERM\""}, Case{"SINGLE-FREQUENCY", 1, "\"PHI\" and \"PERM\" (dummy)"}}) {
         SCOPED_TRACE(c.allocation);
         const auto log = log_of([&] {
-            WAVETYPE_DATA.wave_type = 3;
+            WAVETYPE_DATA.wave_type = WAVE_TYPE_PM_SPECTRUM;
             WAVETYPE_DATA.type_word = "SHORTCRESTED";
             SPREADING_DATA.direction_kind = "SPREADING";
             SPREADING_DATA.allocation = c.allocation;
@@ -334,7 +334,7 @@ TEST(WorkArrays, MeasuredRecordTakesTheLargerExtent) {
     for (const Case c : {Case{100, 500, 500}, Case{100, 150, 202}}) {
         SCOPED_TRACE(c.samples_to_read);
         const auto log = log_of([&] {
-            WAVETYPE_DATA.wave_type = 7;
+            WAVETYPE_DATA.wave_type = WAVE_TYPE_MEASUREMENT;
             GRID_DATA.N_IN_SPECTRUM = c.n;
             MEASUREMENT_DATA.samples_to_read = c.samples_to_read;
             allocate_measured_arrays();
@@ -375,7 +375,7 @@ const std::vector<FailureCase> FAILURES = {
       "Tried to allocate      36 bytes to", "the \"BOARD_DIRECTIONS\"-array, but", "not enough memory.", ""}},
     {"density block of a prescribed spectrum",
      [] {
-         WAVETYPE_DATA.wave_type = 5;
+         WAVETYPE_DATA.wave_type = WAVE_TYPE_PRESCRIBED_SPECTRUM;
          VALUE_SET_DATA.density_sets = 40;
          WORK_ARRAYS.byte_limit = 100;
          allocate_spectral_arrays();
@@ -384,7 +384,7 @@ const std::vector<FailureCase> FAILURES = {
       "Tried to allocate     640 bytes to", "the \"PRESCR_...\"-array, but", "not enough memory.", ""}},
     {"PHI and PERM",
      [] {
-         WAVETYPE_DATA.wave_type = 3;
+         WAVETYPE_DATA.wave_type = WAVE_TYPE_PM_SPECTRUM;
          WAVETYPE_DATA.type_word = "SHORTCRESTED";
          SPREADING_DATA.direction_kind = "SPREADING";
          SPREADING_DATA.allocation = "NARROW-BAND";
@@ -409,7 +409,7 @@ TEST(FailedAllocation, StopsTheRunWithItsMessage) {
 
 TEST(FailedAllocation, IsLoggedBeforeTheRunStops) {
     const RunResult result = run_allocation([] {
-        WAVETYPE_DATA.wave_type = 3;
+        WAVETYPE_DATA.wave_type = WAVE_TYPE_PM_SPECTRUM;
         GRID_DATA.N_IN_SPECTRUM = 100;
         WORK_ARRAYS.byte_limit = 1000;
         allocate_spectral_arrays();

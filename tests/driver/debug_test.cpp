@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/constants.hpp"
 #include "driver/records.hpp"
+#include "platform/units.hpp"
 #include "driver_test_support.hpp"
 
 namespace ruvo::test {
@@ -119,6 +121,40 @@ TEST(DebugDirective, ADebugFileThatCannotBeMadeIsWarnedAboutAndTheRunGoesOn) {
     EXPECT_EQ(first_box(result.report), box);
     EXPECT_FALSE(d.report);
     EXPECT_FALSE(d.trace_allocation);
+}
+
+// Without an open debug file a debug record goes nowhere: not to standard error (unit 0 without a
+// DEBUG directive), not into a file that later took the unit of a debug file that could not be made.
+TEST(DebugRecord, WritesNothingWithoutAnOpenDebugFile) {
+    struct Case {
+        std::string command;
+        std::vector<RunFile> files;
+    };
+    const std::vector<Case> cases = {
+        {std::string(BASE), {}},
+        {"DEBUG,3\n" + std::string(BASE), {{"TALVIREN.DBG/KEEP", ""}}},
+    };
+    constexpr std::string_view RECORD = "a debug record without a debug file";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const RunResult result = run_directives(
+            c.command,
+            [&] {
+                if (DEBUG_DATA.unit > 0) {
+                    OpenSpec how;
+                    how.name = "OTHER.TXT";
+                    how.status = UnitStatus::Replace;
+                    how.action = UnitAction::Write;
+                    ASSERT_EQ(UNITS().open(DEBUG_DATA.unit, how), 0);
+                }
+                DEBUG_RECORD(RECORD);
+            },
+            c.files, {"OTHER.TXT"});
+        EXPECT_EQ(result.exit_status, 0) << result.report;
+        EXPECT_EQ(result.standard_error.find(RECORD), std::string::npos) << result.standard_error;
+        EXPECT_EQ(result.report.find(RECORD), std::string::npos);
+        for (const auto& [name, content] : result.files) EXPECT_EQ(content, "") << name;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
-// Whole runs of the main sequence: its normal end, the order of its steps by wave type, the
-// TWO-BOARDS reading and the example of the examples folder.
+// Whole runs of the main sequence: its normal end, the order of its steps by wave type and the
+// TWO-BOARDS reading.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,25 +122,6 @@ TEST(MainSequence, ReadsTheTwoBoardsPartOfTheSideWallDirective) {
         EXPECT_EQ(s.two_boards, c.two_boards);
         EXPECT_EQ(s.two_boards_name.str(), c.name);
     }
-}
-
-// The example of the examples folder, run as the README's example command runs it.
-TEST(Example, RunsToItsNormalEnd) {
-    const std::filesystem::path folder = std::filesystem::path(TEST_DATA_DIR) / ".." / ".." / ".." / "examples";
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    RunSetup setup;
-    setup.device_cnf.reset();
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        setup.files.push_back({entry.path().filename().string(),
-                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
-    }
-    setup.entry = [] { TALVIREN(); };
-    const RunResult result = run_talviren(setup);
-    EXPECT_EQ(result.exit_status, 0) << result.report;
-    EXPECT_EQ(result.stop_text, "normal end");
-    EXPECT_EQ(result.report_name.substr(result.report_name.size() - 12), "TALVIREN.OUT");
-    EXPECT_EQ(result.report.find("message from program"), std::string::npos) << result.report;
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST_F(SpectralSizing, ABimodalSeaIsSizedThroughItsDnsAndDirFiles) {
     DIRECTIONAL_OK();
     MEMORY_SPECTRA();
 
-    EXPECT_EQ(WAVETYPE_DATA.wave_type, 5);
+    EXPECT_EQ(WAVETYPE_DATA.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(WAVETYPE_DATA.type_word.str(), "SHORTCRESTED");
     EXPECT_EQ(SPREADING_DATA.direction_kind.str(), "DIRECTION");
     EXPECT_EQ(VALUE_SET_DATA.density_sets, 3);

@@ -51,7 +51,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
         UNIT_DATA.command_unit = COMMAND_UNIT;
-        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, "NEEDED", "CHANGE");
+        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
         WAVETYPE_DATA.wave_type = type;
     }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/utilities.hpp"
 #include "driver/constants_markers.hpp"
 #include "driver/density_random.hpp"
 #include "driver/records.hpp"
@@ -181,7 +182,7 @@ TEST_F(ValueSets, ADensityFileHeaderReplacesTheStartLine) {
     EXPECT_EQ(v.density_file_name.str(), "DENSITY_SEED_HEADER.DNS");
     // The file stays open for the spectrum routines.
     EXPECT_TRUE(UNITS().connected(v.density_unit));
-    EXPECT_GE(v.density_unit, VALUE_FILE_FIRST_UNIT);
+    EXPECT_GE(v.density_unit, FIRST_FREE_UNIT);
     EXPECT_TRUE(boxes().empty()) << report();
 }
 

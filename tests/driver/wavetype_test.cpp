@@ -160,7 +160,7 @@ TEST_F(BimodalLines, ABlockWithoutShortcrestedGrowsBySevenLines) {
         "FILE,SEAS/SEA1.DNS",   "END:DENSITY",                    "DIRECTION",    "FILE,SEAS/SEA1.DIR",
         "END:DIRECTION",        "END:WAVETYPE"};
     EXPECT_EQ(buffer(), expected);
-    EXPECT_EQ(WAVETYPE_DATA.wave_type, 5);
+    EXPECT_EQ(WAVETYPE_DATA.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(WAVETYPE_DATA.bimodal_file.str(), "SEAS/SEA1.DIR");
     EXPECT_EQ(WAVETYPE_DATA.bimodal_file_length, 13);
 }

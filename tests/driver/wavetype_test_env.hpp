@@ -67,7 +67,7 @@ protected:
     // it (wave type and TMA flag set). BODY lines end with '\n'.
     void block(std::string_view name, std::string_view body) {
         command("WAVETYPE," + std::string(name) + "\n" + std::string(body) + "END:WAVETYPE\n");
-        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, "NEEDED", "CHANGE");
+        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
         WAVETYPE_DATA.wave_type = 0;
         for (int i = 1; i <= WAVETYPE_DATA.type_count; ++i)
             if (WAVETYPE_DATA.type_name(i) == name) WAVETYPE_DATA.wave_type = i;

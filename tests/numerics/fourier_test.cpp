@@ -284,6 +284,7 @@ TEST_F(FourierRun, TraceLinesInTheDebugFile) {
     how.action = UnitAction::Write;
     ASSERT_EQ(UNITS().open(100, how), 0);
     DEBUG_DATA.unit = 100;
+    DEBUG_DATA.file_open = true;
     DEBUG_DATA.report = true;
     DEBUG_DATA.trace_fourier = true;
     std::vector<float> x = array_for(4);

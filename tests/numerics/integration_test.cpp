@@ -57,6 +57,39 @@ TEST(Qromb, ACubicConvergesAtTheFifthStage) {
     EXPECT_EQ(calls, 17);
 }
 
+// The step ratio: Romberg's method extrapolates in the square of the step, so with the step
+// halved each stage the abscissae h(j) that QROMB gives POLINT shrink by 1/4 a stage. For exp on
+// [0, 1] the trapezoid rule of stage j (step 2^(1-j)) errs by sum_k c_k x_j^k with x_j = 4^(1-j)
+// and c_k = B(2k)/(2k)! (e - 1) (Euler-Maclaurin). Neville's scheme starts at the point nearest
+// to 0, the last stage, so its last correction dS is the 5-point value minus the 4-point value of
+// the last four stages, whose error leads with |c_4| x_(j-3) x_(j-2) x_(j-1) x_j. The first stage
+// j >= 5 where that is below 1.0E-10 |S| is the stage QROMB stops at, having called the function
+// twice at stage 1 and 2^(j-2) times at each later stage. (A ratio of 1/2 would need 9 stages.)
+TEST(Qromb, TheStepRatioOfTheExtrapolationIsAQuarter) {
+    const double b8_over_8_factorial = (1.0 / 30.0) / 40320.0;   // |B8| / 8!
+    auto relative_correction = [&](int j) {
+        double product = 1.0;
+        for (int i = j - 3; i <= j; ++i) product *= std::pow(0.25, i - 1);
+        return b8_over_8_factorial * product;
+    };
+    int stage = 5;
+    while (relative_correction(stage) >= 1.0e-10) ++stage;
+    // The estimate decides clearly: a hundred times below the limit at the stage it picks.
+    ASSERT_LT(relative_correction(stage), 1.0e-12);
+    const int expected_calls = 2 + ((1 << (stage - 1)) - 1);   // 2 + 1 + 2 + ... + 2^(stage-2)
+
+    int calls = 0;
+    double s = 0.0;
+    QROMB(
+        [&](double x) {
+            ++calls;
+            return std::exp(x);
+        },
+        0.0, 1.0, s);
+    EXPECT_EQ(calls, expected_calls);
+    EXPECT_NEAR(s, std::numbers::e - 1.0, 1.0e-12);
+}
+
 TEST(Qromb, AnIntegralThatIsExactlyZeroHasConverged) {
     // A narrow function that is zero wherever it is sampled, and a function zero everywhere.
     double s = 1.0;

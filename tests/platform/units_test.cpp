@@ -279,16 +279,34 @@ TEST(Units, AFileThatIsReadIsNeverOpenedForWritingOnAnotherUnit) {
     EXPECT_EQ(units.open(7, replace), 0);
 }
 
+// A file that may not be written, opened for reading and writing, falls back to reading: the
+// unit refuses writes and the file stays as it was. File permissions do not bind the superuser,
+// but nobody may write a program while it runs, so the running test program serves every user.
 TEST(Units, AReadOnlyFileOpensForReadingOnly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     TempDir dir;
-    const std::string path = dir.write("locked.txt", "keep\n");
-    ::chmod(path.c_str(), 0444);
-    Units units;
-    ASSERT_EQ(units.open(61, spec_of(path, UnitStatus::Old)), 0);
-    EXPECT_TRUE(units.read_only(61));
-    EXPECT_EQ(units.write_record(61, "lost"), UNIT_ERROR_READ_ONLY);
-    units.close(61);
+    const std::string locked = dir.write("locked.txt", "keep\n");
+    ::chmod(locked.c_str(), 0444);
+    const std::filesystem::path running = std::filesystem::read_symlink("/proc/self/exe");
+    struct Case {
+        std::string path;
+        bool binds_superuser;
+    };
+    const std::vector<Case> cases = {{locked, false}, {running.string(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.binds_superuser && ::geteuid() == 0) continue;
+        const auto size = std::filesystem::file_size(c.path);
+        const auto time = std::filesystem::last_write_time(c.path);
+        Units units;
+        ASSERT_EQ(units.open(61, spec_of(c.path, UnitStatus::Old)), 0);
+        EXPECT_TRUE(units.read_only(61));
+        EXPECT_EQ(units.write_record(61, "lost"), UNIT_ERROR_READ_ONLY);
+        std::string line;
+        EXPECT_EQ(units.read_record(61, line), ReadStatus::Ok);
+        units.close(61);
+        EXPECT_EQ(std::filesystem::file_size(c.path), size);
+        EXPECT_EQ(std::filesystem::last_write_time(c.path), time);
+    }
     EXPECT_EQ(dir.read("locked.txt"), "keep\n");
 }
 
@@ -441,6 +459,23 @@ TEST(Units, StandardStreamsCanBeCaptured) {
     units.capture(6, nullptr);
     units.capture(0, nullptr);
     units.capture(5, nullptr);
+}
+
+// A run leaves nothing behind in the unit table: no capture into a text of a run that is over, no
+// error of an earlier run.
+TEST(Units, CloseAllEndsTheCapturesAndForgetsTheLastError) {
+    TempDir dir;
+    Units units;
+    std::string err;
+    units.capture(0, &err);
+    units.write_record(0, "during the run");
+    EXPECT_NE(units.open(40, spec_of(dir.file("missing.txt"), UnitStatus::Old)), 0);
+    EXPECT_NE(units.last_error(), 0);
+
+    units.close_all();
+    EXPECT_EQ(units.last_error(), 0);
+    units.write_record(0, " (a line of the unit test on standard error, after close_all)");
+    EXPECT_EQ(err, "during the run\n");
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
         UNIT_DATA.report_unit = REPORT_UNIT;
         UNIT_DATA.error_unit = REPORT_UNIT;
         PAGE_DATA.mode = "NO";
-        SETLU(UNIT_DATA.report_unit, "INIT");
+        SETLU(UNIT_DATA.report_unit, SetluWord::INIT);
     }
     void TearDown() override {
         UNITS().close_all();
@@ -72,6 +72,7 @@ protected:
     void debug_on(int unit) {
         ASSERT_EQ(open_new(unit, "DEBUG.TXT"), 0);
         DEBUG_DATA.unit = unit;
+        DEBUG_DATA.file_open = true;
         DEBUG_DATA.report = true;
         debug_unit_ = unit;
     }

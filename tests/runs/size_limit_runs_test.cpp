@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver_test_support.hpp"
+#include "driver/driver_test_support.hpp"
 
 namespace ruvo::test {
 namespace {

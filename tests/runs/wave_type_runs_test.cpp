@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "directions/records.hpp"
+#include "driver/driver_test_support.hpp"
 #include "driver/records.hpp"
-#include "driver_test_support.hpp"
 #include "facility/records.hpp"
 #include "spectra/records.hpp"
 
@@ -104,7 +104,7 @@ double dt_of(float dt) { return static_cast<double>(dt); }
 TEST(WaveTypeRuns, RegularWavesInCyclicMode) {
     const WholeRun run = whole_run("RUN_REGULAR_CYCLIC.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 1);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_REGULAR);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 1);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -153,7 +153,7 @@ TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
     // its segment width.
     const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF", "REFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 2);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MULTI_CHROMATIC);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
     EXPECT_EQ(run.components.component_count, 2);
     EXPECT_EQ(run.components.sample_count, 100);
@@ -195,7 +195,7 @@ void expect_spectral_arrays(const WholeRun& run, std::int32_t n) {
 TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 3);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PM_SPECTRUM);
     // Without a directional type the one board makes the waves perpendicularly: long-crested.
     EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     expect_spectral_arrays(run, 384);
@@ -211,7 +211,7 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
 TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     const WholeRun run = whole_run("RUN_JONSWAP.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_FALSE(run.wave.tma);
     EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -225,7 +225,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
     const WholeRun run = whole_run("RUN_TMA.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 4);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_JONSWAP_SPECTRUM);
     EXPECT_TRUE(run.wave.tma);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.spectrum.random_method.str(), "COEFFICIENT");
@@ -237,7 +237,7 @@ TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
 TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
     const WholeRun run = whole_run("RUN_PRESCRIBED.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     expect_spectral_arrays(run, 750);
     EXPECT_NEAR(run.grid.actual_duration, 60.0, 1.0E-3);
     EXPECT_EQ(run.sets.density_sets, 5);
@@ -252,7 +252,7 @@ TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
 TEST(WaveTypeRuns, UserSpectrumWithParametersAndAPhaseTable) {
     const WholeRun run = whole_run("RUN_USER.KDF");
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 6);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_USER_SPECTRUM);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.spectrum_parameters, 7);
     EXPECT_EQ(run.sets.spreading_parameters, 3);
@@ -286,7 +286,7 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     EXPECT_EQ(warnings[0][4], "   Record used, played back : 0.112500E+03 s");
     EXPECT_EQ(warnings[0][5], "   Series of the run        : 0.108000E+03 s");
     EXPECT_EQ(warnings[0][6], "   Frequency factor         : 0.104167E+01");
-    EXPECT_EQ(run.wave.wave_type, 7);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MEASUREMENT);
     const MeasurementData& m = run.measurement;
     EXPECT_EQ(m.file_kind.view(), "ASCII ");
     EXPECT_EQ(m.samples_in_file, 1000);
@@ -321,7 +321,7 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     const WholeRun run =
         whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
     expect_normal_end(run);
-    EXPECT_EQ(run.wave.wave_type, 5);
+    EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
