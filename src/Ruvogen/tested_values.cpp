@@ -45,7 +45,9 @@ std::string bound_text(float x, std::string_view type) {
     return fmt_E(static_cast<double>(x), 12, 6);
 }
 
-void range_lines(float min, float max, std::string_view type) {
+}  // namespace
+
+void write_bound_lines(float min, float max, std::string_view type) {
     if (min < -NO_BOUND_LIMIT) {
         report_line("It must be <=" + bound_text(max, type));
     } else if (max > NO_BOUND_LIMIT) {
@@ -57,6 +59,8 @@ void range_lines(float min, float max, std::string_view type) {
         report_line("   <=" + bound_text(max, type));
     }
 }
+
+namespace {
 
 void illegal_lines(std::string_view type) {
     if (integer_type(type)) {
@@ -103,7 +107,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
             report_line(" ");
             report_line("    " + std::string(shown));
             report_line(" ");
-            range_lines(min, max, type);
+            write_bound_lines(min, max, type);
             report_line(" ");
             break;
     }

@@ -29,6 +29,11 @@ void TESTED_VALUE_IN_PARAMETER(std::string_view program, std::string_view line,
                                std::string_view parameter, std::string_view type, float min,
                                float max, float& rvalue, std::int32_t& ivalue);
 
+// The bound lines of an out-of-range message, as every tested value reader writes them: with MIN
+// below -1.0E9 only "It must be <=" MAX, else with MAX above 1.0E9 only "It must be >=" MIN, else
+// both bounds. Integer bounds (TYPE "I...") as INT_IN_CHAR writes them, reals in the form E12.6.
+void write_bound_lines(float min, float max, std::string_view type);
+
 // I written left-adjusted into TEXT, blank-padded, as wide as the number needs. The value passes
 // through single precision (beyond 2^24 the nearest single-precision value is written), and the
 // width comes from the logarithm of 1.001 |I|, so a number of four or more digits just below a

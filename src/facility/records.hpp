@@ -83,8 +83,7 @@ struct FacilityData {
 };
 
 // The wave boards, each the ordered row of its segments from START to END. Besides the per-board
-// fields, the filter gain, the direction reference and the reference board hold one value each
-// for the facility.
+// fields, the direction reference and the reference board hold one value each for the facility.
 struct BoardData {
     PerBoard<FixedText<MAX_NAME_LENGTH>> name;          // INDICATION, or the board index as a digit
     PerBoard<FixedText<14>> drive_type;                 // "ANGLE,DEGREE", "ANGLE,RADIAN" or "POSITION"
@@ -111,7 +110,9 @@ struct BoardData {
     PerBoard<std::complex<float>, MAX_FILTER_ROOTS> zeros{};  // (j, b), rad/s
     PerBoard<std::complex<float>, MAX_FILTER_ROOTS> poles{};  // (j, b), rad/s
     PerBoard<bool, MAX_SEGMENTS> idle{};                // idle(s, b)
-    float filter_gain = 0.0f;                           // KDC of the last WAVEBOARD block
+    // KDC of the board's own FILTER block (1 without one): each board's servo response has its
+    // own gain, so that one block cannot set the gain of the other board.
+    PerBoard<float> filter_gain{};
     PerBoard<bool> overflow{};                          // some set-point exceeded the deflection
     PerBoard<std::int32_t> overflow_positive{};
     PerBoard<std::int32_t> overflow_negative{};

@@ -19,19 +19,11 @@
 #include "driver/main_sequence.hpp"
 #include "driver/records.hpp"
 #include "platform/stop.hpp"
+#include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo::test {
-
-// DEVICE.CNF without paging: blank report lines are written, so a box shows all its lines.
-inline constexpr std::string_view UNPAGED_DEVICE_CNF = "NEWPAGE,NO\n";
-
-inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::filesystem::path(TEST_DATA_DIR) / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "fixture " << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The start of a run up to and with the general directives; AT_END sees the records then. The run
 // ends normally.

@@ -32,15 +32,16 @@ struct WholeRun {
 };
 
 // A run of HEAD.KDF, EXTRA general directives and the block fixture BLOCK, with the debug report
-// and the allocation log on. FILES go into the run's directory beside BASIN.POS; BEFORE runs first.
+// and the allocation log on. FILES go into the run's directory after BASIN.POS (a file of that name
+// among them takes its place); BEFORE runs first.
 WholeRun whole_run(const std::string& block, const std::string& extra = "", std::vector<RunFile> files = {},
                    const std::function<void()>& before = {}) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     setup.command_file = "DEBUG,0,ALLOCATE=YES\n" + fixture("HEAD.KDF") + extra + fixture(block);
-    setup.files = std::move(files);
-    setup.files.push_back({"BASIN.POS", fixture("BASIN.POS")});
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
     setup.output_files = {"TALVIREN.DBG"};
     setup.entry = [&run, before] {
         main_sequence_entry(before, [&run] {
@@ -304,22 +305,20 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader and a facility with a directional board are not built yet: BEFORE sets
-// what they leave (the bimodal flag and file name, a board that can generate directional waves),
-// and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds the
-// lines that read them: a short-crested prescribed spectrum with a direction table.
+// The bimodal-seas reader is not built yet: BEFORE sets what it leaves (the bimodal flag and file
+// name), and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds
+// the lines that read them: a short-crested prescribed spectrum with a direction table, made by a
+// directional board.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     const auto before = [] {
         WAVETYPE_DATA.bimodal = true;
         WAVETYPE_DATA.bimodal_file = "SEA.BMS";
         WAVETYPE_DATA.bimodal_file_length = 7;
-        BOARD_DATA.directional(1) = true;
-        // The board's range of directions: normal 0, minimum angle 5.
-        BOARD_DATA.direction_range(1, 1) = 85.0f;
-        BOARD_DATA.direction_range(2, 1) = 275.0f;
     };
-    const WholeRun run =
-        whole_run("RUN_BIMODAL.KDF", "", {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}}, before);
+    const WholeRun run = whole_run(
+        "RUN_BIMODAL.KDF", "",
+        {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}},
+        before);
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");

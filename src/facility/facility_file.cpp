@@ -1,0 +1,230 @@
+#include "facility/facility_file.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "driver/records.hpp"
+#include "facility/reading_tools.hpp"
+#include "facility/records.hpp"
+#include "platform/file_names.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+namespace {
+
+
+constexpr std::string_view DEFAULT_EXTENSION = ".pos";
+constexpr float MAX_MIN_FREQUENCY = 1.0E10f;
+
+// ---- the FACILITY command -----------------------------------------------------------------------
+
+std::string command_line() { return "Command: " + directive_text(); }
+
+// A fault of the FACILITY command: "Command: " and the line, a blank line, LINES, a blank line and
+// "The program stops.".
+[[noreturn]] void command_error(std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line(command_line());
+    report_line(" ");
+    for (std::string_view l : lines) report_line(l);
+    report_line(" ");
+    report_line("The program stops.");
+    END_FATAL_BOX();
+}
+
+// The name does not fit FACILITY_DATA.file_name.
+[[noreturn]] void name_too_long(const std::string& name) {
+    command_error({"The full name of the facility file has over " + std::to_string(FACILITY_DATA.file_name.capacity()) +
+                       " characters:",
+                   "   " + name, "This is not allowed because the name is kept for the controller file."});
+}
+
+bool drive_letter(std::string_view d) {
+    return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
+}
+
+// The parts of a descriptor as its full path gives them: the directory (ending in '/'), the name and
+// the extension with its dot. A name that cannot be resolved gives empty parts.
+struct NameParts {
+    std::string directory;
+    std::string name;
+    std::string extension;
+};
+
+NameParts split_full_path(std::string_view descriptor) {
+    namespace fs = std::filesystem;
+    // This platform has no drive letters: a drive is left out and the rest taken as written.
+    std::string rest(drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    std::error_code ec;
+    fs::path full = (!rest.empty() && rest.front() == '/') ? fs::path(rest) : fs::current_path(ec) / rest;
+    if (ec) return {};
+    full = full.lexically_normal();
+
+    const std::string text = full.generic_string();
+    const std::size_t slash = text.rfind('/');
+    NameParts parts;
+    parts.directory = text.substr(0, slash + 1);
+    const std::string last = text.substr(slash + 1);
+    if (last == "." || last == "..") return {};
+    const std::size_t dot = last.rfind('.');
+    parts.name = last.substr(0, dot);
+    if (dot != std::string::npos) parts.extension = last.substr(dot);
+    return parts;
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
+
+[[noreturn]] void open_error(std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_line("Opening the facility file is a problem.");
+    report_line(" ");
+    for (std::string_view l : lines) report_line(l);
+    END_FATAL_BOX();
+}
+
+int open_for_reading(const std::string& name) {
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    return UNITS().open(FACILITY_DATA.unit, how);
+}
+
+// The facility file into the report, line by line, each up to its last non-blank character.
+void echo_into_report() {
+    const std::int32_t unit = FACILITY_DATA.unit;
+    report_line(" ");
+    report_line("++++ FACILITY file " + FACILITY_DATA.file_name.str());
+    report_line(" ");
+    UNITS().rewind(unit);
+    std::string record;
+    while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
+        const std::string shown = record.substr(0, LINE_LENGTH);
+        const auto used = static_cast<std::size_t>(used_length(shown));
+        report_line(used > 0 ? shown.substr(0, used) : std::string(" "));
+    }
+    report_line(" ");
+    report_line("++++++++");
+}
+
+void radial_frequency() {
+    FACILITY_DATA.radial_frequency = false;
+    if (find_directive(FACILITY_DATA.unit, "RADIAL-FREQUENCY")) {
+        const facility::Field word = facility::directive_field(2);
+        if (!word.given())
+            FATAL_MESSAGE({" ", "When the directive RADIAL-FREQUENCY is given", "in the configuration file",
+                           "there must be a parameter NO or YES.", " ", "Please correct."});
+        if (word == "YES") {
+            FACILITY_DATA.radial_frequency = true;
+        } else if (!(word == "NO")) {
+            FATAL_MESSAGE({" ", "When the directive RADIAL-FREQUENCY is given", "in the configuration file",
+                           "the parameter must be NO or YES.", " ", "Please correct."});
+        }
+    }
+    FACILITY_DATA.frequency_divisor = FACILITY_DATA.radial_frequency ? CONSTANTS.two_pi : 1.0f;
+}
+
+void min_frequency() {
+    FACILITY_DATA.min_frequency = DEFAULT_MIN_FREQUENCY;
+    if (!find_directive(FACILITY_DATA.unit, "MIN-FREQUENCY")) return;
+    float value = 0.0f;
+    std::int32_t unused = 0;
+    TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 0.0f, MAX_MIN_FREQUENCY, value, unused);
+    FACILITY_DATA.min_frequency = static_cast<double>(value) / static_cast<double>(FACILITY_DATA.frequency_divisor);
+}
+
+}  // namespace
+
+void GET_FACILITY() {
+    const std::int32_t unit = UNIT_DATA.command_unit;
+    UNITS().rewind(unit);
+    // The line keeps its case and inner blanks: they belong to the file name.
+    if (!OPDR("FACILITY", unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::NOCHNG))
+        FATAL_MESSAGE({"No FACILITY command.", "It is an obliged command.", "Please correct.", " ", "The program stops."});
+
+    PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, READER_DATA.parameter.span(),
+          READER_DATA.parameter_length, ",");
+    if (READER_DATA.parameter_length <= 0)
+        command_error({"No facility file-descriptor in the FACILITY command.",
+                       "This is not allowed because it is used open the configuration file."});
+    const std::string descriptor(READER_DATA.parameter.sub(1, READER_DATA.parameter_length));
+    if (descriptor == ".") command_error({"Just a dot is not allowed."});
+
+    if (std::count(descriptor.begin(), descriptor.end(), '.') > 1) {
+        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+        report_line(command_line());
+        report_line("WARNING");
+        report_line(" ");
+        report_line("More than 1 dot found.");
+        report_line("Perhaps you must check it.");
+        report_line(" ");
+        report_line("The program does not stop.");
+        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    }
+    const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
+    if (colons > 1) command_error({"More than 1 colon found.", "This is not allowed."});
+    if (descriptor.find("\\\\") != std::string::npos)
+        command_error({"Two succeeding backslashes found.", "This is not allowed."});
+    const bool bare = colons == 0 && descriptor.find_first_of("\\/") == std::string::npos;
+
+    NameParts parts = split_full_path(descriptor);
+    if (parts.name.empty())
+        command_error({"No name in the facility file descriptor.",
+                       "This is not allowed because the name must be used as a file name."});
+    if (parts.extension.size() <= 1) parts.extension = DEFAULT_EXTENSION;
+
+    const std::string name = bare ? parts.name + parts.extension : parts.directory + parts.name + parts.extension;
+    if (name.size() > FACILITY_DATA.file_name.capacity()) name_too_long(name);
+    FACILITY_DATA.file_name = name;
+    FACILITY_DATA.bare_name = bare;
+}
+
+void OPEN_FACILITY() {
+    FACILITY_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
+    const std::string name = FACILITY_DATA.file_name.str();
+    const int e = open_for_reading(name);
+    if (e != 0) {
+        if (!FACILITY_DATA.bare_name)
+            open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
+        const std::string directory = environment("RUVOPC");
+        if (directory.empty())
+            open_error({"The file name used:", "   " + name, " ", "The file is not in the working directory,",
+                        "and RUVOPC names no other directory to look in.", " ", error_number(e)});
+        const std::string other = join_path(directory, name);
+        const int e2 = open_for_reading(other);
+        if (e2 != 0)
+            open_error({"The file name used:", "   " + name, " ",
+                        "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
+                        "   " + directory, " ", error_number(e2)});
+        if (other.size() > FACILITY_DATA.file_name.capacity()) name_too_long(other);
+        FACILITY_DATA.file_name = other;
+    }
+
+    // Reading the report or the error file of the run as the facility would never end: the echo
+    // makes the file grow while it is read.
+    const int holder = UNITS().unit_of(FACILITY_DATA.file_name.str());
+    if (holder == UNIT_DATA.report_unit || holder == UNIT_DATA.error_unit)
+        open_error({"The file name used:", "   " + FACILITY_DATA.file_name.str(), " ",
+                    "It is the report or error file of this run."});
+
+    echo_into_report();
+    radial_frequency();
+    min_frequency();
+}
+
+}  // namespace ruvo

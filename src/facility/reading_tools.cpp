@@ -1,0 +1,67 @@
+#include "facility/reading_tools.hpp"
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+
+namespace ruvo::facility {
+
+Field directive_field(std::int32_t n) {
+    Field f;
+    PARAM(READER_DATA.line.view(), READER_DATA.line_length, n, f.text.span(), f.length, ",");
+    return f;
+}
+
+Field BlockLine::field(std::int32_t n) const {
+    Field f;
+    PARAM(text, length, n, f.text.span(), f.length, ",");
+    return f;
+}
+
+BlockLine current_block_line() {
+    BlockLine line;
+    line.text = std::string(found_block_line());
+    line.length = static_cast<std::int32_t>(line.text.size());
+    return line;
+}
+
+bool find_in_block(std::string_view key, BlockLine& line) {
+    if (!find_from_top(key)) return false;
+    line = current_block_line();
+    return true;
+}
+
+std::string board_line(std::int32_t b) { return "   WAVEBOARD block number: " + std::to_string(b); }
+
+std::string directive_line(const BlockLine& line) { return "   Directive: " + line.text; }
+
+namespace {
+
+void head_lines(std::int32_t b, const BlockLine& line) {
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Error found in:");
+    PAGN2(PageWord::NEWLINE, board_line(b));
+    PAGN2(PageWord::NEWLINE, directive_line(line));
+}
+
+}  // namespace
+
+void block_error(std::int32_t b, const BlockLine* head, std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    if (head != nullptr) head_lines(b, *head);
+    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
+    END_FATAL_BOX();
+}
+
+void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "WARNING");
+    PAGN2(PageWord::NEWLINE, board_line(b));
+    PAGN2(PageWord::NEWLINE, directive_line(line));
+    PAGN2(PageWord::NEWLINE, " ");
+    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+}  // namespace ruvo::facility

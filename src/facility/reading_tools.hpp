@@ -1,0 +1,52 @@
+#pragma once
+// Working tools of the facility readers: the fields of a directive of the facility file and of a
+// line found in the block buffer, and the parts of the boxed messages about a WAVEBOARD block (the
+// block named by its board index, the line quoted as the reader stored it: blanks removed, upper
+// case).
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "Ruvogen/keyword_reader.hpp"
+#include "platform/fixed_text.hpp"
+
+namespace ruvo::facility {
+
+// One field of a line: its text and length (-1 absent, 0 empty).
+struct Field {
+    FixedText<LINE_LENGTH> text;
+    std::int32_t length = -1;
+    bool given() const { return length > 0; }
+    std::string_view used() const { return length > 0 ? text.sub(1, length) : std::string_view(); }
+    bool operator==(std::string_view word) const { return length > 0 && text == word; }
+};
+
+// Field N of READER_DATA.line, the directive line found last (find_directive).
+Field directive_field(std::int32_t n);
+
+// A line of the block buffer as stored.
+struct BlockLine {
+    std::string text;
+    std::int32_t length = 0;
+    Field field(std::int32_t n) const;
+};
+
+// The first line of the block whose keyword is KEY (find_from_top), into LINE.
+bool find_in_block(std::string_view key, BlockLine& line);
+// The line the last block search found (found_block_line).
+BlockLine current_block_line();
+
+// "   WAVEBOARD block number: " and the board index.
+std::string board_line(std::int32_t b);
+// "   Directive: " and the line.
+std::string directive_line(const BlockLine& line);
+
+// A boxed message of LINES for board B's block: when HEAD, the standard head first (a blank line,
+// "Error found in:", the board line and the directive line of LINE). The run stops (code 10).
+[[noreturn]] void block_error(std::int32_t b, const BlockLine* head, std::initializer_list<std::string_view> lines);
+
+// The same box, the run goes on.
+void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines);
+
+}  // namespace ruvo::facility

@@ -1,0 +1,130 @@
+#pragma once
+// Runs of the facility description: the start of a run with a small command file (DEPTH, DATA and
+// the FACILITY command), then WAVEBOARD; the records as WAVEBOARD left them, whichever way the run
+// ended, with the run's report. Paging is off, so every box shows all its lines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/named_parameters.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/startup.hpp"
+#include "directions/records.hpp"
+#include "driver/constants.hpp"
+#include "driver/directives.hpp"
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "facility/waveboard.hpp"
+#include "platform/stop.hpp"
+#include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+
+// A board's block with the two lines every block needs (HINGE and DEFLECTION) unless BODY gives
+// its own.
+inline std::string wave_board(const std::string& head, const std::string& body = "") {
+    std::string b = body;
+    if (b.find("HINGE") == std::string::npos) b += "HINGE,NO\n";
+    if (b.find("DEFLECTION") == std::string::npos) b += "DEFLECTION,0.3\n";
+    return head + "\n" + b + "END:WAVEBOARD\n";
+}
+
+struct FacilitySetup {
+    std::string facility;                             // BASIN.POS in the run's directory (none when empty)
+    std::string command = "FACILITY,BASIN.POS\n";    // after DEPTH and DATA
+    std::string depth = "0.8";
+    std::vector<RunFile> files;
+    std::optional<std::string> ruvopc;
+    std::function<void()> before;                     // after the general directives, before WAVEBOARD
+};
+
+struct FacilityRun {
+    RunResult result;
+    std::string directory;                            // the run's directory
+    FacilityData facility;
+    BoardData boards;
+    SidewallData sidewall;
+    KfactorData kfactors;
+    std::int32_t factors_block = -1;                  // the framework's FACTORS block number at the end
+    bool reflection_compensation = true;
+
+    bool normal_end() const { return result.exit_status == 0; }
+    std::vector<BoxLines> boxes() const { return boxes_of(result.report); }
+    // The first box, or "(no box)".
+    BoxLines first_box() const {
+        const std::vector<BoxLines> all = boxes();
+        return all.empty() ? BoxLines{"(no box)"} : all.front();
+    }
+};
+
+inline FacilityRun read_facility(const FacilitySetup& setup) {
+    FacilityRun run;
+    RunSetup s;
+    s.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    s.command_file = "DEPTH," + setup.depth + "\nDATA,OUT\n" + setup.command;
+    if (!setup.facility.empty()) s.files.push_back({"BASIN.POS", setup.facility});
+    s.files.insert(s.files.end(), setup.files.begin(), setup.files.end());
+    s.ruvopc = setup.ruvopc;
+    const std::function<void()> before = setup.before;
+    s.entry = [&run, before] {
+        run.directory = std::filesystem::current_path().string();
+        const auto keep = [&run] {
+            run.facility = FACILITY_DATA;
+            run.boards = BOARD_DATA;
+            run.sidewall = SIDEWALL_DATA;
+            run.kfactors = KFACTOR_DATA;
+            run.factors_block = NAMED_PARAMETER_DATA.factors_block;
+            run.reflection_compensation = DIRECTIVE_DATA.reflection_compensation;
+        };
+        INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
+        CONSTA();
+        GET_VARIOUS_DIRECTIVES();
+        if (before) before();
+        try {
+            WAVEBOARD();
+        } catch (const RunStop&) {
+            keep();
+            throw;
+        }
+        keep();
+        ENDPR();
+        STOP_RUN_TEXT(NORMAL_END);
+    };
+    run.result = run_talviren(s);
+    return run;
+}
+
+inline FacilityRun read_facility(const std::string& facility) {
+    FacilitySetup setup;
+    setup.facility = facility;
+    return read_facility(setup);
+}
+
+// The lines of the report between the echo's heading and its closing line.
+inline std::vector<std::string> echo_lines(const std::string& report) {
+    std::vector<std::string> lines;
+    bool inside = false;
+    for (const std::string& line : lines_of(report)) {
+        if (line.rfind("++++ FACILITY file ", 0) == 0) {
+            inside = true;
+            lines.push_back(line);
+        } else if (inside) {
+            lines.push_back(line);
+            if (line == "++++++++") break;
+        }
+    }
+    return lines;
+}
+
+}  // namespace ruvo::test
