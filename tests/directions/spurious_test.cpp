@@ -7,31 +7,15 @@
 
 #include "directions/spurious.hpp"
 #include "directions_test_env.hpp"
+#include "support/linear_waves.hpp"
 
 namespace ruvo::test {
 namespace {
 
-constexpr double G = 9.81;
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI = WAVE_PI;
 
-// The linear wave length of F in DEPTH, by Newton's method on the dispersion relation.
-double wave_length(double f, double depth) {
-    const double omega2 = std::pow(2.0 * PI * f, 2);
-    double k = omega2 / G;
-    for (int i = 0; i < 100; ++i) {
-        const double t = std::tanh(k * depth);
-        const double r = G * k * t - omega2;
-        const double dr = G * t + G * k * depth * (1.0 - t * t);
-        k -= r / dr;
-    }
-    return 2.0 * PI / k;
-}
-
-// The frequency whose wave length in DEPTH is L.
-double frequency_of_length(double l, double depth) {
-    const double k = 2.0 * PI / l;
-    return std::sqrt(G * k * std::tanh(k * depth)) / (2.0 * PI);
-}
+double wave_length(double f, double depth) { return linear_wave_length(f, depth); }
+double frequency_of_length(double l, double depth) { return frequency_of_wave_length(l, depth); }
 
 class Spurious : public DirectionsRun {};
 
