@@ -16,7 +16,7 @@
 #include "directions/spurious.hpp"
 #include "driver/constants_markers.hpp"
 #include "driver/records.hpp"
-#include "facility/check_xy.hpp"
+#include "facility/position_check.hpp"
 #include "facility/records.hpp"
 #include "platform/fortran_format.hpp"
 

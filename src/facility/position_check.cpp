@@ -1,4 +1,4 @@
-#include "facility/check_xy.hpp"
+#include "facility/position_check.hpp"
 
 #include "Ruvogen/report.hpp"
 #include "directions/records.hpp"
