@@ -1,7 +1,7 @@
 #pragma once
-// A run for the tests of the directions: the report and error unit on a temporary file (paging
-// off), the constants set, boards described as the facility would leave them, and a WAVETYPE block
-// in the block buffer as the command file gives it.
+// A run for the tests of the directions: the run of the sizing tests (report and error unit on a
+// temporary file, the constants set, a WAVETYPE block in the block buffer as the command file gives
+// it), with boards described as the facility would leave them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "facility/records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "driver/sizing_test_env.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"
 
@@ -41,15 +42,10 @@ inline constexpr BoardSpec FACING_45{45.0f, 130.0f, 320.0f};
 // real board would judge it.
 inline constexpr BoardSpec ALL_AROUND{0.0f, 179.99f, 180.0f, 0.0f};
 
-class DirectionsRun : public ReportRun {
+class DirectionsRun : public SizingRun {
 protected:
-    static constexpr int COMMAND_UNIT = 10;
-    static constexpr int DEBUG_UNIT = 30;
-
     void SetUp() override {
-        ReportRun::SetUp();
-        CONSTA();
-        DIRECTIVE_DATA.frequency_factor = 1.0f;
+        SizingRun::SetUp();
         DIRECTIVE_DATA.depth = 1.0f;
         side_wall("NONE");
         boards({FACING_X});
@@ -97,29 +93,23 @@ protected:
         g.frequency_high = static_cast<float>(last - 1) * df;
     }
 
-    // The command file with the WAVETYPE block of BODY on the command unit and the block in the
-    // block buffer, read as the WAVETYPE step reads it.
-    void load_block(std::string_view body) {
-        const std::string text = "WAVETYPE,JONSWAP-SPECTRUM\n" + std::string(body) + "END:WAVETYPE\n";
-        OpenSpec how;
-        how.name = dir_.write("RUN.KDF", text);
-        how.status = UnitStatus::Old;
-        how.action = UnitAction::Read;
-        ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
-        UNIT_DATA.command_unit = COMMAND_UNIT;
-        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
-    }
+    // The command file with the WAVETYPE block of BODY (a spectrum's) in the block buffer.
+    void load_block(std::string_view body) { SizingRun::load_block(WAVE_TYPE_JONSWAP_SPECTRUM, body); }
 
-    // Runs STEP; a stop of the run is a test failure that shows the report.
-    template <class Step>
-    bool completes(Step&& step) {
-        try {
-            step();
-            return true;
-        } catch (const RunStop& stop) {
-            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
-            return false;
-        }
+    // The spreading of METHOD with parameter P over plus and minus RANGE degrees around MAIN,
+    // borders LOW, HIGH, drawn by ALLOCATION from SEED.
+    static void spreading(const char* method, float p, float range, float low, float high, float main = 0.0f,
+                          const char* allocation = "SINGLE-FREQUENCY", std::int32_t count = 0, std::int32_t seed = 100) {
+        SpreadingData& s = SPREADING_DATA;
+        s.spreading_method = method;
+        s.spreading_parameter = p;
+        s.angle_range = range;
+        s.low_border = low;
+        s.high_border = high;
+        s.propagation_angle(1) = main;
+        s.allocation = allocation;
+        s.direction_count = count;
+        s.spreading_seed = seed;
     }
 
     // Runs STEP, which must stop the run with stop code 10; the lines of the last box.
@@ -130,7 +120,6 @@ protected:
         return all.empty() ? BoxLines{"(no box)"} : all.back();
     }
 
-    void debug_on() { ReportRun::debug_on(DEBUG_UNIT); }
 };
 
 }  // namespace ruvo::test

@@ -23,19 +23,6 @@ constexpr double DEG = PI / 180.0;
 
 class Drawing : public DirectionsRun {
 protected:
-    static void spreading(const char* method, float p, float range, float low, float high, float main,
-                          const char* allocation, std::int32_t count = 0, std::int32_t seed = 100) {
-        SpreadingData& s = SPREADING_DATA;
-        s.spreading_method = method;
-        s.spreading_parameter = p;
-        s.angle_range = range;
-        s.low_border = low;
-        s.high_border = high;
-        s.propagation_angle(1) = main;
-        s.allocation = allocation;
-        s.direction_count = count;
-        s.spreading_seed = seed;
-    }
     // N directions, as PREPARE_SPECTRUM asks for them.
     std::vector<float> draw(std::int32_t n) {
         const std::int32_t length = std::max<std::int32_t>(SPREADING_DATA.direction_count, 1);

@@ -26,16 +26,6 @@ float circular(float a, float b) {
 
 class SpreadingTable : public DirectionsRun {
 protected:
-    // The spreading of METHOD with parameter P over plus and minus RANGE degrees, borders LOW, HIGH.
-    static void spreading(const char* method, float p, float range, float low, float high, float main = 0.0f) {
-        SpreadingData& s = SPREADING_DATA;
-        s.spreading_method = method;
-        s.spreading_parameter = p;
-        s.angle_range = range;
-        s.low_border = low;
-        s.high_border = high;
-        s.propagation_angle(1) = main;
-    }
     // The table against the closed form CUMULATIVE (of the angle in radians, 0 at -range, 1 at
     // +range) at all 101 points.
     static void expect_table(const std::function<double(double)>& cumulative, double tolerance) {
