@@ -67,28 +67,6 @@ void radial_frequency() {
     DIRECTIVE_DATA.frequency_factor = DIRECTIVE_DATA.radial_frequency ? CONSTANTS.two_pi : 1.0f;
 }
 
-void time_step() {
-    GRID_DATA.sample_frequency = 25.0f;
-    GRID_DATA.dt = 0.04f;
-    GRID_DATA.F_NYQUIST = 12.5f;
-    if (!find_directive(UNIT_DATA.command_unit, "TIME-STEP")) return;
-
-    float v = 0.0f;
-    std::int32_t unused = 0;
-    TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 1.0E-10f, NO_UPPER_BOUND, v, unused);
-    const Field unit = field(3);
-    if (!unit.given() || unit == "S") {
-        GRID_DATA.dt = v;
-        GRID_DATA.sample_frequency = 1.0f / v;
-        GRID_DATA.F_NYQUIST = 0.5f / v;
-    } else if (unit == "HZ") {
-        GRID_DATA.sample_frequency = v;
-        GRID_DATA.dt = 1.0f / v;
-        GRID_DATA.F_NYQUIST = 0.5f * v;
-    } else {
-        directive_error({"When the type for the time-step is given", "it must be HZ or S:", " ", "   " + directive_text()});
-    }
-}
 
 void depth() {
     if (!find_directive(UNIT_DATA.command_unit, "DEPTH")) directive_error({"No DEPTH directive found", "but it is required."});
@@ -196,9 +174,32 @@ void reflection_compensation() {
 
 }  // namespace
 
+void read_time_step() {
+    GRID_DATA.sample_frequency = 25.0f;
+    GRID_DATA.dt = 0.04f;
+    GRID_DATA.F_NYQUIST = 12.5f;
+    if (!find_directive(UNIT_DATA.command_unit, "TIME-STEP")) return;
+
+    float v = 0.0f;
+    std::int32_t unused = 0;
+    TESTED_VALUE(PROGRAM_ID, READER_DATA.line.view(), "R4", 1.0E-10f, NO_UPPER_BOUND, v, unused);
+    const Field unit = field(3);
+    if (!unit.given() || unit == "S") {
+        GRID_DATA.dt = v;
+        GRID_DATA.sample_frequency = 1.0f / v;
+        GRID_DATA.F_NYQUIST = 0.5f / v;
+    } else if (unit == "HZ") {
+        GRID_DATA.sample_frequency = v;
+        GRID_DATA.dt = 1.0f / v;
+        GRID_DATA.F_NYQUIST = 0.5f * v;
+    } else {
+        directive_error({"When the type for the time-step is given", "it must be HZ or S:", " ", "   " + directive_text()});
+    }
+}
+
 void GET_VARIOUS_DIRECTIVES() {
     radial_frequency();
-    time_step();
+    read_time_step();
     depth();
     signal();
     data();

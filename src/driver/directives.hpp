@@ -19,4 +19,8 @@ namespace ruvo {
 // deletes an old data file when allowed and always an old IFG file of the same name.
 void GET_VARIOUS_DIRECTIVES();
 
+// The TIME-STEP directive alone: dt, the sampling frequency and F_NYQUIST of GRID_DATA (0.04 s,
+// 25 Hz and 12.5 Hz without it). A unit word other than S or HZ stops the run with a boxed message.
+void read_time_step();
+
 }  // namespace ruvo

@@ -220,6 +220,23 @@ void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accu
     }
 }
 
+bool read_wanted_duration() {
+    GRID_DATA.duration = DEFAULT_DURATION;
+    if (!find_from_top("DURATION")) return false;
+    const std::string_view line = found_line();
+    FixedText<LINE_LENGTH> value;
+    std::int32_t length = 0;
+    PARAM(line, static_cast<std::int32_t>(line.size()), 2, value.span(), length, ",");
+    if (length <= 0)
+        FATAL_MESSAGE({" ", "The directive DURATION is given,", "but no value for that duration.", "Please correct."});
+    if (!TCHECK(value.view()))
+        FATAL_MESSAGE({" ", "The directive DURATION is given,", "with a time string that is not correct:",
+               "    " + std::string(line), " ", "Please correct."});
+    const double duration = TIMVAL(value.view());
+    GRID_DATA.duration = duration > 0.0 ? duration : DEFAULT_DURATION;
+    return true;
+}
+
 void MEMORY_TO_ALLOCATE() {
     WavetypeData& w = WAVETYPE_DATA;
     ComponentData& c = COMPONENT_DATA;
@@ -252,20 +269,7 @@ void MEMORY_TO_ALLOCATE() {
         }
     }
 
-    GRID_DATA.duration = DEFAULT_DURATION;
-    if (find_from_top("DURATION")) {
-        const std::string_view line = found_line();
-        FixedText<LINE_LENGTH> value;
-        std::int32_t length = 0;
-        PARAM(line, static_cast<std::int32_t>(line.size()), 2, value.span(), length, ",");
-        if (length <= 0)
-            FATAL_MESSAGE({" ", "The directive DURATION is given,", "but no value for that duration.", "Please correct."});
-        if (!TCHECK(value.view()))
-            FATAL_MESSAGE({" ", "The directive DURATION is given,", "with a time string that is not correct:",
-                   "    " + std::string(line), " ", "Please correct."});
-        const double duration = TIMVAL(value.view());
-        GRID_DATA.duration = duration > 0.0 ? duration : DEFAULT_DURATION;
-    }
+    read_wanted_duration();
 
     switch (w.wave_type) {
         case WAVE_TYPE_REGULAR:

@@ -21,6 +21,11 @@ namespace ruvo {
 // sizing routine of the wave type. Every fault stops the run with a boxed message.
 void MEMORY_TO_ALLOCATE();
 
+// The DURATION line of the WAVETYPE block in the block buffer into GRID_DATA.duration (900 s without
+// one, and for a time of 0 or less); TRUE when the block has the line. A line without a value or
+// with a wrong time string stops the run with a boxed message.
+bool read_wanted_duration();
+
 // Wave type 1: the one component of COMPONENT_DATA and the sample counts of its series.
 void MEMORY_REGULAR();
 

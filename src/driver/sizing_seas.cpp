@@ -36,10 +36,9 @@ constexpr float PARAMETER_INDEX_MAX = 1.0E10f;
          "Please use a shorter DURATION."});
 }
 
-// The frequency grid: N_IN_SPECTRUM even, 2 N_IN_SPECTRUM of the form 2^a 3^b 5^c and at least the
-// wanted duration in time steps, rounded down to an even count; the series of 2 N_IN_SPECTRUM
-// samples no longer than MAX_SERIES_SAMPLES.
-void frequency_grid() {
+}  // namespace
+
+std::int32_t spectral_grid() {
     GridData& g = GRID_DATA;
     g.inverse_duration = static_cast<float>(1.0 / g.duration);
 
@@ -67,7 +66,15 @@ void frequency_grid() {
     if (result > MAX_SERIES_SAMPLES) spectral_series_too_long();
     g.df = g.F_NYQUIST / static_cast<float>(g.N_IN_SPECTRUM);
     g.actual_duration = 1.0 / static_cast<double>(g.df);
+    return wanted / 2;
+}
 
+namespace {
+
+// The frequency grid with its debug report.
+void frequency_grid() {
+    const GridData& g = GRID_DATA;
+    const std::int32_t values_asked = spectral_grid();
     if (DEBUG_DATA.report) {
         DEBUG_RECORD(" Module>memory_spectra");
         DEBUG_RECORD(" ^^^^^^^^^^^^^^^^^^^^^");
@@ -76,7 +83,7 @@ void frequency_grid() {
         DEBUG_RECORD(" Asked duration    :" + fmt_free(g.duration));
         DEBUG_RECORD(" Frequency step    :" + fmt_free(g.inverse_duration));
         DEBUG_RECORD(" Nyquist frequency :" + fmt_free(g.F_NYQUIST));
-        DEBUG_RECORD(" # spectral values :" + fmt_free(wanted / 2));
+        DEBUG_RECORD(" # spectral values :" + fmt_free(values_asked));
         DEBUG_RECORD("");
         DEBUG_RECORD(" Computed for use");
         DEBUG_RECORD(" ================");

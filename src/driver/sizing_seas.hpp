@@ -10,6 +10,8 @@
 // the work arrays must hold: density, direction and phase sets and the highest SPECTRUM-PARAMETER
 // and SPREADING-PARAMETER indices.
 
+#include <cstdint>
+
 namespace ruvo {
 
 // Fills the spectral grid of GRID_DATA (inverse_duration, N_IN_SPECTRUM, df, actual_duration),
@@ -17,5 +19,12 @@ namespace ruvo {
 // VALUE_SET_DATA. Reads GRID_DATA.duration and F_NYQUIST, WAVETYPE_DATA.wave_type and type_word
 // and the WAVETYPE block in the block buffer. Faults stop the run with a boxed message.
 void MEMORY_SPECTRA();
+
+// The frequency grid of a spectrum from GRID_DATA.duration and F_NYQUIST: N_IN_SPECTRUM even, 2
+// N_IN_SPECTRUM of the form 2^a 3^b 5^c and at least the wanted duration in time steps; df =
+// F_NYQUIST / N_IN_SPECTRUM, inverse_duration and actual_duration. A series longer than
+// MAX_SERIES_SAMPLES or a duration shorter than two time steps stops the run with a boxed message.
+// Returns the count of spectral values that the wanted duration asked for (before rounding up).
+std::int32_t spectral_grid();
 
 }  // namespace ruvo

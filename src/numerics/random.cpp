@@ -69,4 +69,13 @@ std::complex<float> CNOR2(std::int32_t& seed) {
     return {radius * std::cos(theta), radius * std::sin(theta)};
 }
 
+float PARK_MILLER() {
+    ParkMillerData& p = PARK_MILLER_DATA;
+    p.state = (PARK_MILLER_MULTIPLIER * p.state) % PARK_MILLER_MODULUS;
+    // States from 2^31 - 64 up round to 1.0 in single precision: they give the largest single
+    // below 1, so that a draw never reaches the end of a cumulative table.
+    const float value = static_cast<float>(static_cast<double>(p.state) / 2147483648.0);
+    return value < 1.0f ? value : RAN3_LARGEST;
+}
+
 }  // namespace ruvo

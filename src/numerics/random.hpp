@@ -2,6 +2,7 @@
 // The random generator of the run: Knuth's subtractive method (uniform numbers in [0, 1)), and
 // pairs of standard-normal numbers from it by the Box-Muller method. One sequence serves every
 // caller, so the order of the draws is part of a run's result; equal seeds give equal streams.
+// Besides, the Park-Miller sequence, which only the directions of a bimodal sea draw from.
 #include <complex>
 #include <cstdint>
 
@@ -32,5 +33,22 @@ float RAN3(std::int32_t& seed);
 
 // Two independent standard-normal numbers (real and imaginary part) from two RAN3 draws.
 std::complex<float> CNOR2(std::int32_t& seed);
+
+// The minimal standard multiplicative congruential generator of Park and Miller, a sequence of its
+// own: state := 48271 state mod (2^31 - 1), starting from 1 in every run; no seed is ever set.
+inline constexpr std::int64_t PARK_MILLER_MULTIPLIER = 48271;
+inline constexpr std::int64_t PARK_MILLER_MODULUS = 2147483647;   // 2^31 - 1
+
+struct ParkMillerData {
+    std::int64_t state = 1;
+    void reset() { *this = ParkMillerData{}; }
+    bool operator==(const ParkMillerData&) const = default;
+};
+
+inline RunRecord<ParkMillerData> PARK_MILLER_DATA;
+
+// The next uniform number of the Park-Miller sequence: the new state / 2^31 in single precision,
+// in (0, 1).
+float PARK_MILLER();
 
 }  // namespace ruvo

@@ -58,4 +58,27 @@ struct UserSpectrumData {
 
 inline RunRecord<UserSpectrumData> USER_SPECTRUM_DATA;
 
+// The wave-group series asked for by GROUP-SERIES: the targets used (given, or those of the whole
+// series) and the duration of the selected window. Negative reals: not given.
+struct GroupSeriesData {
+    bool requested = false;                    // a GROUP-SERIES directive stands in the block
+    float norm_kappa = -1.0f;                  // NORM-KAPPA
+    float norm_steepness = -1.0f;              // NORM-STEEPNESS
+    float criterium = -1.0f;                   // CRITERIUM: largest accepted criterion
+    float duration = -1.0f;                    // s; on return (L - 1) dt of the window
+    void reset() { *this = GroupSeriesData{}; }
+    bool operator==(const GroupSeriesData&) const = default;
+};
+
+inline RunRecord<GroupSeriesData> GROUP_SERIES_DATA;
+
+// The bracket that LININT found last; its next search hunts outward from it.
+struct LinintData {
+    std::int32_t bracket = 0;
+    void reset() { *this = LinintData{}; }
+    bool operator==(const LinintData&) const = default;
+};
+
+inline RunRecord<LinintData> LININT_DATA;
+
 }  // namespace ruvo

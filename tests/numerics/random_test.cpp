@@ -7,6 +7,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 
@@ -213,6 +214,40 @@ TEST_F(Random, Cnor2KeepsAZeroDrawFinite) {
     EXPECT_TRUE(std::isfinite(z.real()));
     EXPECT_TRUE(std::isfinite(z.imag()));
     EXPECT_GT(std::abs(z), 10.0f);
+}
+
+// The Park-Miller sequence from state 1 is the standard library's minstd_rand with its default
+// seed, whose 10000th value the C++ standard gives as 399268537; the draw is the state / 2^31. A new
+// run starts the sequence again.
+TEST_F(Random, ParkMillerKnownValues) {
+    EXPECT_EQ(PARK_MILLER(), static_cast<float>(48271.0 / 2147483648.0));
+    EXPECT_EQ(PARK_MILLER_DATA.state, 48271);
+    std::minstd_rand reference;
+    reference.discard(1);
+    for (int k = 2; k <= 10000; ++k) {
+        const float u = PARK_MILLER();
+        const std::uint_fast32_t expected = reference();
+        ASSERT_EQ(PARK_MILLER_DATA.state, static_cast<std::int64_t>(expected)) << k;
+        ASSERT_EQ(u, static_cast<float>(static_cast<double>(expected) / 2147483648.0)) << k;
+    }
+    EXPECT_EQ(PARK_MILLER_DATA.state, 399268537);
+    reset_run_state();
+    EXPECT_EQ(PARK_MILLER(), static_cast<float>(48271.0 / 2147483648.0));
+}
+
+// States whose quotient rounds to 1.0 give the largest single below 1.
+TEST_F(Random, ParkMillerStaysBelowOne) {
+    PARK_MILLER_DATA.state = 1;
+    // The state before 2^31 - 2: (2^31 - 2) / 48271 modulo 2^31 - 1, through the inverse of 48271,
+    // 48271^(m - 2) modulo the prime m.
+    std::int64_t inverse = 1;
+    for (std::int64_t e = PARK_MILLER_MODULUS - 2, b = PARK_MILLER_MULTIPLIER; e > 0; e >>= 1, b = b * b % PARK_MILLER_MODULUS)
+        if (e & 1) inverse = inverse * b % PARK_MILLER_MODULUS;
+    PARK_MILLER_DATA.state = (PARK_MILLER_MODULUS - 1) * inverse % PARK_MILLER_MODULUS;
+    const float u = PARK_MILLER();
+    EXPECT_EQ(PARK_MILLER_DATA.state, PARK_MILLER_MODULUS - 1);
+    EXPECT_LT(u, 1.0f);
+    EXPECT_EQ(u, std::nextafter(1.0f, 0.0f));
 }
 
 }  // namespace

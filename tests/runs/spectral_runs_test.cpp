@@ -138,16 +138,22 @@ TEST(SpectralRuns, AFaultOfTheSpectrumStopsTheRunWithItsBox) {
     EXPECT_EQ(r.boxes()[0][1], "The GAMMA directive in the JONSWAP-SPECTRUM wave type,");
 }
 
-// Without a GROUP-SERIES directive the wave-group step shows its progress text and returns.
+// The wave-group series only when asked for: without GROUP-SERIES the grid of the spectrum stays;
+// with it the run goes on to its end with the shorter series of the selected window.
 TEST(SpectralRuns, TheWaveGroupSeriesOnlyWhenAskedFor) {
-    const std::string block = "PM-SPECTRUM\nDURATION,30\nHM0,0.10\nPEAK,FP=0.5\n";
-    const std::string not_built = "GROUP_SERIES: the wave-group series is not built yet.";
+    const std::string block = "PM-SPECTRUM\nDURATION,300\nHM0,0.10\nPEAK,FP=0.5\n";
     const SpectralRun plain = run(block);
     expect_normal_end(plain);
-    EXPECT_EQ(plain.result.report.find(not_built), std::string::npos);
-    const SpectralRun asked = run(block + "GROUP-SERIES,NORM-KAPPA=0.5\n");
+    EXPECT_EQ(plain.grid.N_IN_SPECTRUM, 3750);
+    const SpectralRun asked = run(block + "GROUP-SERIES\nGROUP-SERIES-DURATION,60\n");
     expect_normal_end(asked);
-    EXPECT_NE(asked.result.report.find(not_built), std::string::npos);
+    const GridData& g = asked.grid;
+    EXPECT_LT(g.N_IN_SPECTRUM, 1000);
+    EXPECT_GE(2 * g.N_IN_SPECTRUM * static_cast<double>(g.dt), 60.0);
+    EXPECT_EQ(g.N_IN_SPECTRUM % 2, 0);
+    EXPECT_DOUBLE_EQ(g.actual_duration, 2 * g.N_IN_SPECTRUM * static_cast<double>(g.dt));
+    EXPECT_EQ(asked.series.size(), static_cast<std::size_t>(2 * g.N_IN_SPECTRUM));
+    EXPECT_NEAR(std::sqrt(asked.variance()), std::sqrt(plain.variance()), 0.5 * std::sqrt(plain.variance()));
 }
 
 }  // namespace

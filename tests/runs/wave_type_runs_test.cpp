@@ -33,9 +33,9 @@ struct WholeRun {
 
 // A run of HEAD.KDF, EXTRA general directives and the block fixture BLOCK, with the debug report
 // and the allocation log on. FILES go into the run's directory after BASIN.POS (a file of that name
-// among them takes its place); BEFORE runs first.
+// among them takes its place); BEFORE runs first; the files OUTPUTS come back with the result.
 WholeRun whole_run(const std::string& block, const std::string& extra = "", std::vector<RunFile> files = {},
-                   const std::function<void()>& before = {}) {
+                   const std::function<void()>& before = {}, const std::vector<std::string>& outputs = {}) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
@@ -43,6 +43,7 @@ WholeRun whole_run(const std::string& block, const std::string& extra = "", std:
     setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
     setup.files.insert(setup.files.end(), files.begin(), files.end());
     setup.output_files = {"TALVIREN.DBG"};
+    setup.output_files.insert(setup.output_files.end(), outputs.begin(), outputs.end());
     setup.entry = [&run, before] {
         main_sequence_entry(before, [&run] {
             run.wave = WAVETYPE_DATA;
@@ -150,7 +151,9 @@ TEST(WaveTypeRuns, RegularWavesInDurationMode) {
 // 2.0 s and 0.8 s at 0.04 s: one period of the longest (50 steps, rounded up to 60 samples) misses
 // by 0.4 s; two periods fit 100 samples, in which the 0.8 s component makes 5 periods.
 TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
-    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF");
+    // Without reflection compensation the perpendicular board keeps the 0.8 s component, whatever
+    // its segment width.
+    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF", "REFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MULTI_CHROMATIC);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
@@ -167,7 +170,7 @@ TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
 // At 0.0625 s the 2 s wave is 32 steps; the 0.8 s component fits only when the series holds two
 // periods of the longest, 64 samples. The wanted 0:15:00 are 14400 samples.
 TEST(WaveTypeRuns, MultiChromaticWavesInDurationMode) {
-    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\n");
+    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\nREFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.type_word.str(), "DURATION");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -195,7 +198,8 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PM_SPECTRUM);
-    EXPECT_EQ(run.wave.type_word.str(), "NO-DIRECTIONAL-TYPE");
+    // Without a directional type the one board makes the waves perpendicularly: long-crested.
+    EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 384.0f);
     EXPECT_NEAR(run.grid.actual_duration, 30.72, 1.0E-5);
@@ -217,7 +221,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 11250.0f);
     EXPECT_NEAR(run.grid.actual_duration, 900.0, 1.0E-3);
     EXPECT_EQ(debug_values(run.debug, "  # spectral values :"), (std::vector<std::string>{"11249", "11250"}));
-    EXPECT_EQ(run.direction_kind, "");
+    EXPECT_EQ(run.direction_kind, "DEFAULT");
 }
 
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
@@ -302,35 +306,54 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
 
 // ---- Bimodal seas -------------------------------------------------------------------------------
 
-// The bimodal-seas reader is not built yet: BEFORE sets what it leaves (the bimodal flag and file
-// name), and the DNS and DIR files stand in for the files the reader writes. The WAVETYPE step adds
-// the lines that read them: a short-crested prescribed spectrum with a direction table, made by a
-// directional board.
+// A bimodal sea: BIMODALSEAS writes the DNS and DIR files beside SEA.BMS and the WAVETYPE step
+// adds the lines that read them back: a short-crested prescribed spectrum with a direction table,
+// made by a directional board. ANGLE turns the sea's main direction (90 degrees in the file) onto
+// the board's normal, 0 degrees. A second run of the same input writes the same tables.
 TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
-    const auto before = [] {
-        WAVETYPE_DATA.bimodal = true;
-        WAVETYPE_DATA.bimodal_file = "SEA.BMS";
-        WAVETYPE_DATA.bimodal_file_length = 7;
-    };
-    const WholeRun run = whole_run(
-        "RUN_BIMODAL.KDF", "",
-        {{"SEA.DNS", fixture("SEA.DNS")}, {"SEA.DIR", fixture("SEA.DIR")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}},
-        before);
+    const std::vector<std::string> tables = {"SEA.dns", "SEA.dir"};
+    const std::vector<RunFile> files = {{"SEA.BMS", fixture("SEA.BMS")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}};
+    const WholeRun run = whole_run("RUN_BIMODAL.KDF", "", files, {}, tables);
     expect_normal_end(run);
+    EXPECT_TRUE(run.wave.bimodal);
+    EXPECT_EQ(run.wave.bimodal_file.str(), "SEA.DIR") << "the name of the last file added";
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PRESCRIBED_SPECTRUM);
     EXPECT_EQ(run.wave.type_word.str(), "SHORTCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
     EXPECT_EQ(run.sets.direction_file_name.str(), "SEA.DIR");
-    EXPECT_EQ(run.sets.density_sets, 5);
-    EXPECT_EQ(run.sets.direction_sets, 3);
+    // The band 0.3 .. 0.7 Hz on the grid of 12.5/384 Hz: 14 grid frequencies, 3 sets each but the last.
+    // The direction table's 13 jumps take 26 sets with them (15 left), and its fit to the band of
+    // the spectrum leaves 13.
+    EXPECT_EQ(run.sets.density_sets, 14);
+    EXPECT_EQ(run.sets.direction_sets, 13);
     EXPECT_FLOAT_EQ(run.sets.density_seed, -1.0f) << "a SEED without a value takes the spectrum's seed";
     EXPECT_EQ(run.direction_kind, "DIRECTION");
-    // The direction table with a row before and after its sets, 3 columns; the log shows the name
-    // in its text of 100 characters.
     std::string name = "DIRECTION_BLOCK";
     name.resize(100, ' ');
-    EXPECT_EQ(allocated(run.debug, name), 4 * (3 + 2) * 3);
+    EXPECT_EQ(allocated(run.debug, name), 4 * (41 + 2) * 3);
+    ASSERT_EQ(run.result.files.count("SEA.dir"), 1u);
+    EXPECT_EQ(lines_of(run.result.files.at("SEA.dns")).size(), 15u);
+    // Every direction lies in the board's range, 275 .. 360 and 0 .. 85 degrees: no warning.
+    EXPECT_TRUE(boxes_of(run.result.report).empty());
+    for (const std::string& set : lines_of(run.result.files.at("SEA.dir"))) {
+        const double direction = std::stod(set.substr(set.find(',') + 1));
+        EXPECT_TRUE(direction > 1.0E9 || direction <= 85.0 || direction >= 275.0) << set;
+    }
+
+    const WholeRun again = whole_run("RUN_BIMODAL.KDF", "", files, {}, tables);
+    expect_normal_end(again);
+    EXPECT_EQ(again.result.files.at("SEA.dir"), run.result.files.at("SEA.dir"));
+    EXPECT_EQ(again.result.files.at("SEA.dns"), run.result.files.at("SEA.dns"));
+
+    // Under RADIAL-FREQUENCY,YES the tables hold rad/s and read back as the same grid in Hz.
+    const WholeRun radial = whole_run("RUN_BIMODAL.KDF", "RADIAL-FREQUENCY,YES\n", files, {}, tables);
+    expect_normal_end(radial);
+    EXPECT_EQ(radial.sets.density_sets, 14);
+    EXPECT_EQ(radial.sets.direction_sets, 13);
+    EXPECT_NEAR(radial.sets.density_df, run.sets.density_df, 1e-8);
+    EXPECT_NEAR(radial.sets.density_first, run.sets.density_first, 1e-7);
+    EXPECT_NEAR(run.sets.density_df, run.grid.df, 1e-9);
 }
 
 // ---- Boxed messages -----------------------------------------------------------------------------

@@ -1,0 +1,511 @@
+#include "spectra/bimodal_seas.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/run_files.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "driver/directives.hpp"
+#include "driver/records.hpp"
+#include "driver/sizing_components.hpp"
+#include "driver/sizing_seas.hpp"
+#include "driver/wavetype.hpp"
+#include "facility/records.hpp"
+#include "platform/file_names.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/number_parser.hpp"
+#include "platform/units.hpp"
+#include "spectra/bimodal_tables.hpp"
+#include "spectra/spectral_support.hpp"
+
+namespace ruvo {
+namespace {
+
+constexpr std::size_t HEADER_LINE_LENGTH = 100;   // lines before the matrix are read as 100 characters
+constexpr std::size_t COUNT_COLUMNS = 3;
+constexpr std::size_t VALUE_COLUMNS = 10;
+constexpr int LEADING_TEXT_LINES = 8;
+constexpr int TEXT_LINES_BEFORE_DIRECTIONS = 2;
+constexpr int TEXT_LINES_BEFORE_SCALE = 7;
+// Constant steps are checked to this fraction of the step: single precision can meet it for every
+// table a user writes (an absolute 1.0E-6 lies below the spacing of 4-byte values near 300).
+constexpr double STEP_TOLERANCE = 1.0E-5;
+constexpr float THRESHOLD_FACTOR = 0.02f;
+constexpr float FULL_TURN = 360.0f;
+
+std::string sea_file_name() {
+    const WavetypeData& w = WAVETYPE_DATA;
+    return std::string(w.bimodal_file.sub(1, std::clamp(w.bimodal_file_length, 0, 100)));
+}
+
+[[noreturn]] void open_failure(const std::string& name, int error) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, "Opening the Bimodalseas file is a problem.");
+    if (name.empty()) {
+        PAGN2(PageWord::NEWLINE, "NO file name found.");
+    } else if (error == ENOENT) {
+        PAGN2(PageWord::NEWLINE, "File " + name + " not found.");
+    } else {
+        PAGN2(PageWord::NEWLINE, "File " + name + " cannot be opened.");
+        PAGN2(PageWord::NEWLINE, OPEN_FAILURE_REASON(error));
+    }
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "Error number=" + std::to_string(error));
+    END_FATAL_BOX();
+}
+
+[[noreturn]] void own_table(const std::string& name) {
+    FATAL_MESSAGE({" ", "The bimodal seas file " + name, "has the name of the density (DNS) or direction (DIR)",
+                   "file that is made from it, and would be overwritten.", " ",
+                   "Please give the bimodal seas file another extension."});
+}
+
+// Sets the sequential reading of the bimodal seas file apart: line numbers for the messages, the
+// fields of the fixed layout and the rows of the matrix.
+class SeaFile {
+public:
+    SeaFile(std::int32_t unit, std::string name) : unit_(unit), name_(std::move(name)) {}
+
+    // The next line (cut to 100 characters before the matrix); the file must hold it.
+    std::string next(std::string_view what, bool header = true) {
+        std::string line;
+        const ReadStatus status = UNITS().read_record(unit_, line);
+        if (status == ReadStatus::Error)
+            FATAL_MESSAGE({" ", "The bimodal seas file " + name_,
+                           "cannot be read after line " + std::to_string(number_) + ".", " ", "Please correct."});
+        if (status != ReadStatus::Ok)
+            FATAL_MESSAGE({" ", "The bimodal seas file " + name_, "ends before " + std::string(what) + ".", " ",
+                           "Please correct."});
+        ++number_;
+        if (header && line.size() > HEADER_LINE_LENGTH) line.resize(HEADER_LINE_LENGTH);
+        return line;
+    }
+
+    void skip(int lines, std::string_view what) {
+        for (int k = 0; k < lines; ++k) next(what);
+    }
+
+    // A count in columns 1-3 (up to a comma); a blank field counts 0.
+    std::int32_t count(std::string_view what) {
+        const std::string line = next(what);
+        std::string_view field = std::string_view(line).substr(0, COUNT_COLUMNS);
+        field = field.substr(0, field.find(','));
+        std::int32_t value = 0;
+        const ParseResult result = parse_int32(field, value);
+        if (result != ParseResult::Ok && result != ParseResult::Empty) bad_value(what, line);
+        return value;
+    }
+
+    // A real in columns 1-10; a blank field counts 0.
+    float real(std::string_view what) {
+        const std::string line = next(what);
+        return number(std::string_view(line).substr(0, VALUE_COLUMNS), what, line, true);
+    }
+
+    // A real, the first comma-separated field of the line.
+    float first_field(std::string_view what) {
+        const std::string line = next(what);
+        const std::string_view all(line);
+        return number(all.substr(0, all.find(',')), what, line, false);
+    }
+
+    // The N values of matrix row ROW (blanks, tabs or commas between values), from a new line on.
+    void row(std::int32_t row, std::int32_t n, std::vector<float>& values) {
+        values.clear();
+        const std::string what = "row " + std::to_string(row) + " of the energy matrix";
+        while (static_cast<std::int32_t>(values.size()) < n) {
+            const std::string line = next(what, false);
+            std::size_t p = 0;
+            while (p < line.size() && static_cast<std::int32_t>(values.size()) < n) {
+                const std::size_t start = line.find_first_not_of(" \t,", p);
+                if (start == std::string::npos) break;
+                const std::size_t end = std::min(line.find_first_of(" \t,", start), line.size());
+                values.push_back(number(std::string_view(line).substr(start, end - start), what, line, false));
+                p = end;
+            }
+        }
+    }
+
+    const std::string& name() const { return name_; }
+
+private:
+    float number(std::string_view field, std::string_view what, const std::string& line, bool blank_is_zero) {
+        double value = 0.0;
+        const ParseResult result = parse_number(field, NumberForm::Real4, value);
+        if (result == ParseResult::Empty && blank_is_zero) return 0.0f;
+        if (result != ParseResult::Ok) bad_value(what, line);
+        return static_cast<float>(value);
+    }
+
+    [[noreturn]] void bad_value(std::string_view what, const std::string& line) {
+        FATAL_MESSAGE({" ", "The bimodal seas file " + name_,
+                       "holds no valid " + std::string(what) + " in line " + std::to_string(number_) + ":",
+                       "    " + line.substr(0, HEADER_LINE_LENGTH), " ", "Please correct."});
+    }
+
+    std::int32_t unit_;
+    std::string name_;
+    std::int64_t number_ = 0;
+};
+
+// TRUE when every difference of consecutive VALUES from the third value on equals the one before
+// it, to the relative tolerance.
+bool constant_steps(std::span<const float> values) {
+    for (std::size_t i = 2; i < values.size(); ++i) {
+        const double before = static_cast<double>(values[i - 1]) - values[i - 2];
+        const double step = static_cast<double>(values[i]) - values[i - 1];
+        if (std::fabs(step - before) > STEP_TOLERANCE * std::fabs(before)) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void step_error(std::string_view first_line, std::string_view second_line) {
+    FATAL_MESSAGE({" ", first_line, second_line, " ", "Please correct.", " "});
+}
+
+void read_frequencies(SeaFile& file, BimodalSeaData& sea, std::int32_t nf) {
+    for (std::int32_t i = 1; i <= nf; ++i) sea.frequency(i) = file.real("the frequency " + std::to_string(i));
+    if (!constant_steps(std::span<const float>(&sea.frequency(1), static_cast<std::size_t>(nf))))
+        step_error("The frequency difference is not the same in all frequency lines", "in the bimodal seas file.");
+    sea.frequency_step = sea.frequency(nf) - sea.frequency(nf - 1);
+    if (!(sea.frequency_step > 0.0f))
+        FATAL_MESSAGE({" ", "The frequencies in the bimodal seas file " + file.name(), "do not ascend.", " ",
+                       "Please correct."});
+}
+
+void read_directions(SeaFile& file, BimodalSeaData& sea, std::int32_t nd) {
+    for (std::int32_t j = 1; j <= nd; ++j) sea.direction(j) = file.real("the direction " + std::to_string(j));
+    if (!constant_steps(std::span<const float>(sea.direction.data(), static_cast<std::size_t>(nd))))
+        step_error("The direction difference is not the same in all direction lines", "in the bimodal seas file.");
+    const double step = nd > 1 ? static_cast<double>(sea.direction(nd)) - sea.direction(nd - 1) : 0.0;
+    const double closing = (static_cast<double>(sea.direction(1)) + FULL_TURN) - sea.direction(nd);
+    if (!(std::fabs(step - closing) <= STEP_TOLERANCE * std::fabs(step)))
+        step_error("The direction difference is not correct between first and",
+                   "last direction in the bimodal seas file.");
+    if (!(step > 0.0 && sea.direction(1) >= 0.0f && sea.direction(nd) <= FULL_TURN))
+        FATAL_MESSAGE({" ", "The directions in the bimodal seas file " + file.name(),
+                       "do not ascend within 0 to 360 degrees.", " ", "Please correct."});
+
+    const float pi = CONSTANTS.pi;
+    for (std::int32_t j = 1; j <= nd; ++j) sea.direction_radians(j) = pi * sea.direction(j) / 180.0f;
+    sea.direction_step = sea.direction_radians(2) - sea.direction_radians(1);
+    sea.direction_radians(nd + 1) = sea.direction_radians(nd) + sea.direction_step;
+}
+
+void read_matrix(SeaFile& file, BimodalSeaData& sea) {
+    std::vector<float> values;
+    sea.maximum = 0.0f;
+    for (std::int32_t i = 1; i <= sea.frequency_count; ++i) {
+        file.row(i, sea.direction_count, values);
+        for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
+            float e = values[static_cast<std::size_t>(j - 1)] * sea.scale;
+            if (!std::isfinite(e))
+                FATAL_MESSAGE({" ", "The bimodal seas file " + file.name(),
+                               "gives an energy too large for the program in row " + std::to_string(i) + ",",
+                               "direction " + std::to_string(j) + " (the value times the scale factor).", " ",
+                               "Please correct."});
+            // Energy cannot be negative: such values carry none.
+            if (e < 0.0f) {
+                sea.negative_energy = true;
+                e = 0.0f;
+            }
+            sea.energy(i, j) = e;
+            if (e > sea.maximum) {
+                sea.maximum = e;
+                sea.maximum_direction = sea.direction(j);
+            }
+        }
+    }
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// The DNS or DIR file would replace the bimodal seas file itself: its extension is one of theirs
+// (in any case), or a table's name leads to the file itself.
+void refuse_own_tables(const BimodalSeaData& sea, const std::string& name) {
+    const std::size_t separator = name.find_last_of("/\\");
+    const std::string_view file_part =
+        std::string_view(name).substr(separator == std::string::npos ? 0 : separator + 1);
+    const std::size_t point = file_part.find('.');
+    const std::string_view extension = point == std::string_view::npos ? std::string_view() : file_part.substr(point + 1);
+    if (same_letters(extension, "DNS") || same_letters(extension, "DIR")) own_table(name);
+    for (std::string_view kind : {std::string_view("dns"), std::string_view("dir")}) {
+        const bimodal::TablePath table = bimodal::table_path(sea, kind);
+        std::error_code ec;
+        if (table.error == 0 && std::filesystem::equivalent(table.path, sea.file_path, ec)) own_table(name);
+    }
+}
+
+// The box of W2: which energetic directions can be generated.
+void partly_in_range(const BimodalSeaData& sea) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (std::string_view line : {" ", "WARNING", " ", "Maybe it is not possible to generate all",
+                                  "directions with energy.", " ", "Overview:", "^^^^^^^^^"})
+        PAGN2(PageWord::NEWLINE, line);
+    for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
+        const char* verdict = !sea.energetic(j)                  ? "need not to be generated."
+                              : sea.in_range(sea.direction(j)) ? "can be generated."
+                                                               : "can not be generated.";
+        PAGN2(PageWord::NEWLINE, "Direction " + fmt_F(sea.direction(j), 6, 2) + " " + verdict);
+    }
+    PAGN2(PageWord::NEWLINE, " ");
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+// The highest (STEP -1, from FROM down to TO) or lowest (STEP 1) energetic direction; 0 when none.
+std::int32_t first_energetic(const FlagArray& energetic, std::int32_t from, std::int32_t to, std::int32_t step) {
+    for (std::int32_t j = from; step > 0 ? j <= to : j >= to; j += step)
+        if (energetic(j)) return j;
+    return 0;
+}
+
+}  // namespace
+
+void BimodalSeaData::allocate_frequencies(std::int32_t nf) {
+    frequency_count = nf;
+    frequencies.allocate(nf + 2, 0.0f);
+}
+
+void BimodalSeaData::allocate_directions(std::int32_t nd) {
+    direction_count = nd;
+    direction.allocate(nd, 0.0f);
+    direction_radians.allocate(nd + 1, 0.0f);
+    energies.allocate(frequency_count + 2, nd, 0.0f);
+    energetic.allocate(nd);
+}
+
+bool BimodalSeaData::in_range(float x) const {
+    for (std::int32_t i = 1; i <= interval_count; ++i)
+        if (interval_low(i) <= x && x <= interval_high(i)) return true;
+    return false;
+}
+
+namespace bimodal {
+
+float to_circle(float x) {
+    if (x >= 0.0f && x <= FULL_TURN) return x;
+    float r = std::fmod(x, FULL_TURN);
+    if (r < 0.0f) r += FULL_TURN;
+    return r < FULL_TURN ? r : 0.0f;
+}
+
+TablePath table_path(const BimodalSeaData& sea, std::string_view extension) {
+    FixedText<TABLE_PATH_LENGTH> text(sea.file_path);
+    std::int32_t n = 0;
+    GUMEXT(text.span(), n, extension);
+    const std::string name(text.sub(1, n));
+    // An existing table of this name in another case is replaced, so that the reader, which finds
+    // names without regard to case, reads the table written now.
+    const ResolvedName found = resolve_existing(name);
+    if (found.result == Resolve::Found) return {found.path, 0};
+    if (found.result == Resolve::Ambiguous) return {name, UNIT_ERROR_AMBIGUOUS};
+    return {resolve_for_create(name), 0};
+}
+
+void read_sea_file(BimodalSeaData& sea) {
+    const std::string name = sea_file_name();
+    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    const int error = UNITS().open(unit, how);
+    if (error != 0) open_failure(name, error);
+    sea.file_path = UNITS().name(unit);
+    refuse_own_tables(sea, name);
+
+    SeaFile file(unit, name);
+    file.skip(LEADING_TEXT_LINES, "the number of frequencies");
+    const std::int32_t nf = file.count("number of frequencies");
+    if (nf < 1)
+        FATAL_MESSAGE({" ", "The bimodal seas file " + name, "gives no frequency (line 9).", " ", "Please correct."});
+    if (nf == 1)
+        FATAL_MESSAGE({" ", "The bimodal seas file " + name, "holds a single frequency, so no frequency step",
+                       "can be found for its density table.", " ", "Please correct."});
+    sea.allocate_frequencies(nf);
+    read_frequencies(file, sea, nf);
+
+    file.skip(TEXT_LINES_BEFORE_DIRECTIONS, "the number of directions");
+    const std::int32_t nd = file.count("number of directions");
+    if (nd < 1)
+        FATAL_MESSAGE({" ", "The bimodal seas file " + name, "gives no direction.", " ", "Please correct."});
+    sea.allocate_directions(nd);
+    read_directions(file, sea, nd);
+
+    file.skip(TEXT_LINES_BEFORE_SCALE, "the scale factor");
+    sea.scale = file.first_field("scale factor") * CONSTANTS.rad_to_deg;
+    read_matrix(file, sea);
+    UNITS().close(unit);
+
+    if (sea.negative_energy)
+        spectra::warning_box({" ", "WARNING", " ", "The bimodal seas file " + name,
+                              "holds negative energies; they are taken as 0.", " "});
+}
+
+void rotate(BimodalSeaData& sea) {
+    sea.rotation = 0.0f;
+    if (!find_from_top("ANGLE")) return;
+    const std::string_view line = found_block_line();
+    float angle = 0.0f;
+    UNFORM(line, static_cast<std::int32_t>(line.size()), 2, "R4", angle, ",");
+    sea.rotation = to_circle(angle) - sea.maximum_direction;
+}
+
+void generation_range(BimodalSeaData& sea) {
+    const BoardData& b = BOARD_DATA;
+    const std::int32_t last_board = b.board_count == 2 ? 2 : 1;
+    const float lo = to_circle(b.direction_range(2, last_board) - sea.rotation);
+    const float hi = to_circle(b.direction_range(1, 1) - sea.rotation);
+    // Both limits lie within 0..360, so the range either is one interval or passes through 0.
+    if (lo <= hi) {
+        sea.interval_count = 1;
+        sea.interval_low(1) = lo;
+        sea.interval_high(1) = hi;
+    } else {
+        sea.interval_count = 2;
+        sea.interval_low(1) = 0.0f;
+        sea.interval_high(1) = hi;
+        sea.interval_low(2) = lo;
+        sea.interval_high(2) = FULL_TURN;
+    }
+}
+
+void energetic_band(BimodalSeaData& sea) {
+    const std::int32_t nf = sea.frequency_count;
+    const std::int32_t nd = sea.direction_count;
+    sea.threshold = THRESHOLD_FACTOR * sea.maximum;
+
+    std::int32_t first = 0, last = 0;
+    for (std::int32_t i = 1; i <= nf; ++i)
+        for (std::int32_t j = 1; j <= nd; ++j)
+            if (sea.energy(i, j) > sea.threshold) {
+                if (first == 0) first = i;
+                last = i;
+            }
+    if (first == 0)
+        FATAL_MESSAGE({" ", "No energy > 0. found so", "not possible to generate waves.", " ", "Please correct."});
+    sea.band_first = first - 1;
+    sea.band_last = last + 1;
+    if (sea.band_first == 0) sea.frequency(0) = sea.frequency(1) - sea.frequency_step;
+    if (sea.band_last == nf + 1) sea.frequency(nf + 1) = sea.frequency(nf) + sea.frequency_step;
+
+    FlagArray& e = sea.energetic;
+    for (std::int32_t j = 1; j <= nd; ++j) {
+        e(j) = false;
+        for (std::int32_t i = 1; i <= nf; ++i)
+            if (sea.energy(i, j) > sea.threshold) e(j) = true;
+    }
+
+    // The energetic directions widened by a neighbour on either side, the directions on a circle.
+    auto mark = [&e, nd](std::int32_t j) {
+        if (j >= 1 && j <= nd) e(j) = true;
+    };
+    if (e(1) && e(nd)) {
+        mark(2);
+        mark(nd - 1);
+    } else if (e(1)) {
+        if (const std::int32_t j = first_energetic(e, nd - 1, 2, -1); j > 0) {
+            mark(j + 1);
+            mark(j - 1);
+        }
+        mark(nd);
+        mark(2);
+    } else if (e(nd)) {
+        if (const std::int32_t j = first_energetic(e, 2, nd - 1, 1); j > 0) {
+            mark(j - 1);
+            mark(j + 1);
+        }
+        mark(1);
+        mark(nd - 1);
+    } else {
+        const std::int32_t low = first_energetic(e, 2, nd - 1, 1);
+        const std::int32_t high = first_energetic(e, nd - 1, 2, -1);
+        if (low == high) {
+            mark(low - 1);
+            mark(low + 1);
+        } else {
+            mark(low - 1);
+            std::int32_t remembered = 0;
+            if (e(low + 1))
+                remembered = low + 1;
+            else
+                mark(low + 1);
+            const std::int32_t top = first_energetic(e, nd - 1, 2, -1);
+            mark(top + 1);
+            if (top != remembered) mark(top - 1);
+        }
+    }
+}
+
+void check_range(const BimodalSeaData& sea) {
+    if (!sea.in_range(sea.maximum_direction))
+        spectra::warning_box({" ", "WARNING", " ", "Direction with maximum energy is",
+                              "not in the possible range of generation.", " "});
+    std::int32_t inside = 0, outside = 0;
+    for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
+        if (!sea.energetic(j)) continue;
+        if (sea.in_range(sea.direction(j)))
+            ++inside;
+        else
+            ++outside;
+    }
+    if (outside == 0) return;
+    if (inside == 0)
+        FATAL_MESSAGE({" ", "For the main angle to be used it was", "not possible to generate waves.", " ",
+                       "Please correct."});
+    partly_in_range(sea);
+}
+
+void grid() {
+    read_time_step();
+    if (read_wanted_duration()) GRID_DATA.duration_given = true;
+    spectral_grid();
+}
+
+}  // namespace bimodal
+
+void BIMODALSEAS() {
+    WavetypeData& w = WAVETYPE_DATA;
+    bool query = true;
+    CHECK_WAVETYPE_BLOCKS(query);
+    if (!query) {
+        w.bimodal = false;
+        return;
+    }
+    PAGN2(PageWord::PROGRESS, "Handle BimodalSeas spectrum");
+    w.bimodal = true;
+
+    if (!find_from_top("BIMODALSEAS-FILE"))
+        FATAL_MESSAGE({" ", "Asked for the BimodalSeas spectrum", "but no command BiModalSeas-File found.", " ",
+                       "It is obliged for this type."});
+    const std::string_view line = found_block_line();
+    w.bimodal_file.clear();
+    PARAM(line, static_cast<std::int32_t>(line.size()), 2, w.bimodal_file.span(), w.bimodal_file_length, ",");
+    w.bimodal_file_length = std::max(w.bimodal_file_length, 0);
+
+    BimodalSeaData sea;
+    bimodal::read_sea_file(sea);
+    bimodal::rotate(sea);
+    bimodal::generation_range(sea);
+    bimodal::energetic_band(sea);
+    bimodal::check_range(sea);
+    bimodal::grid();
+    bimodal::write_tables(sea);
+}
+
+}  // namespace ruvo

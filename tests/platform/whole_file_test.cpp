@@ -1,0 +1,50 @@
+// A text file written as a whole: it replaces an older one only when complete; a failure leaves
+// the older one and no partial file.
+#include "platform/whole_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.hpp"
+
+namespace ruvo {
+namespace {
+
+using test::TempDir;
+
+std::vector<std::string> names(const TempDir& dir) {
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) all.push_back(entry.path().filename());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+TEST(WholeFile, WritesAndReplaces) {
+    TempDir dir;
+    const std::string path = dir.file("T.dns");
+    ASSERT_EQ(write_whole_text_file(path, {"one", " two"}), 0);
+    EXPECT_EQ(dir.read("T.dns"), "one\n two\n");
+    // A long file, and a file of that name left over under the temporary name is not touched.
+    dir.write("T.dns.tmp", "someone else's");
+    std::vector<std::string> many(50000, std::string(20, 'x'));
+    ASSERT_EQ(write_whole_text_file(path, many), 0);
+    EXPECT_EQ(dir.read("T.dns").size(), 50000u * 21u);
+    EXPECT_EQ(dir.read("T.dns.tmp"), "someone else's");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"T.dns", "T.dns.tmp"}));
+}
+
+TEST(WholeFile, FailuresLeaveTheOldFile) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "D.dir");
+    EXPECT_EQ(write_whole_text_file(dir.file("D.dir"), {"x"}), EISDIR);
+    EXPECT_EQ(write_whole_text_file(dir.file("missing/T.dns"), {"x"}), ENOENT);
+    EXPECT_EQ(names(dir), std::vector<std::string>{"D.dir"});
+}
+
+}  // namespace
+}  // namespace ruvo
