@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "directions/records.hpp"
 #include "driver/main_sequence.hpp"
 #include "facility/facility_test_env.hpp"
 
@@ -22,6 +25,7 @@ struct WholeRun {
     WallData walls;
     ArcData arc;
     KfactorData kfactors;
+    PositionData position;
     bool reflection_compensation = false;
 };
 
@@ -46,6 +50,7 @@ WholeRun whole_run(const std::string& facility, const std::string& command = "FA
             run.walls = WALL_DATA;
             run.arc = ARC_DATA;
             run.kfactors = KFACTOR_DATA;
+            run.position = POSITION_DATA;
             run.reflection_compensation = DIRECTIVE_DATA.reflection_compensation;
             throw;
         }
@@ -182,6 +187,10 @@ TEST(FacilityRuns, AFlapWithItsReflectionCompensationAndKFactorFiles) {
     for (int s = 1; s <= 20; ++s)
         if (run.boards.idle(s, 1)) idle.push_back(s);
     EXPECT_EQ(idle, (std::vector<int>{1, 20}));
+
+    // The point of generation lies 5 m in front of the flap, which makes the waves perpendicularly.
+    EXPECT_TRUE(run.position.given);
+    EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
 }
 
 // Two boards framing a corner: the layout, the corner reflection and the walls. The ARC file,
@@ -234,6 +243,14 @@ TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
     const std::vector<float> east = {w.line(1, 2), w.line(2, 2), w.line(3, 2), w.line(4, 2)};
     EXPECT_EQ(south, (std::vector<float>{0.0f, -0.5f, 8.0f, -0.5f}));
     EXPECT_EQ(east, (std::vector<float>{11.5f, 12.0f, 11.5f, 2.0f}));
+
+    // The waves go along WEST's normal, which NORTH cannot make: the point of generation is
+    // WEST's, 5 m in front of it.
+    EXPECT_TRUE(run.boards.generates(1));
+    EXPECT_FALSE(run.boards.generates(2));
+    EXPECT_TRUE(run.position.given);
+    EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
+    EXPECT_EQ(run.position.board_distance(2), 0.0f);
 }
 
 }  // namespace
