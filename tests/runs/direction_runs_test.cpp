@@ -37,7 +37,7 @@ struct DirectionRun {
 };
 
 constexpr const char* ONE_BOARD = "DIRECTIONAL.POS";   // normal 0, range 275 .. 85, 0.5 m segments
-constexpr const char* TWO_BOARDS = "TWO_BOARDS.POS";   // WEST: normal 0; SOUTH: normal 90, range 10 .. 170
+constexpr const char* TWO_BOARDS = "TWO_BOARDS.POS";   // SOUTH (1): normal 90, range 10 .. 170; WEST (2): normal 0
 constexpr float DEPTH = 0.8f;
 
 std::string measured_record() {
@@ -53,7 +53,9 @@ DirectionRun direction_run(const std::string& facility, const std::string& block
     DirectionRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nWAVETYPE," + block + "END:WAVETYPE\n";
+    // The facilities have no reflection-compensation file.
+    setup.command_file =
+        "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nWAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = {{"BASIN.POS", fixture(facility)}, {"RECORD.ASC", measured_record()}};
     setup.entry = [&run] {
         try {
@@ -226,10 +228,10 @@ TEST(DirectionRuns, PerpendicularSpectrumOfOneBoard) {
 TEST(DirectionRuns, TwoBoardsWithoutADirection) {
     const DirectionRun run = direction_run(TWO_BOARDS, spectral_wave_types()[0].block);
     expect_normal_end(run);
-    EXPECT_TRUE(run.boards.generates(1));
-    EXPECT_TRUE(run.boards.perpendicular_only(1));
-    EXPECT_FALSE(run.boards.generates(2));
-    EXPECT_EQ(run.spreading.propagation_angle(3), NOT_SET);
+    EXPECT_TRUE(run.boards.generates(2));
+    EXPECT_TRUE(run.boards.perpendicular_only(2));
+    EXPECT_FALSE(run.boards.generates(1));
+    EXPECT_EQ(run.spreading.propagation_angle(2), NOT_SET);
 }
 
 // At 30 degrees to WEST and 60 to SOUTH both boards lose the top of the spectrum: one warning box,
@@ -254,8 +256,8 @@ TEST(DirectionRuns, AnErasedBoardMakesNothing) {
     ASSERT_EQ(run.boxes().size(), 1u) << run.result.report;
     const BoxLines box = run.boxes()[0];
     EXPECT_NE(std::find(box.begin(), box.end(), "As a result no waves are generated"), box.end());
-    EXPECT_EQ(run.range.spurious_type(2).str(), "ERASE");
-    for (std::int32_t r = 1; r <= run.angles.rows(); ++r) EXPECT_EQ(run.angles(r, 3), NOT_SET) << r;
+    EXPECT_EQ(run.range.spurious_type(1).str(), "ERASE");
+    for (std::int32_t r = 1; r <= run.angles.rows(); ++r) EXPECT_EQ(run.angles(r, 2), NOT_SET) << r;
     expect_spectral_angles(run);
 }
 
@@ -294,9 +296,9 @@ TEST(DirectionRuns, SineComponentsOnOneAndTwoBoards) {
         {ONE_BOARD, "MULTI-CHROMATIC\nCOMPONENT,HEIGHT=0.1,PERIOD=2.0\nCOMPONENT,HEIGHT=0.05,PERIOD=1.0,ANGLE=340\n",
          {{0.0f, 0.0f}, {340.0f, 20.0f}}, {false}},
         // WEST lies along the y axis: the reference board, whose normal a direction without ANGLE takes.
-        {TWO_BOARDS, "REGULAR\nHEIGHT,0.1\nPERIOD,2.0\n", {{0.0f, 0.0f, NOT_GIVEN}}, {true, false}},
+        {TWO_BOARDS, "REGULAR\nHEIGHT,0.1\nPERIOD,2.0\n", {{0.0f, NOT_GIVEN, 0.0f}}, {false, true}},
         {TWO_BOARDS, "MULTI-CHROMATIC\nCOMPONENT,HEIGHT=0.1,PERIOD=2.0,ANGLE=45\nCOMPONENT,HEIGHT=0.05,PERIOD=1.5,ANGLE=60\n",
-         {{45.0f, -45.0f, 45.0f}, {60.0f, -60.0f, 30.0f}}, {false, false}},
+         {{45.0f, 45.0f, -45.0f}, {60.0f, 30.0f, -60.0f}}, {false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);

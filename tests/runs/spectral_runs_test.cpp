@@ -47,7 +47,9 @@ SpectralRun run(const std::string& block, const std::string& general = "", std::
     SpectralRun r;
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
-    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + general + "WAVETYPE," + block + "END:WAVETYPE\n";
+    // The facility has no reflection-compensation file.
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + general +
+                         "WAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", data("BASIN.POS")});
     setup.entry = [&r] {
