@@ -2,8 +2,6 @@
 
 #include "Ruvogen/report.hpp"
 #include "directions/records.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 
 namespace ruvo {
 
@@ -11,39 +9,6 @@ void DALRYMPLE() {
     SIDEWALL_DATA.method = "NONE";
     SIDEWALL_DATA.method_length = 4;
     PAGN2(PageWord::NEWLINE, "DALRYMPLE: the side-wall method is not built yet.");
-}
-
-void GET_PROPAGATION(FArray2<float>&, std::int32_t, FArray1<float>&, FArray1<FixedText<20>>&, std::int32_t) {
-    PAGN2(PageWord::NEWLINE, "GET_PROPAGATION: the propagation input is not built yet.");
-}
-
-void CHECK_SPURIOUS(FArray2<float>&, std::int32_t) {
-    PAGN2(PageWord::NEWLINE, "CHECK_SPURIOUS: the spurious-wave check is not built yet.");
-}
-
-namespace {
-
-// Until the directions are built every board generates every component, perpendicular to it.
-void every_board_perpendicular() {
-    for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
-        BOARD_DATA.generates(b) = !SIDEWALL_DATA.two_boards || SIDEWALL_DATA.method_word() == "NONE" ||
-                                  SIDEWALL_DATA.selected_board == b;
-        BOARD_DATA.perpendicular_only(b) = true;
-        SPREADING_DATA.propagation_angle(b + 1) = 0.0f;
-    }
-}
-
-}  // namespace
-
-void PREPARE_SINE(FArray2<float>&, std::int32_t, std::int32_t) {
-    every_board_perpendicular();
-    PAGN2(PageWord::NEWLINE, "PREPARE_SINE: the directions of sine components are not built yet.");
-}
-
-void PREPARE_SPECTRUM(FArray2<float>&, std::int32_t, FArray2<float>&, std::int32_t, std::int32_t, FArray1<float>&,
-                      FArray1<std::int32_t>&, std::int32_t) {
-    every_board_perpendicular();
-    PAGN2(PageWord::NEWLINE, "PREPARE_SPECTRUM: the directions of spectral components are not built yet.");
 }
 
 }  // namespace ruvo

@@ -1,6 +1,7 @@
 #pragma once
-// Records of the directions and generation ranges: the spreading of directions, the point of
-// generation and the side-wall method. Fixed arrays are numbered from 1, as in the facility records.
+// Records of the directions and generation ranges: the spreading of directions and the state of its
+// drawing, the spurious-wave limits of the boards, the point of generation and the side-wall method.
+// Fixed arrays are numbered from 1, as in the facility records.
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -13,6 +14,8 @@
 namespace ruvo {
 
 inline constexpr int SPREADING_TABLE_POINTS = 101;  // class borders of the cumulative spreading table
+inline constexpr int SPREADING_CLASSES = SPREADING_TABLE_POINTS - 1;
+inline constexpr std::int32_t NARROW_BAND_DEFAULT_COUNT = 30;  // NARROW-BAND without M=
 
 // How directions are given and spread. The start values are the defaults of the spreading input:
 // COS-M with parameter 2 over plus or minus 90 degrees, single-frequency allocation, seed 100, main
@@ -38,6 +41,31 @@ struct SpreadingData {
     bool spreading_file_given = false;
     void reset() { *this = SpreadingData{}; }
     bool operator==(const SpreadingData&) const = default;
+};
+
+// The state of the drawing of directions from the spreading, kept from the first drawn direction to
+// the end of the run.
+struct DrawingData {
+    bool table_built = false;              // the cumulative table (and PHI) exist
+    bool normal_ready = false;             // NORMAL has worked out its sigma and factor
+    double normal_sigma = 0.0;             // radians
+    double normal_factor = 0.0;            // 1 / (sqrt(2 pi) sigma)
+    bool user_ready = false;               // USERSPRD has worked out its beta
+    double user_beta = 0.0;
+    bool phi_started = false;              // GET_FROM_PHI has been called
+    std::int32_t handed_out = 0;           // directions handed out since the last order was drawn
+    std::int32_t last_slot = 0;            // slot of PERM handed out last
+    void reset() { *this = DrawingData{}; }
+    bool operator==(const DrawingData&) const = default;
+};
+
+// The spurious-wave limit of every generating board of a long-crested wave, set by the spurious-wave
+// check. A board without a type (blank) loses no component to spurious waves.
+struct RangeData {
+    PerBoard<float> spurious_limit{};                // Hz, highest spurious-free frequency
+    PerBoard<FixedText<6>> spurious_type;            // "ERASE", "NONE" or "CLIP"
+    void reset() { *this = RangeData{}; }
+    bool operator==(const RangeData&) const = default;
 };
 
 // The point of generation of a long-crested wave and each board's distance to it.
@@ -72,6 +100,8 @@ struct SidewallData {
 };
 
 inline RunRecord<SpreadingData> SPREADING_DATA;
+inline RunRecord<DrawingData> DRAWING_DATA;
+inline RunRecord<RangeData> RANGE_DATA;
 inline RunRecord<PositionData> POSITION_DATA;
 inline RunRecord<SidewallData> SIDEWALL_DATA;
 

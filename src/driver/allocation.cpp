@@ -242,7 +242,9 @@ void allocate_direction_arrays() {
 
 void allocate_angle_arrays() {
     WorkArrays& w = WORK_ARRAYS;
-    const bool angles = shortcrested();
+    // One row per component for both crest types: a long-crested wave marks there the components
+    // that a board does not generate.
+    const bool angles = shortcrested() || WAVETYPE_DATA.type_word == "LONGCRESTED";
     w.angle_columns = BOARD_DATA.board_count + 1;
     w.angle_rows = angles ? GRID_DATA.last_component - GRID_DATA.first_component + 1 : 1;
     const std::int64_t rows = w.angle_rows;
@@ -250,7 +252,7 @@ void allocate_angle_arrays() {
     reported(w.ANGLES_TO_USE, REAL_BYTES * rows * columns, long_name(angles ? "ANGLES_TO_USE" : "ANGLES_TO_USE (dummy)"),
              "use a shorter DURATION", rows, columns);
 
-    const bool spread = SPREADING_DATA.allocation == "NARROW-BAND" && angles &&
+    const bool spread = SPREADING_DATA.allocation == "NARROW-BAND" && shortcrested() &&
                         SPREADING_DATA.direction_kind == "SPREADING";
     w.phi_length = spread ? SPREADING_DATA.direction_count : 1;
     const std::int64_t length = w.phi_length;

@@ -11,6 +11,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "directions/board_angles.hpp"
 #include "directions/directions.hpp"
 #include "directions/records.hpp"
 #include "driver/allocation.hpp"
@@ -79,13 +80,7 @@ void set_directions() {
     PAGN2(PageWord::PROGRESS, "Set directions.");
     allocate_direction_arrays();
 
-    if (SIDEWALL_DATA.two_boards && !method_is("NONE")) {
-        BOARD_DATA.generates(1) = SIDEWALL_DATA.selected_board == 1;
-        BOARD_DATA.generates(2) = SIDEWALL_DATA.selected_board != 1;
-    } else {
-        BOARD_DATA.generates(1) = true;
-        BOARD_DATA.generates(2) = true;
-    }
+    for (std::int32_t b = 1; b <= MAX_BOARDS; ++b) BOARD_DATA.generates(b) = !EXCLUDED_BY_TWO_BOARDS(b);
 
     GET_PROPAGATION(w.DIRECTION_BLOCK, w.direction_rows, w.USER_SPREADING_PARAMETERS, w.SPREADING_PARAMETER_NAMES,
                     w.spreading_count);

@@ -24,7 +24,6 @@
 namespace ruvo {
 namespace {
 
-
 constexpr std::string_view DEFAULT_EXTENSION = ".pos";
 constexpr float MAX_MIN_FREQUENCY = 1.0E10f;
 
@@ -95,14 +94,6 @@ std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
     report_line(" ");
     for (std::string_view l : lines) report_line(l);
     END_FATAL_BOX();
-}
-
-int open_for_reading(const std::string& name) {
-    OpenSpec how;
-    how.name = name;
-    how.status = UnitStatus::Old;
-    how.action = UnitAction::Read;
-    return UNITS().open(FACILITY_DATA.unit, how);
 }
 
 // The facility file into the report, line by line, each up to its last non-blank character.
@@ -197,7 +188,7 @@ void GET_FACILITY() {
 void OPEN_FACILITY() {
     FACILITY_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string name = FACILITY_DATA.file_name.str();
-    const int e = open_for_reading(name);
+    const int e = facility::open_to_read(FACILITY_DATA.unit, name);
     if (e != 0) {
         if (!FACILITY_DATA.bare_name)
             open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
@@ -206,7 +197,7 @@ void OPEN_FACILITY() {
             open_error({"The file name used:", "   " + name, " ", "The file is not in the working directory,",
                         "and RUVOPC names no other directory to look in.", " ", error_number(e)});
         const std::string other = join_path(directory, name);
-        const int e2 = open_for_reading(other);
+        const int e2 = facility::open_to_read(FACILITY_DATA.unit, other);
         if (e2 != 0)
             open_error({"The file name used:", "   " + name, " ",
                         "The file is neither in the working directory nor in the", "directory that RUVOPC names:",

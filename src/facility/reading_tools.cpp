@@ -3,14 +3,17 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo::facility {
 
-Field directive_field(std::int32_t n) {
+Field field_of(std::string_view line, std::int32_t n, std::string_view sep) {
     Field f;
-    PARAM(READER_DATA.line.view(), READER_DATA.line_length, n, f.text.span(), f.length, ",");
+    PARAM(line, static_cast<std::int32_t>(line.size()), n, f.text.span(), f.length, sep);
     return f;
 }
+
+Field directive_field(std::int32_t n) { return field_of(READER_DATA.line.sub(1, READER_DATA.line_length), n); }
 
 Field BlockLine::field(std::int32_t n) const {
     Field f;
@@ -62,6 +65,26 @@ void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<
     PAGN2(PageWord::NEWLINE, " ");
     for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
     MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+void fatal_box(const std::vector<std::string>& lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    END_FATAL_BOX();
+}
+
+void warning_box(const std::vector<std::string>& lines) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+int open_to_read(std::int32_t unit, const std::string& name) {
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    return UNITS().open(unit, how);
 }
 
 }  // namespace ruvo::facility

@@ -1,12 +1,16 @@
 #pragma once
-// Working tools of the facility readers: the fields of a directive of the facility file and of a
-// line found in the block buffer, and the parts of the boxed messages about a WAVEBOARD block (the
-// block named by its board index, the line quoted as the reader stored it: blanks removed, upper
-// case).
+// Working tools of the facility readers: the fields of a line (a directive of the facility file, a
+// line found in the block buffer, a line of a file the facility file names), boxed messages, the
+// parts of the boxed messages about a WAVEBOARD block (the block named by its board index, the line
+// quoted as the reader stored it: blanks removed, upper case), and the opening of a file to read.
+//
+// A boxed message is under the program's name; a line " " is a blank line (written only when the
+// report is not paged).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "platform/fixed_text.hpp"
@@ -21,6 +25,9 @@ struct Field {
     std::string_view used() const { return length > 0 ? text.sub(1, length) : std::string_view(); }
     bool operator==(std::string_view word) const { return length > 0 && text == word; }
 };
+
+// Field N of LINE split at SEP, as PARAM takes it.
+Field field_of(std::string_view line, std::int32_t n, std::string_view sep = ",");
 
 // Field N of READER_DATA.line, the directive line found last (find_directive).
 Field directive_field(std::int32_t n);
@@ -48,5 +55,13 @@ std::string directive_line(const BlockLine& line);
 
 // The same box, the run goes on.
 void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines);
+
+// A box of LINES composed by the caller: the run stops (code 10) after it.
+[[noreturn]] void fatal_box(const std::vector<std::string>& lines);
+// The same box, the run goes on.
+void warning_box(const std::vector<std::string>& lines);
+
+// Opens the existing file NAME on UNIT for reading: 0, or the error number of the open.
+int open_to_read(std::int32_t unit, const std::string& name);
 
 }  // namespace ruvo::facility

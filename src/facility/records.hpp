@@ -35,6 +35,7 @@ inline constexpr int MAX_ARC_COEFFICIENTS = 10;  // coefficients on one POLE or 
 inline constexpr int MAX_WALLS = 2;              // WALL directives
 inline constexpr int MAX_NAME_LENGTH = 20;       // characters of a board or wall INDICATION
 inline constexpr int ARC_MODE_COUNT = 5;         // compensation modes, codes 0..4
+inline constexpr int SEGMENT_RANGE_LENGTH = 10;  // characters of a segment range in a value file
 
 // ---- per-board arrays ----------------------------------------------------------------------
 

@@ -15,8 +15,10 @@
 #include "facility/board_blocks.hpp"
 #include "facility/board_information.hpp"
 #include "facility/facility_file.hpp"
+#include "facility/layout.hpp"
 #include "facility/reading_tools.hpp"
 #include "facility/records.hpp"
+#include "facility/walls.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 
@@ -186,22 +188,5 @@ void WAVEBOARD() {
     amplification();
     factors_blocks();
 }
-
-// ---- stand-ins for the readers still to come ----------------------------------------------------
-
-void ARC_INFO() { DIRECTIVE_DATA.reflection_compensation = false; }
-
-void K_FACTOR_INFO() {
-    for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
-        for (std::int32_t s = 1; s <= BOARD_DATA.segment_count(b); ++s) KFACTOR_DATA.k(s, b) = DEFAULT_K_FACTOR;
-}
-
-void CHECK_BOARDS() {}
-
-void CORNER() {}
-
-bool REFLECTION_WALL(std::int32_t) { return false; }
-
-void CHECK_WALLS() {}
 
 }  // namespace ruvo

@@ -112,12 +112,9 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
     [[maybe_unused]] const double mean_square = envelope(SERIES, n, allocated_bytes, ay);
     const std::int64_t samples = 2 * static_cast<std::int64_t>(n);
 
-    if (DIRECTIVE_DATA.second_order) {
-        // To be completed: the second-order path (subharmonic, superharmonic and second-order
-        // first-harmonic terms of the movement, from the envelope AY and its MEAN_SQUARE).
-        NOT_YET_AVAILABLE({"The second-order correction", "(use SECOND-ORDER,NO)"});
-    }
-
+    // To be completed: with second order, the second-order path (subharmonic, superharmonic and
+    // second-order first-harmonic terms of the movement, from the envelope AY and its MEAN_SQUARE).
+    // Until then every series takes the first-order path.
     CORRECTION_PROGRESS(" Compute first order signal.");
     const Complex8 f1 = SECOND_ORDER_DATA.first_order_factor(b);
     const double omega = SECOND_ORDER_DATA.omega;

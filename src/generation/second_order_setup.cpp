@@ -35,6 +35,8 @@ void CORRECTION_PROGRESS(std::string_view text) {
 
 void GENERAL_SETUP(std::int32_t n, float frequency) {
     CORRECTION_PROGRESS(": Initialize in general.");
+    // To be completed: the second-order correction; until then the run says that it is left out.
+    if (DIRECTIVE_DATA.second_order) report_line("CORRECTIONS: the second-order correction is not built yet.");
     CorrectionState& state = CORRECTION_STATE;
     SecondOrderData& s = SECOND_ORDER_DATA;
     state.general_ready = true;

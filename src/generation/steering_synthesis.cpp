@@ -193,7 +193,11 @@ float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b
     return 0.0f;
 }
 
-bool COMPENSATES(std::int32_t b) { return DIRECTIVE_DATA.reflection_compensation && ARC_DATA.active(b); }
+bool COMPENSATES(std::int32_t) {
+    // To be completed: the compensation series of a board with REFLECTION-COMPENSATION and an
+    // active ARC mode. Until it is built no board is compensated (the driver says so).
+    return false;
+}
 
 void SET_PHASE_TEXT(std::string_view text) {
     FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
@@ -237,11 +241,12 @@ void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series
     }
 }
 
-void SEGMENT_PATH(SynthesisArguments&, SteeringImage&, const BoardPass&) {
+void SEGMENT_PATH(SynthesisArguments&, SteeringImage&, const BoardPass& pass) {
     // To be completed: the series of every segment, for waves at an angle to the board, short-crested
-    // seas, corner reflection, side-wall results and k factors between 0 and 1.
-    NOT_YET_AVAILABLE({"Waves at an angle to a board, short-crested", "seas, side-wall results and k factors",
-                       "between 0 and 1"});
+    // seas, corner reflection, side-wall results and k factors between 0 and 1. Until then the
+    // board stays at rest, and the report says so.
+    report_line("XSTEER: the per-segment path is not built yet: board " + BOARD_DATA.name(pass.board).str() +
+                " stays at rest.");
 }
 
 void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,

@@ -173,12 +173,15 @@ TEST(WorkArrays, RegularWaves) {
     EXPECT_EQ(log, expected);
 }
 
-// The whole spectral path of a long-crested PM spectrum with N = 512 and one board.
+// The whole spectral path of a long-crested PM spectrum with N = 512 and one board. The angle table
+// has one row per component carrying energy (10 here), in which a board marks what it cannot make.
 TEST(WorkArrays, LongCrestedSpectrum) {
     const auto log = log_of([] {
         WAVETYPE_DATA.wave_type = WAVE_TYPE_PM_SPECTRUM;
         WAVETYPE_DATA.type_word = "LONGCRESTED";
         GRID_DATA.N_IN_SPECTRUM = 512;
+        GRID_DATA.first_component = 2;
+        GRID_DATA.last_component = 11;
         BOARD_DATA.board_count = 1;
         WORK_ARRAYS.allocated_bytes = 0;
         allocate_spectral_arrays();
@@ -193,7 +196,7 @@ TEST(WorkArrays, LongCrestedSpectrum) {
         EXPECT_EQ(WORK_ARRAYS.DIRECTION_BLOCK.rows(), 1);
         EXPECT_EQ(WORK_ARRAYS.DIRECTION_BLOCK.cols(), 3);
         allocate_angle_arrays();
-        EXPECT_EQ(WORK_ARRAYS.ANGLES_TO_USE.rows(), 1);
+        EXPECT_EQ(WORK_ARRAYS.ANGLES_TO_USE.rows(), 10);
         EXPECT_EQ(WORK_ARRAYS.ANGLES_TO_USE.cols(), 2);
         EXPECT_EQ(WORK_ARRAYS.phi_length, 1);
         release_complex_spectrum();
@@ -217,11 +220,11 @@ TEST(WorkArrays, LongCrestedSpectrum) {
         allocated(padded("DIRECTION_BLOCK (dummy)"), 16440, 12),
         allocated(quoted("USER_SPREADING_PARAMETERS"), 16452, 4),
         allocated(quoted("SPREADING_PARAMETER_NAMES"), 16456, 20),
-        allocated(padded("ANGLES_TO_USE (dummy)"), 16476, 8),
-        allocated("\"PHI\" and \"PERM\" (dummy)", 16484, 8),
-        released(quoted("C_SPECTRAL_SIGNAL"), 16492, 8208),
-        released(quoted("DIRECTION_BLOCK, PHI and PERM"), 8284, 20),
-        allocated(quoted("sine computation (dummy)"), 8264, 12)};
+        allocated(padded("ANGLES_TO_USE"), 16476, 80),
+        allocated("\"PHI\" and \"PERM\" (dummy)", 16556, 8),
+        released(quoted("C_SPECTRAL_SIGNAL"), 16564, 8208),
+        released(quoted("DIRECTION_BLOCK, PHI and PERM"), 8356, 20),
+        allocated(quoted("sine computation (dummy)"), 8336, 12)};
     EXPECT_EQ(log, expected);
 }
 

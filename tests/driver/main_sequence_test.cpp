@@ -57,7 +57,7 @@ TEST(MainSequence, SpectralWaveTypesTakeTheSpectralPathWithDirections) {
                                           padded("DIRECTION_BLOCK (dummy)"),
                                           "\"USER_SPREADING_PARAMETERS\"",
                                           "\"SPREADING_PARAMETER_NAMES\"",
-                                          padded("ANGLES_TO_USE (dummy)"),
+                                          padded("ANGLES_TO_USE"),
                                           "\"PHI\" and \"PERM\" (dummy)",
                                           "\"C_SPECTRAL_SIGNAL\"",
                                           "\"DIRECTION_BLOCK, PHI and PERM\"",

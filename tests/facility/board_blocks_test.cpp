@@ -17,8 +17,8 @@ struct CensusCase {
 };
 
 TEST(BoardBlocks, TheBlocksAreCountedAndTheirNumbersTested) {
-    const std::string b1 = wave_board("WAVEBOARD,1");
-    const std::string b2 = wave_board("WAVEBOARD,2");
+    const std::string b1 = wave_board("WAVEBOARD,1", BOARD_1_LINE);
+    const std::string b2 = wave_board("WAVEBOARD,2", BOARD_2_LINE);
     const std::string plain = wave_board("WAVEBOARD");
     const BoxLines all_numbered = {"More than one WAVEBOARD-block is found, so", "each block must have a number.",
                                    "Nevertheless at least one block has no number."};
@@ -70,8 +70,8 @@ TEST(BoardBlocks, TheBlocksAreCountedAndTheirNumbersTested) {
 
 // Each block's fields go to the board of its number, whatever its place in the file.
 TEST(BoardBlocks, EachBlockDescribesTheBoardOfItsNumber) {
-    const FacilityRun run = read_facility(wave_board("WAVEBOARD,2", "INDICATION,SECOND\nDEFLECTION,2\n") +
-                                          wave_board("WAVEBOARD,1", "DEFLECTION,1\n"));
+    const FacilityRun run = read_facility(wave_board("WAVEBOARD,2", "INDICATION,SECOND\nDEFLECTION,2\n" + BOARD_2_LINE) +
+                                          wave_board("WAVEBOARD,1", "DEFLECTION,1\n" + BOARD_1_LINE));
     ASSERT_TRUE(run.normal_end()) << run.result.report;
     EXPECT_EQ(run.boards.name(1).str(), "1");
     EXPECT_EQ(run.boards.name(2).str(), "SECOND");

@@ -175,7 +175,7 @@ TEST(BoardInformation, ADirectionalBoardHasItsDirectionRange) {
     const FacilityRun run =
         read_facility(wave_board("WAVEBOARD,1", "START,X=10,Y=0\nEND,X=0,Y=0\nSEGMENT,NUMBER=10\nDIRECTIONAL,YES\n"
                                                 "MINIMUM-ANGLE,10\n") +
-                      wave_board("WAVEBOARD,2", "START,X=0,Y=0\nEND,X=0,Y=10\n"));
+                      wave_board("WAVEBOARD,2", "START,X=-1,Y=1\nEND,X=-1,Y=11\n"));
     ASSERT_TRUE(run.normal_end()) << run.result.report;
     EXPECT_FLOAT_EQ(run.boards.normal_direction(1), 90.0f);
     EXPECT_FLOAT_EQ(run.boards.direction_range(1, 1), 170.0f);
@@ -293,8 +293,8 @@ TEST(BoardInformation, ADeflectionNotAbove0IsKeptWithAWarning) {
 }
 
 TEST(BoardInformation, MaxFrequencyInRadiansPerSecondIsStoredInHertz) {
-    const FacilityRun run = read_facility("RADIAL-FREQUENCY,YES\n" + wave_board("WAVEBOARD,1", "MAX-FREQUENCY,6.2832\n") +
-                                          wave_board("WAVEBOARD,2"));
+    const FacilityRun run = read_facility("RADIAL-FREQUENCY,YES\n" + wave_board("WAVEBOARD,1", "MAX-FREQUENCY,6.2832\n" + BOARD_1_LINE) +
+                                          wave_board("WAVEBOARD,2", BOARD_2_LINE));
     ASSERT_TRUE(run.normal_end()) << run.result.report;
     EXPECT_NEAR(run.boards.max_frequency(1), 1.0f, 1.0E-5f);
     EXPECT_FLOAT_EQ(run.boards.max_frequency(2), 5.0f);   // the default is not divided
@@ -359,14 +359,14 @@ TEST(BoardInformation, ServoFilter) {
 
 // Each board keeps the gain of its own FILTER block.
 TEST(BoardInformation, EachBoardHasTheGainOfItsOwnFilter) {
-    const FacilityRun run = read_facility(wave_board("WAVEBOARD,1", "FILTER\nKDC,2.0\nEND:FILTER\n") +
-                                          wave_board("WAVEBOARD,2", "FILTER\nKDC,3.0\nEND:FILTER\n"));
+    const FacilityRun run = read_facility(wave_board("WAVEBOARD,1", "FILTER\nKDC,2.0\nEND:FILTER\n" + BOARD_1_LINE) +
+                                          wave_board("WAVEBOARD,2", "FILTER\nKDC,3.0\nEND:FILTER\n" + BOARD_2_LINE));
     ASSERT_TRUE(run.normal_end()) << run.result.report;
     EXPECT_FLOAT_EQ(run.boards.filter_gain(1), 2.0f);
     EXPECT_FLOAT_EQ(run.boards.filter_gain(2), 3.0f);
 
-    const FacilityRun second_without = read_facility(wave_board("WAVEBOARD,1", "FILTER\nKDC,2.0\nEND:FILTER\n") +
-                                                     wave_board("WAVEBOARD,2"));
+    const FacilityRun second_without = read_facility(
+        wave_board("WAVEBOARD,1", "FILTER\nKDC,2.0\nEND:FILTER\n" + BOARD_1_LINE) + wave_board("WAVEBOARD,2", BOARD_2_LINE));
     ASSERT_TRUE(second_without.normal_end()) << second_without.result.report;
     EXPECT_FLOAT_EQ(second_without.boards.filter_gain(1), 2.0f);
     EXPECT_FLOAT_EQ(second_without.boards.filter_gain(2), 1.0f);
@@ -377,7 +377,7 @@ TEST(BoardInformation, EachBoardHasTheGainOfItsOwnFilter) {
 TEST(BoardInformation, IdleLinesAddUpPerBoard) {
     const FacilityRun run =
         read_facility(wave_board("WAVEBOARD,1", ALONG_Y + "SEGMENT,NUMBER=20\nIDLE,3:4\nHINGE,NO\nIDLE,18:\n") +
-                      wave_board("WAVEBOARD,2", "START,X=0,Y=20\nEND,X=0,Y=30\nSEGMENT,NUMBER=10\nIDLE,1\n"));
+                      wave_board("WAVEBOARD,2", BOARD_2_LINE + "SEGMENT,NUMBER=10\nIDLE,1\n"));
     ASSERT_TRUE(run.normal_end()) << run.result.report;
     std::vector<int> idle1;
     std::vector<int> idle2;
@@ -408,7 +408,8 @@ struct TwoBoardsCase {
 
 // The side-wall method with TWO-BOARDS works with the board it names.
 TEST(BoardInformation, TheTwoBoardsChoiceNamesABoardOfTheFacility) {
-    const std::string facility = wave_board("WAVEBOARD,2", "INDICATION,LEFT\n") + wave_board("WAVEBOARD,1", "INDICATION,RIGHT\n");
+    const std::string facility = wave_board("WAVEBOARD,2", "INDICATION,LEFT\n" + BOARD_2_LINE) +
+                                 wave_board("WAVEBOARD,1", "INDICATION,RIGHT\n" + BOARD_1_LINE);
     const std::vector<TwoBoardsCase> cases = {
         {"not asked", false, "", 1},
         {"the first block in the file", true, "LEFT", 2},

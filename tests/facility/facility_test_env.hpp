@@ -1,7 +1,8 @@
 #pragma once
-// Runs of the facility description: the start of a run with a small command file (DEPTH, DATA and
-// the FACILITY command), then WAVEBOARD; the records as WAVEBOARD left them, whichever way the run
-// ended, with the run's report. Paging is off, so every box shows all its lines.
+// Runs of the facility description: the start of a run with a small command file (DEPTH, DATA,
+// general directives and the FACILITY command), then WAVEBOARD; the records as WAVEBOARD left them,
+// whichever way the run ended, with the run's report. Paging is off, so every box shows all its
+// lines.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,9 +41,17 @@ inline std::string wave_board(const std::string& head, const std::string& body =
     return head + "\n" + b + "END:WAVEBOARD\n";
 }
 
+// START and END of two boards that frame one corner as the layout check wants it: board 1 along
+// the y axis, board 2 across the corner beyond board 1's END, 1 m from each corner end, so that
+// no segment stands behind the other board.
+inline const std::string BOARD_1_LINE = "START,X=0,Y=0\nEND,X=0,Y=10\n";
+inline const std::string BOARD_2_LINE = "START,X=1,Y=11\nEND,X=11,Y=11\n";
+
 struct FacilitySetup {
     std::string facility;                             // BASIN.POS in the run's directory (none when empty)
     std::string command = "FACILITY,BASIN.POS\n";    // after DEPTH and DATA
+    // General directives before COMMAND: by default the facility needs no reflection-compensation file.
+    std::string general = "REFLECTION-COMPENSATION,NO\n";
     std::string depth = "0.8";
     std::vector<RunFile> files;
     std::optional<std::string> ruvopc;
@@ -72,7 +81,7 @@ inline FacilityRun read_facility(const FacilitySetup& setup) {
     FacilityRun run;
     RunSetup s;
     s.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    s.command_file = "DEPTH," + setup.depth + "\nDATA,OUT\n" + setup.command;
+    s.command_file = "DEPTH," + setup.depth + "\nDATA,OUT\n" + setup.general + setup.command;
     if (!setup.facility.empty()) s.files.push_back({"BASIN.POS", setup.facility});
     s.files.insert(s.files.end(), setup.files.begin(), setup.files.end());
     s.ruvopc = setup.ruvopc;

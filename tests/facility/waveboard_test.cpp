@@ -35,15 +35,18 @@ struct ReferenceCase {
 };
 
 TEST(Waveboard, TheFirstBoardAlongTheYAxisIsTheDirectionReference) {
+    // Two boards stand at right angles, so at most one of them is along the y axis.
     const std::string along_x = "START,X=0,Y=0\nEND,X=10,Y=0\n";
-    const std::string along_y = "START,X=20,Y=0\nEND,X=20,Y=10\n";
+    const std::string along_y = "START,X=12,Y=-1\nEND,X=12,Y=-11\n";
     const std::vector<ReferenceCase> cases = {
         {"a board without a line", BOARD, "BOARD     ", 1},
         {"one board across", wave_board("WAVEBOARD", along_x), "DIRECTION ", 0},
         {"only board 2 along y", wave_board("WAVEBOARD,2", along_y) + wave_board("WAVEBOARD,1", along_x), "BOARD     ", 2},
-        {"both along y", wave_board("WAVEBOARD,2", along_y) + wave_board("WAVEBOARD,1", "START,X=0,Y=0\nEND,X=0,Y=5\n"),
+        {"only board 1 along y", wave_board("WAVEBOARD,1", BOARD_1_LINE) + wave_board("WAVEBOARD,2", BOARD_2_LINE),
          "BOARD     ", 1},
-        {"none along y", wave_board("WAVEBOARD,1", along_x) + wave_board("WAVEBOARD,2", "START,X=0,Y=0\nEND,X=5,Y=5\n"),
+        {"none along y",
+         wave_board("WAVEBOARD,1", "START,X=0,Y=0\nEND,X=5,Y=5\n") +
+             wave_board("WAVEBOARD,2", "START,X=6,Y=5\nEND,X=10,Y=1\n"),
          "DIRECTION ", 0},
     };
     for (const ReferenceCase& c : cases) {

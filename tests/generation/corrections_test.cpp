@@ -120,18 +120,25 @@ TEST_F(Corrections, TheStepWordIsCutAtTheEndOfThePrefix) {
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), std::string(38, 'P') + " M");
 }
 
-// Second order and reflection compensation are not computed by this version: a box, stop code 10.
-TEST_F(Corrections, PartsNotComputedStopWithABox) {
-    std::vector<float> x = spectrum({{8, 0.01, 0.0}});
+// The second-order terms are not computed by this version: the report says so once, and the series
+// takes the first-order path. An eta series is not computed either: a box, stop code 10.
+TEST_F(Corrections, PartsNotComputed) {
     DIRECTIVE_DATA.second_order = true;
-    EXPECT_STOP(10, CORRECTIONS(x.data(), 2 * N + 2, N, 0.5f, bytes_, eta_, 1, false, "series"));
-    DIRECTIVE_DATA.second_order = false;
+    std::vector<float> x = spectrum({{8, 0.01, 0.0}});
+    std::vector<float> first_order = x;
+    CORRECTIONS(x.data(), 2 * N + 2, N, 7.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    CORRECTIONS(first_order.data(), 2 * N + 2, N, 7.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    EXPECT_EQ(x, first_order);
+    const std::string text = report();
+    const std::string line = "CORRECTIONS: the second-order correction is not built yet.";
+    EXPECT_EQ(text.find(line), text.rfind(line)) << "once per run";
+    EXPECT_NE(text.find(line), std::string::npos);
+
     EXPECT_STOP(10, CORRECTIONS(x.data(), 2 * N + 2, N, 0.5f, bytes_, eta_, 1, true, "series"));
     const auto all = boxes();
-    ASSERT_EQ(all.size(), 2u) << report();
-    EXPECT_EQ(all[0][2], "  The second-order correction");
-    EXPECT_EQ(all[1][2], "  Active reflection compensation");
-    EXPECT_EQ(all[1][4], "  cannot be computed by this version");
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][2], "  Active reflection compensation");
+    EXPECT_EQ(all[0][4], "  cannot be computed by this version");
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Whole runs with real facility files: a one-board and a two-board facility from a sub-directory,
-// each echoed into the report and read into the facility records.
+// each echoed into the report and read into the facility records; a flap with its
+// reflection-compensation and k-factor files; two boards framing a corner, with walls.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "directions/records.hpp"
 #include "driver/main_sequence.hpp"
 #include "facility/facility_test_env.hpp"
 
@@ -14,22 +18,40 @@ namespace {
 
 struct WholeRun {
     RunResult result;
+    std::string directory;
     FacilityData facility;
     BoardData boards;
+    CornerData corner;
+    WallData walls;
+    ArcData arc;
+    KfactorData kfactors;
+    PositionData position;
+    bool reflection_compensation = false;
 };
 
-WholeRun whole_run(const std::string& facility) {
+// A run of the command file COMMAND with the facility file TANKS/BASIN.POS and FILES beside it.
+WholeRun whole_run(const std::string& facility, const std::string& command = "FACILITY_RUN.KDF",
+                   std::vector<RunFile> files = {}, const std::optional<std::string>& ruvopc = std::nullopt) {
     WholeRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = fixture("FACILITY_RUN.KDF");
-    setup.files = {{"TANKS/BASIN.POS", fixture(facility)}};
+    setup.command_file = fixture(command);
+    setup.files = std::move(files);
+    setup.files.push_back({"TANKS/BASIN.POS", fixture(facility)});
+    setup.ruvopc = ruvopc;
     setup.entry = [&run] {
+        run.directory = std::filesystem::current_path().string();
         try {
             TALVIREN();
         } catch (const RunStop&) {
             run.facility = FACILITY_DATA;
             run.boards = BOARD_DATA;
+            run.corner = CORNER_DATA;
+            run.walls = WALL_DATA;
+            run.arc = ARC_DATA;
+            run.kfactors = KFACTOR_DATA;
+            run.position = POSITION_DATA;
+            run.reflection_compensation = DIRECTIVE_DATA.reflection_compensation;
             throw;
         }
     };
@@ -46,6 +68,14 @@ void expect_echo(const WholeRun& run, const std::string& facility) {
     const std::string name = run.facility.file_name.str();
     EXPECT_EQ(name.substr(name.size() - 16), "/TANKS/BASIN.POS");
     EXPECT_EQ(name.front(), '/');
+}
+
+// The segments 1..COUNT whose VALUE is V.
+std::vector<int> segments_with(const PerBoard<float, MAX_SEGMENTS>& values, int count, float v) {
+    std::vector<int> s;
+    for (int i = 1; i <= count; ++i)
+        if (values(i, 1) == v) s.push_back(i);
+    return s;
 }
 
 TEST(FacilityRuns, AOneBoardFacilityRunsToItsNormalEnd) {
@@ -76,6 +106,9 @@ TEST(FacilityRuns, AOneBoardFacilityRunsToItsNormalEnd) {
     EXPECT_DOUBLE_EQ(run.facility.min_frequency, static_cast<double>(0.05f));
     EXPECT_FLOAT_EQ(run.facility.setpoint_resolution, 0.0001f);
     EXPECT_EQ(run.facility.setpoint_line.str(), "SETPOINT-RESOLUTION,0.0001,RADIAN");
+    // Without a K-FILE every segment keeps k = 1, idle ones too.
+    EXPECT_EQ(segments_with(run.kfactors.k, 20, 1.0f).size(), 20u);
+    EXPECT_FALSE(run.kfactors.partial(1));
 }
 
 TEST(FacilityRuns, ATwoBoardFacilityRunsToItsNormalEnd) {
@@ -87,26 +120,138 @@ TEST(FacilityRuns, ATwoBoardFacilityRunsToItsNormalEnd) {
     const BoardData& d = run.boards;
     const double two_pi = 8.0 * std::atan(1.0);
     EXPECT_EQ(d.board_count, 2);
-    EXPECT_EQ(d.name(1).str(), "WEST");
-    EXPECT_EQ(d.name(2).str(), "SOUTH");
-    EXPECT_EQ(d.segment_count(1), 30);
-    EXPECT_EQ(d.segment_count(2), 39);
-    EXPECT_FLOAT_EQ(d.segment_width(2), 0.5f);
-    // West sends its waves along +x, south along +y.
-    EXPECT_FLOAT_EQ(d.normal_direction(1), 0.0f);
-    EXPECT_FLOAT_EQ(d.direction_range(1, 1), 85.0f);
-    EXPECT_FLOAT_EQ(d.direction_range(2, 1), 275.0f);
-    EXPECT_FLOAT_EQ(d.normal_direction(2), 90.0f);
-    EXPECT_FLOAT_EQ(d.direction_range(1, 2), 170.0f);
-    EXPECT_FLOAT_EQ(d.direction_range(2, 2), 10.0f);
-    EXPECT_NEAR(d.max_frequency(1), 15.708 / two_pi, 1.0E-5);
-    EXPECT_NEAR(d.max_frequency(2), 18.85 / two_pi, 1.0E-5);
+    EXPECT_EQ(d.name(1).str(), "SOUTH");
+    EXPECT_EQ(d.name(2).str(), "WEST");
+    EXPECT_EQ(d.segment_count(1), 39);
+    EXPECT_EQ(d.segment_count(2), 30);
+    EXPECT_FLOAT_EQ(d.segment_width(1), 0.5f);
+    // South sends its waves along +y, west along +x.
+    EXPECT_FLOAT_EQ(d.normal_direction(1), 90.0f);
+    EXPECT_FLOAT_EQ(d.direction_range(1, 1), 170.0f);
+    EXPECT_FLOAT_EQ(d.direction_range(2, 1), 10.0f);
+    EXPECT_FLOAT_EQ(d.normal_direction(2), 0.0f);
+    EXPECT_FLOAT_EQ(d.direction_range(1, 2), 85.0f);
+    EXPECT_FLOAT_EQ(d.direction_range(2, 2), 275.0f);
+    EXPECT_NEAR(d.max_frequency(1), 18.85 / two_pi, 1.0E-5);
+    EXPECT_NEAR(d.max_frequency(2), 15.708 / two_pi, 1.0E-5);
     EXPECT_NEAR(run.facility.min_frequency, 0.1257 / two_pi, 1.0E-6);
+    // The corner ends are 0.5 m from the crossing point of the board lines, which is on neither board.
+    EXPECT_FLOAT_EQ(run.corner.crossing_distance(1), 0.5f);
+    EXPECT_FLOAT_EQ(run.corner.crossing_distance(2), 0.5f);
     EXPECT_EQ(d.direction_reference.str(), "BOARD");
-    EXPECT_EQ(d.reference_board, 1);
+    EXPECT_EQ(d.reference_board, 2);
     EXPECT_FLOAT_EQ(run.facility.amplification, 500.0f);
     EXPECT_EQ(run.facility.factor_block_count, 2);
     EXPECT_EQ(run.facility.factor_pair_max, 2);
+}
+
+// The reflection-compensation file is found in the RUVOPC directory, the k-file as named in the
+// working directory; the compensation stays on.
+TEST(FacilityRuns, AFlapWithItsReflectionCompensationAndKFactorFiles) {
+    const WholeRun run = whole_run("ARC_FLAP.POS", "ARC_RUN.KDF",
+                                   {{"LIB/FLAP.ARC", fixture("ARC_FLAP.ARC")}, {"FLAP.KF", fixture("KF_FLAP.KF")}},
+                                   "{dir}/LIB");
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_TRUE(boxes_of(run.result.report).empty()) << run.result.report;
+    expect_echo(run, "ARC_FLAP.POS");
+
+    const ArcData& a = run.arc;
+    EXPECT_TRUE(run.reflection_compensation);
+    EXPECT_EQ(a.file_name.str(), run.directory + "/LIB/FLAP.ARC");
+    EXPECT_EQ(a.mode(1), 3);
+    EXPECT_TRUE(a.active(1));
+    EXPECT_FLOAT_EQ(a.adjustment, 0.9f);
+    EXPECT_FLOAT_EQ(a.adjust_sine, 0.5f);
+    // Segment 1 is idle and keeps 0; later lines win; segment 20, idled by its k of 0 afterwards,
+    // keeps its alpha.
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.0f), (std::vector<int>{1, 2}));
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.5f), (std::vector<int>{19, 20}));
+    EXPECT_EQ(segments_with(a.alpha, 20, 0.8f).size(), 16u);
+    // The block for SHORTWAVE-THEORY wins over the one without a mode word.
+    EXPECT_EQ(a.filter_count(1), 2);
+    EXPECT_EQ(a.coefficient_count(1, 1, 1), 2);
+    EXPECT_EQ(a.coefficient_count(2, 1, 1), 1);
+    EXPECT_EQ(a.coefficient_count(1, 2, 1), 1);
+    EXPECT_EQ(a.coefficient_count(2, 2, 1), 2);
+    EXPECT_FLOAT_EQ(a.coefficients(1, 1, 2, 1), -0.5f);
+    EXPECT_FLOAT_EQ(a.coefficients(2, 1, 1, 1), 0.5f);
+    EXPECT_FLOAT_EQ(a.coefficients(2, 2, 2, 1), 0.25f);
+
+    const KfactorData& k = run.kfactors;
+    EXPECT_EQ(k.file_name.str(), "FLAP.KF");
+    EXPECT_EQ(segments_with(k.k, 20, 0.0f), (std::vector<int>{1, 20}));
+    EXPECT_EQ(segments_with(k.k, 20, 0.5f), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(segments_with(k.k, 20, 1.0f).size(), 15u);
+    EXPECT_TRUE(k.partial(1));
+    std::vector<int> idle;
+    for (int s = 1; s <= 20; ++s)
+        if (run.boards.idle(s, 1)) idle.push_back(s);
+    EXPECT_EQ(idle, (std::vector<int>{1, 20}));
+
+    // The point of generation lies 5 m in front of the flap, which makes the waves perpendicularly;
+    // the synthesis has moved the spectrum there once (and cleared the mark).
+    EXPECT_FALSE(run.position.given);
+    EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
+}
+
+// Two boards framing a corner: the layout, the corner reflection and the walls. The ARC file,
+// beside the program, leaves every board without compensation, so the corner is allowed.
+TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
+    const WholeRun run = whole_run("ARC_CORNER.POS", "ARC_RUN.KDF", {{"bin/CORNER.ARC", fixture("ARC_CORNER.ARC")}});
+    ASSERT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_TRUE(boxes_of(run.result.report).empty()) << run.result.report;
+    expect_echo(run, "ARC_CORNER.POS");
+
+    EXPECT_FALSE(run.reflection_compensation);
+    EXPECT_EQ(run.arc.file_name.str(), run.directory + "/bin/CORNER.ARC");
+    EXPECT_EQ(run.arc.mode(1), 0);
+    EXPECT_EQ(run.arc.alpha(5, 1), 0.0f);
+
+    // The board lines cross at (0, 12): 2 m beyond WEST's END, 1 m before NORTH's START.
+    const CornerData& c = run.corner;
+    EXPECT_FLOAT_EQ(c.crossing_distance(1), 2.0f);
+    EXPECT_FLOAT_EQ(c.crossing_distance(2), 1.0f);
+    EXPECT_TRUE(c.facing(1));
+    EXPECT_FALSE(c.facing(2));
+    EXPECT_FLOAT_EQ(c.section(1), 0.0f);
+    EXPECT_FLOAT_EQ(c.section(2), 12.0f);
+    EXPECT_FLOAT_EQ(c.section(3), 1.0f);
+    EXPECT_FLOAT_EQ(c.section(4), 12.0f);
+    // Segment s of WEST sees the 1 m gap from its far edge, 12 - (s - 1) m from the crossing point.
+    const double degrees = 45.0 / std::atan(1.0);
+    for (int s = 1; s <= 10; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_NEAR(c.angle_limits(s, 1), 90.0 - std::atan(1.0 / (13 - s)) * degrees, 1.0E-4);
+        EXPECT_FLOAT_EQ(c.angle_limits(s, 2), 90.0f);
+    }
+    EXPECT_NEAR(c.angle_limits(1, 1), 85.2364, 1.0E-4);
+    EXPECT_NEAR(c.angle_limits(10, 1), 71.5651, 1.0E-4);
+    for (int s = 1; s <= 10; ++s) {
+        EXPECT_FALSE(run.boards.idle(s, 1));
+        EXPECT_FALSE(run.boards.idle(s, 2));
+    }
+
+    // The south wall is cut at WEST's line, the east wall turned to start at NORTH's line.
+    const WallData& w = run.walls;
+    EXPECT_EQ(w.wall_count, 2);
+    EXPECT_EQ(w.name(1).str(), "SOUTHWALL");
+    EXPECT_EQ(w.name(2).str(), "EASTWALL");
+    EXPECT_EQ(w.board(1), 1);
+    EXPECT_EQ(w.board(2), 2);
+    EXPECT_EQ(w.position(1), 1);
+    EXPECT_EQ(w.position(2), 2);
+    const std::vector<float> south = {w.line(1, 1), w.line(2, 1), w.line(3, 1), w.line(4, 1)};
+    const std::vector<float> east = {w.line(1, 2), w.line(2, 2), w.line(3, 2), w.line(4, 2)};
+    EXPECT_EQ(south, (std::vector<float>{0.0f, -0.5f, 8.0f, -0.5f}));
+    EXPECT_EQ(east, (std::vector<float>{11.5f, 12.0f, 11.5f, 2.0f}));
+
+    // The waves go along WEST's normal, which NORTH cannot make: the point of generation is
+    // WEST's, 5 m in front of it. The synthesis has moved the spectrum there (and cleared the mark).
+    EXPECT_TRUE(run.boards.generates(1));
+    EXPECT_FALSE(run.boards.generates(2));
+    EXPECT_FALSE(run.position.given);
+    EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
+    EXPECT_EQ(run.position.board_distance(2), 0.0f);
 }
 
 }  // namespace

@@ -48,9 +48,10 @@ SpectralRun run(const std::string& block, const std::string& general = "", std::
     SpectralRun r;
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
-    // The wanted series stays in column 1 of SPECTRAL_SIGNAL only when the run writes it as it is.
-    setup.command_file =
-        "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nSIGNAL,WAVE-WANTED\n" + general + "WAVETYPE," + block + "END:WAVETYPE\n";
+    // The facility has no reflection-compensation file; the wanted series stays in column 1 of
+    // SPECTRAL_SIGNAL only when the run writes it as it is.
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nSIGNAL,WAVE-WANTED\n" +
+                         general + "WAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", data("BASIN.POS")});
     setup.entry = [&r] {

@@ -61,7 +61,8 @@ SteeringRun run(const std::string& facility, std::string_view block, const std::
     SteeringRun r;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + std::string(block);
+    // The facilities have no reflection-compensation file.
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
     setup.files = {{"BASIN.POS", fixture(facility) + facility_extra}, {"RECORD.ASC", measured_record()}};
     setup.output_files = {"RUN1.DAT", "RUN1.SEQ", "RUN1.DAT.tmp", "RUN1.SEQ.tmp"};
     setup.entry = [&r] {

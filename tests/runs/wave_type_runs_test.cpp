@@ -151,7 +151,9 @@ TEST(WaveTypeRuns, RegularWavesInDurationMode) {
 // 2.0 s and 0.8 s at 0.04 s: one period of the longest (50 steps, rounded up to 60 samples) misses
 // by 0.4 s; two periods fit 100 samples, in which the 0.8 s component makes 5 periods.
 TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
-    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF");
+    // Without reflection compensation the perpendicular board keeps the 0.8 s component, whatever
+    // its segment width.
+    const WholeRun run = whole_run("RUN_MULTI_CYCLIC.KDF", "REFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_MULTI_CHROMATIC);
     EXPECT_EQ(run.wave.type_word.str(), "CYCLIC");
@@ -168,7 +170,7 @@ TEST(WaveTypeRuns, MultiChromaticWavesInCyclicMode) {
 // At 0.0625 s the 2 s wave is 32 steps; the 0.8 s component fits only when the series holds two
 // periods of the longest, 64 samples. The wanted 0:15:00 are 14400 samples.
 TEST(WaveTypeRuns, MultiChromaticWavesInDurationMode) {
-    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\n");
+    const WholeRun run = whole_run("RUN_MULTI_DURATION.KDF", "TIME-STEP,0.0625\nREFLECTION-COMPENSATION,NO\n");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.type_word.str(), "DURATION");
     EXPECT_DOUBLE_EQ(run.grid.duration, 900.0);
@@ -196,7 +198,8 @@ TEST(WaveTypeRuns, PiersonMoskowitzSpectrum) {
     const WholeRun run = whole_run("RUN_PM.KDF");
     expect_normal_end(run);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_PM_SPECTRUM);
-    EXPECT_EQ(run.wave.type_word.str(), "NO-DIRECTIONAL-TYPE");
+    // Without a directional type the one board makes the waves perpendicularly: long-crested.
+    EXPECT_EQ(run.wave.type_word.str(), "LONGCRESTED");
     expect_spectral_arrays(run, 384);
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 384.0f);
     EXPECT_NEAR(run.grid.actual_duration, 30.72, 1.0E-5);
@@ -218,7 +221,7 @@ TEST(WaveTypeRuns, JonswapSpectrumOfTheDefaultDuration) {
     EXPECT_FLOAT_EQ(run.grid.df, 12.5f / 11250.0f);
     EXPECT_NEAR(run.grid.actual_duration, 900.0, 1.0E-3);
     EXPECT_EQ(debug_values(run.debug, "  # spectral values :"), (std::vector<std::string>{"11249", "11250"}));
-    EXPECT_EQ(run.direction_kind, "");
+    EXPECT_EQ(run.direction_kind, "DEFAULT");
 }
 
 TEST(WaveTypeRuns, TmaSpectrumWithARandomLine) {
@@ -320,8 +323,10 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     EXPECT_EQ(run.sets.density_file_name.str(), "SEA.DNS");
     EXPECT_EQ(run.sets.direction_file_name.str(), "SEA.DIR");
     // The band 0.3 .. 0.7 Hz on the grid of 12.5/384 Hz: 14 grid frequencies, 3 sets each but the last.
+    // The direction table's 13 jumps take 26 sets with them (15 left), and its fit to the band of
+    // the spectrum leaves 13.
     EXPECT_EQ(run.sets.density_sets, 14);
-    EXPECT_EQ(run.sets.direction_sets, 41);
+    EXPECT_EQ(run.sets.direction_sets, 13);
     EXPECT_FLOAT_EQ(run.sets.density_seed, -1.0f) << "a SEED without a value takes the spectrum's seed";
     EXPECT_EQ(run.direction_kind, "DIRECTION");
     std::string name = "DIRECTION_BLOCK";
@@ -345,7 +350,7 @@ TEST(WaveTypeRuns, BimodalSeaReadsItsDensityAndDirectionFiles) {
     const WholeRun radial = whole_run("RUN_BIMODAL.KDF", "RADIAL-FREQUENCY,YES\n", files, {}, tables);
     expect_normal_end(radial);
     EXPECT_EQ(radial.sets.density_sets, 14);
-    EXPECT_EQ(radial.sets.direction_sets, 41);
+    EXPECT_EQ(radial.sets.direction_sets, 13);
     EXPECT_NEAR(radial.sets.density_df, run.sets.density_df, 1e-8);
     EXPECT_NEAR(radial.sets.density_first, run.sets.density_first, 1e-7);
     EXPECT_NEAR(run.sets.density_df, run.grid.df, 1e-9);

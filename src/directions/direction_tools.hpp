@@ -1,0 +1,28 @@
+#pragma once
+// Small tools that the routines of the directions share: the boxes of their messages, the debug
+// report, the number forms of their messages and the wrap of a direction into the circle.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ruvo::dir {
+
+inline constexpr float FULL_CIRCLE = 360.0f;
+
+// Opens and closes a boxed message under the program's name.
+void box_start();
+void box_end();
+
+// A line of the debug file (a blank, then TEXT), only while the debug report is on.
+void debug(std::string_view text);
+
+// Ew.d and Fw.d of the messages.
+std::string e12(float x);
+std::string fixed(float x, int w, int d);
+std::string digit(std::int32_t i);
+
+// A direction brought back into the circle: above 360 one turn off, else below 0 one turn on; 360
+// itself stays.
+float into_circle(float a);
+
+}  // namespace ruvo::dir
