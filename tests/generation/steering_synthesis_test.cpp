@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -334,6 +335,51 @@ TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
     EXPECT_TRUE(report_has_line("XSTEER: the per-segment path is not built yet: board SECOND stays at rest."))
         << report();
     EXPECT_TRUE(report_has_line("COMPUTE: the reflection compensation is not built yet.")) << report();
+}
+
+// With a point of generation 3 m in front of the board the spectrum is moved there once, by the
+// distance of the first generating board: the board makes what it would make for the wanted waves
+// propagated back from that point by linear theory (small waves: the move takes the wave number of
+// each component's own amplitude).
+TEST_F(Synthesis, ThePointOfGenerationMovesTheSpectrum) {
+    const std::int32_t n = 256;
+    const double df = 1.0 / (2.0 * n * static_cast<double>(GRID_DATA.dt));
+    const double x = 3.0;
+    const std::vector<std::array<double, 3>> waves = {{20, 3e-4, 0.0}, {26, 2e-4, 1.0}, {33, 1e-4, -2.0}};
+    auto series = [&](bool moved) {
+        std::vector<float> values;
+        for (std::int32_t i = 0; i < 2 * n; ++i) {
+            const double t = i * static_cast<double>(GRID_DATA.dt);
+            double v = 0.0;
+            for (const auto& w : waves) {
+                const double f = w[0] * df;
+                const double shift = moved ? wave_number(f, DIRECTIVE_DATA.depth) * x : 0.0;
+                v += w[1] * std::cos(2 * PI * f * t + w[2] + shift);
+            }
+            values.push_back(static_cast<float>(v));
+        }
+        return values;
+    };
+
+    set_board(1, BoardSpec{});
+    set_spectrum(n, series(false), 15, 40, static_cast<float>(20 * df));
+    FACILITY_DATA.setpoint_resolution = 1.0E-6f;
+    POSITION_DATA.given = true;
+    POSITION_DATA.board_distance(1) = static_cast<float>(x);
+    compute_and_commit();
+    const auto moved = records();
+    EXPECT_FALSE(POSITION_DATA.given) << "the move is made once";
+
+    reset_run_state();
+    SetUp();
+    set_board(1, BoardSpec{});
+    set_spectrum(n, series(true), 15, 40, static_cast<float>(20 * df));
+    FACILITY_DATA.setpoint_resolution = 1.0E-6f;
+    DIRECTIVE_DATA.data_file = dir_.file("BACK.DAT");
+    compute_and_commit();
+    const auto expected = records("BACK.DAT");
+    ASSERT_EQ(moved.size(), expected.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) EXPECT_NEAR(moved[i][0], expected[i][0], 3.0) << i;
 }
 
 }  // namespace
