@@ -315,25 +315,17 @@ TEST_F(Synthesis, AnOldDescriptorIsReplaced) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("NEXT.DAT")));
 }
 
-// What this version does not compute: a board that is not perpendicular-only stays at rest, and
-// an active reflection compensation is left out (the movement is that of an uncompensated board);
-// the report says both.
+// What this version does not compute: an active reflection compensation is left out (the
+// movement is that of an uncompensated board), and the report says so.
 TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
     set_board(1, BoardSpec{});
-    BoardSpec oblique;
-    set_board(2, oblique);
-    BOARD_DATA.perpendicular_only(2) = false;
     DIRECTIVE_DATA.reflection_compensation = true;
     ARC_DATA.active(1) = true;
     ARC_DATA.alpha(1, 1) = 0.5f;
     const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
     components(waves);
     compute_and_commit();
-    const auto all = records();
-    for (const auto& record : all) EXPECT_EQ(record[1], 0);
-    expect_positions(all, 0, [&](double t) { return stroke(waves, t, piston_transfer); });
-    EXPECT_TRUE(report_has_line("XSTEER: the per-segment path is not built yet: board SECOND stays at rest."))
-        << report();
+    expect_positions(records(), 0, [&](double t) { return stroke(waves, t, piston_transfer); });
     EXPECT_TRUE(report_has_line("COMPUTE: the reflection compensation is not built yet.")) << report();
 }
 
