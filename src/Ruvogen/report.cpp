@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/output_files.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
@@ -44,9 +45,7 @@ void put_line(int unit, std::string_view line) {
     if (PAGE_DATA.write_failed) return;
     if (UNITS().write_record(unit, line) == 0) return;
     PAGE_DATA.write_failed = true;
-    write_failure_line(unit, UNITS().name(unit), UNITS().last_error());
-    ENDPR();
-    STOP_RUN(STOP_REPORT_WRITE);
+    FILE_WRITE_FAILED(unit, UNITS().last_error());
 }
 
 // Footer of a page: the page number ends in column 74 followed by "..", or, on the last page,
@@ -391,8 +390,15 @@ void BAR() {
     PAGN2(PageWord::PROGRESS, pd.bar_text.view());
 }
 
+void FILE_WRITE_FAILED(int unit, int error) {
+    write_failure_line(unit, UNITS().name(unit), error);
+    ENDPR();
+    STOP_RUN(STOP_REPORT_WRITE);
+}
+
 void CLOSE_RUN_FILES(RunStop& stop) {
     const UnitFailure failure = UNITS().close_files();
+    DISCARD_OUTPUT_FILES();
     if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
     write_failure_line(failure.unit, failure.name, failure.error);
     stop = RunStop{RunStop::Kind::Code, STOP_REPORT_WRITE, {}};

@@ -6,6 +6,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/output_files.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
@@ -153,6 +154,7 @@ void TALVIREN() {
 
     list_registry();
     if (!method_is("PREPARE")) MAKE_IFG_FILE();
+    COMMIT_OUTPUT_FILES();
     ENDPR();
     STOP_RUN_TEXT(NORMAL_END);
 }

@@ -39,5 +39,8 @@ std::string environment(std::string_view variable);
 std::vector<std::string> split_search_path(std::string_view value);
 // DIRECTORY and NAME joined with one separator; an empty DIRECTORY gives NAME itself.
 std::string join_path(std::string_view directory, std::string_view name);
+// Renames the file FROM to TO, which must not exist: an existing TO is never replaced (EEXIST).
+// 0 on success, otherwise the error number.
+int rename_without_replacing(const std::string& from, const std::string& to);
 
 }  // namespace ruvo

@@ -24,6 +24,7 @@
 #include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/output_files.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
@@ -130,6 +131,8 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              FFT_PLAN_DATA.plans[0].twiddles.assign(16, 0.5f);
              FFT_PLAN_DATA.uses = 3;
          }},
+        {typeid(OutputFilesData),
+         [] { OUTPUT_FILES.pending.push_back(PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100}); }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;
