@@ -36,29 +36,11 @@ bool within_limit(std::int64_t bytes) {
     return WORK_ARRAYS.byte_limit <= 0 || WORK_ARRAYS.allocated_bytes + bytes <= WORK_ARRAYS.byte_limit;
 }
 
-// Requests of one array: GRANTED, or NO_MEMORY with the array left empty.
-template <class T>
-std::int32_t request(FArray1<T>& array, std::int64_t n) {
-    try {
-        array.allocate(n);
-        return GRANTED;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    array.release();
-    return NO_MEMORY;
-}
-
-template <class T>
-std::int32_t request(FArray2<T>& array, std::int64_t rows, std::int64_t columns) {
-    try {
-        array.allocate(rows, columns);
-        return GRANTED;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    array.release();
-    return NO_MEMORY;
+// Requests of one array whose bytes are within the limit: GRANTED, or NO_MEMORY with the array
+// left empty.
+template <class A, class... Extents>
+std::int32_t request(A& array, Extents... extents) {
+    return try_allocate(array, 0, extents...) ? GRANTED : NO_MEMORY;
 }
 
 // One array of BYTES bytes, asked for and reported under NAME.

@@ -4,6 +4,8 @@
 // DEBUG ALLOCATE=YES and ends the run with a boxed message when an allocation failed. The steps
 // below allocate and release the arrays of WORK_ARRAYS in the order of the main sequence.
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,38 @@ void allocate_reported(FArray1<float>& array, std::int64_t n, std::int64_t bytes
 
 // TRUE when BYTES more fit under the byte limit that a test may set (WORK_ARRAYS.byte_limit).
 bool within_byte_limit(std::int64_t bytes);
+
+// ARRAY (FArray1 or FArray2) of the given extents, BYTES in all, asked for without stopping: TRUE
+// when granted; otherwise, also beyond the byte limit of a test, FALSE with the array empty.
+template <class A, class... Extents>
+bool try_allocate(A& array, std::int64_t bytes, Extents... extents) {
+    if (within_byte_limit(bytes)) {
+        try {
+            array.allocate(extents...);
+            return true;
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
+    array.release();
+    return false;
+}
+
+// ARRAY of the given extents, BYTES in all, asked for and reported to ALLOCATION under NAME with
+// the running total TOTAL; a failure stops the run with HINT as the remedy.
+template <class A, class... Extents>
+void allocate_work_array(A& array, std::int64_t bytes, std::int64_t& total, std::string_view name,
+                         std::string_view hint, Extents... extents) {
+    ALLOCATION(bytes, total, name, try_allocate(array, bytes, extents...) ? 0 : 1, hint);
+}
+
+// ARRAY released and reported to ALLOCATION under NAME as BYTES less.
+template <class A>
+void release_work_array(A& array, std::int64_t bytes, std::int64_t& total, std::string_view name,
+                        std::string_view hint = " ") {
+    array.release();
+    ALLOCATION(-bytes, total, name, 0, hint);
+}
 
 // ---- the allocation sequence of the main sequence -------------------------------------------
 

@@ -1,15 +1,19 @@
 #pragma once
-// Entries of the signal generation and steering output. Until they are built they stand in for
-// them: they write no output file and say in the report that this part of the program is not
-// built yet.
+// The entries of the signal generation and steering output: the computation driver, which turns
+// the wanted waves into the run's output, and the controller files at the end of the run.
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/farray.hpp"
 
 namespace ruvo {
 
 // The wanted signal: the side-wall information lines, the wanted wave series or the steering data
-// file with its descriptor, by the signal kind and the side-wall method.
+// file with its descriptor, by the signal kind and the side-wall method. On the way the spectrum is
+// transformed to the frequency domain, the response and experience factors are applied and the
+// transfer of every component at every board is tabulated; afterwards the set-points beyond a
+// board's deflection are reported.
 void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
              std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL,
              std::int32_t NDIM, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
@@ -17,5 +21,9 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
 
 // The IFG and STA controller files beside the data file.
 void MAKE_IFG_FILE();
+
+// A part of the computation that this version of the program cannot make: a boxed message that
+// names it (WHAT), and stop code 10.
+[[noreturn]] void NOT_YET_AVAILABLE(std::initializer_list<std::string_view> what);
 
 }  // namespace ruvo

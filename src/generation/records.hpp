@@ -1,11 +1,18 @@
 #pragma once
 // Records of the signal generation and steering output.
+#include <complex>
 #include <cstdint>
 
+#include "driver/records.hpp"
+#include "facility/records.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
 #include "platform/run_record.hpp"
 
 namespace ruvo {
+
+// DPHASE-MODE values of the side-wall results, degrees per segment.
+inline constexpr int MAX_DPHASE_VALUES = 200;
 
 // The board being computed and the progress text of its computation: the board's name followed by
 // the text of the current phase.
@@ -18,5 +25,128 @@ struct GenerationState {
 };
 
 inline RunRecord<GenerationState> GENERATION_STATE;
+
+// What the computation driver keeps for the run.
+struct ComputeData {
+    float direction_1 = 0.0f;                         // absolute direction of the current component, degrees
+    float direction_2 = 0.0f;                         // its direction at board 1, degrees
+    std::int32_t dump_unit = 0;                       // the dump file
+    bool dump_on = false;
+    OneBased<float, MAX_DPHASE_VALUES> DPHASE{};      // handed to the synthesis; 0 outside side-wall runs
+    void reset() { *this = ComputeData{}; }
+    bool operator==(const ComputeData&) const = default;
+};
+
+inline RunRecord<ComputeData> COMPUTE_DATA;
+
+// What the steering synthesis keeps from one board to the next.
+struct SynthesisData {
+    OneBased<float, MAX_COMPONENTS> amplitude{};      // half the height of each component, m
+    float component_angle = 0.0f;                     // the per-segment path's current angle, degrees
+    std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
+    void reset() { *this = SynthesisData{}; }
+    bool operator==(const SynthesisData&) const = default;
+};
+
+inline RunRecord<SynthesisData> SYNTHESIS_DATA;
+
+// The board values of the first-order transfer (BIESEL) and of the conversion to the drive unit
+// (STROKE), each worked out on the first call of the run (for that board).
+struct TransferData {
+    bool biesel_ready = false;
+    PerBoard<double> hinge_depth{};       // m below the still-water level
+    PerBoard<double> hinge_height{};      // m above the bottom (0 for a piston)
+    PerBoard<std::int32_t> board_kind{};  // TRANSFER_PISTON, TRANSFER_FLAP or TRANSFER_COLUMN_FLAP
+    PerBoard<bool> stroke_ready{};
+    PerBoard<float> stroke_depth{};       // d: m from the hinge up to the still-water level
+    PerBoard<float> angle_factor{};       // degrees or radians per radian
+    PerBoard<float> lever{};              // e: m from the hinge up to the drive level
+    void reset() { *this = TransferData{}; }
+    bool operator==(const TransferData&) const = default;
+};
+
+inline constexpr std::int32_t TRANSFER_PISTON = 0;       // HINGE,NO
+inline constexpr std::int32_t TRANSFER_FLAP = 1;         // hinged at or above the bottom
+inline constexpr std::int32_t TRANSFER_COLUMN_FLAP = 2;  // hinged below the bottom: the whole column moves
+
+inline RunRecord<TransferData> TRANSFER_DATA;
+
+// The wave-maker solution at the reference frequency: the progressive wave and the evanescent
+// modes (once per run), and per board its geometry, first-order ratios and, with second order,
+// the second-order board values. Complex values are pairs of 8-byte reals.
+using Complex8 = std::complex<double>;
+
+struct SecondOrderData {
+    // once per run
+    double frequency = 0.0;               // Hz
+    double depth = 0.0;                   // m
+    double g = 0.0, g_squared = 0.0;
+    double omega = 0.0, omega_squared = 0.0, omega_fourth = 0.0;
+    double nu = 0.0, nu_squared = 0.0, nu_cubed = 0.0;   // omega^2 / g and its powers
+    double k = 0.0, k_squared = 0.0, k_cubed = 0.0;      // progressive wave number, rad/m
+    double kh = 0.0;
+    double phase_speed = 0.0;             // m/s
+    double k_2f = 0.0, k_2f_squared = 0.0;  // at twice the frequency
+    OneBased<double, MAX_EVANESCENT_MODES> mode_root{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_kappa{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_kappa_squared{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_cos{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_sin{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_phase_speed{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_group_speed{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_kappa_2f{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_kappa_2f_squared{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_cos_2f{};
+    OneBased<double, MAX_EVANESCENT_MODES> mode_sin_2f{};
+
+    // per board, first order
+    PerBoard<double> hinge{};                  // m above the bottom
+    PerBoard<double> below_hinge{};            // m from the hinge up to the still-water level
+    PerBoard<double> flap{};                   // 1 for a flap hinged at or above the bottom, else 0
+    PerBoard<double> double_profile_area{};    // twice the depth integral of the board's profile
+    PerBoard<double> cosh_ratio_hinge{};       // X1
+    PerBoard<double> cosh_ratio_bottom{};      // X2
+    PerBoard<double> first_order_ratio{};      // D
+    PerBoard<Complex8> first_order_factor{};   // F1
+    PerBoard<double, MAX_EVANESCENT_MODES> mode_cos_hinge{};
+    PerBoard<double, MAX_EVANESCENT_MODES> mode_ratio{};   // D_j
+
+    // per board, second order
+    PerBoard<double> cosh_ratio_hinge_2f{};    // Y1
+    PerBoard<double> sinh_ratio_hinge{};       // Y2
+    PerBoard<double> sinh_ratio_hinge_2f{};    // Y3
+    PerBoard<double> inverse_sinh_kh{};        // Z1
+    PerBoard<double> cosh_ratio_bottom_2f{};   // Z2
+    PerBoard<double> tanh_kh{};                // Z3
+    PerBoard<double> group_speed{};            // m/s
+    PerBoard<double> subharmonic_factor{};     // S0
+    PerBoard<double, MAX_EVANESCENT_MODES> mode_sin_hinge{};
+    PerBoard<Complex8, MAX_EVANESCENT_MODES> mode_amplitude{};
+    PerBoard<double, MAX_EVANESCENT_MODES> mode_cos_hinge_2f{};
+    PerBoard<double, MAX_EVANESCENT_MODES> mode_sin_hinge_2f{};
+    PerBoard<Complex8> mode_sum_kappa{};
+    PerBoard<Complex8> mode_sum{};
+
+    void reset() { *this = SecondOrderData{}; }
+    bool operator==(const SecondOrderData&) const = default;
+};
+
+inline RunRecord<SecondOrderData> SECOND_ORDER_DATA;
+
+// What the correction of a series keeps between its calls: which set-ups are done, and the values
+// of the general set-up that the time-domain part reads.
+struct CorrectionState {
+    bool general_ready = false;
+    PerBoard<bool> board_ready{};
+    bool reflection_ready = false;
+    PerBoard<bool> reflection_board_ready{};
+    double saved_dt = 0.0;                     // s, the time step of the general set-up
+    std::int32_t reference_index = 0;          // the spectral component at the reference frequency
+    double cosh_kh = 0.0;                      // of the last board set-up
+    void reset() { *this = CorrectionState{}; }
+    bool operator==(const CorrectionState&) const = default;
+};
+
+inline RunRecord<CorrectionState> CORRECTION_STATE;
 
 }  // namespace ruvo

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/messages.hpp"
+#include "directions/records.hpp"
 #include "driver/allocation.hpp"
 #include "driver/records.hpp"
 #include "platform/farray.hpp"
@@ -26,6 +28,27 @@ double crossing(double df, double from, double level, double to) {
 }
 
 }  // namespace
+
+float SET_FM(const float* height, const float* frequency, std::int32_t n, float df) {
+    double weights = 0.0, moment = 0.0;
+    for (std::int32_t j = 0; j < n; ++j) {
+        const double a = 0.5 * static_cast<double>(height[j]);
+        weights += a;
+        moment += a * frequency[j];
+    }
+    // Components without any height (factors of 0) weigh alike: their plain mean.
+    if (!(weights > 0.0)) {
+        weights = 0.0;
+        moment = 0.0;
+        for (std::int32_t j = 0; j < n; ++j) {
+            weights += 1.0;
+            moment += frequency[j];
+        }
+    }
+    const double fm = weights > 0.0 ? moment / weights : 0.0;
+    const double steps = std::trunc((fm + 0.5 * df) / df);
+    return static_cast<float>(steps) * df;
+}
 
 float SET_FP(const float* spectrum, std::int32_t, std::int32_t n, std::int64_t& allocated_bytes) {
     const std::int32_t count = n > 0 ? n : 0;
@@ -87,6 +110,23 @@ float SET_FP(const float* spectrum, std::int32_t, std::int32_t n, std::int64_t& 
     spm.release();
     ALLOCATION(-bytes, allocated_bytes, "SPM", 0, " ");
     return static_cast<float>(moment / area);
+}
+
+void MOVE_SPECTRUM(float* spectrum, std::int32_t, std::int32_t, std::int32_t board, std::string_view) {
+    if (!POSITION_DATA.given) return;
+    const double x = POSITION_DATA.board_distance(board);
+    const float df = GRID_DATA.df;
+    for (std::int32_t k = GRID_DATA.first_component; k <= GRID_DATA.last_component; ++k) {
+        float& re = spectrum[2 * k - 2];
+        float& im = spectrum[2 * k - 1];
+        const float f = static_cast<float>(k - 1) * df;
+        if (!(f > 0.0f)) continue;   // the mean level does not travel
+        const float a = std::sqrt(re * re + im * im);
+        const double kw = WAVENMB(f, DIRECTIVE_DATA.depth, a);
+        const double phi = std::atan2(static_cast<double>(im), static_cast<double>(re)) + kw * x;
+        re = static_cast<float>(a * std::cos(phi));
+        im = static_cast<float>(a * std::sin(phi));
+    }
 }
 
 }  // namespace ruvo

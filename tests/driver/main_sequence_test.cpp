@@ -66,8 +66,8 @@ TEST(MainSequence, SpectralWaveTypesTakeTheSpectralPathWithDirections) {
     for (const std::string& name : names)
         if (next < own.size() && name == own[next]) ++next;
     EXPECT_EQ(next, own.size()) << "missing from the log: " << (next < own.size() ? own[next] : "");
-    // Debug reports are on, but no transform ran: the registry listing is left out.
-    EXPECT_EQ(result.files.at("TALVIREN.DBG").find("Status of variables changed by FOURIER"), std::string::npos);
+    // Debug reports are on and the generation's transforms ran: the registry listing follows.
+    EXPECT_NE(result.files.at("TALVIREN.DBG").find("Status of variables changed by FOURIER"), std::string::npos);
 }
 
 TEST(MainSequence, RegularWavesTakeTheSinePath) {

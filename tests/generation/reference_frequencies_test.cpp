@@ -1,13 +1,18 @@
-// The peak frequency of a spectrum: the centroid of the region above 0.8 of the largest amplitude,
-// worked by hand for the cases below; its work array; a spectrum without energy.
+// The reference frequencies of the synthesis: the peak frequency of a spectrum (the centroid of the
+// region above 0.8 of the largest amplitude, worked by hand for the cases below; its work array; a
+// spectrum without energy), the mean frequency of components; and the move of a spectrum to its
+// point of generation.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
+#include "directions/records.hpp"
 #include "driver/records.hpp"
 #include "generation/reference_frequencies.hpp"
+#include "generation_test_env.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"
 
@@ -82,6 +87,72 @@ TEST_F(SetFp, TheWorkArrayIsAskedForAndReported) {
     EXPECT_NE(std::find(box.begin(), box.end(), "Tried to allocate      20 bytes to"), box.end()) << report();
     EXPECT_NE(std::find(box.begin(), box.end(), "the \"SPM\"-array, but"), box.end()) << report();
     EXPECT_NE(std::find(box.begin(), box.end(), "Possible solution: Module>set_fp"), box.end()) << report();
+}
+
+}  // namespace
+}  // namespace ruvo::test
+
+namespace ruvo::test {
+namespace {
+
+// The amplitude-weighted mean frequency, rounded to the grid; a mean halfway goes up.
+TEST(SetFm, TheMeanFrequencyOnTheGrid) {
+    struct Case {
+        std::vector<float> heights, frequencies;
+        float df, fm;
+    };
+    const std::vector<Case> cases = {
+        {{1.0f, 3.0f}, {0.5f, 1.0f}, 0.25f, 1.0f},   // 0.875 Hz, halfway between 0.75 and 1.0
+        {{2.0f}, {0.61f}, 0.1f, 0.6f},
+        {{1.0f, 1.0f, 2.0f}, {0.3f, 0.5f, 0.6f}, 0.05f, 0.5f},
+        {{0.0f, 0.0f}, {0.4f, 0.6f}, 0.1f, 0.5f},     // no height: the plain mean
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(
+            SET_FM(c.heights.data(), c.frequencies.data(), static_cast<std::int32_t>(c.heights.size()), c.df), c.fm);
+}
+
+// The move to the point of generation: a component that has the phase phi at the point x ahead
+// of the board has the phase phi + k x at the board (linear propagation, exp(i(omega t - k x)));
+// its modulus stays.
+TEST(MoveSpectrum, ThePhasesAtTheBoardOfTheWavesWantedAtThePoint) {
+    reset_run_state();
+    CONSTA();
+    const double h = 0.8, x = 7.5;
+    const std::int32_t n = 64;
+    DIRECTIVE_DATA.depth = static_cast<float>(h);
+    GRID_DATA.df = 0.02f;
+    GRID_DATA.first_component = 10;
+    GRID_DATA.last_component = 40;
+    POSITION_DATA.given = true;
+    POSITION_DATA.board_distance(2) = static_cast<float>(x);
+    std::vector<float> spectrum(2 * n + 2);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        spectrum[static_cast<std::size_t>(2 * k - 2)] = 1.0E-4f * static_cast<float>(std::cos(0.37 * k));
+        spectrum[static_cast<std::size_t>(2 * k - 1)] = 1.0E-4f * static_cast<float>(std::sin(0.37 * k));
+    }
+    const std::vector<float> before = spectrum;
+    MOVE_SPECTRUM(spectrum.data(), 2 * n + 2, n, 2, "spectral_signal-1");
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::complex<double> was(before[static_cast<std::size_t>(2 * k - 2)],
+                                       before[static_cast<std::size_t>(2 * k - 1)]);
+        const std::complex<double> is(spectrum[static_cast<std::size_t>(2 * k - 2)],
+                                      spectrum[static_cast<std::size_t>(2 * k - 1)]);
+        if (k < GRID_DATA.first_component || k > GRID_DATA.last_component) {
+            EXPECT_EQ(is, was) << k;
+            continue;
+        }
+        const double kw = wave_number((k - 1) * static_cast<double>(GRID_DATA.df), h);
+        // The wave number of the dispersion routine is good to about 1.0E-4 of itself.
+        EXPECT_NEAR(std::abs(is - was * std::polar(1.0, kw * x)), 0.0, (1e-4 * kw * x + 2e-6) * std::abs(was)) << k;
+    }
+
+    // Without a POSITION directive nothing moves.
+    POSITION_DATA.given = false;
+    const std::vector<float> kept = spectrum;
+    MOVE_SPECTRUM(spectrum.data(), 2 * n + 2, n, 2, "spectral_signal-1");
+    EXPECT_EQ(spectrum, kept);
+    reset_run_state();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The example of the examples folder, run as the README's example command runs it.
+// The example of the examples folder, run as the README's example command runs it, with the
+// steering data file it writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,11 +25,21 @@ TEST(Example, RunsToItsNormalEnd) {
                                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
     }
     setup.entry = [] { TALVIREN(); };
+    setup.output_files = {"EXAMPLE.DAT", "EXAMPLE.SEQ"};
     const RunResult result = run_talviren(setup);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     EXPECT_EQ(result.stop_text, "normal end");
     EXPECT_EQ(result.report_name.substr(result.report_name.size() - 12), "TALVIREN.OUT");
     EXPECT_EQ(result.report.find("message from program"), std::string::npos) << result.report;
+
+    // The steering data file holds the records of 0 .. HIGH s at STEP s, each of RECL bytes.
+    ASSERT_EQ(result.files.count("EXAMPLE.DAT"), 1u);
+    ASSERT_EQ(result.files.count("EXAMPLE.SEQ"), 1u);
+    const std::string& seq = result.files.at("EXAMPLE.SEQ");
+    const auto value = [&seq](const std::string& key) { return std::stod(seq.substr(seq.find(key) + key.size())); };
+    const auto records = static_cast<std::size_t>(std::lround(value("HIGH=") / value("STEP=")) + 1);
+    EXPECT_EQ(records, 15000u) << seq;
+    EXPECT_EQ(result.files.at("EXAMPLE.DAT").size(), static_cast<std::size_t>(value("RECL,")) * records);
 }
 
 }  // namespace

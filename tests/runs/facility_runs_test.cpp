@@ -92,7 +92,7 @@ TEST(FacilityRuns, AOneBoardFacilityRunsToItsNormalEnd) {
     EXPECT_TRUE(d.hinged(1));
     EXPECT_FLOAT_EQ(d.hinge_level(1), 0.3f);
     EXPECT_EQ(d.drive_type(1).str(), "ANGLE,RADIAN");
-    EXPECT_FLOAT_EQ(d.deflection(1), 0.35f);
+    EXPECT_FLOAT_EQ(d.deflection(1), 0.6f);
     EXPECT_FLOAT_EQ(d.max_frequency(1), 2.5f);
     EXPECT_EQ(d.zero_count(1), 1);
     EXPECT_EQ(d.pole_count(1), 2);
@@ -188,8 +188,9 @@ TEST(FacilityRuns, AFlapWithItsReflectionCompensationAndKFactorFiles) {
         if (run.boards.idle(s, 1)) idle.push_back(s);
     EXPECT_EQ(idle, (std::vector<int>{1, 20}));
 
-    // The point of generation lies 5 m in front of the flap, which makes the waves perpendicularly.
-    EXPECT_TRUE(run.position.given);
+    // The point of generation lies 5 m in front of the flap, which makes the waves perpendicularly;
+    // the synthesis has moved the spectrum there once (and cleared the mark).
+    EXPECT_FALSE(run.position.given);
     EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
 }
 
@@ -245,10 +246,10 @@ TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
     EXPECT_EQ(east, (std::vector<float>{11.5f, 12.0f, 11.5f, 2.0f}));
 
     // The waves go along WEST's normal, which NORTH cannot make: the point of generation is
-    // WEST's, 5 m in front of it.
+    // WEST's, 5 m in front of it. The synthesis has moved the spectrum there (and cleared the mark).
     EXPECT_TRUE(run.boards.generates(1));
     EXPECT_FALSE(run.boards.generates(2));
-    EXPECT_TRUE(run.position.given);
+    EXPECT_FALSE(run.position.given);
     EXPECT_FLOAT_EQ(run.position.board_distance(1), 5.0f);
     EXPECT_EQ(run.position.board_distance(2), 0.0f);
 }

@@ -42,14 +42,16 @@ struct SpectralRun {
     std::vector<BoxLines> boxes() const { return boxes_of(result.report); }
 };
 
-// A run of the WAVETYPE block BLOCK after GENERAL directives, FILES beside the command file.
+// A run of the WAVETYPE block BLOCK after GENERAL directives, FILES beside the command file, that
+// writes the wanted series.
 SpectralRun run(const std::string& block, const std::string& general = "", std::vector<RunFile> files = {}) {
     SpectralRun r;
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
-    // The facility has no reflection-compensation file.
-    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + general +
-                         "WAVETYPE," + block + "END:WAVETYPE\n";
+    // The facility has no reflection-compensation file; the wanted series stays in column 1 of
+    // SPECTRAL_SIGNAL only when the run writes it as it is.
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nSIGNAL,WAVE-WANTED\n" +
+                         general + "WAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", data("BASIN.POS")});
     setup.entry = [&r] {

@@ -1,0 +1,46 @@
+#pragma once
+// The correction chain of one series (a board's on the perpendicular path, a segment's on the
+// per-segment path): the series is demodulated about the reference frequency into its complex
+// envelope and rebuilt from it with the board's first-order factor (and, with second order, its
+// second-order terms); the lowest frequencies are removed.
+//
+// Spectral columns: component k (frequency (k - 1) df, k = 1 .. n + 1) in elements 2k - 1 (real
+// part) and 2k (imaginary part); a coefficient X stands for Re(X e^(i omega t)).
+#include <cstdint>
+#include <string_view>
+
+#include "platform/farray.hpp"
+
+namespace ruvo {
+
+// Components at or below this frequency (less a hundredth of the frequency step) are removed from
+// the corrected series, Hz.
+inline constexpr double LOW_CUT_FREQUENCY = 0.02;
+
+// The number of components 1 .. ncut at or below FREQUENCY - 0.01 DF (the mean level included),
+// at most N + 1, the components of a series of 2N samples.
+std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n);
+
+// SIGNAL column 2, the relative movement of board GENERATION_STATE.current_board in the frequency
+// domain, becomes the corrected movement series (2N samples, registered as BASE_NAME + "-2" in the
+// time domain), with every component at or below LOW_CUT_FREQUENCY removed. When ARC_ON, reflection
+// compensation acts: ETA receives the compensation series from column 1, the wanted surface
+// elevation. SEGMENT (the segment within the board) and the component angles are those of the
+// compensation filter. GENERATION_STATE.progress_prefix receives the words of the steps.
+void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n, float reference_frequency,
+           std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool arc_on,
+           std::string_view base_name, float df, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
+           std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows,
+           std::int32_t angle_columns);
+
+// SERIES (NDIM values, spectral coefficients of a series of 2N samples, registered as
+// VARIABLE_NAME) becomes the corrected series in the time domain: 2 Re[F1 A(t) e^(-i omega t)],
+// A the complex envelope of SERIES about the reference frequency and F1 the first-order factor of
+// the current board (with second order, the second-order terms besides). The set-ups of the run
+// and of the board are made at their first call; the first call of the run fixes the reference
+// frequency and N for the whole run. With WITH_ETA, ETA receives the surface elevation at the board.
+void CORRECTIONS(float* SERIES, std::int32_t NDIM, std::int32_t n, float reference_frequency,
+                 std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool with_eta,
+                 std::string_view variable_name);
+
+}  // namespace ruvo

@@ -1,0 +1,133 @@
+#include "generation/second_order_setup.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "generation/records.hpp"
+
+namespace ruvo {
+namespace {
+
+// Hinge levels from this far below the bottom (in depths) on are those of a piston: the profile
+// area is then taken in a form without their huge products.
+constexpr double FAR_BELOW_DEPTHS = -10.0;
+constexpr double REFERENCE_INDEX_SHIFT = 1.0E-5;
+
+// How a board's hinge stands against the wave: 1 deep below it, 2 only the water deep, 3 neither.
+int regime(double flap, double kh, double kl) {
+    if (flap == 1.0) return kl > DEEP_PRODUCT ? 1 : (kh > DEEP_PRODUCT ? 2 : 3);
+    return kh > DEEP_PRODUCT ? 1 : (kl > DEEP_PRODUCT ? 2 : 3);
+}
+
+}  // namespace
+
+void CORRECTION_PROGRESS(std::string_view text) {
+    const FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
+    const std::int32_t length = std::max(0, std::min(CHARL(prefix), 40));
+    PAGN2(PageWord::PROGRESS, std::string(prefix.sub(1, length)) + std::string(text));
+}
+
+void GENERAL_SETUP(std::int32_t n, float frequency) {
+    CORRECTION_PROGRESS(": Initialize in general.");
+    // To be completed: the second-order correction; until then the run says that it is left out.
+    if (DIRECTIVE_DATA.second_order) report_line("CORRECTIONS: the second-order correction is not built yet.");
+    CorrectionState& state = CORRECTION_STATE;
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    state.general_ready = true;
+
+    state.saved_dt = GRID_DATA.dt;
+    const long double cycles = static_cast<long double>(2 * static_cast<std::int64_t>(n)) * frequency * GRID_DATA.dt;
+    state.reference_index = static_cast<std::int32_t>(std::trunc(cycles - REFERENCE_INDEX_SHIFT)) + 1;
+
+    const double h = DIRECTIVE_DATA.depth;
+    s.depth = h;
+    s.g = CONSTANTS.g;
+    s.g_squared = s.g * s.g;
+    s.omega = static_cast<double>(CONSTANTS.pi) * 2.0 * frequency;
+    s.omega_squared = s.omega * s.omega;
+    s.omega_fourth = s.omega_squared * s.omega_squared;
+    s.nu = s.omega_squared / s.g;
+    s.nu_squared = s.nu * s.nu;
+    s.nu_cubed = s.nu_squared * s.nu;
+    s.frequency = frequency;
+
+    s.k = WAVENMB(frequency, DIRECTIVE_DATA.depth, 0.0f);
+    s.k_squared = s.k * s.k;
+    s.k_cubed = s.k_squared * s.k;
+    s.kh = h * s.k;
+    s.phase_speed = s.omega / s.k;
+    s.k_2f = WAVENMB(2.0f * frequency, DIRECTIVE_DATA.depth, 0.0f);
+    s.k_2f_squared = s.k_2f * s.k_2f;
+
+    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+        const double x = EVANESC(frequency, h, j);
+        s.mode_root(j) = x;
+        s.mode_kappa(j) = x / h;
+        s.mode_kappa_squared(j) = s.mode_kappa(j) * s.mode_kappa(j);
+        s.mode_cos(j) = std::cos(x);
+        if (!DIRECTIVE_DATA.second_order) continue;
+        s.mode_phase_speed(j) = s.omega / s.mode_kappa(j);
+        s.mode_group_speed(j) = (2.0 * x / std::sin(2.0 * x) + 1.0) * (s.omega / s.mode_kappa(j)) * 0.5;
+        s.mode_sin(j) = std::sin(x);
+        s.mode_kappa_2f(j) = EVANESC(2.0 * static_cast<double>(frequency), h, j) / h;
+        s.mode_kappa_2f_squared(j) = s.mode_kappa_2f(j) * s.mode_kappa_2f(j);
+        s.mode_cos_2f(j) = std::cos(h * s.mode_kappa_2f(j));
+        s.mode_sin_2f(j) = std::sin(h * s.mode_kappa_2f(j));
+    }
+}
+
+void BOARD_SETUP(std::int32_t b) {
+    CORRECTION_PROGRESS(" Initialize for the board.");
+    CorrectionState& state = CORRECTION_STATE;
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    state.board_ready(b) = true;
+
+    const double h = s.depth;
+    const double k = s.k;
+    const double nu = s.nu;
+    const double hl = BOARD_DATA.hinge_level(b);
+    const double l = h - hl;
+    const double flap = hl >= 0.0 ? 1.0 : 0.0;
+    s.hinge(b) = hl;
+    s.below_hinge(b) = l;
+    s.flap(b) = flap;
+
+    s.double_profile_area(b) =
+        hl >= FAR_BELOW_DEPTHS * h ? h - (h * hl - flap * hl * hl) / l : (1.0 - 1.0 / (h / hl - 1.0)) * h;
+
+    switch (regime(flap, s.kh, k * l)) {
+        case 1: s.cosh_ratio_hinge(b) = 0.0; break;
+        case 2: s.cosh_ratio_hinge(b) = std::exp(-k * l); break;
+        default:
+            state.cosh_kh = std::cosh(s.kh);
+            s.cosh_ratio_hinge(b) = std::cosh(k * hl) / state.cosh_kh;
+            break;
+    }
+    s.cosh_ratio_bottom(b) = s.kh > DEEP_PRODUCT ? 0.0 : 1.0 / std::cosh(s.kh);
+
+    const double x1 = s.cosh_ratio_hinge(b);
+    const double x2 = s.cosh_ratio_bottom(b);
+    const double d = ((s.k_squared - s.nu_squared) * h + nu) / ((1.0 - flap) * x2 / l + flap * x1 / l + nu - 1.0 / l);
+    s.first_order_ratio(b) = d;
+    s.first_order_factor(b) = Complex8(0.0, k * d / (4.0 * nu));
+
+    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+        const double kappa = s.mode_kappa(j);
+        const double cos_x = s.mode_cos(j);
+        s.mode_cos_hinge(j, b) = std::cos(kappa * hl);
+        s.mode_ratio(j, b) = -((s.nu_squared + s.mode_kappa_squared(j)) * h - nu) /
+                             ((1.0 - flap) / (cos_x * l) + flap * s.mode_cos_hinge(j, b) / (cos_x * l) + nu - 1.0 / l);
+    }
+
+    if (!DIRECTIVE_DATA.second_order) return;
+    // To be completed: the second-order board values (hinge values at twice the frequency, mode
+    // amplitudes and sums, depth values, the subharmonic factor) and the transfer factors.
+}
+
+}  // namespace ruvo

@@ -1,0 +1,28 @@
+#pragma once
+// The wave-maker solution at the reference frequency on which the correction of a series rests:
+// one progressive mode and the evanescent modes, for a board whose displacement varies linearly
+// with height about its hinge (over the whole depth when the hinge lies below the bottom; a piston
+// as the limit). Results in SECOND_ORDER_DATA, markers and the values of the time-domain part in
+// CORRECTION_STATE.
+#include <cstdint>
+#include <string_view>
+
+namespace ruvo {
+
+// Above this product (kh, or k times the hinge depth) the water counts as deep.
+inline constexpr double DEEP_PRODUCT = 10.0;
+
+// The first L characters of GENERATION_STATE.progress_prefix followed by TEXT, on the progress
+// line (L its trimmed length).
+void CORRECTION_PROGRESS(std::string_view text);
+
+// The set-up of the run, at the first correction of the run: the reference wave at FREQUENCY (Hz)
+// and twice that frequency, the evanescent modes, the time step and the reference component of a
+// series of 2N samples.
+void GENERAL_SETUP(std::int32_t n, float frequency);
+
+// The set-up of board BOARD at its first correction: its geometry, the first-order ratio D, the
+// first-order factor F1 and the evanescent ratios D_j; with second order, its second-order values.
+void BOARD_SETUP(std::int32_t board);
+
+}  // namespace ruvo

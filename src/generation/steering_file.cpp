@@ -1,0 +1,175 @@
+#include "generation/steering_file.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/output_files.hpp"
+#include "Ruvogen/run_files.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+namespace {
+
+constexpr double SMALLEST_SETPOINT = -32768.0;
+constexpr double LARGEST_SETPOINT = 32767.0;
+constexpr std::string_view FIXED_AD_LINE =
+    "A/D-CONVERSION,LOWSTORED=-32767,LOWUSED=-10.,HIGHSTORED=32768,HIGHUSED=10.";
+constexpr int HIGH_WIDTH = 8;   // the time of the last record, F8.2
+constexpr int STEP_WIDTH = 6;   // the time step, F6.5
+constexpr int FIXED_SIGNIFICANT_DIGITS = 7;
+
+[[noreturn]] void does_not_fit(float value) {
+    FATAL_MESSAGE({" ", "A wave generation value does not fit in a 2 bytes integer value",
+                   "when it is transformed with the storage unit.", " ",
+                   "This probably means that something is wrong with the signal.", " ", "Value: " + fmt_E(value, 12, 6),
+                   " ", "Please check or consult the Administrator."});
+}
+
+// X with seven significant digits in fixed notation (100 as 100.0000, 0.2 as 0.2000000); none for
+// the values that take an exponent (below 0.1 and from 1.0E7 on).
+std::optional<std::string> seven_significant(float x) {
+    const double v = x;
+    if (!(v >= 0.1)) return std::nullopt;
+    double limit = 1.0;
+    for (int digits = 0; digits <= FIXED_SIGNIFICANT_DIGITS; ++digits, limit *= 10.0) {
+        std::string text = fmt_F(v, 0, FIXED_SIGNIFICANT_DIGITS - digits);
+        if (std::stod(text) >= limit) continue;
+        if (text.front() == '.') text.insert(0, "0");
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool angle_drive() { return BOARD_DATA.drive_type(1).sub(1, 5) == "ANGLE"; }
+
+// The multiplier m and the scaled resolution qs of an angle drive, as their texts M and Q; none
+// when either takes an exponent.
+std::optional<std::pair<std::string, std::string>> angle_scaling() {
+    float m = 1.0f;
+    float qs = FACILITY_DATA.setpoint_resolution;
+    while (qs < 0.1f) {
+        m = 10.0f * m;
+        qs = 10.0f * qs;
+    }
+    const std::optional<std::string> m_text = seven_significant(m);
+    std::optional<std::string> q_text = seven_significant(qs);
+    if (!m_text || !q_text) return std::nullopt;
+    std::string big = m_text->substr(0, m_text->find('.') + 1);
+    std::string& small = *q_text;
+    while (small.back() == '0') small.pop_back();
+    if (small.back() == '.') small.pop_back();
+    return std::make_pair(big, small);
+}
+
+// The time of the last record.
+float last_time() {
+    const bool duration =
+        WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC && WAVETYPE_DATA.type_word.sub(1, 6) != "CYCLIC";
+    return static_cast<float>(duration ? GRID_DATA.actual_duration : GRID_DATA.actual_duration - GRID_DATA.dt);
+}
+
+bool fits(const std::string& text) { return text.find('*') == std::string::npos; }
+
+std::string step_text() { return fmt_F(GRID_DATA.dt, STEP_WIDTH, 5); }
+
+void write_line(std::int32_t unit, std::string_view line) {
+    if (UNITS().write_record(unit, line) != 0) OUTPUT_WRITE_FAILED(unit);
+}
+
+}  // namespace
+
+std::int16_t I2_X_BITS(float value, std::int32_t board) {
+    BoardData& d = BOARD_DATA;
+    if (std::fabs(value) > d.deflection(board)) {
+        d.overflow(board) = true;
+        if (value < 0.0f) ++d.overflow_negative(board);
+        else ++d.overflow_positive(board);
+    }
+    if (!std::isfinite(value)) does_not_fit(value);
+    const double q = FACILITY_DATA.setpoint_resolution;
+    const double sign = value < 0.0f ? -1.0 : 1.0;
+    const double stored = std::trunc(sign * (std::fabs(static_cast<double>(value)) + 0.5 * q) / q);
+    if (!(stored >= SMALLEST_SETPOINT && stored <= LARGEST_SETPOINT)) does_not_fit(value);
+    return static_cast<std::int16_t>(stored);
+}
+
+void CHECK_DESCRIPTOR_FIELDS() {
+    const std::string high = fmt_F(last_time(), HIGH_WIDTH, 2);
+    if (!fits(high))
+        FATAL_MESSAGE({" ", "The steering descriptor cannot state the", "time of the last record of this run,",
+                       "   " + fmt_free(last_time()) + " s:", "its field holds at most 99999.99 s.", " ",
+                       "Please use a shorter DURATION."});
+    const std::string step = step_text();
+    if (!fits(step) || step == ".00000")
+        FATAL_MESSAGE({" ", "The steering descriptor cannot state the", "time step of this run,",
+                       "   " + fmt_free(GRID_DATA.dt) + " s:", "its field holds .00001 to .99999 s.", " ",
+                       "Please correct the TIME-STEP."});
+    if (angle_drive() && !angle_scaling())
+        FATAL_MESSAGE({" ", "The setpoint resolution", "   " + fmt_free(FACILITY_DATA.setpoint_resolution),
+                       "is too small or too large to be stated in", "the A/D-CONVERSION line of the steering",
+                       "descriptor.", " ", "Please correct the SETPOINT-RESOLUTION."});
+}
+
+std::string AD_CONVERSION_LINE() {
+    if (!angle_drive()) return std::string(FIXED_AD_LINE);
+    const auto scaling = angle_scaling();
+    const std::string& m = scaling->first;
+    const std::string& q = scaling->second;
+    return "A/D-CONVERSION,LOWSTORED=-" + m + ",LOWUSED=-" + q + ",HIGHSTORED=" + m + ",HIGHUSED=" + q;
+}
+
+std::string TIME_LINE() {
+    return "EQ,SERIES,LOW=0.,HIGH=" + fmt_F(last_time(), HIGH_WIDTH, 2) + ",STEP=" + step_text() +
+           ",NAME=TIME,TYPE=TIME";
+}
+
+void OPEN_STEERING_FILE(std::int32_t total_segments) {
+    DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
+    OpenSpec how;
+    how.action = UnitAction::ReadWrite;
+    how.access = UnitAccess::Direct;
+    how.record_length = SETPOINT_BYTES * total_segments;
+    const std::string name = DIRECTIVE_DATA.data_file.str();
+    if (const int error = OPEN_OUTPUT_FILE(DIRECTIVE_DATA.data_unit, name, how); error != 0)
+        FATAL_MESSAGE({" ", "The steering data file cannot be made:", "   " + name, "   " + OPEN_FAILURE_REASON(error),
+                       " "});
+}
+
+void WRITE_STEERING_DESCRIPTOR(std::int32_t total_segments) {
+    std::int32_t length = 0;
+    GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "SEQ");
+    const std::int32_t unit = DIRECTIVE_DATA.data_unit;
+    CLOSE_OUTPUT_FILE(unit);
+
+    // The descriptor of an earlier run under this name is replaced, as it has always been.
+    OpenSpec how;
+    how.action = UnitAction::Write;
+    const std::string name = DIRECTIVE_DATA.data_file.str();
+    if (const int error = OPEN_OUTPUT_FILE(unit, name, how, OldFile::REPLACE_OLD); error != 0)
+        FATAL_MESSAGE({" ", "The steering descriptor file cannot be made:", "   " + name,
+                       "   " + OPEN_FAILURE_REASON(error), " "});
+
+    const std::int32_t record_length = SETPOINT_BYTES * total_segments;
+    for (std::string_view line : {"STO", "DATATYPE,I2", "ACCESS,DIRECT", "FILEFORMAT,BINARY"}) write_line(unit, line);
+    const std::string recl = fmt_I(record_length, 0);
+    write_line(unit, "RECL," + std::string(recl.size() < 3 ? 3 - recl.size() : 0, ' ') + recl);
+    for (std::string_view line : {"END:STO", "GENERAL", "SCALE,1."}) write_line(unit, line);
+    write_line(unit, AD_CONVERSION_LINE());
+    write_line(unit, "SCAN,RELATIONAL,HOLES");
+    write_line(unit, TIME_LINE());
+    write_line(unit, "END:GENERAL");
+    for (std::int32_t n = 1; n <= total_segments; ++n) {
+        write_line(unit, "SERIES,SEGMENT" + fmt_I(n, 0, 3));
+        write_line(unit, "ZEROLEVEL,0.");
+        write_line(unit, "DIMENSION,DEGREE");
+        write_line(unit, "END:SERIES");
+    }
+}
+
+}  // namespace ruvo

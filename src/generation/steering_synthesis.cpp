@@ -1,0 +1,307 @@
+#include "generation/steering_synthesis.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/output_files.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "directions/records.hpp"
+#include "driver/allocation.hpp"
+#include "driver/constants.hpp"
+#include "driver/constants_markers.hpp"
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "generation/board_transfer.hpp"
+#include "generation/generation.hpp"
+#include "generation/reference_frequencies.hpp"
+#include "generation/steering_file.hpp"
+#include "numerics/fourier.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/units.hpp"
+#include "spectra/records.hpp"
+
+namespace ruvo {
+namespace {
+
+constexpr std::int64_t REAL_BYTES = 4;
+constexpr std::int64_t SHORT_BYTES = 2;
+constexpr int PREFIX_LENGTH = 40;
+
+void debug_line(std::string_view text) {
+    if (DEBUG_DATA.report) UNITS().write_record(DEBUG_DATA.unit, text);
+}
+
+bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
+
+// The record of the file image in the work record: least significant byte first.
+void encode(SteeringImage& image) {
+    for (std::int32_t r = 1; r <= image.total_segments; ++r) {
+        const auto bits = static_cast<std::uint16_t>(image.SEGMENTS_ARRAY_I2(r));
+        image.record_bytes[static_cast<std::size_t>(2 * r - 2)] = static_cast<unsigned char>(bits & 0xFFu);
+        image.record_bytes[static_cast<std::size_t>(2 * r - 1)] = static_cast<unsigned char>(bits >> 8);
+    }
+}
+
+void decode(SteeringImage& image) {
+    for (std::int32_t r = 1; r <= image.total_segments; ++r) {
+        const auto low = static_cast<std::uint16_t>(image.record_bytes[static_cast<std::size_t>(2 * r - 2)]);
+        const auto high = static_cast<std::uint16_t>(image.record_bytes[static_cast<std::size_t>(2 * r - 1)]);
+        image.SEGMENTS_ARRAY_I2(r) = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+    }
+}
+
+void write_record(SteeringImage& image, std::int64_t record) {
+    encode(image);
+    if (UNITS().write_direct(DIRECTIVE_DATA.data_unit, record, image.record_bytes.data()) != 0)
+        OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
+}
+
+void read_record(SteeringImage& image, std::int64_t record) {
+    if (UNITS().read_direct(DIRECTIVE_DATA.data_unit, record, image.record_bytes.data()) != 0)
+        OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
+    decode(image);
+}
+
+// The reserve held while the in-memory image is tried: room for the work arrays of the paths
+// (about 72 bytes per sample), so that the image is taken only when that much remains beside it.
+std::int64_t reserve_bytes(std::int32_t nt) { return 72 * static_cast<std::int64_t>(nt) + 16; }
+
+// The work arrays and the in-memory image.
+void set_up(SteeringImage& image, std::int64_t& allocated_bytes) {
+    const std::int64_t ns = image.total_segments;
+    allocate_work_array(image.SEGMENTS_ARRAY, REAL_BYTES * ns, allocated_bytes, "SEGMENTS_ARRAY", " ", ns);
+    allocate_work_array(image.SEGMENTS_ARRAY_I2, SHORT_BYTES * ns, allocated_bytes, "SEGMENTS_ARRAY_I2", " ", ns);
+    image.record_bytes.assign(static_cast<std::size_t>(SHORT_BYTES * ns), 0);
+
+    const std::int64_t eta = DIRECTIVE_DATA.reflection_compensation ? image.series_length + std::int64_t{2} : 1;
+    allocate_work_array(image.ETA, REAL_BYTES * eta, allocated_bytes, "ETA", " ", eta);
+
+    FArray1<std::int16_t> reserve;
+    const std::int64_t reserved = reserve_bytes(image.series_length);
+    allocate_work_array(reserve, reserved, allocated_bytes, "TEMP", " ", reserved / SHORT_BYTES);
+    const std::int64_t nr = image.record_count;
+    const std::int64_t image_bytes = SHORT_BYTES * ns * nr;
+    image.in_memory = try_allocate(image.IN_MEMORY, image_bytes, ns, nr);
+    if (image.in_memory) {
+        ALLOCATION(image_bytes, allocated_bytes, "IN_MEMORY", 0, " ");
+        SYNTHESIS_DATA.image_bytes = image_bytes;
+    } else if (DEBUG_DATA.report) {
+        DEBUG_RECORD(" ");
+        DEBUG_RECORD(" It is not possible to write in memory.");
+        DEBUG_RECORD(" This will slow down the computation.");
+        DEBUG_RECORD(" ");
+        DEBUG_RECORD(" Needed extra memory (bytes): " + std::to_string(image_bytes));
+        DEBUG_RECORD(" ");
+    }
+    release_work_array(reserve, reserved, allocated_bytes, "TEMP");
+}
+
+// The fade in and out of the FADE-TIME directive. To be completed: the fade factors; until then
+// the steering data is not faded and the report says so.
+void set_up_fade(SteeringImage& image) {
+    image.fade_on = false;
+    if (find_directive(UNIT_DATA.command_unit, "FADE-TIME"))
+        report_line("XSTEER: the fade in and out is not built yet.");
+}
+
+[[noreturn]] void no_reference(std::int32_t b) {
+    FATAL_MESSAGE({" ", "Module>>XSTEER:", "  The reference frequency of board " + BOARD_DATA.name(b).str(),
+                   "  lies at 0 Hz, where no wave can be made.", " ", "Please correct."});
+}
+
+// The reference frequency of board B and the board's transfer there.
+void reference(BoardPass& pass, SynthesisArguments& a) {
+    const std::int32_t b = pass.board;
+    if (!spectral()) {
+        const ComponentData& c = COMPONENT_DATA;
+        const float fm = SET_FM(c.height.data(), c.frequency_used.data(), c.component_count, GRID_DATA.df);
+        pass.biesel_reference = BIESEL(b, fm);
+        pass.reference_frequency = fm;
+        for (std::int32_t j = 1; j <= c.component_count; ++j) SYNTHESIS_DATA.amplitude(j) = 0.5f * c.height(j);
+    } else {
+        if (SPECTRUM_DATA.peak_frequency < 0.0f)
+            SPECTRUM_DATA.peak_frequency =
+                SET_FP(a.SPECTRAL_SIGNAL.column(1), a.NDIM, GRID_DATA.N_IN_SPECTRUM, a.allocated_bytes);
+        const float fp = SPECTRUM_DATA.peak_frequency;
+        const float df = GRID_DATA.df;
+        const auto kref = static_cast<std::int32_t>((fp + 0.5f * df) / df);
+        pass.biesel_reference = BIESEL(b, static_cast<float>(kref) * df);
+        pass.reference_frequency = fp;
+    }
+    if (!(pass.biesel_reference > 0.0f)) no_reference(b);
+}
+
+// Generating boards of the run.
+std::int32_t generating_boards(std::int32_t board_count) {
+    std::int32_t count = 0;
+    for (std::int32_t b = 1; b <= board_count; ++b)
+        if (BOARD_DATA.generates(b)) ++count;
+    return count;
+}
+
+// The wanted spectrum, once moved to the point of generation by the distance of the first
+// generating board, kept aside so that every board starts from it (the set-points of a board
+// replace it in column 1). Only needed when a second board follows.
+void keep_spectrum(SynthesisArguments& a, std::int32_t board_count, FArray1<float>& wanted) {
+    for (std::int32_t b = 1; b <= board_count; ++b) {
+        if (!BOARD_DATA.generates(b)) continue;
+        MOVE_SPECTRUM(a.SPECTRAL_SIGNAL.column(1), a.NDIM, GRID_DATA.N_IN_SPECTRUM, b, "spectral_signal-1");
+        POSITION_DATA.given = false;
+        break;
+    }
+    if (generating_boards(board_count) < 2) return;
+    const std::int64_t n = a.NDIM;
+    allocate_work_array(wanted, REAL_BYTES * n, a.allocated_bytes, "WANTED_SPECTRUM", " ", n);
+    std::copy_n(a.SPECTRAL_SIGNAL.column(1), n, wanted.data());
+}
+
+void restore_spectrum(SynthesisArguments& a, const FArray1<float>& wanted) {
+    if (!wanted.allocated()) return;
+    std::copy_n(wanted.data(), a.NDIM, a.SPECTRAL_SIGNAL.column(1));
+    SET_VARIABLE("spectral_signal-1", "FR", "XSTEER");
+}
+
+// The in-memory image into the file, record by record.
+void write_image(SteeringImage& image) {
+    std::int32_t every = 1;
+    INIBAR("Write data to file", 1, image.record_count, 1, every);
+    for (std::int32_t i = 1; i <= image.record_count; ++i) {
+        for (std::int32_t r = 1; r <= image.total_segments; ++r) image.SEGMENTS_ARRAY_I2(r) = image.IN_MEMORY(r, i);
+        write_record(image, i);
+        if (i % every == 0) BAR();
+    }
+}
+
+}  // namespace
+
+float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b) {
+    if (!spectral()) {
+        if (j > a.component_rows || b + 1 > a.board_columns) return 0.0f;
+        return a.BOARD_DIRECTIONS(j, b + 1);
+    }
+    const FixedText<20>& crest = WAVETYPE_DATA.type_word;
+    if (crest.sub(1, 11) == "LONGCRESTED") return SPREADING_DATA.propagation_angle(b + 1);
+    if (crest.sub(1, 12) == "SHORTCRESTED") {
+        if (j > a.angle_rows || b + 1 > a.angle_columns) return 0.0f;
+        return a.ANGLES_TO_USE(j, b + 1);
+    }
+    return 0.0f;
+}
+
+bool COMPENSATES(std::int32_t) {
+    // To be completed: the compensation series of a board with REFLECTION-COMPENSATION and an
+    // active ARC mode. Until it is built no board is compensated (the driver says so).
+    return false;
+}
+
+void SET_PHASE_TEXT(std::string_view text) {
+    FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
+    const std::int32_t length = GENERATION_STATE.progress_prefix_length;
+    if (length + 1 <= PREFIX_LENGTH) prefix.assign_sub(length + 1, PREFIX_LENGTH, " " + std::string(text));
+}
+
+void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position) {
+    std::string t(text);
+    if (const std::size_t dots = t.find("{...}"); dots != std::string::npos)
+        t.replace(dots + 1, 3, fmt_I(position, 3, 3));
+    FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
+    const std::int32_t length = GENERATION_STATE.progress_prefix_length;
+    if (length + 1 <= PREFIX_LENGTH) prefix.assign_sub(length + 1, PREFIX_LENGTH, t);
+}
+
+void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
+                std::int32_t last_segment, std::string_view label) {
+    const std::int32_t b = pass.board;
+    std::int32_t every = 1;
+    INIBAR(label, 1, image.record_count, 1, every);
+    std::int32_t p = 0;
+    for (std::int32_t i = 1; i <= image.record_count; ++i) {
+        if (++p > image.series_length) p = 1;
+        if (!image.in_memory && i <= image.records_on_file) read_record(image, i);
+        float v = series[p - 1];
+        if (image.fade_on) v *= image.FADE_FACTOR(i);
+        const std::int16_t z = I2_X_BITS(v, b);
+        for (std::int32_t s = first_segment; s <= last_segment; ++s) {
+            const std::int32_t r = pass.first_position + s - 1;
+            const bool idle = BOARD_DATA.idle(s, b);
+            image.SEGMENTS_ARRAY(r) = idle ? 0.0f : v;
+            image.SEGMENTS_ARRAY_I2(r) = idle ? std::int16_t{0} : z;
+            if (image.in_memory) image.IN_MEMORY(r, i) = image.SEGMENTS_ARRAY_I2(r);
+        }
+        if (!image.in_memory) {
+            write_record(image, i);
+            image.records_on_file = std::max<std::int64_t>(image.records_on_file, i);
+        }
+        if (i % every == 0) BAR();
+    }
+}
+
+void SEGMENT_PATH(SynthesisArguments&, SteeringImage&, const BoardPass& pass) {
+    // To be completed: the series of every segment, for waves at an angle to the board, short-crested
+    // seas, corner reflection, side-wall results and k factors between 0 and 1. Until then the
+    // board stays at rest, and the report says so.
+    report_line("XSTEER: the per-segment path is not built yet: board " + BOARD_DATA.name(pass.board).str() +
+                " stays at rest.");
+}
+
+void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
+            std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
+            FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
+            std::int64_t& allocated_bytes, FArray2<float>& USE_BIESEL, std::int32_t nc, std::int32_t board_count,
+            SidewallModes& modes, const OneBased<float, MAX_DPHASE_VALUES>& DPHASE) {
+    SynthesisArguments a{SINE_SIGNAL, sine_length,    BOARD_DIRECTIONS, component_rows, board_columns,
+                         SPECTRAL_SIGNAL, NDIM,       ANGLES_TO_USE,    angle_rows,     angle_columns,
+                         allocated_bytes, USE_BIESEL, nc,               modes,          DPHASE};
+    SteeringImage image;
+    for (std::int32_t b = 1; b <= board_count; ++b) image.total_segments += BOARD_DATA.segment_count(b);
+    const ComponentData& c = COMPONENT_DATA;
+    if (!spectral()) {
+        GRID_DATA.df = (0.5f / GRID_DATA.dt) / static_cast<float>(c.sample_count / 2);
+        image.series_length = c.sample_count;
+        image.record_count = WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC" ? c.sample_count : c.cycle_samples;
+    } else {
+        image.series_length = 2 * GRID_DATA.N_IN_SPECTRUM;
+        image.record_count = image.series_length;
+    }
+    set_up(image, allocated_bytes);
+    set_up_fade(image);
+
+    FArray1<float> wanted;
+    if (spectral()) keep_spectrum(a, board_count, wanted);
+
+    for (std::int32_t b = 1; b <= board_count; ++b) {
+        if (DEBUG_DATA.report) debug_line("####COMPUTATION FOR BOARD " + fmt_I(b, 1));
+        GENERATION_STATE.current_board = b;
+        BoardPass pass;
+        pass.board = b;
+        pass.first_position = b == 1 ? 1 : BOARD_DATA.segment_count(1) + 1;
+        pass.last_position = pass.first_position + BOARD_DATA.segment_count(b) - 1;
+        GENERATION_STATE.progress_prefix = BOARD_DATA.name(b).used();
+        GENERATION_STATE.progress_prefix_length = BOARD_DATA.name(b).length();
+        if (BOARD_DATA.generates(b)) {
+            SET_PHASE_TEXT("Prepare");
+            PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
+            debug_line("####BOARD IS USED");
+            if (spectral()) restore_spectrum(a, wanted);
+            reference(pass, a);
+            if (SIDEWALL_DATA.results_used || !BOARD_DATA.perpendicular_only(b) || KFACTOR_DATA.partial(b)) {
+                debug_line("####with DIRECTIONS or k-FACTORS between 0 and 1");
+                SEGMENT_PATH(a, image, pass);
+            } else {
+                debug_line("####PERPENDICULAR");
+                PERPENDICULAR_PATH(a, image, pass);
+            }
+        }
+        debug_line("####END computation BOARD " + fmt_I(b, 1));
+    }
+
+    if (image.in_memory) write_image(image);
+    WRITE_STEERING_DESCRIPTOR(image.total_segments);
+}
+
+}  // namespace ruvo

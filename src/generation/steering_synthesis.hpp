@@ -1,0 +1,111 @@
+#pragma once
+// The steering synthesis: the wanted waves become the steering data file, board after board. For
+// each generating board the frame fixes the reference frequency and its transfer and takes one of
+// two paths: the perpendicular path (one series for the whole board) or the per-segment path (one
+// series per segment). Every path stores its set-points by the record contract (STORE_PASS).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "generation/records.hpp"
+#include "platform/farray.hpp"
+#include "platform/one_based.hpp"
+
+namespace ruvo {
+
+// The side-wall modes of a CONTINUED side-wall run (empty otherwise): mode_count modes for rows
+// components.
+struct SidewallModes {
+    std::int32_t mode_count = 0;
+    std::int32_t rows = 0;
+    FArray2<std::uint8_t> DAL_NR;          // (mode, component): the results give this mode
+    FArray2<float> DAL_AMPL;
+    FArray2<float> DAL_PHASE;              // degrees
+    FArray2<float> DAL_DIR;                // degrees, absolute values
+    FArray1<std::uint8_t> DAL_USE_MODE;    // (mode): some component gives it
+};
+
+// The arguments of XSTEER, as every path receives them.
+struct SynthesisArguments {
+    FArray2<float>& SINE_SIGNAL;
+    std::int32_t sine_length;
+    FArray2<float>& BOARD_DIRECTIONS;
+    std::int32_t component_rows;
+    std::int32_t board_columns;
+    FArray2<float>& SPECTRAL_SIGNAL;
+    std::int32_t NDIM;
+    FArray2<float>& ANGLES_TO_USE;
+    std::int32_t angle_rows;
+    std::int32_t angle_columns;
+    std::int64_t& allocated_bytes;
+    FArray2<float>& USE_BIESEL;            // (component, board)
+    std::int32_t nc;
+    SidewallModes& modes;
+    const OneBased<float, MAX_DPHASE_VALUES>& DPHASE;
+};
+
+// The steering records being built: XSTEER's work arrays and the image of the whole file.
+struct SteeringImage {
+    std::int32_t total_segments = 0;       // NS: positions of a record
+    std::int32_t series_length = 0;        // NT: samples of one computed series
+    std::int32_t record_count = 0;         // NR: records of the file
+    bool in_memory = false;                // the whole file is built in IN_MEMORY
+    std::int64_t records_on_file = 0;      // records written to the file so far (without the image)
+    FArray1<float> SEGMENTS_ARRAY;         // the real set-points of the record being built
+    FArray1<std::int16_t> SEGMENTS_ARRAY_I2;
+    FArray2<std::int16_t> IN_MEMORY;       // (position, record)
+    FArray1<float> ETA;                    // the compensation series
+    bool fade_on = false;
+    FArray1<float> FADE_FACTOR;            // per record
+    std::vector<unsigned char> record_bytes;   // one record as it stands in the file
+};
+
+// The board being computed.
+struct BoardPass {
+    std::int32_t board = 0;
+    std::int32_t first_position = 0;       // record position of the board's segment 1
+    std::int32_t last_position = 0;
+    float reference_frequency = 0.0f;      // Hz
+    float biesel_reference = 0.0f;         // BIESEL at the reference frequency
+};
+
+// The steering data file (open on DIRECTIVE_DATA.data_unit) from the wanted waves: the work
+// arrays and the in-memory image, the board loop with each board's reference frequency and path,
+// the write-out of the image and the descriptor. USE_BIESEL holds the transfer of each of the NC
+// components at each board; DPHASE the DPHASE-MODE values of a side-wall run.
+void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
+            std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
+            FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
+            std::int64_t& allocated_bytes, FArray2<float>& USE_BIESEL, std::int32_t nc, std::int32_t board_count,
+            SidewallModes& modes, const OneBased<float, MAX_DPHASE_VALUES>& DPHASE);
+
+// One pass of the record contract: for every record i the sample p of SERIES (p = i, wrapping
+// after the NT samples), times the fade factor of the record, converted once by I2_X_BITS, goes to
+// the record positions of segments FIRST_SEGMENT .. LAST_SEGMENT of the board (0 for an idle
+// segment); the other positions keep what the record holds. LABEL labels the progress bar.
+void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
+                std::int32_t last_segment, std::string_view label);
+
+// The angle of component J (1.. nc) at board B in degrees from the board's normal, or a value of
+// magnitude above MARKER_MAGNITUDE when the board does not generate it: BOARD_DIRECTIONS for
+// components, the long-crested angle at the board, ANGLES_TO_USE for short-crested seas, 0 for
+// other crest types.
+float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b);
+
+// Reflection compensation acts on board B.
+bool COMPENSATES(std::int32_t b);
+
+// The phase text of the board's computation: GENERATION_STATE.progress_prefix is the board's name,
+// one blank and TEXT.
+void SET_PHASE_TEXT(std::string_view text);
+// The per-segment text: the board's name followed directly by TEXT, whose "{...}" receives the
+// record position POSITION in three digits.
+void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position);
+
+// The perpendicular path of board PASS.board: one series for the whole board.
+void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
+
+// The per-segment path of board PASS.board: one series per segment.
+void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
+
+}  // namespace ruvo

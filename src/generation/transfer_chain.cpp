@@ -1,0 +1,90 @@
+#include "generation/transfer_chain.hpp"
+
+#include <cmath>
+#include <complex>
+#include <string>
+
+#include "driver/records.hpp"
+#include "facility/records.hpp"
+#include "generation/records.hpp"
+#include "numerics/fourier.hpp"
+
+namespace ruvo {
+namespace {
+
+using ComplexF = std::complex<float>;
+
+// The servo response of board B at s, its products rounded to single precision step by step.
+ComplexF servo_response(std::int32_t b, ComplexF s) {
+    const BoardData& d = BOARD_DATA;
+    ComplexF z(d.filter_gain(b), 0.0f);
+    for (std::int32_t j = 1; j <= d.zero_count(b); ++j) z *= ComplexF(1.0f, 0.0f) - s / d.zeros(j, b);
+    ComplexF p(1.0f, 0.0f);
+    for (std::int32_t j = 1; j <= d.pole_count(b); ++j) p *= ComplexF(1.0f, 0.0f) - s / d.poles(j, b);
+    return z / p;
+}
+
+// The drive geometry of board B, on its first call.
+void prepare_stroke(std::int32_t b) {
+    TransferData& t = TRANSFER_DATA;
+    const BoardData& d = BOARD_DATA;
+    t.stroke_depth(b) = DIRECTIVE_DATA.depth - d.hinge_level(b);
+    t.angle_factor(b) = d.drive_type(b).sub(7, 12) == "DEGREE" ? CONSTANTS.rad_to_deg : 1.0f;
+    t.lever(b) = d.drive_level(b) - d.hinge_level(b);
+    t.stroke_ready(b) = true;
+}
+
+}  // namespace
+
+void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& ETA, std::int32_t,
+                   std::int32_t board, std::int32_t samples, float alpha, std::int32_t n, std::string_view base_name) {
+    for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = SIGNAL(i, 2);
+    const std::string column_1 = std::string(base_name) + "-1";
+    SET_VARIABLE(column_1, "TI", "MAKE_MOVEMENT");
+    SET_MECHANICAL(SIGNAL.column(1), static_cast<std::int32_t>(SIGNAL.rows()), n, board, column_1);
+    if (alpha > 0.0f)
+        for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = (alpha * ETA(i) + SIGNAL(i, 1)) / (alpha + 1.0f);
+    for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = STROKE(SIGNAL(i, 1), board);
+}
+
+void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable) {
+    if (DIRECTIVE_DATA.signal_kind.sub(1, 5) == "BOARD") return;
+    FOURIER(X, NDIM, n, TIME_TO_FREQUENCY, variable, "SET_MECHANICAL");
+    X[0] = 0.0f;
+    X[1] = 0.0f;
+
+    auto modulus = [X](std::int32_t k) { return std::sqrt(X[2 * k - 2] * X[2 * k - 2] + X[2 * k - 1] * X[2 * k - 1]); };
+    float largest = 0.0f;
+    for (std::int32_t k = 2; k <= n; ++k) largest = std::max(largest, modulus(k));
+
+    for (std::int32_t k = 2; k <= n; ++k) {
+        float& re = X[2 * k - 2];
+        float& im = X[2 * k - 1];
+        if (modulus(k) <= NEGLIGIBLE_COMPONENT * largest) {
+            re = 0.0f;
+            im = 0.0f;
+            continue;
+        }
+        const float omega = static_cast<float>(k - 1) * GRID_DATA.df * CONSTANTS.two_pi;
+        const ComplexF c = ComplexF(re, im) / servo_response(board, ComplexF(0.0f, omega));
+        re = c.real();
+        im = c.imag();
+    }
+    FOURIER(X, NDIM, n, FREQUENCY_TO_TIME, variable, "SET_MECHANICAL");
+}
+
+float STROKE(float value, std::int32_t board) {
+    if (!TRANSFER_DATA.stroke_ready(board)) prepare_stroke(board);
+    const TransferData& t = TRANSFER_DATA;
+    const BoardData& d = BOARD_DATA;
+    float x = value;
+    if (d.hinged(board)) {
+        if (d.drive_type(board).sub(1, 5) == "ANGLE")
+            x = std::atan(value / t.stroke_depth(board)) * t.angle_factor(board);
+        else
+            x = value * t.lever(board) / t.stroke_depth(board);
+    }
+    return x / (FACILITY_DATA.amplification / 1000.0f);
+}
+
+}  // namespace ruvo

@@ -1,0 +1,155 @@
+// The board transfer chain: the servo filter against its zero-pole-gain response, the negligible
+// components, the blend with the compensation series and the conversion to the drive unit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "generation/records.hpp"
+#include "generation/transfer_chain.hpp"
+#include "generation_test_env.hpp"
+
+namespace ruvo::test {
+namespace {
+
+using Complex = std::complex<double>;
+
+class TransferChain : public GenerationRun {
+protected:
+    static constexpr std::int32_t N = 32;
+
+    void SetUp() override {
+        GenerationRun::SetUp();
+        BoardSpec piston;
+        set_board(1, piston);
+        GRID_DATA.df = 1.0f / (2.0f * N * GRID_DATA.dt);
+    }
+
+    // A series of components (k, amplitude, phase in rad) with a mean of MEAN.
+    static std::vector<float> series(const std::vector<std::array<double, 3>>& components, double mean = 0.0) {
+        std::vector<float> x(2 * N + 2, 0.0f);
+        for (std::int32_t i = 0; i < 2 * N; ++i) {
+            double v = mean;
+            for (const auto& c : components)
+                v += c[1] * std::cos(2 * PI * (c[0] - 1) * GRID_DATA.df * i * static_cast<double>(GRID_DATA.dt) + c[2]);
+            x[static_cast<std::size_t>(i)] = static_cast<float>(v);
+        }
+        return x;
+    }
+};
+
+// The servo response of a zero-pole-gain filter whose gain at zero frequency is KDC:
+// H(s) = KDC prod(s - z) / prod(s - p) * prod(-p) / prod(-z).
+Complex servo(Complex s, double kdc, const std::vector<Complex>& zeros, const std::vector<Complex>& poles) {
+    Complex h = kdc;
+    for (const Complex& z : zeros) h *= (s - z) / -z;
+    for (const Complex& p : poles) h /= (s - p) / -p;
+    return h;
+}
+
+TEST_F(TransferChain, TheServoFilterIsDividedOut) {
+    const std::vector<Complex> zeros = {{-30.0, 0.0}};
+    const std::vector<Complex> poles = {{-4.0, 6.0}, {-4.0, -6.0}, {-12.0, 0.0}};
+    const double kdc = 1.6;
+    BoardData& d = BOARD_DATA;
+    d.zero_count(1) = 1;
+    d.pole_count(1) = 3;
+    d.zeros(1, 1) = std::complex<float>(zeros[0]);
+    for (std::size_t j = 0; j < poles.size(); ++j)
+        d.poles(static_cast<std::ptrdiff_t>(j + 1), 1) = std::complex<float>(poles[j]);
+    d.filter_gain(1) = static_cast<float>(kdc);
+
+    const std::vector<std::array<double, 3>> components = {{3, 0.05, 0.2}, {6, 0.03, -1.0}, {11, 0.01, 2.5}};
+    std::vector<float> x = series(components, 0.4);
+    SET_MECHANICAL(x.data(), 2 * N + 2, N, 1, "x");
+    for (std::int32_t i = 0; i < 2 * N; ++i) {
+        const double t = i * static_cast<double>(GRID_DATA.dt);
+        double expected = 0.0;   // the mean goes
+        for (const auto& c : components) {
+            const double omega = 2 * PI * (c[0] - 1) * GRID_DATA.df;
+            const Complex h = servo(Complex(0.0, omega), kdc, zeros, poles);
+            expected += (std::polar(c[1], c[2]) / h * std::polar(1.0, omega * t)).real();
+        }
+        EXPECT_NEAR(x[static_cast<std::size_t>(i)], expected, 2e-6) << i;
+    }
+    EXPECT_NEAR(std::abs(servo(0.0, kdc, zeros, poles)), kdc, 1e-12) << "the reference is KDC at zero frequency";
+}
+
+// A component of at most a thousandth of the largest one is dropped; one just above stays. With
+// SIGNAL,BOARD the series stays as it is, its mean included.
+TEST_F(TransferChain, NegligibleComponentsAndTheBoardSignal) {
+    std::vector<float> x = series({{4, 1.0, 0.0}, {7, 0.001, 0.0}, {9, 0.0011, 0.0}});
+    std::vector<float> y = x;
+    SET_MECHANICAL(x.data(), 2 * N + 2, N, 1, "x");
+    for (std::int32_t i = 0; i < 2 * N; ++i) {
+        const double t = i * static_cast<double>(GRID_DATA.dt);
+        const double expected =
+            std::cos(2 * PI * 3 * GRID_DATA.df * t) + 0.0011 * std::cos(2 * PI * 8 * GRID_DATA.df * t);
+        EXPECT_NEAR(x[static_cast<std::size_t>(i)], expected, 1e-6) << i;
+    }
+
+    DIRECTIVE_DATA.signal_kind = "BOARD";
+    std::vector<float> z = series({{4, 1.0, 0.0}}, 0.25);
+    const std::vector<float> before = z;
+    SET_MECHANICAL(z.data(), 2 * N + 2, N, 1, "z");
+    EXPECT_EQ(z, before);
+}
+
+TEST_F(TransferChain, StrokeInTheDriveUnit) {
+    struct Case {
+        const char* board;
+        float depth;
+        float hinge_level;
+        std::string drive_type;
+        float drive_level;
+        float amplification;
+        float stroke;
+        double expected;
+    };
+    const Case cases[] = {
+        {"piston, amplification 0.5", 1.0f, NOT_GIVEN, "", 0.0f, 500.0f, 0.1f, 0.2},
+        {"flap in degrees", 2.0f, 1.0f, "ANGLE,DEGREE", 0.0f, 1000.0f, 1.0f, 45.0},
+        {"flap in radians", 2.0f, 1.0f, "ANGLE,RADIAN", 0.0f, 1000.0f, 1.0f, PI / 4},
+        {"flap by position", 1.5f, 0.5f, "POSITION", 2.5f, 1000.0f, 0.1f, 0.2},
+        {"hinge below the bottom", 1.0f, -0.5f, "ANGLE,DEGREE", 0.0f, 1000.0f, 0.15f, std::atan(0.1) * 180.0 / PI},
+    };
+    for (const Case& c : cases) {
+        TRANSFER_DATA.reset();
+        DIRECTIVE_DATA.depth = c.depth;
+        BoardSpec spec;
+        spec.hinge_level = c.hinge_level;
+        spec.drive_type = c.drive_type;
+        spec.drive_level = c.drive_level;
+        set_board(1, spec);
+        FACILITY_DATA.amplification = c.amplification;
+        EXPECT_NEAR(STROKE(c.stroke, 1), c.expected, 1e-5 * std::fabs(c.expected)) << c.board;
+    }
+}
+
+// MAKE_MOVEMENT: column 1 the filtered column 2 (unchanged itself), blended with ETA as weights 1
+// and alpha, in the drive unit.
+TEST_F(TransferChain, TheBlendWithTheCompensationSeries) {
+    FACILITY_DATA.amplification = 500.0f;   // a piston's set-point is twice its stroke
+    const std::vector<float> x = series({{5, 0.1, 0.3}});
+    FArray2<float> signal(2 * N + 2, 2);
+    FArray1<float> eta(2 * N + 2);
+    for (std::int32_t i = 1; i <= 2 * N; ++i) {
+        signal(i, 2) = x[static_cast<std::size_t>(i - 1)];
+        eta(i) = 0.01f * static_cast<float>(i);
+    }
+    for (float alpha : {0.0f, 1.0f}) {
+        MAKE_MOVEMENT(signal, 2 * N + 2, eta, 2 * N + 2, 1, 2 * N, alpha, N, "signal");
+        for (std::int32_t i = 1; i <= 2 * N; ++i) {
+            const double moved = x[static_cast<std::size_t>(i - 1)];
+            const double expected = alpha > 0.0f ? 2.0 * (moved + eta(i)) / 2.0 : 2.0 * moved;
+            EXPECT_NEAR(signal(i, 1), expected, 1e-5) << "alpha " << alpha << " sample " << i;
+            EXPECT_EQ(signal(i, 2), x[static_cast<std::size_t>(i - 1)]);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
