@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "directions/records.hpp"
+#include "facility/reading_tools.hpp"
 #include "directions/sidewall_results.hpp"
 #include "driver/sizing_test_env.hpp"
 #include "facility/records.hpp"
@@ -84,11 +85,7 @@ protected:
     // The results file TEXT, open on its unit as DALRYMPLE leaves it.
     void results(const std::string& text) {
         UNITS().close(RESULTS_UNIT);
-        OpenSpec how;
-        how.name = dir_.write(RESULTS, text);
-        how.status = UnitStatus::Old;
-        how.action = UnitAction::Read;
-        ASSERT_EQ(UNITS().open(RESULTS_UNIT, how), 0);
+        ASSERT_EQ(facility::open_to_read(RESULTS_UNIT, dir_.write(RESULTS, text)), 0);
     }
 
     void read(Modes& m, float tolerance) {
