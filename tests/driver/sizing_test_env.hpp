@@ -59,18 +59,6 @@ protected:
         WAVETYPE_DATA.wave_type = type;
     }
 
-    // Runs STEP; a stop of the run is a test failure that shows the report.
-    template <class Step>
-    bool completes(Step&& step) {
-        try {
-            step();
-            return true;
-        } catch (const RunStop& stop) {
-            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
-            return false;
-        }
-    }
-
     // Debug reports on, into the file DEBUG.TXT of the temporary directory.
     void debug_on() { ReportRun::debug_on(DEBUG_UNIT); }
 
