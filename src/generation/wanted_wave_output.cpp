@@ -138,9 +138,4 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
     STORE_ONE_SERIES(directive.data_unit, SPECTRAL_SIGNAL.column(1), 2 * n, storage, first);
 }
 
-// To be completed: the side-wall results.
-void READ_SIDEWALL_RESULTS(SidewallModes&, std::int32_t) {
-    NOT_YET_AVAILABLE({"The side-wall results (DALRYMPLE,CONTINUED)"});
-}
-
 }  // namespace ruvo

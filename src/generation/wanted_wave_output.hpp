@@ -1,11 +1,9 @@
 #pragma once
 // The outputs of the computation driver that are not steering signals: the dump listing of the
-// wanted spectrum, the wave block of the side-wall information file, the wanted wave series file;
-// and the intake of the side-wall results.
+// wanted spectrum, the wave block of the side-wall information file, the wanted wave series file.
 #include <cstdint>
 #include <string_view>
 
-#include "generation/steering_synthesis.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
@@ -33,9 +31,5 @@ void STORE_ONE_SERIES(std::int32_t unit, const float* series, std::int32_t n, st
 // WAVE-TO-GENERATE), written under a temporary name until the run ends normally: the sum of the
 // components, or the spectrum (factored and back in the time domain for WAVE-TO-GENERATE).
 void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM);
-
-// The side-wall results of a CONTINUED side-wall run for the NC components into MODES, and the
-// DPHASE-MODE values; SIDEWALL_DATA.results_used is set.
-void READ_SIDEWALL_RESULTS(SidewallModes& modes, std::int32_t nc);
 
 }  // namespace ruvo
