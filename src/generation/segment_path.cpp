@@ -19,6 +19,7 @@
 #include "facility/records.hpp"
 #include "generation/corrections.hpp"
 #include "generation/records.hpp"
+#include "generation/sidewall_modes.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/transfer_chain.hpp"
 #include "numerics/fourier.hpp"
@@ -265,7 +266,7 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
 
     const bool sidewall = SIDEWALL_DATA.results_used;
     if (sidewall) {
-        SIDEWALL_PREPARATIONS(a, image, pass);
+        image.segments.used_modes = SIDEWALL_PREPARATIONS(a, pass, image.segments.T1, image.segments.T2);
     } else {
         make_arrays(a, image);
         phase_shifts(a, image.segments, b);
@@ -291,14 +292,10 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         // has a weight.
         const bool compensated = board_compensated && ARC_DATA.alpha(s, b) > 0.0f;
 
-        if (sidewall) {
-            SIDEWALL_SEGMENT_SERIES(a, image, pass, s);
-        } else if (sines) {
-            component_series(a, image.segments, pass, geometry(pass, s), compensated);
-        } else {
-            show_segment("{...} Compute spectra", position);
-            spectral_series(a, image.segments, pass, geometry(pass, s), compensated);
-        }
+        if (!sines) show_segment("{...} Compute spectra", position);
+        if (sidewall) SIDEWALL_SEGMENT_SERIES(a, image, pass, s);
+        else if (sines) component_series(a, image.segments, pass, geometry(pass, s), compensated);
+        else spectral_series(a, image.segments, pass, geometry(pass, s), compensated);
         scale_by_k(a, KFACTOR_DATA.k(s, b), compensated);
 
         if (sines) {

@@ -56,6 +56,8 @@ struct SegmentArrays {
     // later (T2), in the time domain; made by SIDEWALL_PREPARATIONS.
     FArray2<float> T1;
     FArray2<float> T2;
+    std::int32_t used_modes = 0;
+    bool modes_missing_reported = false;   // the stand-in of the side-wall modes has said so
 };
 
 // The steering records being built: XSTEER's work arrays and the image of the whole file.
@@ -128,12 +130,12 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
 // k factor.
 void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
 
-// The side-wall modes of the per-segment path (side-wall results in use). SIDEWALL_PREPARATIONS
-// runs once, when the board enters the path, and makes IMAGE.segments.T1 and T2;
-// SIDEWALL_SEGMENT_SERIES then leaves the series of segment S of the board in the signal array of
-// the wave type: column 2 the sum of the modes at the segment's phase (in the frequency domain for
-// spectra, in the time domain for components), column 1 zero.
-void SIDEWALL_PREPARATIONS(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
+// The side-wall modes at segment S of board PASS.board (side-wall results in use), once
+// SIDEWALL_PREPARATIONS (generation/sidewall_modes.hpp) has made IMAGE.segments.T1 and T2 with
+// IMAGE.segments.used_modes columns: the signal array of the wave type receives the segment's
+// series, column 2 the sum over the used modes of cos(psi) T1 + sin(psi) T2 at the mode's phase psi
+// at the segment (in the frequency domain for spectra, in the time domain for components), column
+// 1 zero.
 void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t s);
 
 }  // namespace ruvo
