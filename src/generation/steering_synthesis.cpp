@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/report.hpp"

@@ -317,5 +317,22 @@ TEST_F(SegmentPath, KFactorsScaleTheirSegments) {
     }
 }
 
+// The debug report of the path: the choice written once, then every segment by its number on the
+// board (board 2's first segment is 001), an idle segment passed over.
+TEST_F(SegmentPath, TheDebugLinesCountTheSegmentsOfTheBoard) {
+    debug_on(20);
+    board_on_line(1, 20, 0, 0.5, 0, 39, false);
+    board_on_line(2, 0, 0.5, 0, 15.5, 3);
+    BOARD_DATA.idle(2, 2) = true;
+    sine_waves({{10, 0.0005, 0.3, 45.0}});
+    compute_and_commit();
+    const std::string text = debug_text();
+    const std::string expected =
+        "####COMPUTATION FOR BOARD 2\n####BOARD IS USED\n####with DIRECTIONS or k-FACTORS between 0 and 1\n"
+        "####Segment=001\n####WRITE to file for segment=001\n####Segment=002\n####No Computation for segment=002\n"
+        "####Segment=003\n####WRITE to file for segment=003\n####END computation BOARD 2\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace ruvo::test
