@@ -10,6 +10,7 @@
 #include "driver/records.hpp"
 #include "facility/records.hpp"
 #include "generation/records.hpp"
+#include "generation/transfer_factors.hpp"
 
 namespace ruvo {
 namespace {
@@ -25,6 +26,68 @@ int regime(double flap, double kh, double kl) {
     return kh > DEEP_PRODUCT ? 1 : (kl > DEEP_PRODUCT ? 2 : 3);
 }
 
+// The second-order values of board B in regime REGIME: hinge values at twice the frequency, the
+// evanescent mode amplitudes and their sums, the depth values and the subharmonic factor.
+void second_order_board_values(std::int32_t b, int board_regime) {
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    const double h = s.depth;
+    const double k = s.k;
+    const double big_k = s.k_2f;
+    const double hl = s.hinge(b);
+    const double l = s.below_hinge(b);
+    switch (board_regime) {
+        case 1:
+            s.cosh_ratio_hinge_2f(b) = 0.0;
+            s.sinh_ratio_hinge(b) = 0.0;
+            s.sinh_ratio_hinge_2f(b) = 0.0;
+            break;
+        case 2:
+            s.cosh_ratio_hinge_2f(b) = std::exp(-big_k * l);
+            s.sinh_ratio_hinge(b) = s.cosh_ratio_hinge(b);
+            s.sinh_ratio_hinge_2f(b) = std::exp(-big_k * l);
+            break;
+        default:
+            s.cosh_ratio_hinge_2f(b) = std::cosh(big_k * hl) / std::cosh(big_k * h);
+            s.sinh_ratio_hinge(b) = std::sinh(k * hl) / CORRECTION_STATE.cosh_kh;
+            s.sinh_ratio_hinge_2f(b) = std::sinh(big_k * hl) / std::cosh(big_k * h);
+            break;
+    }
+
+    const double d = s.first_order_ratio(b);
+    s.mode_sum_kappa(b) = Complex8(0.0, 0.0);
+    s.mode_sum(b) = Complex8(0.0, 0.0);
+    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+        const double kappa = s.mode_kappa(j);
+        s.mode_sin_hinge(j, b) = std::sin(kappa * hl);
+        const Complex8 amplitude(0.0, -k * d / (kappa * s.mode_ratio(j, b)));
+        s.mode_amplitude(j, b) = amplitude;
+        s.mode_cos_hinge_2f(j, b) = std::cos(s.mode_kappa_2f(j) * hl);
+        s.mode_sin_hinge_2f(j, b) = std::sin(s.mode_kappa_2f(j) * hl);
+        s.mode_sum_kappa(b) += kappa * amplitude;
+        s.mode_sum(b) += amplitude;
+    }
+
+    const double c = s.phase_speed;
+    if (s.kh > DEEP_PRODUCT) {
+        s.inverse_sinh_kh(b) = 0.0;
+        s.cosh_ratio_bottom_2f(b) = 0.0;
+        s.tanh_kh(b) = 1.0;
+        s.group_speed(b) = c * 0.5;
+    } else {
+        s.inverse_sinh_kh(b) = 1.0 / std::sinh(s.kh);
+        s.cosh_ratio_bottom_2f(b) = 1.0 / std::cosh(h * big_k);
+        s.tanh_kh(b) = std::tanh(s.kh);
+        s.group_speed(b) = (c * 0.5) * (2.0 * s.kh / std::sinh(2.0 * s.kh) + 1.0);
+    }
+
+    const double omega = s.omega;
+    const double cg = s.group_speed(b);
+    const double g = s.g;
+    const double bound = s.g_squared * h * (2.0 * omega * k + (s.k_squared - s.nu_squared) * cg) /
+                         (4.0 * s.omega_squared * (cg * cg - g * h));
+    s.subharmonic_factor(b) = (bound + g * k / (2.0 * omega)) / (s.double_profile_area(b) * 0.5);
+}
+
 }  // namespace
 
 void CORRECTION_PROGRESS(std::string_view text) {
@@ -35,8 +98,6 @@ void CORRECTION_PROGRESS(std::string_view text) {
 
 void GENERAL_SETUP(std::int32_t n, float frequency) {
     CORRECTION_PROGRESS(": Initialize in general.");
-    // To be completed: the second-order correction; until then the run says that it is left out.
-    if (DIRECTIVE_DATA.second_order) report_line("CORRECTIONS: the second-order correction is not built yet.");
     CorrectionState& state = CORRECTION_STATE;
     SecondOrderData& s = SECOND_ORDER_DATA;
     state.general_ready = true;
@@ -101,7 +162,8 @@ void BOARD_SETUP(std::int32_t b) {
     s.double_profile_area(b) =
         hl >= FAR_BELOW_DEPTHS * h ? h - (h * hl - flap * hl * hl) / l : (1.0 - 1.0 / (h / hl - 1.0)) * h;
 
-    switch (regime(flap, s.kh, k * l)) {
+    const int board_regime = regime(flap, s.kh, k * l);
+    switch (board_regime) {
         case 1: s.cosh_ratio_hinge(b) = 0.0; break;
         case 2: s.cosh_ratio_hinge(b) = std::exp(-k * l); break;
         default:
@@ -126,8 +188,8 @@ void BOARD_SETUP(std::int32_t b) {
     }
 
     if (!DIRECTIVE_DATA.second_order) return;
-    // To be completed: the second-order board values (hinge values at twice the frequency, mode
-    // amplitudes and sums, depth values, the subharmonic factor) and the transfer factors.
+    second_order_board_values(b, board_regime);
+    TRANSFER_FACTORS(b);
 }
 
 }  // namespace ruvo
