@@ -36,6 +36,14 @@ Board board_values() {
             s.cosh_ratio_bottom_2f(b)};
 }
 
+// The sum of TERM(j) over the evanescent modes j = 1 .. N, in increasing j; (0, 0) without modes.
+template <class Term>
+Complex8 over_modes(Term term) {
+    Complex8 sum(0.0, 0.0);
+    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) sum += term(j);
+    return sum;
+}
+
 }  // namespace
 
 void FACTOR_RECORD(std::string_view label, double value) { DEBUG_RECORD(std::string(label) + fmt_free(value)); }
@@ -49,39 +57,33 @@ Complex8 SUM21B() {
     const SecondOrderData& s = SECOND_ORDER_DATA;
     const Board w = board_values();
     const double k = s.k, k2 = s.k_squared, nu2 = s.nu_squared;
-    Complex8 sum(0.0, 0.0);
-    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+    return over_modes([&](std::int32_t j) {
         const double kappa = s.mode_kappa(j), kappa2 = s.mode_kappa_squared(j), cos_x = s.mode_cos(j);
         const double weight = (2.0 * nu2 + kappa2 - k2) * cos_x + (1.0 - w.f) * (k2 - kappa2) * w.x2 +
                               w.f * (k2 - kappa2) * s.mode_cos_hinge(j, w.b) * w.x1 +
                               2.0 * w.f * k * kappa * s.mode_sin_hinge(j, w.b) * w.y2;
         const double denominator = (k2 + kappa2) * (k2 + kappa2);
-        sum += weight * kappa2 / denominator * s.mode_amplitude(j, w.b) / cos_x;
-    }
-    return sum;
+        return weight * kappa2 / denominator * s.mode_amplitude(j, w.b) / cos_x;
+    });
 }
 
 Complex8 SUM21D() {
     const SecondOrderData& s = SECOND_ORDER_DATA;
     const Board w = board_values();
     const double k = s.k, k2 = s.k_squared, nu2 = s.nu_squared;
-    Complex8 sum(0.0, 0.0);
-    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+    return -over_modes([&](std::int32_t j) {
         const double kappa = s.mode_kappa(j), kappa2 = s.mode_kappa_squared(j), cos_x = s.mode_cos(j);
         const double weight = (1.0 - w.f) * kappa * w.x2 - (nu2 / kappa + kappa) * cos_x +
-                              w.f * kappa * s.mode_cos_hinge(j, w.b) * w.x1 -
-                              k * w.f * s.mode_sin_hinge(j, w.b) * w.y2;
-        sum += weight * kappa * s.mode_amplitude(j, w.b) / ((k2 + kappa2) * cos_x);
-    }
-    return -sum;
+                              w.f * kappa * s.mode_cos_hinge(j, w.b) * w.x1 - k * w.f * s.mode_sin_hinge(j, w.b) * w.y2;
+        return weight * kappa * s.mode_amplitude(j, w.b) / ((k2 + kappa2) * cos_x);
+    });
 }
 
 Complex8 SUM22A() {
     const SecondOrderData& s = SECOND_ORDER_DATA;
     const Board w = board_values();
     const double big_k = s.k_2f, big_k2 = s.k_2f_squared, nu = s.nu, nu2 = s.nu_squared;
-    Complex8 sum(0.0, 0.0);
-    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+    return over_modes([&](std::int32_t j) {
         const double kappa = s.mode_kappa(j), kappa2 = s.mode_kappa_squared(j), cos_x = s.mode_cos(j);
         const double c = s.mode_cos_hinge(j, w.b), sn = s.mode_sin_hinge(j, w.b);
         const double plus = big_k2 + kappa2;
@@ -92,9 +94,8 @@ Complex8 SUM22A() {
                           (1.0 - w.f) * (big_k2 - kappa2) * w.z2) /
                              (w.l * plus * plus) +
                          ((kappa2 - big_k2 + 8.0 * nu2) / w.l + 3.0 * nu * plus) * cos_x / (plus * plus);
-        sum += (u * kappa + v * kappa2) * s.mode_amplitude(j, w.b) / cos_x;
-    }
-    return sum;
+        return (u * kappa + v * kappa2) * s.mode_amplitude(j, w.b) / cos_x;
+    });
 }
 
 Complex8 SUM22C() {
@@ -102,17 +103,15 @@ Complex8 SUM22C() {
     const std::int32_t b = GENERATION_STATE.current_board;
     const double k = s.k, k2 = s.k_squared, big_k2 = s.k_2f_squared, nu = s.nu, nu2 = s.nu_squared;
     const double omega = s.omega;
-    Complex8 sum(0.0, 0.0);
-    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+    return over_modes([&](std::int32_t j) {
         const double kappa = s.mode_kappa(j), kappa2 = s.mode_kappa_squared(j);
         const double spread = 4.0 * nu2 + kappa2 - k2;
         const Complex8 r = (I * omega * Complex8(6.0 * nu2 + kappa2 - k2, -4.0 * k * kappa) * s.mode_amplitude(j, b)) /
                            (8.0 * s.mode_sin(j) * Complex8(2.0 * k * kappa, -spread));
         const Complex8 r_prime =
             ((nu / (k * kappa)) * Complex8(-2.0 * k * kappa, spread)) / Complex8(k2 - kappa2 - big_k2, 2.0 * k * kappa);
-        sum += -(k / nu) * ((Complex8(-kappa, k) * r) * (s.mode_cos(j) * r_prime));
-    }
-    return sum;
+        return -(k / nu) * ((Complex8(-kappa, k) * r) * (s.mode_cos(j) * r_prime));
+    });
 }
 
 Complex8 SUM22D() {
