@@ -33,8 +33,9 @@ protected:
     }
 
     // The set-ups of the run and of board 1 (hinge level HINGE) at FREQUENCY in DEPTH with MODES
-    // evanescent modes, the reflection factors included.
-    static void set_up(float hinge, float frequency, float depth = 1.0f, std::int32_t modes = 200) {
+    // evanescent modes, with the reflection factors unless told otherwise.
+    static void set_up(float hinge, float frequency, float depth = 1.0f, std::int32_t modes = 200,
+                       bool reflection = true) {
         BoardSpec spec;
         spec.hinge_level = hinge;
         set_board(1, spec);
@@ -43,6 +44,7 @@ protected:
         GENERATION_STATE.current_board = 1;
         GENERAL_SETUP(512, frequency);
         BOARD_SETUP(1);
+        if (!reflection) return;
         REFLECTION_SETUP();
         REFLECTION_BOARD_SETUP(1);
     }
@@ -102,7 +104,7 @@ TEST_F(SecondOrderFactors, TheSubharmonicTermsAreTheBoundLongWave) {
         for (float frequency : {0.25f, 0.6f, 1.2f}) {
             SCOPED_TRACE("hinge " + std::to_string(hinge) + ", f " + std::to_string(frequency));
             next_case();
-            set_up(hinge, frequency);
+            set_up(hinge, frequency, 1.0f, 10);   // these terms hold no mode
             const SecondOrderData& s = SECOND_ORDER_DATA;
             const double cg = group_speed();
             EXPECT_NEAR(s.group_speed(1), cg, 1e-12 * cg);
@@ -191,7 +193,7 @@ TEST_F(SecondOrderFactors, ThePistonsSecondHarmonicTendsToMadsensLongWaveLimit) 
     for (float frequency : {0.1f, 0.05f, 0.025f}) {
         SCOPED_TRACE(frequency);
         next_case();
-        set_up(PISTON, frequency);
+        set_up(PISTON, frequency, 1.0f, 200, false);
         const SecondOrderData& s = SECOND_ORDER_DATA;
         const double madsen = 3.0 / (16.0 * std::pow(s.k, 3) * std::pow(s.depth, 4));
         const double error = std::fabs(s.fac22_total(1).imag() / madsen - 1.0);
