@@ -306,11 +306,14 @@ float SET_DIRECTION(float f, const FArray2<float>& DIRECTION_BLOCK, std::int32_t
             break;
         }
     }
-    if (k == 0) {
+    if (n < 1) {
         report_lines({" ", " SET_DIRECTION>>teller=0", " WARN administrator."});
         ENDPR();
         STOP_RUN(10);
     }
+    // Below the first set the first interval is extended, as the last one is above the last set
+    // (a wave-group series may move the first component below the table).
+    if (k == 0) k = 1;
     if (k == n) k = n - 1;
     if (k < 1) return t(1, 3);
     return between(row(t, k), row(t, k + 1), f);

@@ -16,7 +16,8 @@ void GET_DIRECTION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_rows)
 // interval lies (partly) outside the boards' common range, and sets the boards' flags.
 void CHECK_DIRECTION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_rows);
 
-// The direction at the frequency F, interpolated linearly in the table.
+// The direction at the frequency F, interpolated linearly in the table; below the first set and
+// above the last the first and the last interval are extended.
 float SET_DIRECTION(float f, const FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_rows);
 
 }  // namespace ruvo

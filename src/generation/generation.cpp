@@ -17,6 +17,7 @@
 #include "generation/board_transfer.hpp"
 #include "generation/factors.hpp"
 #include "generation/records.hpp"
+#include "generation/sidewall_modes.hpp"
 #include "generation/steering_file.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/wanted_wave_output.hpp"
@@ -272,7 +273,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     SidewallModes modes;
     if (SIDEWALL_DATA.method_word() == "CONTINUED") {
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Read the modes.");
-        READ_SIDEWALL_RESULTS(modes, nc);
+        READ_SIDEWALL_RESULTS(modes, nc, allocated_bytes);
     } else {
         SIDEWALL_DATA.results_used = false;
     }

@@ -23,6 +23,7 @@ struct SidewallModes {
     FArray2<float> DAL_PHASE;              // degrees
     FArray2<float> DAL_DIR;                // degrees, absolute values
     FArray1<std::uint8_t> DAL_USE_MODE;    // (mode): some component gives it
+    FArray1<std::uint8_t> DAL_USE_FREQUENCY;   // (component): some mode is given; the driver's only
 };
 
 // The arguments of XSTEER, as every path receives them.

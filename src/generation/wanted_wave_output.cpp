@@ -23,9 +23,4 @@ void WRITE_WAVE_SERIES(FArray2<float>&, FArray2<float>&, std::int32_t) {
     report_line("COMPUTE: the wave series file is not built yet.");
 }
 
-// To be completed: the side-wall results.
-void READ_SIDEWALL_RESULTS(SidewallModes&, std::int32_t) {
-    NOT_YET_AVAILABLE({"The side-wall results (DALRYMPLE,CONTINUED)"});
-}
-
 }  // namespace ruvo

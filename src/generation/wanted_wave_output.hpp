@@ -1,10 +1,8 @@
 #pragma once
 // The outputs of the computation driver that are not steering signals: the dump listing of the
-// wanted spectrum, the wave block of the side-wall information file, the wanted wave series file;
-// and the intake of the side-wall results.
+// wanted spectrum, the wave block of the side-wall information file, the wanted wave series file.
 #include <cstdint>
 
-#include "generation/steering_synthesis.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
@@ -22,9 +20,5 @@ void WAVE_INFO_CLOSE();
 // The wanted wave series into the file of the DATA directive (signal kinds WAVE-WANTED and
 // WAVE-TO-GENERATE).
 void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM);
-
-// The side-wall results of a CONTINUED side-wall run for the NC components into MODES, and the
-// DPHASE-MODE values; SIDEWALL_DATA.results_used is set.
-void READ_SIDEWALL_RESULTS(SidewallModes& modes, std::int32_t nc);
 
 }  // namespace ruvo

@@ -1,5 +1,6 @@
 #include "platform/number_parser.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -129,10 +130,10 @@ ParseResult real_value(const Pieces& p, bool single, double& out) {
 
 }  // namespace
 
-ParseResult parse_number(std::string_view text, NumberForm form, double& value) {
-    Pieces p;
-    ParseResult r = split(text, p);
-    if (r != ParseResult::Ok) return r;
+namespace {
+
+ParseResult value_of(const Pieces& p, NumberForm form, double& value) {
+    ParseResult r = ParseResult::Ok;
     if (form == NumberForm::Integer) {
         long long n = 0;
         r = integer_value(p, n);
@@ -143,6 +144,34 @@ ParseResult parse_number(std::string_view text, NumberForm form, double& value) 
     r = real_value(p, form == NumberForm::Real4, v);
     if (r == ParseResult::Ok) value = v;
     return r;
+}
+
+}  // namespace
+
+ParseResult parse_number(std::string_view text, NumberForm form, double& value) {
+    Pieces p;
+    const ParseResult r = split(text, p);
+    if (r != ParseResult::Ok) return r;
+    return value_of(p, form, value);
+}
+
+ParseResult parse_fixed_field(std::string_view record, int first, int last, NumberForm form, int implied_decimals,
+                              double& value) {
+    const auto size = static_cast<int>(record.size());
+    const int from = std::max(first, 1);
+    const int to = std::min(last, size);
+    const std::string_view field =
+        from <= to ? record.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1))
+                   : std::string_view();
+    Pieces p;
+    const ParseResult r = split(field, p);
+    if (r == ParseResult::Empty) {
+        value = 0.0;
+        return ParseResult::Ok;
+    }
+    if (r != ParseResult::Ok) return r;
+    if (form != NumberForm::Integer && !p.has_point) p.fraction = std::max(implied_decimals, 0);
+    return value_of(p, form, value);
 }
 
 ParseResult parse_int32(std::string_view text, std::int32_t& value) {

@@ -23,4 +23,12 @@ enum class ParseResult { Ok, Empty, Illegal, Overflow };
 ParseResult parse_number(std::string_view text, NumberForm form, double& value);
 ParseResult parse_int32(std::string_view text, std::int32_t& value);
 
+// Columns FIRST..LAST (1-based) of a fixed-column RECORD read as the Fortran edits Iw, Fw.d and
+// Ew.d read them: blanks anywhere in the field are ignored, a field of blanks only (or one that
+// the record does not reach) reads as 0, and a real written without a decimal point takes
+// IMPLIED_DECIMALS decimals ("12345" in F10.4 is 1.2345, "12345E2" is 123.45). Otherwise as
+// parse_number; VALUE is written only when the result is Ok.
+ParseResult parse_fixed_field(std::string_view record, int first, int last, NumberForm form, int implied_decimals,
+                              double& value);
+
 }  // namespace ruvo

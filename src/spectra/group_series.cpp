@@ -14,6 +14,7 @@
 #include "driver/nsamp.hpp"
 #include "driver/records.hpp"
 #include "driver/sizing_support.hpp"
+#include "generation/reference_frequencies.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
 #include "spectra/moments.hpp"
@@ -146,7 +147,7 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     const std::int32_t n = 2 * N;
     const float dt = grid.dt;
     const float df = grid.df;
-    const float fp = SPECTRUM_DATA.peak_frequency;
+    float fp = SPECTRUM_DATA.peak_frequency;
     float* x = SPECTRAL_SIGNAL.column(1);
     float* y = SPECTRAL_SIGNAL.column(2);
 
@@ -166,6 +167,14 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     const std::int64_t series_bytes = REAL_BYTES * NDIM;
     allocate_reported(A, NDIM, series_bytes, allocated_bytes, "A", HINT);
     allocate_reported(Af, NDIM, series_bytes, allocated_bytes, "Af", HINT);
+    // A spectrum that leaves its peak unset (a prescribed spectrum, a bimodal sea) is measured with
+    // the peak frequency of its series, as the steering synthesis finds it later.
+    if (fp < 0.0f) {
+        for (std::int32_t i = 1; i <= n; ++i) Af(i) = x[i - 1];
+        FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
+        fp = SET_FP(Af.data(), NDIM, N, allocated_bytes);
+        REMOVE_VARIABLE("Af");
+    }
     for (std::int32_t i = 1; i <= n; ++i) A(i) = Af(i) = std::sqrt(x[i - 1] * x[i - 1] + y[i - 1] * y[i - 1]);
 
     PAGN2(PageWord::PROGRESS, "Find the group series, overall parameters");

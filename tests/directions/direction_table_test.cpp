@@ -127,6 +127,45 @@ TEST_F(DirectionTable, AnIntervalOfZeroWidthTakesItsLeftValue) {
     EXPECT_NEAR(at(0.35f), 20.0f, 1.0E-4f);
 }
 
+// Below its first set the table extends its first interval, as it extends its last one above the
+// last set: a wave-group series may put the first component below the band the table was fitted to.
+// The first interval runs from the direction with which set 1 leaves (column 3) to the one with
+// which set 2 is reached (column 2).
+TEST_F(DirectionTable, BelowTheFirstSetTheFirstIntervalExtendsDownward) {
+    struct Case {
+        const char* what;
+        Table rows;
+        float f;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"rising", {{0.2f, 10, 10}, {0.4f, 30, 30}, {0.6f, 0, 0}}, 0.1f, 0.0f},
+        {"rising, half way down", {{0.2f, 10, 10}, {0.4f, 30, 30}, {0.6f, 0, 0}}, 0.15f, 5.0f},
+        {"a jump on the first set", {{0.2f, 90, 20}, {0.4f, 30, 30}}, 0.1f, 15.0f},
+        {"constant", {{0.2f, 45, 45}, {0.3f, 45, 80}, {0.4f, 80, 80}}, 0.0f, 45.0f},
+        {"above the last set, for comparison", {{0.2f, 10, 10}, {0.4f, 30, 30}}, 0.5f, 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rows_ = static_cast<std::int32_t>(c.rows.size());
+        table_.allocate(rows_, 3, 0.0f);
+        for (std::int32_t i = 1; i <= rows_; ++i) {
+            const Row& r = c.rows[static_cast<std::size_t>(i - 1)];
+            table_(i, 1) = r.f;
+            table_(i, 2) = r.before;
+            table_(i, 3) = r.after;
+        }
+        VALUE_SET_DATA.direction_sets = rows_;
+        float direction = 0.0f;
+        ASSERT_TRUE(completes([&] { direction = at(c.f); }));
+        EXPECT_NEAR(direction, c.expected, 1.0E-4f);
+    }
+
+    // A table fitted to the band 0.05 .. 0.5 Hz, asked below the band.
+    read("0.0,0,1.0,40\n", 2);
+    EXPECT_NEAR(at(0.025f), 1.0f, 1.0E-4f);
+}
+
 TEST_F(DirectionTable, RadialFrequenciesAreReadInRadiansPerSecond) {
     DIRECTIVE_DATA.frequency_factor = CONSTANTS.two_pi;
     read("0.6283185,20,1.884956,40\n", 2);

@@ -40,31 +40,23 @@ protected:
         GRID_DATA.F_NYQUIST = 0.5f / dt;
     }
 
-    // The command file with the block "WAVETYPE,<name of TYPE>", BODY and "END:WAVETYPE" on the
-    // command unit, the block in the block buffer and WAVETYPE_DATA.wave_type set.
-    void load_block(int type, std::string_view body) {
-        const std::string text =
-            "WAVETYPE," + WAVETYPE_DATA.type_name(type).str() + "\n" + std::string(body) + "END:WAVETYPE\n";
+    // The command file TEXT on the command unit.
+    void open_command_file(std::string_view text) {
         OpenSpec how;
         how.name = dir_.write("RUN.KDF", text);
         how.status = UnitStatus::Old;
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
         UNIT_DATA.command_unit = COMMAND_UNIT;
-        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
-        WAVETYPE_DATA.wave_type = type;
     }
 
-    // Runs STEP; a stop of the run is a test failure that shows the report.
-    template <class Step>
-    bool completes(Step&& step) {
-        try {
-            step();
-            return true;
-        } catch (const RunStop& stop) {
-            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
-            return false;
-        }
+    // The command file with the block "WAVETYPE,<name of TYPE>", BODY and "END:WAVETYPE" on the
+    // command unit, the block in the block buffer and WAVETYPE_DATA.wave_type set.
+    void load_block(int type, std::string_view body) {
+        open_command_file("WAVETYPE," + WAVETYPE_DATA.type_name(type).str() + "\n" + std::string(body) +
+                          "END:WAVETYPE\n");
+        VULREG("WAVETYPE", "END:WAVETYPE", COMMAND_UNIT, BlockNeed::NEEDED, ReaderMode::CHANGE);
+        WAVETYPE_DATA.wave_type = type;
     }
 
     // Debug reports on, into the file DEBUG.TXT of the temporary directory.

@@ -136,6 +136,42 @@ TEST(NumberParser, Int32AgreesWithTheIntegerForm) {
     }
 }
 
+// Fixed columns as the Fortran edits read them: the columns of the record, blanks ignored, blank or
+// unreached fields 0, implied decimals only where no point is written.
+TEST(NumberParser, FixedColumnFields) {
+    const struct {
+        const char* record;
+        int first, last;
+        NumberForm form;
+        int decimals;
+        ParseResult result;
+        double value;
+    } cases[] = {
+        {"    3 0.12340E-01", 1, 5, NF::Integer, 0, PR::Ok, 3.0},
+        {"    3 0.12340E-01", 7, 18, NF::Real4, 5, PR::Ok, static_cast<double>(0.01234f)},
+        {"      12340E-01", 7, 18, NF::Real4, 5, PR::Ok, static_cast<double>(0.012340f)},
+        {"12345", 1, 10, NF::Real4, 4, PR::Ok, static_cast<double>(1.2345f)},
+        {"  1 2 3 4 5", 1, 11, NF::Real4, 4, PR::Ok, static_cast<double>(1.2345f)},
+        {"-5", 1, 10, NF::Real4, 4, PR::Ok, static_cast<double>(-0.0005f)},
+        {"45.", 1, 10, NF::Real4, 4, PR::Ok, 45.0},
+        {"12345E2", 1, 10, NF::Real8, 4, PR::Ok, 123.45},
+        {"   45.0000", 1, 10, NF::Real4, 4, PR::Ok, 45.0},
+        {"    ", 1, 5, NF::Integer, 0, PR::Ok, 0.0},
+        {"   ", 7, 18, NF::Real4, 5, PR::Ok, 0.0},          // beyond the record's end
+        {"    3", 4, 9, NF::Integer, 0, PR::Ok, 3.0},      // partly beyond it
+        {"12345678901", 1, 5, NF::Integer, 0, PR::Ok, 12345.0},
+        {"  3.0", 1, 5, NF::Integer, 0, PR::Illegal, UNTOUCHED},
+        {"* a comment line", 1, 5, NF::Integer, 0, PR::Illegal, UNTOUCHED},
+        {"1.0E99", 1, 10, NF::Real4, 4, PR::Overflow, UNTOUCHED},
+    };
+    for (const auto& c : cases) {
+        double value = UNTOUCHED;
+        const ParseResult r = parse_fixed_field(c.record, c.first, c.last, c.form, c.decimals, value);
+        EXPECT_STREQ(name(r), name(c.result)) << "'" << c.record << "' " << c.first << "-" << c.last;
+        EXPECT_EQ(value, c.value) << "'" << c.record << "' " << c.first << "-" << c.last;
+    }
+}
+
 // Fraction digits count against the written exponent before anything is held at a limit.
 TEST(NumberParser, ALongFractionBringsAHugeExponentBackIntoRange) {
     const std::string zeros(1500000, '0');

@@ -48,8 +48,10 @@ std::string measured_record() {
     return record.str();
 }
 
-// The WAVETYPE block of BLOCK on the facility FACILITY.
-DirectionRun direction_run(const std::string& facility, const std::string& block) {
+// The WAVETYPE block of BLOCK on the facility FACILITY, with FILES beside the command file and
+// the files OUTPUTS returned.
+DirectionRun direction_run(const std::string& facility, const std::string& block, const std::vector<RunFile>& files = {},
+                           const std::vector<std::string>& outputs = {}) {
     DirectionRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
@@ -57,6 +59,8 @@ DirectionRun direction_run(const std::string& facility, const std::string& block
     setup.command_file =
         "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nWAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = {{"BASIN.POS", fixture(facility)}, {"RECORD.ASC", measured_record()}};
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
+    setup.output_files = outputs;
     setup.entry = [&run] {
         try {
             TALVIREN();
@@ -279,6 +283,65 @@ TEST(DirectionRuns, TheSameCommandFileDrawsTheSameDirections) {
     const DirectionRun second = direction_run(ONE_BOARD, block);
     expect_normal_end(first);
     EXPECT_EQ(first.angles, second.angles);
+}
+
+// ---- wave-group series ------------------------------------------------------------------------
+
+// The frequency (Hz) of row R of a run's angle table.
+double row_frequency(const DirectionRun& run, std::int32_t r) {
+    return static_cast<double>(run.grid.first_component + r - 2) * static_cast<double>(run.grid.df);
+}
+
+// A wave-group series shortens the grid after the direction table was read; every component of
+// the new grid takes its direction from the table. A table with a jump at 0.5 Hz (20 below it,
+// from 60 falling linearly to 40 at 0.9 Hz above it), by hand.
+TEST(DirectionRuns, AWaveGroupSeriesWithADirectionBlock) {
+    const DirectionRun run = direction_run(ONE_BOARD, "PM-SPECTRUM\nDURATION,300\nHM0,0.10\nPEAK,FP=0.5\nGROUP-SERIES\n"
+                                                      "GROUP-SERIES-DURATION,60\nSHORTCRESTED\nDIRECTION\n"
+                                                      "0.3,20,0.5,1.E10\n0.6,60,0.9,40\nEND:DIRECTION\n");
+    expect_normal_end(run);
+    EXPECT_GT(run.grid.df, 1.5f / 300.0f) << "the shorter series of the group series";
+    EXPECT_TRUE(run.boxes().empty()) << run.result.report;
+    expect_spectral_angles(run);
+    for (std::int32_t r = 1; r <= run.angles.rows(); ++r) {
+        const double f = row_frequency(run, r);
+        const double expected = f < 0.5 ? 20.0 : (f > 0.9 ? 40.0 : 60.0 - 20.0 * (f - 0.5) / 0.4);
+        EXPECT_NEAR(run.angles(r, 1), expected, 1.0E-3) << f << " Hz";
+    }
+}
+
+// A bimodal sea's DIR file read back after a wave-group series: every component of the new grid
+// takes the direction drawn for the nearest grid frequency of the DIR file (the file holds it up to
+// halfway to the next one).
+TEST(DirectionRuns, AWaveGroupSeriesWithABimodalSea) {
+    const DirectionRun run =
+        direction_run(ONE_BOARD, "BIMODALSEAS\nDURATION,100\nHM0,0.10\nANGLE,0\nBIMODALSEAS-FILE,SEA.BMS\nGROUP-SERIES\n",
+                      {{"SEA.BMS", fixture("SEA.BMS")}}, {"SEA.dir", "SEA.dns"});
+    expect_normal_end(run);
+    EXPECT_TRUE(run.boxes().empty()) << run.result.report;
+    ASSERT_EQ(run.result.files.count("SEA.dir"), 1u);
+    ASSERT_EQ(run.result.files.count("SEA.dns"), 1u);
+    // The grid of the DIR file: from the DNS file's header.
+    const std::string header = lines_of(run.result.files.at("SEA.dns"))[0];
+    const std::size_t a = header.find("df="), b = header.find(",first=");
+    const double df = std::stod(header.substr(a + 3, b - a - 3));
+    const double first = std::stod(header.substr(b + 7));
+    EXPECT_NEAR(df, 0.01, 1.0E-7);
+    EXPECT_GT(run.grid.df, 1.5 * df) << "the shorter series of the group series";
+    // Each grid frequency's direction stands on the first of its lines.
+    const std::vector<std::string> sets = lines_of(run.result.files.at("SEA.dir"));
+    std::vector<double> drawn;
+    for (std::size_t k = 0; k < sets.size(); k += 3) drawn.push_back(std::stod(sets[k].substr(sets[k].find(',') + 1)));
+    expect_spectral_angles(run);
+    std::int32_t compared = 0;
+    for (std::int32_t r = 1; r <= run.angles.rows(); ++r) {
+        const double x = (row_frequency(run, r) - first) / df;   // grid steps of the DIR file
+        if (std::fabs(x - std::floor(x) - 0.5) < 1.0E-3) continue;   // on a jump
+        const auto i = static_cast<std::size_t>(std::clamp(std::floor(x + 0.5), 0.0, static_cast<double>(drawn.size() - 1)));
+        EXPECT_NEAR(run.angles(r, 1), drawn[i], 1.0E-3) << row_frequency(run, r) << " Hz";
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
 }
 
 // ---- regular and multi-chromatic waves --------------------------------------------------------

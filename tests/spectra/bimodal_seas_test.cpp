@@ -14,8 +14,10 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "directions/direction_table.hpp"
 #include "driver/constants.hpp"
 #include "driver/records.hpp"
+#include "driver/value_sets.hpp"
 #include "driver/wavetype.hpp"
 #include "facility/records.hpp"
 #include "platform/stop.hpp"
@@ -136,13 +138,7 @@ protected:
     bool run(const SeaTable& table, const std::string& body = "", const std::string& general = "") {
         dir_.write("SEA.BMS", table.text());
         command("BIMODALSEAS-FILE,SEA.BMS\n" + body, general);
-        try {
-            BIMODALSEAS();
-            return true;
-        } catch (const RunStop& stop) {
-            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
-            return false;
-        }
+        return completes([] { BIMODALSEAS(); });
     }
 
     // The block loaded as BIMODALSEAS loads it.
@@ -420,6 +416,65 @@ TEST_F(BimodalSea, ASingleGridFrequencyEndsWithoutAJump) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "0.200000003, 45.00");
     EXPECT_EQ(lines[1].substr(lines[1].find(',')), ", 45.00");
+}
+
+// The DIR file read back as the run reads it, through the input model's count of its sets and the
+// direction reader (jumps, fit to the band of its grid frequencies, check against the board): every
+// grid frequency, and the frequencies up to 0.3 df either side of it, get the direction written for
+// it. A band of several grid frequencies and a band of a single one (a file whose frequencies lie
+// closer together than a ten-thousandth of df, around the grid frequency 0.5 Hz), in Hz and under
+// RADIAL-FREQUENCY,YES.
+TEST_F(BimodalSea, TheDirectionFileReadsBackThroughTheDirectionReader) {
+    const SeaTable several{steps(0.1, 0.1, 5), steps(0.0, 10.0, 36), 1.0,
+                           [](int i, int j) { return i >= 2 && i <= 4 && j >= 8 && j <= 12 ? 1.0 + 0.1 * j : 0.0; }};
+    const double tiny = std::ldexp(1.0, -22);   // exact in single precision around 0.5
+    const SeaTable single{steps(0.5 - 2 * tiny, tiny, 5), steps(0.0, 10.0, 36), 1.0,
+                          [](int i, int j) { return i == 3 && j >= 9 && j <= 11 ? 1.0 : 0.0; }};
+    struct Case {
+        const char* what;
+        const SeaTable* table;
+        bool radial;
+        std::size_t grid_count;
+        double first;   // Hz, the first grid frequency
+    };
+    const std::vector<Case> cases = {
+        {"several grid frequencies", &several, false, 41, 0.1},
+        {"several grid frequencies, rad/s", &several, true, 41, 0.1},
+        {"a single grid frequency", &single, false, 1, 0.5},
+        {"a single grid frequency, rad/s", &single, true, 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_run_state();
+        SetUp();
+        if (c.radial) DIRECTIVE_DATA.frequency_factor = CONSTANTS.two_pi;
+        ASSERT_TRUE(run(*c.table, "DURATION,100\n"));   // df = 0.01 Hz
+        ASSERT_EQ(density_file(dir_.read("SEA.dns")).density.size(), c.grid_count);
+        const double df = 0.01;
+        const double first = c.first;
+        // The direction written for each grid frequency stands on the first of its lines.
+        const std::vector<DirectionSet> sets = direction_sets(dir_.read("SEA.dir"));
+        std::vector<double> written;
+        for (std::size_t k = 0; k < sets.size(); k += 3) written.push_back(sets[k].direction);
+        ASSERT_EQ(written.size(), c.grid_count);
+
+        GRID_DATA.frequency_low = static_cast<float>(first);
+        GRID_DATA.frequency_high = static_cast<float>(first + static_cast<double>(c.grid_count - 1) * df);
+        ASSERT_TRUE(completes([] { GET_NUMBER_FROM_FILE("FILE,SEA.dir", "DIRECTION"); }));
+        EXPECT_EQ(VALUE_SET_DATA.direction_sets, static_cast<std::int32_t>(sets.size()));
+        const std::int32_t rows = VALUE_SET_DATA.direction_sets + 2;
+        FArray2<float> table(rows, 3, 0.0f);
+        ASSERT_TRUE(completes([&] { GET_DIRECTION(table, rows); }));
+        EXPECT_TRUE(BOARD_DATA.generates(1));
+        for (std::size_t i = 0; i < c.grid_count; ++i) {
+            for (const double offset : {-0.3, 0.0, 0.3}) {
+                const double f = first + (static_cast<double>(i) + offset) * df;
+                float direction = 0.0f;
+                ASSERT_TRUE(completes([&] { direction = SET_DIRECTION(static_cast<float>(f), table, rows); }));
+                EXPECT_NEAR(direction, written[i], 1e-4) << "grid frequency " << i + 1 << ", " << f << " Hz";
+            }
+        }
+    }
 }
 
 // Under RADIAL-FREQUENCY,YES the files hold rad/s, so that the readers' division by 2 pi gives

@@ -162,6 +162,36 @@ TEST_F(GroupSeries, BichromaticSeriesHasItsClosedFormGroupiness) {
     EXPECT_EQ(bytes_, 1000) << "every work array is released";
 }
 
+// A spectrum that leaves its peak frequency unset (a prescribed spectrum, a bimodal sea) is measured
+// with the peak of its series: for two equal waves at 0.425 and 0.575 Hz the centroid of the part of
+// the amplitude spectrum above 0.8 of its largest value, 0.5 Hz, so the same measures and series as
+// with that peak given. The peak itself stays unset for the steering synthesis.
+TEST_F(GroupSeries, AnUnsetPeakIsTheSeriesOwn) {
+    const std::vector<Wave> waves = {{255, 0.05, 0.3}, {345, 0.05, 1.1}};
+    std::vector<std::string> measures;
+    std::vector<float> series;
+    for (const float fp : {0.5f, -1.0f}) {
+        SCOPED_TRACE(fp);
+        reset_run_state();
+        SetUp();
+        grid(0.1f, 3000, fp);
+        fill(waves);
+        load_block(WAVE_TYPE_PRESCRIBED_SPECTRUM, "GROUP-SERIES\n");
+        debug_on();
+        ASSERT_TRUE(completes([&] { group_series(); }));
+        EXPECT_EQ(SPECTRUM_DATA.peak_frequency, fp);
+        EXPECT_EQ(bytes_, 1000) << "every work array is released";
+        ASSERT_EQ(GRID_DATA.N_IN_SPECTRUM, 200);
+        const std::string text = debug_text();
+        measures.push_back(text.substr(text.find("Groupiness period")));
+        if (series.empty())
+            for (std::int32_t i = 1; i <= 400; ++i) series.push_back(signal_(i, 1));
+        else
+            for (std::int32_t i = 1; i <= 400; ++i) EXPECT_NEAR(signal_(i, 1), series[static_cast<std::size_t>(i - 1)], 1e-6f) << i;
+    }
+    EXPECT_EQ(measures[0], measures[1]);
+}
+
 // The series, grid and band after a group series: 2N' samples of window and tails, the window's
 // samples in place, no mean, the band on the new grid and below the boards' maximum frequency.
 TEST_F(GroupSeries, TheNewSeriesAndGrid) {

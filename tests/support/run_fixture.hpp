@@ -1,7 +1,8 @@
 #pragma once
 // Fixtures of a run inside one test. ScreenRun: a fresh run state and a virtual screen. ReportRun:
 // that, with the report and error unit on one temporary file (paging off, so every written line is
-// in it as written), the debug report on demand, and the boxed messages of the report.
+// in it as written), the debug report on demand, the boxed messages of the report, and steps that
+// must complete without a stop.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "driver/records.hpp"
 #include "platform/run_record.hpp"
 #include "platform/screen.hpp"
+#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "support/report_text.hpp"
 #include "support/temp_dir.hpp"
@@ -76,6 +78,18 @@ protected:
         DEBUG_DATA.report = true;
         debug_unit_ = unit;
     }
+    // Runs STEP; a stop of the run is a test failure that shows the report.
+    template <class Step>
+    bool completes(Step&& step) {
+        try {
+            step();
+            return true;
+        } catch (const RunStop& stop) {
+            ADD_FAILURE() << "the run stopped: " << stop.message() << "\n" << report();
+            return false;
+        }
+    }
+
     // Everything written to the debug file so far.
     std::string debug_text() {
         if (debug_unit_ > 0) UNITS().flush(debug_unit_);

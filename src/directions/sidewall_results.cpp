@@ -1,0 +1,237 @@
+#include "directions/sidewall_results.hpp"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "directions/records.hpp"
+#include "directions/sidewall_method.hpp"
+#include "directions/spurious.hpp"
+#include "driver/records.hpp"
+#include "facility/reading_tools.hpp"
+#include "facility/records.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/number_parser.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+namespace {
+
+constexpr std::uint8_t YES = 1;
+// Marker of a DPHASE place without a value: below it no overview row.
+constexpr float NO_VALUE_LIMIT = -1.0E9f;
+constexpr std::string_view CONTINUED_HEAD = "Request for a continued Dalrymple computation,";
+
+// The fixed fields of a mode line: columns and implied decimals.
+struct ColumnField {
+    int first;
+    int last;
+    int decimals;
+};
+constexpr ColumnField MODE_FIELD{1, 5, 0};
+constexpr ColumnField AMPLITUDE_FIELD{7, 18, 5};
+constexpr ColumnField PHASE_FIELD{20, 29, 4};
+constexpr ColumnField DIRECTION_FIELD{31, 40, 4};
+
+bool read_real(std::string_view line, const ColumnField& f, float& value) {
+    double v = 0.0;
+    if (parse_fixed_field(line, f.first, f.last, NumberForm::Real4, f.decimals, v) != ParseResult::Ok) return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+std::string e12(float x) { return fmt_E(static_cast<double>(x), 12, 6); }
+
+std::string results_file() { return SIDEWALL_DATA.wave_info_file.str(); }
+
+// Field N of TEXT, outer blanks removed.
+facility::Field field(std::string_view text, std::int32_t n) { return facility::field_of(text, n); }
+
+// "Line n of the file:" for a message, when the line number is known.
+std::string line_number_text() {
+    const std::int32_t unit = SIDEWALL_DATA.wave_info_unit;
+    const std::int64_t n = UNITS().connected(unit) ? UNITS().record_number(unit) : 0;
+    return n > 0 ? "  Line " + std::to_string(n) + " of the file:" : "  The line:";
+}
+
+[[noreturn]] void frequency_refused(float f, std::string_view what, std::string_view why) {
+    FATAL_MESSAGE({" ", CONTINUED_HEAD, "but the frequency " + e12(f) + " in file", results_file() + std::string(what),
+                   why, " ", "Please correct."});
+}
+
+// The frequency of a FREQUENCY line. A line without one is refused: the block would be taken
+// for the frequency of the block before it.
+float block_frequency(std::string_view line) {
+    const std::int32_t n = static_cast<std::int32_t>(line.size());
+    if (!field(line, 2).given())
+        FATAL_MESSAGE({" ", CONTINUED_HEAD, "but a FREQUENCY line in file " + results_file(), "has no frequency:",
+                       "   " + std::string(line), " ", "Please correct."});
+    float f = 0.0f;
+    UNFORM(line, n, 2, "R4", f, ",");
+    return f;
+}
+
+// The first component within TOLERANCE of F.
+std::int32_t matching_component(float f, const FArray1<float>& DAL_FREQUENCY, std::int32_t nc, float tolerance) {
+    for (std::int32_t i = 1; i <= nc; ++i)
+        if (std::fabs(DAL_FREQUENCY(i) - f) <= tolerance) return i;
+    frequency_refused(f, " is no", "frequency component.");
+}
+
+// Every line read counts towards the progress bar.
+struct LineCounter {
+    std::int32_t every = 1;
+    std::int32_t count = 0;
+    void next() {
+        if (++count < every) return;
+        BAR();
+        count = 0;
+    }
+};
+
+void overview(std::int32_t mode_count, std::int32_t nc, const FArray1<std::uint8_t>& DAL_USE_FREQUENCY,
+              const FArray1<std::uint8_t>& DAL_USE_MODE, const FArray1<float>& DAL_FREQUENCY,
+              std::span<const float> DPHASE) {
+    PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Write an overview.");
+    report_lines({" ", "Overview of used/not-used modes", std::string(31, '^'), " #       mode      used",
+                  "---  ------------  ----"});
+    for (std::size_t k = 0; k < DPHASE.size(); ++k) {
+        if (!(DPHASE[k] > NO_VALUE_LIMIT)) continue;
+        const auto j = static_cast<std::int32_t>(k + 1);
+        const bool used = j <= mode_count && DAL_USE_MODE(j) != 0;
+        report_line(fmt_I(j, 3, 3) + "  " + e12(DPHASE[k]) + "  " + (used ? "YES" : " NO"));
+    }
+    report_lines({" ", "Overview of used/not-used frequencies", std::string(37, '^'), "  frequency   used",
+                  " -----------  ----"});
+    for (std::int32_t i = 1; i <= nc; ++i)
+        report_line(e12(DAL_FREQUENCY(i)) + "  " + (DAL_USE_FREQUENCY(i) != 0 ? "YES" : " NO"));
+}
+
+[[noreturn]] void mode_line_refused(std::string_view file_name, float block_frequency, std::string_view line,
+                                    std::initializer_list<std::string_view> why) {
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    report_lines({" ", "File: " + std::string(file_name), " Frequency block " + e12(block_frequency),
+                  line_number_text(), "   " + std::string(line)});
+    for (std::string_view w : why) report_line(w);
+    report_lines({" ", "Please correct."});
+    END_FATAL_BOX();
+}
+
+}  // namespace
+
+bool READ_MODE_LINE(std::string_view line, ModeLine& m) {
+    double mode = 0.0;
+    if (parse_fixed_field(line, MODE_FIELD.first, MODE_FIELD.last, NumberForm::Integer, 0, mode) != ParseResult::Ok)
+        return false;
+    ModeLine read;
+    read.mode = static_cast<std::int32_t>(mode);
+    if (!read_real(line, AMPLITUDE_FIELD, read.amplitude) || !read_real(line, PHASE_FIELD, read.phase) ||
+        !read_real(line, DIRECTION_FIELD, read.direction))
+        return false;
+    m = read;
+    return true;
+}
+
+std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
+    const std::int32_t unit = SIDEWALL_DATA.wave_info_unit;
+    const std::string name = results_file();
+    UNITS().rewind(unit);
+    if (!OPDR("DPHASE-MODE", unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE))
+        FATAL_MESSAGE({" ", CONTINUED_HEAD, "but no DPHASE-MODE block in file " + name, " ", "Please correct."});
+    std::size_t count = 0;
+    while (SLEZEN(unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) {
+        const facility::Field first = facility::directive_field(1);
+        if (!first.given()) continue;
+        if (first == "FREQUENCY") break;
+        float value = 0.0f;
+        UNFORM(READER_DATA.line.view(), READER_DATA.line_length, 1, "R4", value, ",");
+        if (count >= DPHASE.size())
+            FATAL_MESSAGE({" ", CONTINUED_HEAD, "but the number of values found in the DPHASE-MODE block",
+                           "in file " + name,
+                           "exceeds the maximum allowed: " + fmt_I(static_cast<long long>(DPHASE.size()), 3) + ".",
+                           " ", "Please correct or ask the administartor to allow more."});
+        DPHASE[count++] = value;
+    }
+    if (count == 0)
+        FATAL_MESSAGE({" ", CONTINUED_HEAD, "but no values found in the DPHASE-MODE block", "in file " + name, " ",
+                       "Please correct."});
+    return static_cast<std::int32_t>(count);
+}
+
+void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::uint8_t>& DAL_NR,
+                       FArray2<float>& DAL_AMPL, FArray2<float>& DAL_PHASE, FArray2<float>& DAL_DIR,
+                       FArray1<std::uint8_t>& DAL_USE_FREQUENCY, FArray1<std::uint8_t>& DAL_USE_MODE,
+                       const FArray1<float>& DAL_FREQUENCY, float tolerance, std::span<const float> DPHASE,
+                       std::int32_t line_total) {
+    const std::int32_t unit = SIDEWALL_DATA.wave_info_unit;
+    const std::string name = results_file();
+    const std::int32_t b = board_in_use();
+    const float width = BOARD_DATA.segment_width(b);
+    const float minimum_angle = BOARD_DATA.minimum_angle(b);
+
+    UNITS().rewind(unit);
+    if (!OPDR("FREQUENCY", unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE))
+        FATAL_MESSAGE({" ", CONTINUED_HEAD, "but NO FREQUENCY-block in file", name + ".", " ", "Please correct."});
+    std::string head(READER_DATA.line.sub(1, READER_DATA.line_length));
+
+    LineCounter lines;
+    INIBAR(RESULTS_BAR_TEXT, 1, line_total, 1, lines.every);
+    bool more = true;
+    while (more) {
+        const float f = block_frequency(head);
+        const std::int32_t i = matching_component(f, DAL_FREQUENCY, nc, tolerance);
+        if (DAL_USE_FREQUENCY(i) != 0) frequency_refused(f, " has more", "frequency blocks.");
+        const float max_angle = SPURIOUS_DIRECTION(f, width, DIRECTIVE_DATA.depth, minimum_angle);
+
+        more = false;
+        std::string raw;
+        while (UNITS().read_record(unit, raw) == ReadStatus::Ok) {
+            lines.next();
+            if (raw.size() > static_cast<std::size_t>(MODE_LINE_LENGTH)) raw.resize(MODE_LINE_LENGTH);
+            const facility::Field first = field(raw, 1);
+            if (!first.given()) continue;
+            if (first.used() == "FREQUENCY") {
+                head = raw;
+                more = true;
+                break;
+            }
+            HANDLE_MODE_LINE(raw, mode_count, nc, i, f, DAL_NR, DAL_AMPL, DAL_PHASE, DAL_DIR, name, DAL_USE_MODE,
+                             DAL_USE_FREQUENCY, max_angle);
+        }
+    }
+    overview(mode_count, nc, DAL_USE_FREQUENCY, DAL_USE_MODE, DAL_FREQUENCY, DPHASE);
+}
+
+void HANDLE_MODE_LINE(std::string_view line, std::int32_t mode_count, std::int32_t nc, std::int32_t component,
+                      float block_frequency, FArray2<std::uint8_t>& DAL_NR, FArray2<float>& DAL_AMPL,
+                      FArray2<float>& DAL_PHASE, FArray2<float>& DAL_DIR, std::string_view file_name,
+                      FArray1<std::uint8_t>& DAL_USE_MODE, FArray1<std::uint8_t>& DAL_USE_FREQUENCY, float max_angle) {
+    const float limit = 90.0f - BOARD_DATA.minimum_angle(board_in_use());
+    ModeLine m;
+    if (!READ_MODE_LINE(line, m))
+        mode_line_refused(file_name, block_frequency, line,
+                          {"  is no mode line: columns 1-5, 7-18, 20-29 and 31-40",
+                           "  must hold the mode number, amplitude, phase and direction."});
+    if (m.mode < 1 || m.mode > mode_count)
+        mode_line_refused(file_name, block_frequency, line,
+                          {"  has the mode number " + std::to_string(m.mode) + ", but the DPHASE-MODE block",
+                           "  gives the modes 1 to " + std::to_string(mode_count) + "."});
+    if (component < 1 || component > nc) CODING_ERROR("HANDLE_MODE_LINE", "component outside the arrays");
+    if (DAL_NR(m.mode, component) != 0)
+        FATAL_MESSAGE({" ", "File: " + std::string(file_name), " Frequency block " + e12(block_frequency),
+                       "  Multiple lines with the same mode number found.", "So no further computation."});
+    const float direction = std::fabs(m.direction);
+    if (direction > limit || direction > max_angle) return;
+    DAL_AMPL(m.mode, component) = m.amplitude;
+    DAL_PHASE(m.mode, component) = m.phase;
+    DAL_DIR(m.mode, component) = direction;
+    DAL_USE_MODE(m.mode) = YES;
+    DAL_NR(m.mode, component) = YES;
+    DAL_USE_FREQUENCY(component) = YES;
+}
+
+}  // namespace ruvo
