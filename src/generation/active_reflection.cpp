@@ -12,6 +12,7 @@
 #include "driver/records.hpp"
 #include "facility/records.hpp"
 #include "generation/records.hpp"
+#include "generation/second_order_setup.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
@@ -54,8 +55,8 @@ float section_scale(std::int32_t type, std::int32_t f, std::int32_t b) {
 }
 
 [[noreturn]] void vanishing_pole_sum(std::int32_t f, std::int32_t b, float frequency) {
-    const std::string hz = fmt_F(static_cast<double>(frequency), 0, 4);
-    const std::string rad = fmt_F(static_cast<double>(frequency * CONSTANTS.two_pi), 0, 4);
+    const std::string hz = without_leading_blanks(fmt_F(static_cast<double>(frequency), 24, 4));
+    const std::string rad = without_leading_blanks(fmt_F(static_cast<double>(frequency * CONSTANTS.two_pi), 24, 4));
     FATAL_MESSAGE({" ", "Module>>ACTIVE_REFLECTION:",
                    "  The POLE coefficients of filter " + std::to_string(f) + " of board " + BOARD_DATA.name(b).str(),
                    "  add up to zero at " + hz + " Hz (" + rad + " rad/s):", "  the compensation filter cannot divide by them.",

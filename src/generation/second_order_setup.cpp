@@ -5,12 +5,14 @@
 #include <string>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/records.hpp"
 #include "facility/records.hpp"
 #include "generation/records.hpp"
 #include "generation/transfer_factors.hpp"
+#include "platform/fortran_format.hpp"
 
 namespace ruvo {
 namespace {
@@ -24,6 +26,30 @@ constexpr double REFERENCE_INDEX_SHIFT = 1.0E-5;
 int regime(double flap, double kh, double kl) {
     if (flap == 1.0) return kl > DEEP_PRODUCT ? 1 : (kh > DEEP_PRODUCT ? 2 : 3);
     return kh > DEEP_PRODUCT ? 1 : (kl > DEEP_PRODUCT ? 2 : 3);
+}
+
+// The group speed of the reference wave, m/s.
+double reference_group_speed(const SecondOrderData& s) {
+    const double c = s.phase_speed;
+    if (s.kh > DEEP_PRODUCT) return c * 0.5;
+    return (c * 0.5) * (2.0 * s.kh / std::sinh(2.0 * s.kh) + 1.0);
+}
+
+// The second-order factors divide by 4 k^2 - K^2 and c_g^2 - g h, which vanish as kh goes to 0: a
+// reference wave so long that they no longer stand out from the rounding of the wave numbers stops
+// the run, before any set-point is computed.
+void check_long_wave_limit(const SecondOrderData& s) {
+    const double cg = reference_group_speed(s);
+    const double shallow_speed = s.g * s.depth;
+    if (s.k_2f_squared - 4.0 * s.k_squared > LONG_WAVE_MARGIN * s.k_2f_squared &&
+        shallow_speed - cg * cg > LONG_WAVE_MARGIN * shallow_speed)
+        return;
+    const std::string hz = without_leading_blanks(fmt_F(s.frequency, 24, 5));
+    const std::string rad = without_leading_blanks(fmt_F(s.omega, 24, 5));
+    FATAL_MESSAGE({" ", "Module>>CORRECTIONS:", "  The reference frequency " + hz + " Hz (" + rad + " rad/s)",
+                   "  makes waves too long for the second-order correction",
+                   "  in a depth of " + without_leading_blanks(fmt_F(s.depth, 24, 3)) + " m: its factors would divide by zero.", " ",
+                   "Please correct."});
 }
 
 // The second-order values of board B in regime REGIME: hinge values at twice the frequency, the
@@ -67,18 +93,16 @@ void second_order_board_values(std::int32_t b, int board_regime) {
         s.mode_sum(b) += amplitude;
     }
 
-    const double c = s.phase_speed;
     if (s.kh > DEEP_PRODUCT) {
         s.inverse_sinh_kh(b) = 0.0;
         s.cosh_ratio_bottom_2f(b) = 0.0;
         s.tanh_kh(b) = 1.0;
-        s.group_speed(b) = c * 0.5;
     } else {
         s.inverse_sinh_kh(b) = 1.0 / std::sinh(s.kh);
         s.cosh_ratio_bottom_2f(b) = 1.0 / std::cosh(h * big_k);
         s.tanh_kh(b) = std::tanh(s.kh);
-        s.group_speed(b) = (c * 0.5) * (2.0 * s.kh / std::sinh(2.0 * s.kh) + 1.0);
     }
+    s.group_speed(b) = reference_group_speed(s);
 
     const double omega = s.omega;
     const double cg = s.group_speed(b);
@@ -89,6 +113,11 @@ void second_order_board_values(std::int32_t b, int board_regime) {
 }
 
 }  // namespace
+
+std::string without_leading_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return std::string(first == std::string_view::npos ? std::string_view{} : text.substr(first));
+}
 
 void CORRECTION_PROGRESS(std::string_view text) {
     const FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
@@ -125,6 +154,7 @@ void GENERAL_SETUP(std::int32_t n, float frequency) {
     s.phase_speed = s.omega / s.k;
     s.k_2f = WAVENMB(2.0f * frequency, DIRECTIVE_DATA.depth, 0.0f);
     s.k_2f_squared = s.k_2f * s.k_2f;
+    if (DIRECTIVE_DATA.second_order) check_long_wave_limit(s);
 
     for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
         const double x = EVANESC(frequency, h, j);

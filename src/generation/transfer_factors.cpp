@@ -13,9 +13,6 @@ namespace {
 
 constexpr Complex8 I{0.0, 1.0};
 
-// The free-format number without the blanks that lead it.
-std::string trimmed(const std::string& text) { return text.substr(text.find_first_not_of(' ')); }
-
 // The board values that the sums share.
 struct Board {
     std::int32_t b;
@@ -49,7 +46,7 @@ Complex8 over_modes(Term term) {
 void FACTOR_RECORD(std::string_view label, double value) { DEBUG_RECORD(std::string(label) + fmt_free(value)); }
 
 void FACTOR_RECORD(std::string_view label, Complex8 value) {
-    DEBUG_RECORD(std::string(label) + " (" + trimmed(fmt_free(value.real())) + "," + trimmed(fmt_free(value.imag())) +
+    DEBUG_RECORD(std::string(label) + " (" + without_leading_blanks(fmt_free(value.real())) + "," + without_leading_blanks(fmt_free(value.imag())) +
                  ")");
 }
 

@@ -18,6 +18,7 @@
 #include "generation_test_env.hpp"
 #include "platform/fortran_format.hpp"
 #include "mode_sums_reference.hpp"
+#include "support/stop_check.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -269,6 +270,28 @@ TEST_F(SecondOrderFactors, EveryModeSumAgreesWithASecondEvaluation) {
             expect_close(FDM2QA(m, q), r.dm2qa(static_cast<std::size_t>(m), static_cast<LD>(q)), TOLERANCE,
                          "FDM2QA " + std::to_string(m));
     }
+}
+
+// Waves so long that 4k^2 - K^2 and c_g^2 - g h (which vanish as kh goes to 0) are lost in the
+// rounding of the wave numbers: the factors would divide by zero, and the run stops at the general
+// set-up, before any set-point; without second order the same wave is fine.
+TEST_F(SecondOrderFactors, AReferenceWaveTooLongForTheFactorsStops) {
+    DIRECTIVE_DATA.depth = 1.0f;
+    EXPECT_STOP(10, GENERAL_SETUP(512, 0.0003f));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][1], "Module>>CORRECTIONS:");
+    EXPECT_EQ(all[0][2], "  The reference frequency 0.00030 Hz (0.00188 rad/s)");
+    EXPECT_EQ(all[0][4], "  in a depth of 1.000 m: its factors would divide by zero.");
+
+    next_case();
+    DIRECTIVE_DATA.second_order = false;
+    DIRECTIVE_DATA.depth = 1.0f;
+    GENERAL_SETUP(512, 0.0003f);
+    EXPECT_TRUE(boxes().empty());
+    next_case();
+    set_up(PISTON, 0.01f, 1.0f, 10);   // kh = 0.02: still computed
+    EXPECT_TRUE(boxes().empty());
 }
 
 // No modes: the sums vanish and the totals come from the closed forms; one mode: the double sum is
