@@ -246,6 +246,36 @@ TEST_F(SecondOrderCorrections, MovementAndEtaInClosedForm) {
     EXPECT_LT(worst_eta, 2e-5);
 }
 
+// The second-order terms keep to the board's band: a difference frequency on the facility's
+// minimum frequency stays, one below it goes (and with it the sidebands that the subharmonic term
+// makes through F21); the cut of the board's maximum frequency takes the grid frequency below it
+// as well (components i0 .. N, i0 the largest whose frequency (i0 - 1) df lies a step below it).
+TEST_F(SecondOrderCorrections, TheSecondOrderTermsKeepToTheBoardsBand) {
+    // f1 = 4 df and f2 = 7 df: the difference at 3 df, the sums at 8, 11 and 14 df.
+    const std::vector<Component> components = {{5, 0.03, 0.4}, {8, 0.02, -1.1}};
+    FACILITY_DATA.min_frequency = 3.0 * GRID_DATA.df;         // the difference frequency itself stays
+    BOARD_DATA.max_frequency(1) = 9.0f * GRID_DATA.df;        // components 9 .. N go: 2 f1 lies at 8 df
+    std::vector<float> x = spectrum(components);
+    auto modulus = [&x](std::int32_t k) {
+        return std::hypot(x[static_cast<std::size_t>(2 * k - 2)], x[static_cast<std::size_t>(2 * k - 1)]);
+    };
+    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    EXPECT_GT(modulus(4), 1e-4) << "the difference frequency, on the minimum frequency";
+    for (std::int32_t k : {9, 12, 15}) EXPECT_LT(modulus(k), 1e-7) << k;
+
+    FACILITY_DATA.min_frequency = 3.5 * GRID_DATA.df;
+    x = spectrum(components);
+    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    REMOVE_VARIABLE("check");
+    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    // The subharmonic term gone, so are its sidebands: the two first-order components are all.
+    for (std::int32_t k = 1; k <= N; ++k) {
+        if (k == 5 || k == 8) continue;
+        EXPECT_LT(modulus(k), 1e-7) << k;
+    }
+}
+
 // Without second order the eta series is the first-order elevation at the board, 2 Re[E1 B].
 TEST_F(Corrections, TheFirstOrderEtaSeries) {
     DIRECTIVE_DATA.second_order_modes = 20;
