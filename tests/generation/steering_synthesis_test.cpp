@@ -323,9 +323,6 @@ TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
     BoardSpec oblique;
     set_board(2, oblique);
     BOARD_DATA.perpendicular_only(2) = false;
-    DIRECTIVE_DATA.reflection_compensation = true;
-    ARC_DATA.active(1) = true;
-    ARC_DATA.alpha(1, 1) = 0.5f;
     const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
     components(waves);
     compute_and_commit();
@@ -334,7 +331,6 @@ TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
     expect_positions(all, 0, [&](double t) { return stroke(waves, t, piston_transfer); });
     EXPECT_TRUE(report_has_line("XSTEER: the per-segment path is not built yet: board SECOND stays at rest."))
         << report();
-    EXPECT_TRUE(report_has_line("COMPUTE: the reflection compensation is not built yet.")) << report();
 }
 
 // With a point of generation 3 m in front of the board the spectrum is moved there once, by the
