@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generation/records.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
@@ -36,11 +37,23 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
 // SERIES (NDIM values, spectral coefficients of a series of 2N samples, registered as
 // VARIABLE_NAME) becomes the corrected series in the time domain: 2 Re[F1 A(t) e^(-i omega t)],
 // A the complex envelope of SERIES about the reference frequency and F1 the first-order factor of
-// the current board (with second order, the second-order terms besides). The set-ups of the run
-// and of the board are made at their first call; the first call of the run fixes the reference
-// frequency and N for the whole run. With WITH_ETA, ETA receives the surface elevation at the board.
+// the current board; with second order besides the subharmonic term (the running integral of
+// |A|^2 less its mean), the superharmonic term (A^2 at twice the frequency) and the second-order
+// part of the first harmonic. The set-ups of the run and of the board are made at their first
+// call; the first call of the run fixes the reference frequency and N for the whole run. With
+// WITH_ETA, ETA receives the surface elevation at the board (the reflection factors are set up at
+// the first such call of the run and of the board).
 void CORRECTIONS(float* SERIES, std::int32_t NDIM, std::int32_t n, float reference_frequency,
                  std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool with_eta,
                  std::string_view variable_name);
+
+// The running integral of the COUNT values D sampled at DT, by the leapfrog rule after a first
+// trapezoid step: INTEGRAL(1) = 0, INTEGRAL(2) = DT (D(1) + D(2)) / 2, INTEGRAL(i) = INTEGRAL(i - 2)
+// + 2 DT D(i - 1). Exact for a D linear in time.
+void LEAPFROG_INTEGRAL(const double* d, std::int64_t count, double dt, double* integral);
+
+// The time derivative D of the COUNT complex values X sampled at DT: central differences of the
+// neighbouring samples, one-sided second-order differences at both ends (0 for fewer than 3 values).
+void TIME_DERIVATIVE(const Complex8* x, std::int64_t count, double dt, Complex8* d);
 
 }  // namespace ruvo

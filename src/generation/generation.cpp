@@ -278,12 +278,6 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
         SIDEWALL_DATA.results_used = false;
     }
 
-    // To be completed: the reflection compensation; until it is built the run says that it is left out.
-    bool compensation_asked = false;
-    for (std::int32_t b = 1; b <= board_count; ++b)
-        compensation_asked = compensation_asked || (DIRECTIVE_DATA.reflection_compensation && ARC_DATA.active(b));
-    if (compensation_asked) report_line("COMPUTE: the reflection compensation is not built yet.");
-
     std::int32_t total_segments = 0;
     for (std::int32_t b = 1; b <= board_count; ++b) total_segments += d.segment_count(b);
     CHECK_DESCRIPTOR_FIELDS();

@@ -127,6 +127,33 @@ struct SecondOrderData {
     PerBoard<Complex8> mode_sum_kappa{};
     PerBoard<Complex8> mode_sum{};
 
+    // per board, the second-order transfer factors (fac22b holds no board quantity: one value)
+    PerBoard<Complex8> fac21a{}, fac21b{}, fac21c{}, fac21d{};
+    PerBoard<Complex8> fac21_total{};          // F21, on the first harmonic
+    PerBoard<Complex8> fac22a{};
+    Complex8 fac22b{};
+    PerBoard<Complex8> fac22c{}, fac22d{};
+    PerBoard<Complex8> fac22t{};               // the board's second-harmonic transfer
+    PerBoard<Complex8> fac22_total{};          // F22, on the second harmonic
+
+    // the reflection (eta) factors: the surface elevation at the board
+    PerBoard<Complex8> eta11{};                // E1, first order
+    double subharmonic_a = 0.0;                // on the squared envelope
+    double subharmonic_b = 0.0;                // on its mean
+    double subharmonic_c = 0.0;                // on their sum
+    PerBoard<Complex8> b21mt{};                // on the time derivative of the envelope
+    PerBoard<Complex8> b21mm{};                // on the envelope
+    PerBoard<Complex8> b21t21{};               // on the second-order first-harmonic movement (real)
+    PerBoard<Complex8> zeta21{};               // on the time derivative of the envelope
+    PerBoard<Complex8> a21{};                  // on the time derivative of the first-order movement
+    Complex8 unit_i{};
+    Complex8 zeta22_factor{};                  // (0, 4 omega / g)
+    Complex8 zeta22_k2_term{};                 // (0, -k^2 tau)
+    Complex8 zeta22a{};                        // the board-independent part of zeta22
+    PerBoard<Complex8> zeta22b{}, zeta22c{}, zeta22d{}, zeta22e{};
+    PerBoard<Complex8> zeta22{};               // on the squared envelope at twice the frequency
+    PerBoard<Complex8> dz11dx0{};              // slope of the first-order elevation at the board
+
     void reset() { *this = SecondOrderData{}; }
     bool operator==(const SecondOrderData&) const = default;
 };
@@ -148,5 +175,16 @@ struct CorrectionState {
 };
 
 inline RunRecord<CorrectionState> CORRECTION_STATE;
+
+// What the reflection-compensation filter keeps between its calls: the gain constant C0 of each
+// board, worked out at the board's first filtered call.
+struct ReflectionFilterState {
+    PerBoard<bool> gain_ready{};
+    PerBoard<float> gain{};                    // C0, 1/s
+    void reset() { *this = ReflectionFilterState{}; }
+    bool operator==(const ReflectionFilterState&) const = default;
+};
+
+inline RunRecord<ReflectionFilterState> REFLECTION_FILTER_STATE;
 
 }  // namespace ruvo

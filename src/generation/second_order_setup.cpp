@@ -5,11 +5,14 @@
 #include <string>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/records.hpp"
 #include "facility/records.hpp"
 #include "generation/records.hpp"
+#include "generation/transfer_factors.hpp"
+#include "platform/fortran_format.hpp"
 
 namespace ruvo {
 namespace {
@@ -25,7 +28,96 @@ int regime(double flap, double kh, double kl) {
     return kh > DEEP_PRODUCT ? 1 : (kl > DEEP_PRODUCT ? 2 : 3);
 }
 
+// The group speed of the reference wave, m/s.
+double reference_group_speed(const SecondOrderData& s) {
+    const double c = s.phase_speed;
+    if (s.kh > DEEP_PRODUCT) return c * 0.5;
+    return (c * 0.5) * (2.0 * s.kh / std::sinh(2.0 * s.kh) + 1.0);
+}
+
+// The second-order factors divide by 4 k^2 - K^2 and c_g^2 - g h, which vanish as kh goes to 0: a
+// reference wave so long that they no longer stand out from the rounding of the wave numbers stops
+// the run, before any set-point is computed.
+void check_long_wave_limit(const SecondOrderData& s) {
+    const double cg = reference_group_speed(s);
+    const double shallow_speed = s.g * s.depth;
+    if (s.k_2f_squared - 4.0 * s.k_squared > LONG_WAVE_MARGIN * s.k_2f_squared &&
+        shallow_speed - cg * cg > LONG_WAVE_MARGIN * shallow_speed)
+        return;
+    const std::string hz = without_leading_blanks(fmt_F(s.frequency, 24, 5));
+    const std::string rad = without_leading_blanks(fmt_F(s.omega, 24, 5));
+    FATAL_MESSAGE({" ", "Module>>CORRECTIONS:", "  The reference frequency " + hz + " Hz (" + rad + " rad/s)",
+                   "  makes waves too long for the second-order correction",
+                   "  in a depth of " + without_leading_blanks(fmt_F(s.depth, 24, 3)) + " m: its factors would divide by zero.", " ",
+                   "Please correct."});
+}
+
+// The second-order values of board B in regime REGIME: hinge values at twice the frequency, the
+// evanescent mode amplitudes and their sums, the depth values and the subharmonic factor.
+void second_order_board_values(std::int32_t b, int board_regime) {
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    const double h = s.depth;
+    const double k = s.k;
+    const double big_k = s.k_2f;
+    const double hl = s.hinge(b);
+    const double l = s.below_hinge(b);
+    switch (board_regime) {
+        case 1:
+            s.cosh_ratio_hinge_2f(b) = 0.0;
+            s.sinh_ratio_hinge(b) = 0.0;
+            s.sinh_ratio_hinge_2f(b) = 0.0;
+            break;
+        case 2:
+            s.cosh_ratio_hinge_2f(b) = std::exp(-big_k * l);
+            s.sinh_ratio_hinge(b) = s.cosh_ratio_hinge(b);
+            s.sinh_ratio_hinge_2f(b) = std::exp(-big_k * l);
+            break;
+        default:
+            s.cosh_ratio_hinge_2f(b) = std::cosh(big_k * hl) / std::cosh(big_k * h);
+            s.sinh_ratio_hinge(b) = std::sinh(k * hl) / CORRECTION_STATE.cosh_kh;
+            s.sinh_ratio_hinge_2f(b) = std::sinh(big_k * hl) / std::cosh(big_k * h);
+            break;
+    }
+
+    const double d = s.first_order_ratio(b);
+    s.mode_sum_kappa(b) = Complex8(0.0, 0.0);
+    s.mode_sum(b) = Complex8(0.0, 0.0);
+    for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
+        const double kappa = s.mode_kappa(j);
+        s.mode_sin_hinge(j, b) = std::sin(kappa * hl);
+        const Complex8 amplitude(0.0, -k * d / (kappa * s.mode_ratio(j, b)));
+        s.mode_amplitude(j, b) = amplitude;
+        s.mode_cos_hinge_2f(j, b) = std::cos(s.mode_kappa_2f(j) * hl);
+        s.mode_sin_hinge_2f(j, b) = std::sin(s.mode_kappa_2f(j) * hl);
+        s.mode_sum_kappa(b) += kappa * amplitude;
+        s.mode_sum(b) += amplitude;
+    }
+
+    if (s.kh > DEEP_PRODUCT) {
+        s.inverse_sinh_kh(b) = 0.0;
+        s.cosh_ratio_bottom_2f(b) = 0.0;
+        s.tanh_kh(b) = 1.0;
+    } else {
+        s.inverse_sinh_kh(b) = 1.0 / std::sinh(s.kh);
+        s.cosh_ratio_bottom_2f(b) = 1.0 / std::cosh(h * big_k);
+        s.tanh_kh(b) = std::tanh(s.kh);
+    }
+    s.group_speed(b) = reference_group_speed(s);
+
+    const double omega = s.omega;
+    const double cg = s.group_speed(b);
+    const double g = s.g;
+    const double bound = s.g_squared * h * (2.0 * omega * k + (s.k_squared - s.nu_squared) * cg) /
+                         (4.0 * s.omega_squared * (cg * cg - g * h));
+    s.subharmonic_factor(b) = (bound + g * k / (2.0 * omega)) / (s.double_profile_area(b) * 0.5);
+}
+
 }  // namespace
+
+std::string without_leading_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return std::string(first == std::string_view::npos ? std::string_view{} : text.substr(first));
+}
 
 void CORRECTION_PROGRESS(std::string_view text) {
     const FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
@@ -35,8 +127,6 @@ void CORRECTION_PROGRESS(std::string_view text) {
 
 void GENERAL_SETUP(std::int32_t n, float frequency) {
     CORRECTION_PROGRESS(": Initialize in general.");
-    // To be completed: the second-order correction; until then the run says that it is left out.
-    if (DIRECTIVE_DATA.second_order) report_line("CORRECTIONS: the second-order correction is not built yet.");
     CorrectionState& state = CORRECTION_STATE;
     SecondOrderData& s = SECOND_ORDER_DATA;
     state.general_ready = true;
@@ -64,6 +154,7 @@ void GENERAL_SETUP(std::int32_t n, float frequency) {
     s.phase_speed = s.omega / s.k;
     s.k_2f = WAVENMB(2.0f * frequency, DIRECTIVE_DATA.depth, 0.0f);
     s.k_2f_squared = s.k_2f * s.k_2f;
+    if (DIRECTIVE_DATA.second_order) check_long_wave_limit(s);
 
     for (std::int32_t j = 1; j <= DIRECTIVE_DATA.second_order_modes; ++j) {
         const double x = EVANESC(frequency, h, j);
@@ -101,7 +192,8 @@ void BOARD_SETUP(std::int32_t b) {
     s.double_profile_area(b) =
         hl >= FAR_BELOW_DEPTHS * h ? h - (h * hl - flap * hl * hl) / l : (1.0 - 1.0 / (h / hl - 1.0)) * h;
 
-    switch (regime(flap, s.kh, k * l)) {
+    const int board_regime = regime(flap, s.kh, k * l);
+    switch (board_regime) {
         case 1: s.cosh_ratio_hinge(b) = 0.0; break;
         case 2: s.cosh_ratio_hinge(b) = std::exp(-k * l); break;
         default:
@@ -126,8 +218,8 @@ void BOARD_SETUP(std::int32_t b) {
     }
 
     if (!DIRECTIVE_DATA.second_order) return;
-    // To be completed: the second-order board values (hinge values at twice the frequency, mode
-    // amplitudes and sums, depth values, the subharmonic factor) and the transfer factors.
+    second_order_board_values(b, board_regime);
+    TRANSFER_FACTORS(b);
 }
 
 }  // namespace ruvo

@@ -5,12 +5,19 @@
 // as the limit). Results in SECOND_ORDER_DATA, markers and the values of the time-domain part in
 // CORRECTION_STATE.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ruvo {
 
 // Above this product (kh, or k times the hinge depth) the water counts as deep.
 inline constexpr double DEEP_PRODUCT = 10.0;
+// The share by which 4 k^2 must stay below K^2 (k, K the wave numbers at the reference frequency and
+// twice it), and the group speed's square below g h, for the second-order factors to be computed.
+inline constexpr double LONG_WAVE_MARGIN = 1.0E-5;
+
+// TEXT (a formatted number) without the blanks that lead it.
+std::string without_leading_blanks(std::string_view text);
 
 // The first L characters of GENERATION_STATE.progress_prefix followed by TEXT, on the progress
 // line (L its trimmed length).
@@ -18,7 +25,8 @@ void CORRECTION_PROGRESS(std::string_view text);
 
 // The set-up of the run, at the first correction of the run: the reference wave at FREQUENCY (Hz)
 // and twice that frequency, the evanescent modes, the time step and the reference component of a
-// series of 2N samples.
+// series of 2N samples. With second order, a reference wave too long for the second-order factors
+// (they would divide by zero) stops the run with a box.
 void GENERAL_SETUP(std::int32_t n, float frequency);
 
 // The set-up of board BOARD at its first correction: its geometry, the first-order ratio D, the

@@ -15,6 +15,7 @@
 #include "driver/constants_markers.hpp"
 #include "driver/records.hpp"
 #include "facility/records.hpp"
+#include "generation/active_reflection.hpp"
 #include "generation/board_transfer.hpp"
 #include "generation/fade.hpp"
 #include "generation/generation.hpp"
@@ -185,11 +186,7 @@ float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b
     return 0.0f;
 }
 
-bool COMPENSATES(std::int32_t) {
-    // To be completed: the compensation series of a board with REFLECTION-COMPENSATION and an
-    // active ARC mode. Until it is built no board is compensated (the driver says so).
-    return false;
-}
+bool COMPENSATES(std::int32_t b) { return DIRECTIVE_DATA.reflection_compensation && ARC_DATA.active(b); }
 
 void SET_PHASE_TEXT(std::string_view text) {
     FixedText<40>& prefix = GENERATION_STATE.progress_prefix;
@@ -254,6 +251,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
     }
     set_up(image, allocated_bytes);
     FADE_IN_AND_OUT(image, allocated_bytes);
+    CHECK_COMPENSATION_FILTERS(image.series_length / 2, GRID_DATA.df);
 
     FArray1<float> wanted;
     if (spectral()) keep_spectrum(a, board_count, wanted);

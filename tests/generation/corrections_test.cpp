@@ -1,11 +1,15 @@
 // The correction of a series: the envelope about the reference frequency rebuilt with the
 // first-order factor gives every component times the board's transfer, a quarter period ahead of
-// the wave (the board's velocity in phase with the wave at the board); the low cut of the chain;
-// the parts that this version does not compute stop the run with a box.
+// the wave (the board's velocity in phase with the wave at the board); the second-order terms and
+// the eta series in closed form; the running integral and the time derivative of the envelope;
+// the low cut of the chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/corrections.hpp"
@@ -120,25 +124,175 @@ TEST_F(Corrections, TheStepWordIsCutAtTheEndOfThePrefix) {
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), std::string(38, 'P') + " M");
 }
 
-// The second-order terms are not computed by this version: the report says so once, and the series
-// takes the first-order path. An eta series is not computed either: a box, stop code 10.
-TEST_F(Corrections, PartsNotComputed) {
-    DIRECTIVE_DATA.second_order = true;
-    std::vector<float> x = spectrum({{8, 0.01, 0.0}});
-    std::vector<float> first_order = x;
-    CORRECTIONS(x.data(), 2 * N + 2, N, 7.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
-    CORRECTIONS(first_order.data(), 2 * N + 2, N, 7.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
-    EXPECT_EQ(x, first_order);
-    const std::string text = report();
-    const std::string line = "CORRECTIONS: the second-order correction is not built yet.";
-    EXPECT_EQ(text.find(line), text.rfind(line)) << "once per run";
-    EXPECT_NE(text.find(line), std::string::npos);
+// The leapfrog integral of the subharmonic term is exact for a D linear in time, on the odd and on
+// the even samples alike.
+TEST(LeapfrogIntegral, ExactForALinearD) {
+    constexpr std::int64_t COUNT = 101;
+    constexpr double DT = 0.05, A = 0.7, B = -2.3;
+    std::vector<double> d(COUNT), integral(COUNT);
+    for (std::int64_t i = 0; i < COUNT; ++i) d[static_cast<std::size_t>(i)] = A + B * static_cast<double>(i) * DT;
+    LEAPFROG_INTEGRAL(d.data(), COUNT, DT, integral.data());
+    for (std::int64_t i = 0; i < COUNT; ++i) {
+        const double t = static_cast<double>(i) * DT;
+        EXPECT_NEAR(integral[static_cast<std::size_t>(i)], A * t + 0.5 * B * t * t, 1e-13) << i;
+    }
+}
 
-    EXPECT_STOP(10, CORRECTIONS(x.data(), 2 * N + 2, N, 0.5f, bytes_, eta_, 1, true, "series"));
-    const auto all = boxes();
-    ASSERT_EQ(all.size(), 1u) << report();
-    EXPECT_EQ(all[0][2], "  Active reflection compensation");
-    EXPECT_EQ(all[0][4], "  cannot be computed by this version");
+// The time derivative of the envelope uses the neighbouring samples whatever the record length: a
+// 20 s group in a 900 s record at 0.05 s (where a step of the reference component's index, 450
+// samples at 0.5 Hz, would give a tenth of the derivative with its sign reversed) comes out to
+// the accuracy of the central difference, the ends included.
+TEST(TimeDerivative, NeighbouringSamplesForEveryRecordLength) {
+    constexpr std::int64_t COUNT = 18000;
+    constexpr double DT = 0.05, SIGMA = 5.0, BETA = 0.3;
+    auto at = [](double t, double t0) {
+        const double u = (t - t0) / SIGMA;
+        const Complex8 x = std::exp(-u * u) * std::polar(1.0, BETA * t);
+        return std::pair{x, x * Complex8(-2.0 * u / SIGMA, BETA)};
+    };
+    for (double t0 : {450.0, 2.0, 898.0}) {   // the group in the middle and at either end
+        std::vector<Complex8> x(COUNT), d(COUNT);
+        for (std::int64_t i = 0; i < COUNT; ++i) x[static_cast<std::size_t>(i)] = at(static_cast<double>(i) * DT, t0).first;
+        TIME_DERIVATIVE(x.data(), COUNT, DT, d.data());
+        double worst = 0.0;
+        for (std::int64_t i = 0; i < COUNT; ++i) {
+            const Complex8 exact = at(static_cast<double>(i) * DT, t0).second;
+            worst = std::max(worst, std::abs(d[static_cast<std::size_t>(i)] - exact));
+        }
+        EXPECT_LT(worst, 2e-3 * std::sqrt(2.0 / SIGMA / SIGMA + BETA * BETA)) << "group at " << t0;
+    }
+    // The one-sided ends are exact for a quadratic.
+    std::vector<Complex8> x(5), d(5);
+    for (std::size_t i = 0; i < 5; ++i) x[i] = Complex8(std::pow(0.1 * static_cast<double>(i), 2), 1.0);
+    TIME_DERIVATIVE(x.data(), 5, 0.1, d.data());
+    EXPECT_NEAR(d[0].real(), 0.0, 1e-12);
+    EXPECT_NEAR(d[4].real(), 0.8, 1e-12);
+    EXPECT_NEAR(d[2].real(), 0.4, 1e-12);
+}
+
+// Two components about the reference frequency, corrected to second order: the movement is the
+// first-order movement, the subharmonic term Gs times the integral of |A|^2 less its mean (at the
+// difference frequency), the superharmonic term 2 Re[F22 B^2] and the second-order first harmonic
+// 2 Re[F21 th10 F1 B], each worked out here from the two components in closed form; the eta
+// series likewise from the elevation factors, with the envelope's time derivative.
+class SecondOrderCorrections : public Corrections {
+protected:
+    void SetUp() override {
+        Corrections::SetUp();
+        DIRECTIVE_DATA.second_order = true;
+        DIRECTIVE_DATA.second_order_modes = 40;
+        eta_.allocate(2 * N + 2);
+    }
+
+    // B(t) = sum a_j e^(-i (omega_j t + phase_j)) and its parts.
+    struct Closed {
+        std::vector<Component> components;
+        double omega;   // reference, rad/s
+        Complex8 b(double t) const {
+            Complex8 sum(0.0, 0.0);
+            for (const Component& c : components) sum += c.amplitude * std::polar(1.0, -(w(c) * t + c.phase));
+            return sum;
+        }
+        Complex8 envelope(double t) const { return b(t) * std::polar(1.0, omega * t); }
+        Complex8 envelope_derivative(double t) const {
+            Complex8 sum(0.0, 0.0);
+            for (const Component& c : components)
+                sum += Complex8(0.0, -(w(c) - omega)) * c.amplitude * std::polar(1.0, -((w(c) - omega) * t + c.phase));
+            return sum;
+        }
+        // |A|^2 less its mean, and its integral less the integral's mean.
+        double d(double t) const {
+            const Component &p = components[0], &q = components[1];
+            return 2.0 * p.amplitude * q.amplitude * std::cos((w(q) - w(p)) * t + q.phase - p.phase);
+        }
+        double integral(double t) const {
+            const Component &p = components[0], &q = components[1];
+            return 2.0 * p.amplitude * q.amplitude * std::sin((w(q) - w(p)) * t + q.phase - p.phase) / (w(q) - w(p));
+        }
+        static double w(const Component& c) { return 2.0 * PI * (c.k - 1) * static_cast<double>(GRID_DATA.df); }
+    };
+};
+
+TEST_F(SecondOrderCorrections, MovementAndEtaInClosedForm) {
+    const std::vector<Component> components = {{5, 0.03, 0.4}, {7, 0.02, -1.1}};
+    const float reference = 5.0f * GRID_DATA.df;
+    std::vector<float> x = spectrum(components);
+    std::vector<float> elevation = x;
+    CORRECTIONS(x.data(), 2 * N + 2, N, reference, bytes_, eta_, 1, false, "series");
+    CORRECTIONS(elevation.data(), 2 * N + 2, N, reference, bytes_, eta_, 2 * N + 2, true, "elevation");
+    EXPECT_EQ(bytes_, 0) << "the work arrays are released again";
+
+    const SecondOrderData& s = SECOND_ORDER_DATA;
+    const Closed closed{components, s.omega};
+    const Complex8 f1 = s.first_order_factor(1), f21 = s.fac21_total(1), f22 = s.fac22_total(1);
+    const double gs = s.subharmonic_factor(1);
+    double worst_movement = 0.0, worst_eta = 0.0;
+    for (std::int32_t i = 1; i <= 2 * N; ++i) {
+        const double t = (i - 1) * static_cast<double>(GRID_DATA.dt);
+        const Complex8 b = closed.b(t), a = closed.envelope(t), e = std::polar(1.0, -s.omega * t);
+        const double th10 = gs * closed.integral(t);
+        const double movement = th10 + 2.0 * (f22 * b * b).real() + 2.0 * (f1 * b).real() + 2.0 * (f21 * th10 * f1 * b).real();
+        worst_movement = std::max(worst_movement, std::fabs(x[static_cast<std::size_t>(i - 1)] - movement));
+
+        const Complex8 da = closed.envelope_derivative(t);
+        const Complex8 second = s.b21t21(1) * f21 * th10 * f1 * a + th10 * s.b21mm(1) * a + s.b21mt(1) * da;
+        const Complex8 w = 0.5 * s.a21(1) * f1 * da + 0.5 * second + s.zeta21(1) * da + s.eta11(1) * a;
+        const double eta = (s.subharmonic_a - s.subharmonic_c) * closed.d(t) + 2.0 * (s.zeta22(1) * b * b).real() +
+                           2.0 * (w * e).real() + 2.0 * (f1 * s.dz11dx0(1) * b * b).real();
+        worst_eta = std::max(worst_eta, std::fabs(eta_(i) - eta));
+    }
+    EXPECT_LT(worst_movement, 2e-6);
+    // The derivative terms (about 0.02) carry the central difference's error, (dw dt)^2 / 6 = 4e-4.
+    EXPECT_LT(worst_eta, 2e-5);
+}
+
+// The second-order terms keep to the board's band: a difference frequency on the facility's
+// minimum frequency stays, one below it goes (and with it the sidebands that the subharmonic term
+// makes through F21); the cut of the board's maximum frequency takes the grid frequency below it
+// as well (components i0 .. N, i0 the largest whose frequency (i0 - 1) df lies a step below it).
+TEST_F(SecondOrderCorrections, TheSecondOrderTermsKeepToTheBoardsBand) {
+    // f1 = 4 df and f2 = 7 df: the difference at 3 df, the sums at 8, 11 and 14 df.
+    const std::vector<Component> components = {{5, 0.03, 0.4}, {8, 0.02, -1.1}};
+    FACILITY_DATA.min_frequency = 3.0 * GRID_DATA.df;         // the difference frequency itself stays
+    BOARD_DATA.max_frequency(1) = 9.0f * GRID_DATA.df;        // components 9 .. N go: 2 f1 lies at 8 df
+    std::vector<float> x = spectrum(components);
+    auto modulus = [&x](std::int32_t k) {
+        return std::hypot(x[static_cast<std::size_t>(2 * k - 2)], x[static_cast<std::size_t>(2 * k - 1)]);
+    };
+    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    EXPECT_GT(modulus(4), 1e-4) << "the difference frequency, on the minimum frequency";
+    for (std::int32_t k : {9, 12, 15}) EXPECT_LT(modulus(k), 1e-7) << k;
+
+    FACILITY_DATA.min_frequency = 3.5 * GRID_DATA.df;
+    x = spectrum(components);
+    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
+    REMOVE_VARIABLE("check");
+    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    // The subharmonic term gone, so are its sidebands: the two first-order components are all.
+    for (std::int32_t k = 1; k <= N; ++k) {
+        if (k == 5 || k == 8) continue;
+        EXPECT_LT(modulus(k), 1e-7) << k;
+    }
+}
+
+// Without second order the eta series is the first-order elevation at the board, 2 Re[E1 B].
+TEST_F(Corrections, TheFirstOrderEtaSeries) {
+    DIRECTIVE_DATA.second_order_modes = 20;
+    eta_.allocate(2 * N + 2);
+    const std::vector<Component> components = {{9, 0.04, 0.3}, {12, 0.02, -1.2}};
+    std::vector<float> x = spectrum(components);
+    CORRECTIONS(x.data(), 2 * N + 2, N, 8.0f * GRID_DATA.df, bytes_, eta_, 2 * N + 2, true, "elevation");
+    const Complex8 e1 = SECOND_ORDER_DATA.eta11(1);
+    EXPECT_EQ(e1.real(), 0.5);
+    for (std::int32_t i = 1; i <= 2 * N; ++i) {
+        const double t = (i - 1) * static_cast<double>(GRID_DATA.dt);
+        Complex8 b(0.0, 0.0);
+        for (const Component& c : components)
+            b += c.amplitude * std::polar(1.0, -(2 * PI * (c.k - 1) * GRID_DATA.df * t + c.phase));
+        EXPECT_NEAR(eta_(i), 2.0 * (e1 * b).real(), 2e-7) << i;
+    }
+    EXPECT_EQ(bytes_, 0);
 }
 
 }  // namespace

@@ -317,6 +317,41 @@ TEST_F(SegmentPath, KFactorsScaleTheirSegments) {
     }
 }
 
+// Reflection compensation on every segment (weight 0.3, long-wave theory): the per-segment path of a
+// board whose only difference is a k factor of 0.5 on its last segment gives its other segments the
+// set-points of the perpendicular path, and the last one half of them (the wanted surface that the
+// compensation works from is scaled with the movement).
+TEST_F(SegmentPath, CompensatedSegmentsAsOnThePerpendicularPath) {
+    for (const bool spectral : {false, true}) {
+        SCOPED_TRACE(spectral ? "spectrum" : "components");
+        std::vector<std::vector<std::vector<std::int16_t>>> made;
+        for (const bool partial : {false, true}) {
+            again();
+            board_on_line(1, 0, 0, 0, 2, 4);
+            BOARD_DATA.perpendicular_only(1) = true;
+            DIRECTIVE_DATA.reflection_compensation = true;
+            ARC_DATA.mode(1) = 1;
+            ARC_DATA.active(1) = true;
+            ARC_DATA.adjustment = 1.0f;
+            ARC_DATA.adjust_sine = 1.0f;
+            for (std::int32_t s = 1; s <= 4; ++s) ARC_DATA.alpha(s, 1) = 0.3f;
+            KFACTOR_DATA.k(4, 1) = partial ? 0.5f : 1.0f;
+            KFACTOR_DATA.partial(1) = partial;
+            FACILITY_DATA.setpoint_resolution = 1.0E-7f;
+            const std::vector<PlaneWave> waves = {{10, 0.0005, 0.3, 0.0}, {14, 0.00025, -1.0, 0.0}};
+            if (spectral) spectral_waves(waves, false);
+            else sine_waves(waves);
+            compute_and_commit();
+            made.push_back(records());
+        }
+        ASSERT_EQ(made[1].size(), made[0].size());
+        for (std::size_t i = 0; i < made[0].size(); ++i) {
+            for (std::size_t r = 0; r < 3; ++r) ASSERT_NEAR(made[1][i][r], made[0][i][r], 1) << i << " " << r;
+            ASSERT_NEAR(made[1][i][3], 0.5 * made[0][i][3], 1) << i;
+        }
+    }
+}
+
 // The debug report of the path: the choice written once, then every segment by its number on the
 // board (board 2's first segment is 001), an idle segment passed over.
 TEST_F(SegmentPath, TheDebugLinesCountTheSegmentsOfTheBoard) {

@@ -315,20 +315,6 @@ TEST_F(Synthesis, AnOldDescriptorIsReplaced) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("NEXT.DAT")));
 }
 
-// What this version does not compute: an active reflection compensation is left out (the
-// movement is that of an uncompensated board), and the report says so.
-TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
-    set_board(1, BoardSpec{});
-    DIRECTIVE_DATA.reflection_compensation = true;
-    ARC_DATA.active(1) = true;
-    ARC_DATA.alpha(1, 1) = 0.5f;
-    const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
-    components(waves);
-    compute_and_commit();
-    expect_positions(records(), 0, [&](double t) { return stroke(waves, t, piston_transfer); });
-    EXPECT_TRUE(report_has_line("COMPUTE: the reflection compensation is not built yet.")) << report();
-}
-
 // With a point of generation 3 m in front of the board the spectrum is moved there once, by the
 // distance of the first generating board: the board makes what it would make for the wanted waves
 // propagated back from that point by linear theory (small waves: the move takes the wave number of

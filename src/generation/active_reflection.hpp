@@ -1,0 +1,52 @@
+#pragma once
+// The reflection-compensation filter: the surface elevation at a board (or segment) becomes the
+// compensation series that the transfer chain blends into the board's movement. Every component
+// is multiplied by the long-wave gain C0 / (i omega), the angle factor of the three-dimensional
+// modes, the overall adjustment and the board's digital filter sections, rational functions of
+// exp(-i omega 0.01) (sections for a sampling interval of 0.01 s).
+#include <complex>
+#include <cstdint>
+
+#include "platform/farray.hpp"
+
+namespace ruvo {
+
+// The sampling interval of the digital filter sections of the compensation, s.
+inline constexpr float ARC_SECTION_INTERVAL = 0.01f;
+// Components below the largest component of the elevation series divided by this are dropped.
+inline constexpr float ARC_NEGLIGIBLE_DIVISOR = 1000.0f;
+// The wave angle of the three-dimensional modes at a segment of the board's ends or beside an
+// idle segment, degrees: compensated as for perpendicular waves.
+inline constexpr float ARC_EDGE_ANGLE = 0.0f;
+
+// ETA, a time series of 2N samples (N even; NETA at least 2N + 2) of board
+// GENERATION_STATE.current_board, becomes its compensation series (registered as "eta" in the time
+// domain). SEGMENT (within the board) and the component angle tables give the angles of the
+// three-dimensional modes. An odd N stops the run with a box; mode NONE leaves ETA as it is.
+void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t neta, std::int32_t n,
+                       FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows, std::int32_t board_columns,
+                       FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns);
+
+// ANGLE (degrees from the board's normal, or a value of magnitude above 1.0E9 for a wave that the
+// board does not make) of spectral component K (frequency (K - 1) df) at SEGMENT of the current
+// board. A frequency without a component of its own takes the angle of the nearest component that
+// the board makes.
+void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float>& BOARD_DIRECTIONS,
+               std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE,
+               std::int32_t angle_rows, std::int32_t angle_columns);
+
+// The gain constant C0 of board B, 1/s: sqrt(g / h) times the ratio of twice the depth to the
+// board's swept profile (2 for a flap hinged on the bottom, 1 for a piston).
+float COMPENSATION_GAIN(std::int32_t b);
+
+// The response of digital filter section F of board B at OMEGA (rad/s): the ZERO sum over the POLE
+// sum, each sum_j c_j exp(-i omega 0.01 (j - 1)). POLE returns the POLE sum alone.
+std::complex<float> SECTION_POLE_SUM(std::int32_t f, std::int32_t b, float omega);
+std::complex<float> SECTION_ZERO_SUM(std::int32_t f, std::int32_t b, float omega);
+
+// Stops the run with a box when the POLE sum of a filter section of a compensated, generating
+// board vanishes at the frequency of one of the components 2 .. N (frequency (k - 1) df), so that
+// the filter would divide by zero; called before any set-point is computed.
+void CHECK_COMPENSATION_FILTERS(std::int32_t n, float df);
+
+}  // namespace ruvo

@@ -1,0 +1,361 @@
+// The second-order and reflection factors of a board at the reference frequency: the long formulas
+// reduce to the classical results they contain (the bound long wave of Longuet-Higgins and
+// Stewart, the set-down of a uniform train, Stokes' second-order wave, the first-order piston and
+// flap with their evanescent modes, Madsen's long-wave limit of the piston's second harmonic), they
+// converge as the number of evanescent modes grows, and every mode sum agrees with a second,
+// independent evaluation; the factor reports on the debug file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "generation/records.hpp"
+#include "generation/reflection_factors.hpp"
+#include "generation/second_order_setup.hpp"
+#include "generation/transfer_factors.hpp"
+#include "generation_test_env.hpp"
+#include "platform/fortran_format.hpp"
+#include "mode_sums_reference.hpp"
+#include "support/stop_check.hpp"
+
+namespace ruvo::test {
+namespace {
+
+constexpr float PISTON = NOT_GIVEN;
+
+class SecondOrderFactors : public GenerationRun {
+protected:
+    void SetUp() override {
+        GenerationRun::SetUp();
+        DIRECTIVE_DATA.second_order = true;
+        GENERATION_STATE.progress_prefix = "PADDLE";
+    }
+
+    // The set-ups of the run and of board 1 (hinge level HINGE) at FREQUENCY in DEPTH with MODES
+    // evanescent modes, with the reflection factors unless told otherwise.
+    static void set_up(float hinge, float frequency, float depth = 1.0f, std::int32_t modes = 200,
+                       bool reflection = true) {
+        BoardSpec spec;
+        spec.hinge_level = hinge;
+        set_board(1, spec);
+        DIRECTIVE_DATA.depth = depth;
+        DIRECTIVE_DATA.second_order_modes = modes;
+        GENERATION_STATE.current_board = 1;
+        GENERAL_SETUP(512, frequency);
+        BOARD_SETUP(1);
+        if (!reflection) return;
+        REFLECTION_SETUP();
+        REFLECTION_BOARD_SETUP(1);
+    }
+
+    // A fresh run state for the next case of a table.
+    void next_case() {
+        TearDown();
+        SetUp();
+    }
+
+    // The independent evaluation from the wave numbers that the set-up found.
+    static ModeSumsReference reference() {
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        ModeSumsReference r;
+        r.h = s.depth;
+        r.g = s.g;
+        r.w = s.omega;
+        r.k = s.k;
+        r.big_k = s.k_2f;
+        r.hl = s.hinge(1);
+        r.modes = DIRECTIVE_DATA.second_order_modes;
+        r.root.assign(static_cast<std::size_t>(r.modes) + 1, 0.0L);
+        r.root_2f.assign(static_cast<std::size_t>(r.modes) + 1, 0.0L);
+        for (std::int32_t j = 1; j <= r.modes; ++j) {
+            r.root[static_cast<std::size_t>(j)] = s.mode_root(j);
+            r.root_2f[static_cast<std::size_t>(j)] = s.mode_kappa_2f(j) * s.depth;
+        }
+        r.prepare();
+        return r;
+    }
+
+    // Linear theory of the reference wave, from the set-up's wave number.
+    static double group_speed() {
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        return s.omega / s.k / 2.0 * (1.0 + 2.0 * s.kh / std::sinh(2.0 * s.kh));
+    }
+    // Longuet-Higgins and Stewart: the bound long wave under a group of local amplitude a is
+    // g a^2 (2 cg / c - 1/2) / (2 (cg^2 - g h)), a set-down.
+    static double bound_long_wave() {
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        const double cg = group_speed(), c = s.omega / s.k;
+        return s.g * (2.0 * cg / c - 0.5) / (2.0 * (cg * cg - s.g * s.depth));
+    }
+};
+
+void expect_close(Complex8 value, std::complex<long double> expected, double tolerance, const std::string& what) {
+    const auto e = std::complex<double>(static_cast<double>(expected.real()), static_cast<double>(expected.imag()));
+    EXPECT_LE(std::abs(value - e), tolerance * std::abs(e)) << what << ": " << value << " against " << e;
+}
+
+// The board's subharmonic movement supplies the mass flux of the bound long wave, which travels
+// with the group speed: S0 times half the profile area is c_g times the set-down coefficient. The
+// eta terms split the same long wave into the set-down of a uniform train, k / (2 sinh 2kh), and
+// the group's part.
+TEST_F(SecondOrderFactors, TheSubharmonicTermsAreTheBoundLongWave) {
+    for (float hinge : {PISTON, 0.0f, 0.3f, -0.4f}) {
+        for (float frequency : {0.25f, 0.6f, 1.2f}) {
+            SCOPED_TRACE("hinge " + std::to_string(hinge) + ", f " + std::to_string(frequency));
+            next_case();
+            set_up(hinge, frequency, 1.0f, 10);   // these terms hold no mode
+            const SecondOrderData& s = SECOND_ORDER_DATA;
+            const double cg = group_speed();
+            EXPECT_NEAR(s.group_speed(1), cg, 1e-12 * cg);
+            const double flux = s.subharmonic_factor(1) * s.double_profile_area(1) / 2.0;
+            EXPECT_NEAR(flux, cg * bound_long_wave(), 1e-6 * std::fabs(flux));
+            // (k^2 - nu^2) of a single-precision wave number: an absolute tolerance in deep water.
+            EXPECT_NEAR(s.subharmonic_c, s.k / (2.0 * std::sinh(2.0 * s.kh)), 1e-6 * s.k);
+            EXPECT_NEAR(s.subharmonic_a - s.subharmonic_c, bound_long_wave(), 1e-6 * std::fabs(bound_long_wave()));
+            // The mean level: the Stokes transport g k / (2 omega) carried back over the depth at c_g.
+            EXPECT_NEAR(s.subharmonic_b * s.g * s.depth / cg, s.g * s.k / (2.0 * s.omega), 1e-9);
+        }
+        if (hinge == PISTON) {
+            EXPECT_NEAR(SECOND_ORDER_DATA.double_profile_area(1), 2.0, 1e-9);
+        }
+    }
+}
+
+// Without evanescent modes the elevation at the board is the progressive wave alone: its second
+// harmonic is Stokes' (k a^2 / 4) cosh kh (2 + cosh 2kh) / sinh^3 kh.
+TEST_F(SecondOrderFactors, WithoutModesTheSecondHarmonicIsStokes) {
+    for (float frequency : {0.2f, 0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(frequency);
+        next_case();
+        set_up(0.3f, frequency, 0.8f, 0);
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        const double kh = s.kh;
+        const double stokes = s.k / 4.0 * std::cosh(kh) * (2.0 + std::cosh(2.0 * kh)) / std::pow(std::sinh(kh), 3);
+        const Complex8 twice = 2.0 * (s.zeta22a + s.zeta22e(1));
+        EXPECT_NEAR(twice.real(), stokes, 2e-6 * stokes);
+        EXPECT_EQ(twice.imag(), 0.0);
+        EXPECT_EQ(s.zeta22(1), s.zeta22a + s.zeta22e(1));
+        EXPECT_EQ(s.eta11(1), Complex8(0.5, 0.0));
+        EXPECT_EQ(s.dz11dx0(1), Complex8(0.0, 0.5 * s.k));
+        EXPECT_EQ(s.mode_sum(1), Complex8(0.0, 0.0));
+    }
+}
+
+// The first-order elevation at the board is the progressive wave plus the evanescent modes that
+// the board's profile X(z) excites: mode n stands to the progressive wave as
+// -i k N0 I_n cos(kappa h) / (kappa N_n I_0 cosh kh), with I the projections of the profile on
+// cosh k(z + h) and cos kappa(z + h) and N their norms (Dean and Dalrymple, ch. 6).
+TEST_F(SecondOrderFactors, TheFirstOrderElevationIsTheClassicalWaveMakerSolution) {
+    for (float hinge : {PISTON, 0.0f, 0.35f}) {
+        for (float frequency : {0.3f, 0.8f}) {
+            SCOPED_TRACE("hinge " + std::to_string(hinge) + ", f " + std::to_string(frequency));
+            next_case();
+            set_up(hinge, frequency, 1.0f, 60);
+            const SecondOrderData& s = SECOND_ORDER_DATA;
+            const double h = s.depth, k = s.k;
+            const bool piston = hinge == PISTON;
+            const double hl = piston ? 0.0 : hinge, l = h - hl;
+            // Projections of the profile, 1 for the piston and (u - hl) / l above the hinge for a flap.
+            auto progressive = [&]() {
+                if (piston) return std::sinh(k * h) / k;
+                return (l * std::sinh(k * h) / k - (std::cosh(k * h) - std::cosh(k * hl)) / (k * k)) / l;
+            };
+            auto evanescent = [&](double kappa) {
+                if (piston) return std::sin(kappa * h) / kappa;
+                return (l * std::sin(kappa * h) / kappa + (std::cos(kappa * h) - std::cos(kappa * hl)) / (kappa * kappa)) / l;
+            };
+            const double n0 = (2.0 * k * h + std::sinh(2.0 * k * h)) / (4.0 * k);
+            std::complex<double> elevation(1.0, 0.0);
+            for (std::int32_t j = 1; j <= 60; ++j) {
+                const double kappa = s.mode_kappa(j);
+                const double nn = (2.0 * kappa * h + std::sin(2.0 * kappa * h)) / (4.0 * kappa);
+                const double ratio = k * n0 * evanescent(kappa) * std::cos(kappa * h) /
+                                     (kappa * nn * progressive() * std::cosh(k * h));
+                elevation += std::complex<double>(0.0, -ratio);
+                EXPECT_NEAR(s.mode_amplitude(j, 1).imag(), -ratio, 1e-5 * std::fabs(ratio) + 1e-9) << j;
+            }
+            EXPECT_DOUBLE_EQ(s.eta11(1).real(), 0.5);
+            EXPECT_NEAR(s.eta11(1).imag(), 0.5 * elevation.imag(), 1e-6 * std::fabs(elevation.imag()));
+            // The first-order factor is half the board's stroke per wave height.
+            const double stroke = piston ? piston_transfer(frequency, h)
+                                         : (std::sinh(2 * k * h) + 2 * k * h) / (4 * k * std::sinh(k * h) * progressive());
+            EXPECT_NEAR(s.first_order_factor(1).imag(), 0.5 * stroke, 1e-6 * stroke);
+        }
+    }
+}
+
+// Madsen (1971): in long waves a piston that is to make no free second harmonic adds to its stroke
+// a / (kh) sin(wt) the second harmonic 3 a^2 / (8 k^3 h^4) sin(2wt); the superharmonic factor tends
+// to i 3 / (16 k^3 h^4), with an error of order (kh)^2.
+TEST_F(SecondOrderFactors, ThePistonsSecondHarmonicTendsToMadsensLongWaveLimit) {
+    double previous = 1.0;
+    for (float frequency : {0.1f, 0.05f, 0.025f}) {
+        SCOPED_TRACE(frequency);
+        next_case();
+        set_up(PISTON, frequency, 1.0f, 200, false);
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        const double madsen = 3.0 / (16.0 * std::pow(s.k, 3) * std::pow(s.depth, 4));
+        const double error = std::fabs(s.fac22_total(1).imag() / madsen - 1.0);
+        EXPECT_LT(error, s.kh * s.kh) << "kh " << s.kh;
+        EXPECT_LT(error, previous / 3.0);
+        EXPECT_LT(std::fabs(s.fac22_total(1).real()), 1e-3 * madsen);
+        previous = error;
+    }
+}
+
+// Each factor settles as the number of evanescent modes grows (the slowest like 1/N): doubling
+// the modes shrinks the change, which at 200 modes is below a percent of the factor.
+TEST_F(SecondOrderFactors, TheFactorsConvergeAsTheModesGrow) {
+    auto factors = [] {
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        return std::vector<Complex8>{s.fac21_total(1), s.fac22_total(1), s.eta11(1), s.b21mt(1), s.b21mm(1),
+                                     s.b21t21(1),      s.a21(1),         s.zeta21(1), s.zeta22(1), s.dz11dx0(1)};
+    };
+    for (float hinge : {PISTON, 0.0f, 0.3f}) {
+        SCOPED_TRACE(hinge);
+        std::vector<std::vector<Complex8>> by_modes;
+        for (std::int32_t modes : {50, 100, 200}) {
+            next_case();
+            set_up(hinge, 0.6f, 1.0f, modes);
+            by_modes.push_back(factors());
+        }
+        for (std::size_t i = 0; i < by_modes[0].size(); ++i) {
+            const double first = std::abs(by_modes[1][i] - by_modes[0][i]);
+            const double second = std::abs(by_modes[2][i] - by_modes[1][i]);
+            EXPECT_LE(second, 0.65 * first + 1e-12) << "factor " << i;
+            EXPECT_LE(second, 0.01 * std::abs(by_modes[2][i])) << "factor " << i;
+        }
+    }
+}
+
+// Every sum and factor against the independent evaluation, for a piston, flaps hinged on and
+// above the bottom and a flap hinged below it, in shallow and in deeper water.
+TEST_F(SecondOrderFactors, EveryModeSumAgreesWithASecondEvaluation) {
+    struct Case {
+        float hinge, frequency, depth;
+        std::int32_t modes;
+    };
+    for (const Case& c : {Case{PISTON, 0.6f, 1.0f, 200}, Case{0.0f, 0.6f, 1.0f, 200}, Case{0.3f, 1.1f, 0.8f, 80},
+                          Case{-0.5f, 0.35f, 1.0f, 80}}) {
+        SCOPED_TRACE("hinge " + std::to_string(c.hinge) + ", f " + std::to_string(c.frequency));
+        next_case();
+        set_up(c.hinge, c.frequency, c.depth, c.modes);
+        const ModeSumsReference r = reference();
+        const SecondOrderData& s = SECOND_ORDER_DATA;
+        constexpr double TOLERANCE = 1e-12;
+        expect_close(SUM21B(), r.sum21b(), TOLERANCE, "SUM21B");
+        expect_close(SUM21D(), r.sum21d(), TOLERANCE, "SUM21D");
+        expect_close(SUM22A(), r.sum22a(), TOLERANCE, "SUM22A");
+        expect_close(SUM22C(), r.sum22c(), TOLERANCE, "SUM22C");
+        expect_close(SUM22D(), r.sum22d(), TOLERANCE, "SUM22D");
+        expect_close(s.fac21_total(1), r.fac21(), TOLERANCE, "fac21_total");
+        expect_close(s.fac22_total(1), r.fac22(), TOLERANCE, "fac22_total");
+        expect_close(s.eta11(1), r.eta11(), TOLERANCE, "eta11");
+        expect_close(s.zeta21(1), r.zeta21(), TOLERANCE, "zeta21");
+        expect_close(s.b21t21(1), r.b21t21(), TOLERANCE, "b21t21");
+        expect_close(s.a21(1), r.a21(), TOLERANCE, "a21");
+        expect_close(s.b21mt(1), r.b21mt(), TOLERANCE, "b21mt");
+        expect_close(s.b21mm(1), r.b21mm(), TOLERANCE, "b21mm");
+        expect_close(s.zeta22a, r.zeta22a(), TOLERANCE, "zeta22a");
+        expect_close(s.zeta22b(1), r.zeta22b(), TOLERANCE, "zeta22b");
+        expect_close(s.zeta22c(1), r.zeta22c(), TOLERANCE, "zeta22c");
+        // The triple sum of zeta22d whole at 80 modes (quick); at 200 modes its terms one by one below.
+        if (c.modes <= 80) expect_close(s.zeta22d(1), r.zeta22d(r.fac22()), TOLERANCE, "zeta22d");
+        expect_close(s.zeta22e(1), r.zeta22e(), TOLERANCE, "zeta22e");
+        expect_close(s.dz11dx0(1), r.dz11dx0(), TOLERANCE, "dz11dx0");
+        const double q = s.omega * s.k * s.first_order_ratio(1) / (8.0 * s.nu_squared);
+        for (std::int32_t m : {1, 2, 7, c.modes / 2, c.modes})
+            expect_close(FDM2QA(m, q), r.dm2qa(static_cast<std::size_t>(m), static_cast<LD>(q)), TOLERANCE,
+                         "FDM2QA " + std::to_string(m));
+    }
+}
+
+// Waves so long that 4k^2 - K^2 and c_g^2 - g h (which vanish as kh goes to 0) are lost in the
+// rounding of the wave numbers: the factors would divide by zero, and the run stops at the general
+// set-up, before any set-point; without second order the same wave is fine.
+TEST_F(SecondOrderFactors, AReferenceWaveTooLongForTheFactorsStops) {
+    DIRECTIVE_DATA.depth = 1.0f;
+    EXPECT_STOP(10, GENERAL_SETUP(512, 0.0003f));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][1], "Module>>CORRECTIONS:");
+    EXPECT_EQ(all[0][2], "  The reference frequency 0.00030 Hz (0.00188 rad/s)");
+    EXPECT_EQ(all[0][4], "  in a depth of 1.000 m: its factors would divide by zero.");
+
+    next_case();
+    DIRECTIVE_DATA.second_order = false;
+    DIRECTIVE_DATA.depth = 1.0f;
+    GENERAL_SETUP(512, 0.0003f);
+    EXPECT_TRUE(boxes().empty());
+    next_case();
+    set_up(PISTON, 0.01f, 1.0f, 10);   // kh = 0.02: still computed
+    EXPECT_TRUE(boxes().empty());
+}
+
+// No modes: the sums vanish and the totals come from the closed forms; one mode: the double sum is
+// its diagonal term alone.
+TEST_F(SecondOrderFactors, NoModesAndOneMode) {
+    set_up(0.3f, 0.6f, 1.0f, 0);
+    for (Complex8 sum : {SUM21B(), SUM21D(), SUM22A(), SUM22C(), SUM22D(), FZETA22B(), FZETA22C()})
+        EXPECT_EQ(sum, Complex8(0.0, 0.0));
+    const SecondOrderData& s = SECOND_ORDER_DATA;
+    EXPECT_EQ(s.fac21b(1), Complex8(0.0, 0.0));
+    EXPECT_EQ(s.fac22d(1), Complex8(0.0, 0.0));
+    EXPECT_NE(s.fac22_total(1), Complex8(0.0, 0.0));
+
+    next_case();
+    set_up(0.3f, 0.6f, 1.0f, 1);
+    const double kappa = s.mode_kappa(1);
+    const double diagonal = (6.0 * kappa * kappa + 6.0 * s.nu_squared) * 2.0 * kappa / (4.0 * kappa * kappa + s.k_2f_squared);
+    const Complex8 a = s.mode_amplitude(1, 1);
+    expect_close(SUM22D(), Complex8(0.0, s.omega / (16.0 * s.nu)) * diagonal * a * a, 1e-14, "SUM22D");
+}
+
+// The factor reports: the X-correction factors once per board at the board's set-up, the eta
+// factors once per board at its first eta series; without second order only the first-order lines.
+TEST_F(SecondOrderFactors, TheFactorReportsOnTheDebugFile) {
+    debug_on(40);
+    set_up(0.3f, 0.6f, 1.0f, 20);
+    GENERATION_STATE.current_board = 2;
+    set_board(2, BoardSpec{});
+    BOARD_SETUP(2);
+    REFLECTION_BOARD_SETUP(2);
+    std::vector<std::string> lines;
+    const std::string text = debug_text();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    auto starts = [&](std::string_view head) {
+        int count = 0;
+        for (const std::string& line : lines) count += line.starts_with(head) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(starts("  FACTORS (FOR  X-CORRECTIONS)"), 2) << text;
+    EXPECT_EQ(starts("  FACTORS (FOR ETA CORRECTIONS)"), 2);
+    EXPECT_EQ(starts("   second order second harmonic  : "), 4);
+    EXPECT_EQ(starts("      zeta22      ="), 2);
+    const SecondOrderData& s = SECOND_ORDER_DATA;
+    const std::string first = "   first order subharmonic       : " + fmt_free(s.subharmonic_factor(1));
+    EXPECT_EQ(starts(first), 1) << text;
+    EXPECT_EQ(starts("   first order first harmonic    :  (0.0000000000000000,"), 2) << text;
+    EXPECT_EQ(starts("      b21x21[x21] = ("), 2);
+
+    next_case();
+    DIRECTIVE_DATA.second_order = false;
+    debug_on(40);
+    set_up(0.3f, 0.6f, 1.0f, 20);
+    const std::string first_order = debug_text();
+    EXPECT_EQ(first_order.find("X-CORRECTIONS"), std::string::npos);
+    EXPECT_NE(first_order.find("  FACTORS (FOR ETA CORRECTIONS)\n  ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n"
+                               "   first order first harmonic    :  (0.50000000000000000,"),
+              std::string::npos)
+        << first_order;
+    EXPECT_EQ(first_order.find("subharmonic"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ruvo::test

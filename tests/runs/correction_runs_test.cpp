@@ -1,0 +1,189 @@
+// Whole runs with the corrections of the board's movement: SECOND-ORDER,YES on a piston and on a
+// flap adds to the first-order set-points the subharmonic movement that supplies the mass flux of
+// the bound long wave (Longuet-Higgins and Stewart, worked out here) and the superharmonic one;
+// reflection compensation blends into them the filtered elevation at the board.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/main_sequence.hpp"
+#include "generation/generation_test_env.hpp"
+#include "generation/records.hpp"
+#include "platform/stop.hpp"
+#include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+using ComplexD = std::complex<double>;
+
+constexpr double DEPTH = 0.8;
+constexpr double DT = 0.04;
+constexpr double HINGE_DEPTH = 0.5;   // the flap of FLAP.POS: hinged 0.3 m above the bottom
+constexpr std::string_view TWO_WAVES = "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.1,PERIOD=2.0\n"
+                                       "  COMPONENT,HEIGHT=0.06,PERIOD=1.6,PHASE=40\nEND:WAVETYPE\n";
+constexpr std::string_view ONE_WAVE = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+
+struct CorrectionRun {
+    RunResult result;
+    ComponentData components;
+    SecondOrderData second_order;
+    bool flap = false;
+
+    // The stroke at the still-water level of the first segment in every record, m.
+    std::vector<double> strokes() const {
+        const std::string& bytes = result.files.at("RUN1.DAT");
+        std::vector<double> x;
+        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+            const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)));
+            x.push_back(flap ? HINGE_DEPTH * std::tan(v * 0.002 * PI / 180.0) : v * 0.0001);
+        }
+        return x;
+    }
+};
+
+// The facility FACILITY (a fixture), with the reflection-compensation file ARC when it is given.
+CorrectionRun run(const std::string& facility, std::string_view waves, bool second_order, const std::string& arc = "") {
+    CorrectionRun r;
+    r.flap = facility == "FLAP.POS";
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nTIME-STEP,0.04\nFACILITY,BASIN.POS\nDATA,RUN1\nSECOND-ORDER," +
+                         std::string(second_order ? "YES" : "NO") + "\nREFLECTION-COMPENSATION," +
+                         std::string(arc.empty() ? "NO" : "YES") + "\n" + std::string(waves);
+    setup.files = {{"BASIN.POS", fixture(facility) + (arc.empty() ? "" : "ARC-FILE,BOARD.ARC\n")}, {"BOARD.ARC", arc}};
+    setup.output_files = {"RUN1.DAT"};
+    setup.entry = [&r] {
+        try {
+            TALVIREN();
+        } catch (const RunStop&) {
+            r.components = COMPONENT_DATA;
+            r.second_order = SECOND_ORDER_DATA;
+            throw;
+        }
+    };
+    r.result = run_talviren(setup);
+    return r;
+}
+
+// Coefficient of frequency F in the series X sampled at DT (a whole number of cycles): X holds
+// Re(c e^(i omega t)).
+ComplexD coefficient(const std::vector<double>& x, double f) {
+    ComplexD sum(0.0, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) sum += x[i] * std::polar(1.0, -2.0 * PI * f * DT * static_cast<double>(i));
+    return 2.0 * sum / static_cast<double>(x.size());
+}
+
+std::vector<double> difference(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> d(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    return d;
+}
+
+// Linear theory at F in DEPTH: stroke per wave height of the board, group speed, and the bound
+// long wave of Longuet-Higgins and Stewart per squared amplitude.
+double transfer(double f, bool flap) {
+    if (!flap) return piston_transfer(f, DEPTH);
+    const double k = wave_number(f, DEPTH), kh = k * DEPTH, hl = DEPTH - HINGE_DEPTH;
+    const double profile = std::sinh(kh) / k - (std::cosh(kh) - std::cosh(k * hl)) / (k * k * HINGE_DEPTH);
+    return (std::sinh(2 * kh) + 2 * kh) / (4 * k * std::sinh(kh) * profile);
+}
+double group_speed(double f) {
+    const double k = wave_number(f, DEPTH), kh = k * DEPTH;
+    return 2.0 * PI * f / k / 2.0 * (1.0 + 2.0 * kh / std::sinh(2.0 * kh));
+}
+double bound_long_wave(double f) {
+    const double cg = group_speed(f), c = 2.0 * PI * f / wave_number(f, DEPTH);
+    return GRAVITY * (2.0 * cg / c - 0.5) / (2.0 * (cg * cg - GRAVITY * DEPTH));
+}
+
+// Two waves, with and without second order: the difference holds at the difference frequency the
+// subharmonic stroke Gs 2 a1 a2 sin(dw t + dphase) / dw, where Gs times the depth integral of the
+// board's profile (h for a piston, half the hinge depth for a flap) is c_g times the bound long
+// wave: the board supplies the long wave's mass flux. At twice
+// the first wave's frequency the superharmonic stroke 2 F22 a1^2. The amplitudes a are those of the
+// movement series: the wave's amplitude scaled by the board's transfer against the reference's.
+TEST(CorrectionRuns, SecondOrderOnAPistonAndAFlap) {
+    for (const char* facility : {"PISTON.POS", "FLAP.POS"}) {
+        SCOPED_TRACE(facility);
+        const CorrectionRun first = run(facility, TWO_WAVES, false);
+        const CorrectionRun second = run(facility, TWO_WAVES, true);
+        ASSERT_EQ(first.result.exit_status, 0) << first.result.report;
+        ASSERT_EQ(second.result.exit_status, 0) << second.result.report;
+        EXPECT_TRUE(boxes_of(second.result.report).empty()) << second.result.report;
+
+        const bool flap = second.flap;
+        const ComponentData& c = second.components;
+        const double f1 = 1.0 / c.period_used(1), f2 = 1.0 / c.period_used(2);
+        const double reference = second.second_order.frequency;
+        auto amplitude = [&](std::int32_t j, double f) {
+            return 0.5 * c.height(j) * transfer(f, flap) / transfer(reference, flap);
+        };
+        const ComplexD x1 = std::polar(amplitude(1, f1), c.phase(1) * PI / 180.0);
+        const ComplexD x2 = std::polar(amplitude(2, f2), c.phase(2) * PI / 180.0);
+        const std::vector<double> d = difference(second.strokes(), first.strokes());
+
+        const double profile_area = flap ? 0.5 * HINGE_DEPTH : DEPTH;
+        const double gs = group_speed(reference) * bound_long_wave(reference) / profile_area;
+        const double dw = 2.0 * PI * (f2 - f1);
+        // Gs 2 a1 a2 sin(dw t + dphase) / dw is Re(c e^(i dw t)) with c = -i 2 Gs x2 conj(x1) / dw.
+        const ComplexD subharmonic = ComplexD(0.0, -2.0 * gs / dw) * x2 * std::conj(x1);
+        const ComplexD found = coefficient(d, f2 - f1);
+        EXPECT_LE(std::abs(found - subharmonic), 0.02 * std::abs(subharmonic)) << found << " against " << subharmonic;
+
+        const ComplexD superharmonic = 2.0 * std::conj(second.second_order.fac22_total(1)) * x1 * x1;
+        const ComplexD second_harmonic = coefficient(d, 2.0 * f1);
+        EXPECT_LE(std::abs(second_harmonic - superharmonic), 0.03 * std::abs(superharmonic))
+            << second_harmonic << " against " << superharmonic;
+    }
+}
+
+// One wave with reflection compensation by long-wave theory, every segment at weight 1: the
+// set-points are the mean of the board's stroke and the compensation series, C0 / (i omega) times
+// the elevation at the board (the progressive wave and the evanescent modes, 2 conj(E1) x), with
+// C0 = sqrt(g / h) for the piston and sqrt(g / h) 2 h / d for the flap. With second order the
+// second harmonic blends the board's superharmonic stroke with the filtered second-harmonic
+// elevation (zeta22 and the slope term, 2 conj(zeta22 + F1 dz11dx0) x^2).
+TEST(CorrectionRuns, ReflectionCompensationOnAPistonAndAFlap) {
+    for (const char* facility : {"PISTON.POS", "FLAP.POS"}) {
+        const std::string board = std::string(facility) == "FLAP.POS" ? "FLAP" : "PISTON";
+        const std::string arc = "ARC-ADJUSTMENT,1.0\nWAVEBOARD," + board + "\n  ARC-MODE,LONGWAVE-THEORY-2D\n  :,1.0\n"
+                                "END:WAVEBOARD\n";
+        for (bool second_order : {false, true}) {
+            SCOPED_TRACE(std::string(facility) + (second_order ? ", second order" : ""));
+            const CorrectionRun r = run(facility, ONE_WAVE, second_order, arc);
+            ASSERT_EQ(r.result.exit_status, 0) << r.result.report;
+            EXPECT_TRUE(boxes_of(r.result.report).empty()) << r.result.report;
+
+            const SecondOrderData& s = r.second_order;
+            const double f = 1.0 / r.components.period_used(1);
+            const double omega = 2.0 * PI * f;
+            const double c0 = std::sqrt(GRAVITY / DEPTH) * (r.flap ? 2.0 * DEPTH / HINGE_DEPTH : 1.0);
+            const ComplexD x = 0.5 * r.components.height(1);
+            const ComplexD stroke = 2.0 * std::conj(s.first_order_factor(1)) * x;
+            const ComplexD compensation = c0 / ComplexD(0.0, omega) * 2.0 * std::conj(s.eta11(1)) * x;
+            const std::vector<double> strokes = r.strokes();
+            const ComplexD first = coefficient(strokes, f);
+            const ComplexD expected = 0.5 * (stroke + compensation);
+            EXPECT_LE(std::abs(first - expected), 0.002 * std::abs(expected)) << first << " against " << expected;
+            EXPECT_GT(std::abs(compensation - stroke), 0.01 * std::abs(stroke)) << "the blend shows";
+            if (!second_order) continue;
+
+            const ComplexD elevation = 2.0 * std::conj(s.zeta22(1) + s.first_order_factor(1) * s.dz11dx0(1)) * x * x;
+            const ComplexD twice =
+                0.5 * (2.0 * std::conj(s.fac22_total(1)) * x * x + c0 / ComplexD(0.0, 2.0 * omega) * elevation);
+            const ComplexD found = coefficient(strokes, 2.0 * f);
+            EXPECT_LE(std::abs(found - twice), 0.03 * std::abs(twice)) << found << " against " << twice;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
