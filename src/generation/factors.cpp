@@ -176,6 +176,7 @@ void GET_FACTORS(FArray1<float>& FACTOR_BLOCKS_DIRECTION, FArray1<std::int32_t>&
 
         std::int32_t k = PAIR_VALUES;
         std::int32_t m = 0;
+        bool full = false;   // a pair beyond the counted ones is passed over
         FixedText<LINE_LENGTH> line;
         std::int32_t length = 0;
         while (PLEZEN(unit, line.span(), length)) {
@@ -190,10 +191,11 @@ void GET_FACTORS(FArray1<float>& FACTOR_BLOCKS_DIRECTION, FArray1<std::int32_t>&
                 UNFORM(field.view(), field_length, 1, "R4", v, ",");
                 if (++k > PAIR_VALUES) k = 1;
                 if (k == 1) {
-                    if (m == pairs) continue;
+                    full = m == pairs;
+                    if (full) continue;
                     m = ++FACTOR_BLOCKS_SETS(b);
                     EXPERIENCE_FACTORS(factor_index(m, b, 1, pairs, blocks)) = v / FACILITY_DATA.frequency_divisor;
-                } else if (m > 0) {
+                } else if (!full) {
                     EXPERIENCE_FACTORS(factor_index(m, b, 2, pairs, blocks)) = v;
                 }
             }
