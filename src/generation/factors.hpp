@@ -9,8 +9,9 @@
 
 namespace ruvo {
 
-// The response file of the RESPONSE-FILE directive: UNIT_DATA.response_file_open, and SETS, the
-// number of its sets (left as it is without the directive).
+// The response file of the RESPONSE-FILE directive, opened and checked whole: UNIT_DATA.response_file_open,
+// and SETS, the number of its sets (left as it is without the directive). A fault of the directive
+// or of the file stops the run with a boxed message.
 void PREPARE_RESPONSE_FACTORS(std::int32_t& sets);
 
 // RESPONSE_FACTORS (sets, 3: frequency, amplitude factor, phase correction in degrees) from the
@@ -31,6 +32,13 @@ float SET_FACTOR(float f, float a, const FArray1<float>& FACTOR_BLOCKS_DIRECTION
                  const FArray1<std::int32_t>& DIRECTION_ORDER, const FArray1<std::int32_t>& FACTOR_BLOCKS_SETS,
                  const FArray1<float>& EXPERIENCE_FACTORS, std::int32_t blocks, std::int32_t pairs,
                  const FArray2<float>& RESPONSE_FACTORS, std::int32_t sets);
+
+// The experience factor at frequency F (Hz) and direction A (degrees) interpolated in direction
+// between the blocks at positions J and J+1 of the direction order, each block's factor taken at F
+// within its own pairs.
+float FACTOR_FROM_TWO(float f, float a, std::int32_t j, const FArray1<float>& EXPERIENCE_FACTORS,
+                      const FArray1<std::int32_t>& DIRECTION_ORDER, const FArray1<float>& FACTOR_BLOCKS_DIRECTION,
+                      const FArray1<std::int32_t>& FACTOR_BLOCKS_SETS, std::int32_t blocks, std::int32_t pairs);
 
 // The table (XT, YT) of N points at X, interpolated linearly, the end values beyond its ends.
 float FACTOR_FROM_ONE(float x, std::span<const float> xt, std::span<const float> yt, std::int32_t n);

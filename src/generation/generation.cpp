@@ -288,6 +288,4 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     overflow_report();
 }
 
-void MAKE_IFG_FILE() { report_line("MAKE_IFG_FILE: the controller files are not built yet."); }
-
 }  // namespace ruvo

@@ -19,7 +19,8 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
              std::int32_t NDIM, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
              std::int64_t& allocated_bytes);
 
-// The IFG and STA controller files beside the data file.
+// The IFG and STA controller files beside the data file (the name of the DATA directive with the
+// extensions IFG and STA); DIRECTIVE_DATA.data_file is left with the STA file's name.
 void MAKE_IFG_FILE();
 
 // A part of the computation that this version of the program cannot make: a boxed message that

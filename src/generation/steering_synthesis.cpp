@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/report.hpp"
@@ -18,6 +17,7 @@
 #include "facility/records.hpp"
 #include "generation/active_reflection.hpp"
 #include "generation/board_transfer.hpp"
+#include "generation/fade.hpp"
 #include "generation/generation.hpp"
 #include "generation/reference_frequencies.hpp"
 #include "generation/steering_file.hpp"
@@ -100,14 +100,6 @@ void set_up(SteeringImage& image, std::int64_t& allocated_bytes) {
         DEBUG_RECORD(" ");
     }
     release_work_array(reserve, reserved, allocated_bytes, "TEMP");
-}
-
-// The fade in and out of the FADE-TIME directive. To be completed: the fade factors; until then
-// the steering data is not faded and the report says so.
-void set_up_fade(SteeringImage& image) {
-    image.fade_on = false;
-    if (find_directive(UNIT_DATA.command_unit, "FADE-TIME"))
-        report_line("XSTEER: the fade in and out is not built yet.");
 }
 
 [[noreturn]] void no_reference(std::int32_t b) {
@@ -238,14 +230,6 @@ void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series
     }
 }
 
-void SEGMENT_PATH(SynthesisArguments&, SteeringImage&, const BoardPass& pass) {
-    // To be completed: the series of every segment, for waves at an angle to the board, short-crested
-    // seas, corner reflection, side-wall results and k factors between 0 and 1. Until then the
-    // board stays at rest, and the report says so.
-    report_line("XSTEER: the per-segment path is not built yet: board " + BOARD_DATA.name(pass.board).str() +
-                " stays at rest.");
-}
-
 void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
             std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
             FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
@@ -266,7 +250,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
         image.record_count = image.series_length;
     }
     set_up(image, allocated_bytes);
-    set_up_fade(image);
+    FADE_IN_AND_OUT(image, allocated_bytes);
     CHECK_COMPENSATION_FILTERS(image.series_length / 2, GRID_DATA.df);
 
     FArray1<float> wanted;
@@ -288,7 +272,6 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
             if (spectral()) restore_spectrum(a, wanted);
             reference(pass, a);
             if (SIDEWALL_DATA.results_used || !BOARD_DATA.perpendicular_only(b) || KFACTOR_DATA.partial(b)) {
-                debug_line("####with DIRECTIONS or k-FACTORS between 0 and 1");
                 SEGMENT_PATH(a, image, pass);
             } else {
                 debug_line("####PERPENDICULAR");

@@ -45,6 +45,21 @@ struct SynthesisArguments {
     const OneBased<float, MAX_DPHASE_VALUES>& DPHASE;
 };
 
+// The work arrays of the per-segment path, made when the first board enters it and kept until the
+// synthesis ends.
+struct SegmentArrays {
+    bool made = false;
+    FArray1<float> PHASE_SHIFT;            // (component): phase step per segment at the board last computed, rad
+    FArray1<float> BOARD_PHASE_SHIFT;      // (component): phase at the centre of the board's first segment, rad
+    FArray1<float> SPECTRAL_ORIG;          // the wanted spectrum as the first board found it
+    // The side-wall mode series: column c the c-th used mode (T1) and the same a quarter period
+    // later (T2), in the time domain; made by SIDEWALL_PREPARATIONS.
+    FArray2<float> T1;
+    FArray2<float> T2;
+    std::int32_t used_modes = 0;
+    bool modes_missing_reported = false;   // the stand-in of the side-wall modes has said so
+};
+
 // The steering records being built: XSTEER's work arrays and the image of the whole file.
 struct SteeringImage {
     std::int32_t total_segments = 0;       // NS: positions of a record
@@ -56,9 +71,13 @@ struct SteeringImage {
     FArray1<std::int16_t> SEGMENTS_ARRAY_I2;
     FArray2<std::int16_t> IN_MEMORY;       // (position, record)
     FArray1<float> ETA;                    // the compensation series
-    bool fade_on = false;
+    bool fade_on = false;                  // a valid FADE-TIME: every record has its fade factor
+    std::int32_t fade_samples = 0;         // records of the fade in, and of the fade out
+    float fade_time = 0.0f;                // s, whole time steps
+    float fade_coefficient = 0.0f;         // 1/s
     FArray1<float> FADE_FACTOR;            // per record
     std::vector<unsigned char> record_bytes;   // one record as it stands in the file
+    SegmentArrays segments;                // the work arrays of the per-segment path
 };
 
 // The board being computed.
@@ -106,7 +125,17 @@ void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position);
 // The perpendicular path of board PASS.board: one series for the whole board.
 void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
 
-// The per-segment path of board PASS.board: one series per segment.
+// The per-segment path of board PASS.board: one series per working segment, with the segment's
+// phase along the board, the wave that a corner reflects onto it, or the side-wall modes, and its
+// k factor.
 void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);
+
+// The side-wall modes at segment S of board PASS.board (side-wall results in use), once
+// SIDEWALL_PREPARATIONS (generation/sidewall_modes.hpp) has made IMAGE.segments.T1 and T2 with
+// IMAGE.segments.used_modes columns: the signal array of the wave type receives the segment's
+// series, column 2 the sum over the used modes of cos(psi) T1 + sin(psi) T2 at the mode's phase psi
+// at the segment (in the frequency domain for spectra, in the time domain for components), column
+// 1 zero.
+void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t s);
 
 }  // namespace ruvo

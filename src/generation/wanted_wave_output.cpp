@@ -1,26 +1,141 @@
 #include "generation/wanted_wave_output.hpp"
 
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
-#include "Ruvogen/report.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/output_files.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "directions/records.hpp"
+#include "driver/constants.hpp"
+#include "driver/constants_markers.hpp"
+#include "driver/records.hpp"
 #include "generation/generation.hpp"
+#include "generation/records.hpp"
+#include "numerics/fourier.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo {
+namespace {
 
-// To be completed: the dump listing. Until then a DUMP-FILE directive is not used, and the report
-// says so.
-void DUMP_SPECTRUM(const FArray2<float>&, const FArray2<float>&) {
-    if (find_directive(UNIT_DATA.command_unit, "DUMP-FILE")) report_line("COMPUTE: the dump file is not built yet.");
+constexpr int WAVE_INFO_WIDTH = 13;      // each number of a wave line, F13.7
+constexpr int WAVE_INFO_DECIMALS = 7;
+constexpr int SERIES_VALUE_BYTES = 4;    // a value of a BINARY wave series
+
+void write_line(std::int32_t unit, std::string_view line) {
+    if (UNITS().write_record(unit, line) != 0) OUTPUT_WRITE_FAILED(unit);
 }
 
-// To be completed: the wave block of the side-wall information file.
-void WAVE_INFO_OPEN() { report_line("COMPUTE: the wave block of the side-wall information file is not built yet."); }
-void WAVE_INFO_COMPONENT(float, float, float, float) {}
-void WAVE_INFO_CLOSE() {}
+[[noreturn]] void cannot_make(std::string_view what, const std::string& name, int error) {
+    FATAL_MESSAGE({" ", what, "   " + name, "   " + OPEN_FAILURE_REASON(error), " "});
+}
 
-// To be completed: the wave series file.
-void WRITE_WAVE_SERIES(FArray2<float>&, FArray2<float>&, std::int32_t) {
-    report_line("COMPUTE: the wave series file is not built yet.");
+}  // namespace
+
+void DUMP_SPECTRUM(const FArray2<float>& SPECTRAL_SIGNAL, const FArray2<float>& ANGLES_TO_USE) {
+    ComputeData& d = COMPUTE_DATA;
+    d.dump_on = false;
+    if (!find_directive(UNIT_DATA.command_unit, "DUMP-FILE")) return;
+    ReaderData& r = READER_DATA;
+    PARAM(r.line.view(), r.line_length, 2, r.parameter.span(), r.parameter_length, ",");
+    if (r.parameter_length <= 0) return;
+
+    d.dump_unit = FREEFILE(FIRST_FREE_UNIT);
+    OpenSpec how;
+    how.action = UnitAction::Write;
+    const std::string name(r.parameter.sub(1, r.parameter_length));
+    // A dump of an earlier run under this name is replaced.
+    if (const int error = OPEN_OUTPUT_FILE(d.dump_unit, name, how, OldFile::REPLACE_OLD); error != 0)
+        cannot_make("The dump file cannot be made:", name, error);
+    d.dump_on = true;
+
+    const GridData& g = GRID_DATA;
+    const bool shortcrested = WAVETYPE_DATA.type_word.sub(1, 12) == "SHORTCRESTED";
+    const float* x = SPECTRAL_SIGNAL.column(1);
+    for (std::int32_t k = 1; k <= g.N_IN_SPECTRUM; ++k) {
+        const float re = x[2 * k - 2];
+        const float im = x[2 * k - 1];
+        std::string line = fmt_free(k) + fmt_free(static_cast<float>(k - 1) * g.df) + fmt_free(std::sqrt(re * re + im * im));
+        if (shortcrested) {
+            const std::int32_t row = k - g.first_component + 1;
+            const bool drawn = k >= g.first_component && k <= g.last_component && row <= ANGLES_TO_USE.rows();
+            line += fmt_free(drawn ? ANGLES_TO_USE(row, 1) : NOT_SET);
+        }
+        write_line(d.dump_unit, line);
+    }
+}
+
+void WAVE_INFO_OPEN() { write_line(SIDEWALL_DATA.wave_info_unit, "WAVE-INFO"); }
+
+void WAVE_INFO_COMPONENT(float frequency, float amplitude, float phase, float direction) {
+    if (!(std::fabs(direction) < MARKER_MAGNITUDE)) return;
+    std::string line;
+    for (float v : {frequency, amplitude, phase, direction}) {
+        if (!line.empty()) line += ",";
+        line += fmt_F(v, WAVE_INFO_WIDTH, WAVE_INFO_DECIMALS);
+    }
+    write_line(SIDEWALL_DATA.wave_info_unit, line);
+}
+
+void WAVE_INFO_CLOSE() { write_line(SIDEWALL_DATA.wave_info_unit, "END:WAVE-INFO"); }
+
+void STORE_ONE_SERIES(std::int32_t unit, const float* series, std::int32_t n, std::string_view storage, bool& first) {
+    const std::string_view kind = storage.substr(0, storage.find_last_not_of(' ') + 1);
+    if (kind == "ASCII") {
+        for (std::int32_t i = 0; i < n; ++i) write_line(unit, fmt_free(series[i]));
+    } else if (kind == "BINARY") {
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &series[i], sizeof bits);
+            unsigned char bytes[SERIES_VALUE_BYTES];
+            for (int b = 0; b < SERIES_VALUE_BYTES; ++b) bytes[b] = static_cast<unsigned char>(bits >> (8 * b));
+            if (UNITS().write_direct(unit, i + 1, bytes) != 0) OUTPUT_WRITE_FAILED(unit);
+        }
+        first = false;
+    }
+}
+
+void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM) {
+    DirectiveData& directive = DIRECTIVE_DATA;
+    const std::string_view storage = directive.storage_kind.view();
+    OpenSpec how;
+    how.action = UnitAction::Write;
+    if (directive.storage_kind.sub(1, 6) == "BINARY") {
+        how.access = UnitAccess::Direct;
+        how.record_length = SERIES_VALUE_BYTES;
+    } else if (directive.storage_kind.sub(1, 5) != "ASCII") {
+        return;
+    }
+    directive.data_unit = FREEFILE(FIRST_FREE_UNIT);
+    const std::string name = directive.data_file.str();
+    if (const int error = OPEN_OUTPUT_FILE(directive.data_unit, name, how); error != 0)
+        cannot_make("The wave series file cannot be made:", name, error);
+
+    bool first = true;
+    if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
+        ComponentData& c = COMPONENT_DATA;
+        if (directive.signal_kind.sub(1, 11) == "WAVE-WANTED")
+            for (std::int32_t j = 1; j <= c.component_count; ++j) c.frequency_used(j) = 1.0f / c.period_used(j);
+        for (std::int32_t i = 1; i <= c.sample_count; ++i) {
+            const float t = static_cast<float>(i - 1) * GRID_DATA.dt;
+            float eta = 0.0f;
+            for (std::int32_t j = 1; j <= c.component_count; ++j)
+                eta += 0.5f * c.height(j) *
+                       std::cos(CONSTANTS.two_pi * c.frequency_used(j) * t + CONSTANTS.deg_to_rad * c.phase(j));
+            SINE_SIGNAL(i, 1) = eta;
+        }
+        STORE_ONE_SERIES(directive.data_unit, SINE_SIGNAL.column(1), c.sample_count, storage, first);
+        return;
+    }
+    const std::int32_t n = GRID_DATA.N_IN_SPECTRUM;
+    if (directive.signal_kind.sub(1, 16) == "WAVE-TO-GENERATE")
+        FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "COMPUTE");
+    STORE_ONE_SERIES(directive.data_unit, SPECTRAL_SIGNAL.column(1), 2 * n, storage, first);
 }
 
 }  // namespace ruvo

@@ -97,12 +97,7 @@ protected:
     void SetUp() override {
         ReportRun::SetUp();
         CONSTA();
-        dir_.write("CMD.KDF", "");
-        OpenSpec how;
-        how.name = dir_.file("CMD.KDF");
-        how.status = UnitStatus::Old;
-        how.action = UnitAction::Read;
-        ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
+        command("");
         UNIT_DATA.command_unit = COMMAND_UNIT;
         DIRECTIVE_DATA.depth = 1.0f;
         DIRECTIVE_DATA.signal_kind = "GENERATION";
@@ -115,6 +110,19 @@ protected:
         SIDEWALL_DATA.method = "NONE";
         SIDEWALL_DATA.method_length = 4;
     }
+
+    // The input file NAME of the run's directory holds TEXT and is open for reading on UNIT.
+    void input_file(std::int32_t unit, std::string_view name, std::string_view text) {
+        UNITS().close(unit);
+        dir_.write(name, text);
+        OpenSpec how;
+        how.name = dir_.file(name);
+        how.status = UnitStatus::Old;
+        how.action = UnitAction::Read;
+        ASSERT_EQ(UNITS().open(unit, how), 0);
+    }
+    // The command file of the run becomes TEXT.
+    void command(std::string_view text) { input_file(COMMAND_UNIT, "CMD.KDF", text); }
 
     // Components of the given frequencies (multiples of the base frequency of SAMPLES samples),
     // heights (m) and phases (degrees), generated in MODE ("CYCLIC" or "DURATION" with RECORDS).

@@ -315,24 +315,6 @@ TEST_F(Synthesis, AnOldDescriptorIsReplaced) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("NEXT.DAT")));
 }
 
-// What this version does not compute: a board that is not perpendicular-only stays at rest, and
-// an active reflection compensation is left out (the movement is that of an uncompensated board);
-// the report says both.
-TEST_F(Synthesis, PartsNotBuiltAreSaidInTheReport) {
-    set_board(1, BoardSpec{});
-    BoardSpec oblique;
-    set_board(2, oblique);
-    BOARD_DATA.perpendicular_only(2) = false;
-    const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
-    components(waves);
-    compute_and_commit();
-    const auto all = records();
-    for (const auto& record : all) EXPECT_EQ(record[1], 0);
-    expect_positions(all, 0, [&](double t) { return stroke(waves, t, piston_transfer); });
-    EXPECT_TRUE(report_has_line("XSTEER: the per-segment path is not built yet: board SECOND stays at rest."))
-        << report();
-}
-
 // With a point of generation 3 m in front of the board the spectrum is moved there once, by the
 // distance of the first generating board: the board makes what it would make for the wanted waves
 // propagated back from that point by linear theory (small waves: the move takes the wave number of

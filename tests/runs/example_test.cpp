@@ -25,7 +25,7 @@ TEST(Example, RunsToItsNormalEnd) {
                                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
     }
     setup.entry = [] { TALVIREN(); };
-    setup.output_files = {"EXAMPLE.DAT", "EXAMPLE.SEQ"};
+    setup.output_files = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"};
     const RunResult result = run_talviren(setup);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     EXPECT_EQ(result.stop_text, "normal end");
@@ -39,7 +39,17 @@ TEST(Example, RunsToItsNormalEnd) {
     const auto value = [&seq](const std::string& key) { return std::stod(seq.substr(seq.find(key) + key.size())); };
     const auto records = static_cast<std::size_t>(std::lround(value("HIGH=") / value("STEP=")) + 1);
     EXPECT_EQ(records, 15000u) << seq;
-    EXPECT_EQ(result.files.at("EXAMPLE.DAT").size(), static_cast<std::size_t>(value("RECL,")) * records);
+    const std::string& data = result.files.at("EXAMPLE.DAT");
+    EXPECT_EQ(data.size(), static_cast<std::size_t>(value("RECL,")) * records);
+    // The fade: the flap starts and ends at rest.
+    EXPECT_EQ(data.substr(0, 40), std::string(40, '\0'));
+
+    // The controller files: 20 blades, the 15000 samples played cyclically at 25 Hz.
+    ASSERT_EQ(result.files.count("EXAMPLE.STA"), 1u);
+    EXPECT_EQ(result.files.at("EXAMPLE.STA"),
+              "FREQUENCY, 25.000000\nBLADES, 20\nSTART,WAIT\nTIME-SAMPLES,  15000\nCYCLIC\nCLOCK,1000,INTERN\n");
+    ASSERT_EQ(result.files.count("EXAMPLE.IFG"), 1u);
+    EXPECT_EQ(result.files.at("EXAMPLE.IFG").substr(0, 35), "FACILITY-FILE,BASIN.POS\nSETPOINT-RE");
 }
 
 }  // namespace

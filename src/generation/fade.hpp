@@ -1,0 +1,21 @@
+#pragma once
+// The fade in and out of the FADE-TIME directive: the set-points of the first and the last seconds
+// of the steering data are multiplied by a factor that rises from 0 to 1 as tanh(c t)^2 and falls
+// back the same way, so that every board starts from rest and comes back to it.
+#include <cstdint>
+
+#include "generation/steering_synthesis.hpp"
+
+namespace ruvo {
+
+// Limits of the fade shape: the shape has reached this share of full scale at the end of the fade
+// time, and its coefficient is a multiple of this step (1/s).
+inline constexpr float FADE_FULL_SCALE = 0.995f;
+inline constexpr float FADE_COEFFICIENT_STEP = 0.001f;
+
+// Reads the FADE-TIME directive for the IMAGE.record_count records of the steering data file:
+// with a valid fade time IMAGE.fade_on is set and FADE_FACTOR holds the factor of every record;
+// otherwise the error file receives the notes that say why no fading is done.
+void FADE_IN_AND_OUT(SteeringImage& image, std::int64_t& allocated_bytes);
+
+}  // namespace ruvo
