@@ -34,6 +34,11 @@ constexpr std::int64_t INTEGER_BYTES = 4;
 bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
 bool preparing_side_walls() { return SIDEWALL_DATA.method_word() == "PREPARE"; }
 
+// The column of the board in use in the angle tables (column 1 is the absolute direction): the
+// wave-info file describes the waves as that board makes them; with TWO-BOARDS naming board 2 the
+// other board generates nothing.
+std::int32_t wave_info_column() { return 1 + std::max(SIDEWALL_DATA.selected_board, 1); }
+
 [[noreturn]] void no_generating_board() {
     FATAL_MESSAGE({" ", "Module>>COMPUTE:", "  It was not detected that no board", "  can be used for generation.", " ",
                    "WARN the Administrator.", " "});
@@ -116,7 +121,8 @@ void factor_components(const FactorTables& t, FArray2<float>& BOARD_DIRECTIONS, 
             c.phase(j) = phase;
         }
         if (preparing_side_walls()) {
-            const float direction = j <= component_rows && board_columns >= 2 ? BOARD_DIRECTIONS(j, 2) : 0.0f;
+            const std::int32_t column = wave_info_column();
+            const float direction = j <= component_rows && board_columns >= column ? BOARD_DIRECTIONS(j, column) : 0.0f;
             WAVE_INFO_COMPONENT(f, 0.5f * c.height(j), c.phase(j), direction);
         }
     }
@@ -135,14 +141,14 @@ void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std
     const bool shortcrested = crest.sub(1, 12) == "SHORTCRESTED";
     if (crest.sub(1, 11) == "LONGCRESTED") {
         d.direction_1 = SPREADING_DATA.propagation_angle(1);
-        d.direction_2 = SPREADING_DATA.propagation_angle(2);
+        d.direction_2 = SPREADING_DATA.propagation_angle(wave_info_column());
     }
     for (std::int32_t k = g.first_component; k <= g.last_component; ++k) {
         const float f = static_cast<float>(k - 1) * g.df;
         const std::int32_t r = k - g.first_component + 1;
         if (shortcrested && r <= angle_rows) {
             d.direction_1 = ANGLES_TO_USE(r, 1);
-            d.direction_2 = angle_columns >= 2 ? ANGLES_TO_USE(r, 2) : NOT_SET;
+            d.direction_2 = angle_columns >= wave_info_column() ? ANGLES_TO_USE(r, wave_info_column()) : NOT_SET;
         }
         float& re = x[2 * k - 2];
         float& im = x[2 * k - 1];

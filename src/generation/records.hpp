@@ -29,7 +29,7 @@ inline RunRecord<GenerationState> GENERATION_STATE;
 // What the computation driver keeps for the run.
 struct ComputeData {
     float direction_1 = 0.0f;                         // absolute direction of the current component, degrees
-    float direction_2 = 0.0f;                         // its direction at board 1, degrees
+    float direction_2 = 0.0f;                         // its direction at the side-wall board in use, degrees
     std::int32_t dump_unit = 0;                       // the dump file
     bool dump_on = false;
     OneBased<float, MAX_DPHASE_VALUES> DPHASE{};      // handed to the synthesis; 0 outside side-wall runs

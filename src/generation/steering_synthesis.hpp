@@ -57,7 +57,6 @@ struct SegmentArrays {
     FArray2<float> T1;
     FArray2<float> T2;
     std::int32_t used_modes = 0;
-    bool modes_missing_reported = false;   // the stand-in of the side-wall modes has said so
 };
 
 // The steering records being built: XSTEER's work arrays and the image of the whole file.
@@ -133,9 +132,9 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
 // The side-wall modes at segment S of board PASS.board (side-wall results in use), once
 // SIDEWALL_PREPARATIONS (generation/sidewall_modes.hpp) has made IMAGE.segments.T1 and T2 with
 // IMAGE.segments.used_modes columns: the signal array of the wave type receives the segment's
-// series, column 2 the sum over the used modes of cos(psi) T1 + sin(psi) T2 at the mode's phase psi
-// at the segment (in the frequency domain for spectra, in the time domain for components), column
-// 1 zero.
+// series, column 2 the sum over the used modes of cos(psi) T1 + sin(psi) T2 at the mode's phase
+// psi = (S - 1) DPHASE at the segment, S counted on the board alone (in the frequency domain for
+// spectra, in the time domain for components), column 1 zero.
 void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t s);
 
 }  // namespace ruvo
