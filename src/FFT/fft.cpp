@@ -140,6 +140,19 @@ bool FFT_FACTORS(std::int64_t n, FftFactors& fl) {
     return true;
 }
 
+void COUNT_TRANSFORMS(int n, std::uint64_t times) {
+    auto& made = FFT_PLAN_DATA.made;
+    TransformCount* entry = &made.back();
+    for (TransformCount& c : made) {
+        if (c.n == n || c.n == 0) {
+            entry = &c;
+            break;
+        }
+    }
+    if (entry->n == 0) entry->n = n;
+    entry->count += times;
+}
+
 int ISTKGT(int count, int type) {
     WorkStackData& stack = WORK_STACK_DATA;
     const int item = (type >= 1 && type <= 5) ? stack.word(5 + type) : 1;
@@ -199,6 +212,7 @@ void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) 
     float* scratch = FFT_PLAN_DATA.scratch.data();
     const std::ptrdiff_t nseg = std::llabs(static_cast<long long>(segments));
     const std::ptrdiff_t nspn = std::llabs(static_cast<long long>(spacing));
+    COUNT_TRANSFORMS(static_cast<int>(n), static_cast<std::uint64_t>(nseg * nspn));
 
     if (step == 2 && im == re + 1 && nspn == 1) {
         // Interleaved values, one contiguous transform per segment: straight on the caller's array.
@@ -258,6 +272,7 @@ void REALS(float* re, float* im, int n_arg, int sense) {
 }
 
 void REAL_FORWARD(float* x, int n, float scale) {
+    COUNT_TRANSFORMS(n, 1);
     float* result = x;
     if (admit_transform(1, n, 1, -2)) {
         const FftPlan& plan = fft_kernel::complex_plan(n);
@@ -268,6 +283,7 @@ void REAL_FORWARD(float* x, int n, float scale) {
 }
 
 void REAL_INVERSE(float* x, int n, float scale) {
+    COUNT_TRANSFORMS(n, 1);
     admit_reals(n, 2);
     const FftPlan& conversion = fft_kernel::real_plan(n);
     if (!admit_transform(1, n, 1, 2)) {

@@ -72,6 +72,15 @@ struct FftPlan {
 // nothing is allocated per call.
 inline constexpr int MAX_FFT_PLANS = 8;
 inline constexpr std::size_t MAX_FFT_PLAN_FLOATS = std::size_t{1} << 26;  // 256 MB
+// The transforms made, counted by complex length n (a real series of 2n samples counts at n): what
+// a run spends at least on its transforms. Lengths beyond the first MAX_COUNTED_LENGTHS are counted
+// with the last one.
+inline constexpr int MAX_COUNTED_LENGTHS = 16;
+struct TransformCount {
+    int n = 0;                                   // 0: entry unused
+    std::uint64_t count = 0;
+    bool operator==(const TransformCount&) const = default;
+};
 struct FftPlanData {
     std::array<FftPlan, MAX_FFT_PLANS> plans;
     std::uint64_t uses = 0;                      // plan look-ups so far: the clock of last_use
@@ -79,10 +88,14 @@ struct FftPlanData {
     bool wide_passes = fft_kernel::wide_form_available();  // same results either way
     std::vector<float> scratch;                  // 2n + 4 floats: the other buffer of the passes
     std::vector<float> line;                     // 2n + 4 floats: one strided line, gathered
+    std::array<TransformCount, MAX_COUNTED_LENGTHS> made{};
     void reset() { *this = FftPlanData{}; }
     bool operator==(const FftPlanData&) const = default;
 };
 inline RunRecord<FftPlanData> FFT_PLAN_DATA;
+
+// Adds TIMES transforms of complex length N to FFT_PLAN_DATA.made.
+void COUNT_TRANSFORMS(int n, std::uint64_t times);
 
 // Transform of N complex values along one dimension of a SEGMENTS x N x SPACING array, in place.
 void FFT(float* re, float* im, int segments, int n, int spacing, int sense);

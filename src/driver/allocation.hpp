@@ -70,6 +70,34 @@ void release_work_array(A& array, std::int64_t bytes, std::int64_t& total, std::
     ALLOCATION(-bytes, total, name, 0, hint);
 }
 
+// Whether ARRAY has the given extents.
+template <class T>
+bool has_extents(const FArray1<T>& array, std::int64_t n) {
+    return array.allocated() && array.extent() == n;
+}
+template <class T>
+bool has_extents(const FArray2<T>& array, std::int64_t rows, std::int64_t columns) {
+    return array.allocated() && array.rows() == rows && array.cols() == columns;
+}
+
+// As allocate_work_array, for an array that a loop takes and gives back (give_back_work_array)
+// again and again: it is reported as every time, but allocated only when it does not have these
+// extents yet. Its values are then those its last use left, not zeros.
+template <class A, class... Extents>
+void take_work_array(A& array, std::int64_t bytes, std::int64_t& total, std::string_view name,
+                     std::string_view hint, Extents... extents) {
+    const bool granted = has_extents(array, extents...) ? within_byte_limit(bytes)
+                                                        : try_allocate(array, bytes, extents...);
+    ALLOCATION(bytes, total, name, granted ? 0 : 1, hint);
+}
+
+// ARRAY reported as released (BYTES less), kept allocated for the next take_work_array.
+template <class A>
+void give_back_work_array(A&, std::int64_t bytes, std::int64_t& total, std::string_view name,
+                          std::string_view hint = " ") {
+    ALLOCATION(-bytes, total, name, 0, hint);
+}
+
 // ---- the allocation sequence of the main sequence -------------------------------------------
 
 // Wave types 1 and 2: BOARD_DIRECTIONS and SINE_SIGNAL.

@@ -16,6 +16,7 @@
 #include "generation/reflection_factors.hpp"
 #include "generation/second_order_setup.hpp"
 #include "numerics/fourier.hpp"
+#include "platform/thread_record.hpp"
 
 namespace ruvo {
 namespace {
@@ -32,15 +33,36 @@ void prefix_word(std::int32_t length, std::string_view word) {
     GENERATION_STATE.progress_prefix.assign_sub(length + 1, PREFIX_LENGTH, " " + std::string(word));
 }
 
-// The complex envelope A of SERIES about the reference frequency: A(i) = (y + i q) e^(i omega t_i),
-// y the series without its mean and Nyquist components and q its quadrature; the result is the
-// mean squared modulus of A. Y is reported and released here; AY stays allocated (and reported)
-// for the caller.
-double envelope(const float* series, std::int32_t n, std::int64_t& allocated_bytes, FArray1<Complex8>& ay) {
+// The turn e^(+i omega t_i) and the carrier e^(-i omega t_i) of the COUNT samples, made at the first
+// correction of the run (the reference frequency and the time step are the run's from then on).
+void make_carriers(std::int64_t count) {
+    CorrectionState& state = CORRECTION_STATE;
+    if (static_cast<std::int64_t>(state.envelope_turn.size()) == count) return;
+    REQUIRE_PROGRAM_THREAD();
+    const double omega = SECOND_ORDER_DATA.omega;
+    const double dt = state.saved_dt;
+    state.envelope_turn.resize(static_cast<std::size_t>(count));
+    state.carrier.resize(static_cast<std::size_t>(count));
+    for (std::int64_t i = 1; i <= count; ++i) {
+        const double t = static_cast<double>(i - 1) * dt;
+        state.envelope_turn[static_cast<std::size_t>(i - 1)] = std::polar(1.0, omega * t);
+        state.carrier[static_cast<std::size_t>(i - 1)] = std::polar(1.0, -omega * static_cast<double>(i - 1) * dt);
+    }
+}
+
+// The series and its quadrature, y and q of SERIES without its mean and Nyquist components, in the
+// time domain in the two columns of Y (taken and reported here; the caller gives it back).
+void quadrature(const float* series, std::int32_t n, std::int64_t& allocated_bytes, CorrectionBuffers& w) {
     const std::int64_t rows = 2 * static_cast<std::int64_t>(n) + 2;
-    FArray2<float> y;
-    allocate_work_array(y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT, rows, std::int64_t{2});
+    FArray2<float>& y = w.Y;
+    take_work_array(y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT, rows, std::int64_t{2});
     CORRECTION_PROGRESS(" Hilbert Transform.");
+    for (std::int32_t c = 1; c <= 2; ++c) {
+        // The mean and Nyquist components stay 0.
+        float* column = y.column(c);
+        column[0] = column[1] = 0.0f;
+        column[rows - 2] = column[rows - 1] = 0.0f;
+    }
     for (std::int32_t k = 2; k <= n; ++k) {
         y(2 * k - 1, 1) = series[2 * k - 2];
         y(2 * k, 1) = series[2 * k - 1];
@@ -50,55 +72,49 @@ double envelope(const float* series, std::int32_t n, std::int64_t& allocated_byt
     const int extent = static_cast<int>(rows);
     FOURIER(y.column(1), extent, n, FREQUENCY_TO_TIME, "y-1", "CORRECTIONS");
     FOURIER(y.column(2), extent, n, FREQUENCY_TO_TIME, "y-2", "CORRECTIONS");
-
-    const std::int64_t samples = 2 * static_cast<std::int64_t>(n);
-    allocate_work_array(ay, COMPLEX_BYTES * samples, allocated_bytes, "Ay", HINT, samples);
-    const double omega = SECOND_ORDER_DATA.omega;
-    const double dt = CORRECTION_STATE.saved_dt;
-    double squares = 0.0;
-    for (std::int64_t i = 1; i <= samples; ++i) {
-        const double t = static_cast<double>(i - 1) * dt;
-        ay(i) = Complex8(y(i, 1), y(i, 2)) * std::polar(1.0, omega * t);
-        squares += std::norm(ay(i));
-    }
-    release_work_array(y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT);
-    REMOVE_VARIABLE("y-1");
-    REMOVE_VARIABLE("y-2");
-    return squares / static_cast<double>(samples);
 }
 
 std::int64_t samples(std::int32_t n) { return 2 * static_cast<std::int64_t>(n); }
 
-// One call's series: SERIES (and ETA with the eta series), the envelope AY and its mean square.
+// The complex envelope of sample I (0-based): A(i) = (y + i q) e^(i omega t_i).
+Complex8 envelope_at(const CorrectionBuffers& w, std::int64_t i) {
+    return Complex8(w.Y.column(1)[i], w.Y.column(2)[i]) * CORRECTION_STATE.envelope_turn[static_cast<std::size_t>(i)];
+}
+
+// One call's series: SERIES (and ETA with the eta series) and the work arrays with the quadrature
+// in Y.
 struct Series {
     float* values;
     std::int32_t n;
     float* eta;                  // nullptr without the eta series
-    FArray1<Complex8> ay;
-    double mean_square;
+    CorrectionBuffers& w;
 };
-
-// e^(-i omega t_i) of sample I.
-Complex8 carrier(std::int64_t i) {
-    return std::polar(1.0, -SECOND_ORDER_DATA.omega * static_cast<double>(i - 1) * CORRECTION_STATE.saved_dt);
-}
 
 // Twice the real part.
 double twice_real(Complex8 z) { return 2.0 * z.real(); }
 
-// Second order off: the series rebuilt from its envelope with the first-order factor (and the eta
-// series with the first-order elevation factor).
+// Second order off: the series rebuilt from its envelope A with the first-order factor (and the eta
+// series with the first-order elevation factor). A is made sample by sample as it is used; "Ay" is
+// reported as taken and given back all the same.
 void first_order_path(Series& s, std::int64_t& allocated_bytes) {
+    const std::int64_t count = samples(s.n);
+    const std::int64_t rows = count + 2;
+    take_work_array(s.w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT, count);
+    // Y stays as it is until the next correction: it is read here after it has been given back.
+    give_back_work_array(s.w.Y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT);
+    REMOVE_VARIABLE("y-1");
+    REMOVE_VARIABLE("y-2");
     CORRECTION_PROGRESS(" Compute first order signal.");
     const std::int32_t b = GENERATION_STATE.current_board;
     const Complex8 f1 = SECOND_ORDER_DATA.first_order_factor(b);
     const Complex8 e1 = SECOND_ORDER_DATA.eta11(b);
-    for (std::int64_t i = 1; i <= samples(s.n); ++i) {
-        const Complex8 wave = s.ay(i) * carrier(i);
-        s.values[i - 1] = static_cast<float>(twice_real(f1 * wave));
-        if (s.eta != nullptr) s.eta[i - 1] = static_cast<float>(twice_real(e1 * wave));
+    const Complex8* carrier = CORRECTION_STATE.carrier.data();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const Complex8 wave = envelope_at(s.w, i) * carrier[i];
+        s.values[i] = static_cast<float>(twice_real(f1 * wave));
+        if (s.eta != nullptr) s.eta[i] = static_cast<float>(twice_real(e1 * wave));
     }
-    release_work_array(s.ay, COMPLEX_BYTES * samples(s.n), allocated_bytes, "Ay", HINT);
+    give_back_work_array(s.w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT);
 }
 
 // Components 1 .. N of the second-order series ARRAYS (time series of 2N samples) outside the band
@@ -123,70 +139,109 @@ void band_limit(const std::vector<std::pair<FArray1<float>*, std::string_view>>&
 // first-harmonic terms (and the eta series with its second-order elevation terms).
 void second_order_path(Series& s, std::int64_t& allocated_bytes) {
     const SecondOrderData& so = SECOND_ORDER_DATA;
+    CorrectionBuffers& w = s.w;
     const std::int32_t b = GENERATION_STATE.current_board;
     const std::int64_t count = samples(s.n);
     const std::int64_t rows = count + 2;
     const bool with_eta = s.eta != nullptr;
-    FArray1<float> teta10, teta22, eta20;
-    FArray1<Complex8> teta11, dadt, dt11dt;
-    allocate_work_array(teta10, REAL_BYTES * rows, allocated_bytes, "ALLOC_TETA10", HINT, rows);
-    allocate_work_array(teta22, REAL_BYTES * rows, allocated_bytes, "TETA22", HINT, rows);
+
+    // The envelope and its mean squared modulus.
+    take_work_array(w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT, count);
+    double squares = 0.0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        w.Ay.data()[i] = envelope_at(w, i);
+        squares += std::norm(w.Ay.data()[i]);
+    }
+    const double m = squares / static_cast<double>(count);
+    give_back_work_array(w.Y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT);
+    REMOVE_VARIABLE("y-1");
+    REMOVE_VARIABLE("y-2");
+
+    FArray1<float>& teta10 = w.teta10;
+    FArray1<float>& teta22 = w.teta22;
+    FArray1<float>& eta20 = w.eta20;
+    take_work_array(teta10, REAL_BYTES * rows, allocated_bytes, "ALLOC_TETA10", HINT, rows);
+    take_work_array(teta22, REAL_BYTES * rows, allocated_bytes, "TETA22", HINT, rows);
     if (with_eta) {
-        allocate_work_array(teta11, COMPLEX_BYTES * count, allocated_bytes, "Alloc_teta11", HINT, count);
-        allocate_work_array(eta20, REAL_BYTES * rows, allocated_bytes, "eta20", HINT, rows);
+        take_work_array(w.teta11, COMPLEX_BYTES * count, allocated_bytes, "Alloc_teta11", HINT, count);
+        take_work_array(eta20, REAL_BYTES * rows, allocated_bytes, "eta20", HINT, rows);
     }
     CORRECTION_PROGRESS(" Compute second order signal.");
 
     const double dt = CORRECTION_STATE.saved_dt;
-    const double m = s.mean_square;
     const Complex8 f1 = so.first_order_factor(b);
-    std::vector<double> d(static_cast<std::size_t>(count));
-    for (std::int64_t i = 1; i <= count; ++i) d[static_cast<std::size_t>(i - 1)] = std::norm(s.ay(i)) - m;
-    std::vector<double> integral(static_cast<std::size_t>(count));
-    LEAPFROG_INTEGRAL(d.data(), count, dt, integral.data());
-    for (std::int64_t i = 1; i <= count; ++i) {
-        const double di = d[static_cast<std::size_t>(i - 1)];
-        const Complex8 wave = s.ay(i) * carrier(i);
-        teta10(i) = static_cast<float>(integral[static_cast<std::size_t>(i - 1)] * so.subharmonic_factor(b));
-        teta22(i) = static_cast<float>(twice_real(so.fac22_total(b) * wave * wave));
-        if (!with_eta) continue;
-        teta11(i) = f1 * s.ay(i);
-        eta20(i) = static_cast<float>(so.subharmonic_a * di - so.subharmonic_b * m - so.subharmonic_c * (di + m));
+    const Complex8 f22 = so.fac22_total(b);
+    const double subharmonic = so.subharmonic_factor(b);
+    const Complex8* ay = w.Ay.data();
+    const Complex8* carrier = CORRECTION_STATE.carrier.data();
+    const auto size = static_cast<std::size_t>(count);
+    w.d.resize(size);
+    w.integral.resize(size);
+    double* d = w.d.data();
+    double* integral = w.integral.data();
+    for (std::size_t i = 0; i < size; ++i) d[i] = std::norm(ay[i]) - m;
+    LEAPFROG_INTEGRAL(d, count, dt, integral);
+    float* t10 = teta10.data();
+    float* t22 = teta22.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        const Complex8 wave = ay[i] * carrier[i];
+        t10[i] = static_cast<float>(integral[i] * subharmonic);
+        t22[i] = static_cast<float>(twice_real(f22 * wave * wave));
     }
-    if (with_eta) band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}, {&eta20, "eta20"}}, s.n);
-    else band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}}, s.n);
+    if (with_eta) {
+        Complex8* t11 = w.teta11.data();
+        float* e20 = eta20.data();
+        for (std::size_t i = 0; i < size; ++i) {
+            t11[i] = f1 * ay[i];
+            e20[i] = static_cast<float>(so.subharmonic_a * d[i] - so.subharmonic_b * m - so.subharmonic_c * (d[i] + m));
+        }
+        band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}, {&eta20, "eta20"}}, s.n);
+    } else {
+        band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}}, s.n);
+    }
 
     if (with_eta) {
-        allocate_work_array(dadt, COMPLEX_BYTES * count, allocated_bytes, "dAdt", HINT, count);
-        allocate_work_array(dt11dt, COMPLEX_BYTES * count, allocated_bytes, "dt11dt", HINT, count);
-        TIME_DERIVATIVE(s.ay.data(), count, dt, dadt.data());
-        TIME_DERIVATIVE(teta11.data(), count, dt, dt11dt.data());
+        take_work_array(w.dadt, COMPLEX_BYTES * count, allocated_bytes, "dAdt", HINT, count);
+        take_work_array(w.dt11dt, COMPLEX_BYTES * count, allocated_bytes, "dt11dt", HINT, count);
+        TIME_DERIVATIVE(ay, count, dt, w.dadt.data());
+        TIME_DERIVATIVE(w.teta11.data(), count, dt, w.dt11dt.data());
     }
 
     const Complex8 f21 = so.fac21_total(b);
-    for (std::int64_t i = 1; i <= count; ++i) {
-        const double th10 = teta10(i);
-        const Complex8 a = s.ay(i);
-        const Complex8 e = carrier(i);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double th10 = t10[i];
+        const Complex8 a = ay[i];
+        const Complex8 e = carrier[i];
         const Complex8 p = f1 * a;
-        s.values[i - 1] =
-            static_cast<float>(th10 + static_cast<double>(teta22(i)) + twice_real(p * e) + twice_real(f21 * th10 * p * e));
-        if (!with_eta) continue;
-        const Complex8 da = dadt(i);
-        const Complex8 correction = so.b21t21(b) * f21 * th10 * p + th10 * so.b21mm(b) * a + so.b21mt(b) * da;
-        const Complex8 w = 0.5 * so.a21(b) * dt11dt(i) + 0.5 * correction + so.zeta21(b) * da + so.eta11(b) * a;
-        s.eta[i - 1] = static_cast<float>(static_cast<double>(eta20(i)) + twice_real(so.zeta22(b) * a * a * e * e) +
-                                          twice_real(w * e) + twice_real(f1 * so.dz11dx0(b) * a * a * e * e));
+        s.values[i] = static_cast<float>(th10 + static_cast<double>(t22[i]) + twice_real(p * e) + twice_real(f21 * th10 * p * e));
+    }
+    if (with_eta) {
+        const Complex8* dadt = w.dadt.data();
+        const Complex8* dt11dt = w.dt11dt.data();
+        const float* e20 = eta20.data();
+        const Complex8 b21t21 = so.b21t21(b), b21mm = so.b21mm(b), b21mt = so.b21mt(b), a21 = so.a21(b);
+        const Complex8 zeta21 = so.zeta21(b), eta11 = so.eta11(b), zeta22 = so.zeta22(b), dz11dx0 = so.dz11dx0(b);
+        for (std::size_t i = 0; i < size; ++i) {
+            const double th10 = t10[i];
+            const Complex8 a = ay[i];
+            const Complex8 e = carrier[i];
+            const Complex8 p = f1 * a;
+            const Complex8 da = dadt[i];
+            const Complex8 correction = b21t21 * f21 * th10 * p + th10 * b21mm * a + b21mt * da;
+            const Complex8 wv = 0.5 * a21 * dt11dt[i] + 0.5 * correction + zeta21 * da + eta11 * a;
+            s.eta[i] = static_cast<float>(static_cast<double>(e20[i]) + twice_real(zeta22 * a * a * e * e) +
+                                          twice_real(wv * e) + twice_real(f1 * dz11dx0 * a * a * e * e));
+        }
     }
 
-    release_work_array(s.ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT);
-    release_work_array(teta10, REAL_BYTES * rows, allocated_bytes, "ALLOC_TETA10", HINT);
-    release_work_array(teta22, REAL_BYTES * rows, allocated_bytes, "TETA22", HINT);
+    give_back_work_array(w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT);
+    give_back_work_array(teta10, REAL_BYTES * rows, allocated_bytes, "ALLOC_TETA10", HINT);
+    give_back_work_array(teta22, REAL_BYTES * rows, allocated_bytes, "TETA22", HINT);
     if (!with_eta) return;
-    release_work_array(eta20, REAL_BYTES * rows, allocated_bytes, "eta20", HINT);
-    release_work_array(teta11, COMPLEX_BYTES * count, allocated_bytes, "Alloc_teta11", HINT);
-    release_work_array(dadt, COMPLEX_BYTES * count, allocated_bytes, "dAdt", HINT);
-    release_work_array(dt11dt, COMPLEX_BYTES * count, allocated_bytes, "dt11dt", HINT);
+    give_back_work_array(eta20, REAL_BYTES * rows, allocated_bytes, "eta20", HINT);
+    give_back_work_array(w.teta11, COMPLEX_BYTES * count, allocated_bytes, "Alloc_teta11", HINT);
+    give_back_work_array(w.dadt, COMPLEX_BYTES * count, allocated_bytes, "dAdt", HINT);
+    give_back_work_array(w.dt11dt, COMPLEX_BYTES * count, allocated_bytes, "dt11dt", HINT);
 }
 
 }  // namespace
@@ -240,8 +295,10 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
         if (!CORRECTION_STATE.reflection_board_ready(b)) REFLECTION_BOARD_SETUP(b);
     }
 
-    Series series{SERIES, n, with_eta ? ETA.data() : nullptr, {}, 0.0};
-    series.mean_square = envelope(SERIES, n, allocated_bytes, series.ay);
+    CorrectionBuffers& buffers = THREAD_RECORD(CORRECTION_BUFFERS);
+    Series series{SERIES, n, with_eta ? ETA.data() : nullptr, buffers};
+    quadrature(SERIES, n, allocated_bytes, buffers);
+    make_carriers(samples(n));
     if (DIRECTIVE_DATA.second_order) second_order_path(series, allocated_bytes);
     else first_order_path(series, allocated_bytes);
     SET_VARIABLE(variable_name, "TI", "CORRECTIONS");

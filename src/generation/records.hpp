@@ -2,9 +2,11 @@
 // Records of the signal generation and steering output.
 #include <complex>
 #include <cstdint>
+#include <vector>
 
 #include "driver/records.hpp"
 #include "facility/records.hpp"
+#include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/one_based.hpp"
 #include "platform/run_record.hpp"
@@ -70,6 +72,19 @@ inline constexpr std::int32_t TRANSFER_FLAP = 1;         // hinged at or above t
 inline constexpr std::int32_t TRANSFER_COLUMN_FLAP = 2;  // hinged below the bottom: the whole column moves
 
 inline RunRecord<TransferData> TRANSFER_DATA;
+
+// The servo response of each board at i omega_k of the components k = 2 .. n of the run's series
+// (omega_k = 2 pi (k - 1) df), worked out at the board's first transfer chain instead of for every
+// series.
+struct ServoResponseData {
+    PerBoard<std::int32_t> components{};               // n of the table; 0: not made
+    PerBoard<float> df{};                              // the frequency step it was made with
+    PerBoard<std::vector<std::complex<float>>> response{};   // element k - 2 for component k
+    void reset() { *this = ServoResponseData{}; }
+    bool operator==(const ServoResponseData&) const = default;
+};
+
+inline RunRecord<ServoResponseData> SERVO_RESPONSE_DATA;
 
 // The wave-maker solution at the reference frequency: the progressive wave and the evanescent
 // modes (once per run), and per board its geometry, first-order ratios and, with second order,
@@ -170,11 +185,31 @@ struct CorrectionState {
     double saved_dt = 0.0;                     // s, the time step of the general set-up
     std::int32_t reference_index = 0;          // the spectral component at the reference frequency
     double cosh_kh = 0.0;                      // of the last board set-up
+    // e^(+i omega t_i) and e^(-i omega t_i), t_i = (i - 1) dt, for the samples of the run's series:
+    // the turn that makes the envelope and the carrier of the rebuilt series, worked out at the
+    // first correction of the run instead of for every sample of every series.
+    std::vector<Complex8> envelope_turn;
+    std::vector<Complex8> carrier;
     void reset() { *this = CorrectionState{}; }
     bool operator==(const CorrectionState&) const = default;
 };
 
 inline RunRecord<CorrectionState> CORRECTION_STATE;
+
+// The work arrays of the correction of one series, kept from one correction to the next, so that
+// a run allocates them once; every correction still reports them to ALLOCATION as it takes them
+// and gives them back. Released when the steering synthesis ends.
+struct CorrectionBuffers {
+    FArray2<float> Y;                          // the series and its quadrature
+    FArray1<Complex8> Ay;                      // the complex envelope
+    FArray1<float> teta10, teta22, eta20;      // the second-order series
+    FArray1<Complex8> teta11, dadt, dt11dt;
+    std::vector<double> d, integral;           // the squared envelope less its mean, and its integral
+    void reset() { *this = CorrectionBuffers{}; }
+    bool operator==(const CorrectionBuffers&) const = default;
+};
+
+inline RunRecord<CorrectionBuffers> CORRECTION_BUFFERS;
 
 // What the reflection-compensation filter keeps between its calls: the gain constant C0 of each
 // board, worked out at the board's first filtered call.

@@ -99,10 +99,12 @@ void make_arrays(SynthesisArguments& a, SteeringImage& image) {
 void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
     const float width = BOARD_DATA.segment_width(b);
     const bool tied = b == 2 && BOARD_DATA.generates(1);
+    w.angle.resize(static_cast<std::size_t>(a.nc));
     for (std::int32_t j = 1; j <= a.nc; ++j) {
         w.PHASE_SHIFT(j) = 0.0f;
         w.BOARD_PHASE_SHIFT(j) = 0.0f;
         const float theta = ANGLE_AT_BOARD(a, j, b);
+        w.angle[static_cast<std::size_t>(j - 1)] = theta;
         if (marked(theta)) continue;
         float f = 0.0f;
         float amplitude = 0.0f;
@@ -124,6 +126,26 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
         float theta_1 = 0.0f, theta_2 = 0.0f;
         tie_angles(a, j, theta_1, theta_2);
         w.BOARD_PHASE_SHIFT(j) = static_cast<float>(k * board_tie_path(ANGLE_AT_BOARD(a, j, 1), theta_1, theta_2));
+    }
+}
+
+// The modulus and phase of every saved spectral coefficient and its stroke factor at board B: the
+// same for every segment of the board.
+void spectral_components(SynthesisArguments& a, SegmentArrays& w, const BoardPass& pass) {
+    const auto nc = static_cast<std::size_t>(a.nc);
+    w.modulus.assign(nc, 0.0f);
+    w.phase.assign(nc, 0.0f);
+    w.stroke.assign(nc, 0.0f);
+    for (std::int32_t j = 1; j <= a.nc; ++j) {
+        const auto at = static_cast<std::size_t>(j - 1);
+        const float theta = w.angle[at];
+        if (marked(theta)) continue;
+        const std::int32_t i = spectral_index(j);
+        const float re = w.SPECTRAL_ORIG(2 * i - 1);
+        const float im = w.SPECTRAL_ORIG(2 * i);
+        w.modulus[at] = std::sqrt(re * re + im * im);
+        w.phase[at] = std::atan2(im, re);
+        w.stroke[at] = std::cos(theta * CONSTANTS.deg_to_rad) * a.USE_BIESEL(j, pass.board) / pass.biesel_reference;
     }
 }
 
@@ -204,20 +226,17 @@ void component_series(SynthesisArguments& a, const SegmentArrays& w, const Board
 
 // Spectra (wave types 3 to 7): column 2 the segment's relative stroke spectrum, column 1 the wanted
 // spectrum (turned to the segment's phase for a compensated segment).
-void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const BoardPass& pass, const SegmentGeometry& g,
-                     bool compensated) {
-    const std::int32_t b = pass.board;
+void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const SegmentGeometry& g, bool compensated) {
     FArray2<float>& x = a.SPECTRAL_SIGNAL;
     std::copy_n(w.SPECTRAL_ORIG.data(), a.NDIM, x.column(1));
     std::fill_n(x.column(2), a.NDIM, 0.0f);
     for (std::int32_t j = 1; j <= a.nc; ++j) {
-        const float theta = ANGLE_AT_BOARD(a, j, b);
+        const auto at = static_cast<std::size_t>(j - 1);
+        const float theta = w.angle[at];
         if (marked(theta)) continue;
         const std::int32_t i = spectral_index(j);
-        const float re = x(2 * i - 1, 1);
-        const float im = x(2 * i, 1);
-        const float m = std::sqrt(re * re + im * im);
-        const float psi = std::atan2(im, re) + g.offset_steps * w.PHASE_SHIFT(j) + w.BOARD_PHASE_SHIFT(j);
+        const float m = w.modulus[at];
+        const float psi = w.phase[at] + g.offset_steps * w.PHASE_SHIFT(j) + w.BOARD_PHASE_SHIFT(j);
         float real = m * std::cos(psi);
         float imaginary = m * std::sin(psi);
         if (compensated) {
@@ -231,7 +250,7 @@ void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const BoardP
             real += m * std::cos(mirror);
             imaginary += m * std::sin(mirror);
         }
-        const float factor = std::cos(theta * CONSTANTS.deg_to_rad) * a.USE_BIESEL(j, b) / pass.biesel_reference;
+        const float factor = w.stroke[at];
         x(2 * i - 1, 2) = real * factor;
         x(2 * i, 2) = imaginary * factor;
     }
@@ -270,6 +289,7 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
     } else {
         make_arrays(a, image);
         phase_shifts(a, image.segments, b);
+        if (!components()) spectral_components(a, image.segments, pass);
     }
 
     const bool sines = components();
@@ -295,7 +315,7 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         if (!sines) show_segment("{...} Compute spectra", position);
         if (sidewall) SIDEWALL_SEGMENT_SERIES(a, image, pass, s);
         else if (sines) component_series(a, image.segments, pass, geometry(pass, s), compensated);
-        else spectral_series(a, image.segments, pass, geometry(pass, s), compensated);
+        else spectral_series(a, image.segments, geometry(pass, s), compensated);
         scale_by_k(a, KFACTOR_DATA.k(s, b), compensated);
 
         if (sines) {

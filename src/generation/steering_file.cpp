@@ -1,6 +1,8 @@
 #include "generation/steering_file.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +20,13 @@ namespace {
 
 constexpr double SMALLEST_SETPOINT = -32768.0;
 constexpr double LARGEST_SETPOINT = 32767.0;
+// Within this of a whole number a product with the inverse of the resolution may truncate otherwise
+// than the quotient: far more than its rounding error wherever a stored value can lie.
+constexpr double QUOTIENT_MARGIN = 1.0E-9;
+// Quotients from this one on are left to the division (they cannot be stored).
+constexpr double QUOTIENT_LIMIT = 40000.0;
+// Values converted together.
+constexpr std::int32_t SERIES_STRETCH = 256;
 constexpr std::string_view FIXED_AD_LINE =
     "A/D-CONVERSION,LOWSTORED=-32767,LOWUSED=-10.,HIGHSTORED=32768,HIGHUSED=10.";
 constexpr int HIGH_WIDTH = 8;   // the time of the last record, F8.2
@@ -97,6 +106,86 @@ std::int16_t I2_X_BITS(float value, std::int32_t board) {
     const double stored = std::trunc(sign * (std::fabs(static_cast<double>(value)) + 0.5 * q) / q);
     if (!(stored >= SMALLEST_SETPOINT && stored <= LARGEST_SETPOINT)) does_not_fit(value);
     return static_cast<std::int16_t>(stored);
+}
+
+namespace {
+
+// I2_X_BITS of the COUNT values VALUES into STORED, value after value.
+void store_each(const float* values, std::int64_t count, std::int32_t board, std::int16_t* stored) {
+    for (std::int64_t i = 0; i < count; ++i) stored[i] = I2_X_BITS(values[i], board);
+}
+
+// Four values at a time, in the vector types of the compiler.
+typedef float Floats __attribute__((vector_size(16)));
+typedef std::int32_t Ints __attribute__((vector_size(16)));
+typedef float FloatPair __attribute__((vector_size(8)));
+typedef double Doubles __attribute__((vector_size(16)));
+typedef std::int64_t Longs __attribute__((vector_size(16)));
+typedef std::int32_t IntPair __attribute__((vector_size(8)));
+typedef std::int16_t Shorts __attribute__((vector_size(8)));
+
+// The whole part of the quotients MAGNITUDE times INVERSE (MAGNITUDE + HALF first) of two values;
+// DOUBTFUL marks a quotient that lies close to a whole number or far out (or is not a number).
+IntPair whole_parts(FloatPair magnitude, double half, double inverse, Longs& doubtful) {
+    const Doubles r = (__builtin_convertvector(magnitude, Doubles) + half) * inverse;
+    const Longs inside = r < QUOTIENT_LIMIT;
+    const Doubles clipped = (Doubles)((Longs)r & inside);
+    const IntPair whole = __builtin_convertvector(clipped, IntPair);
+    const Doubles fraction = clipped - __builtin_convertvector(whole, Doubles);
+    doubtful |= ~inside | ~(fraction > QUOTIENT_MARGIN) | ~(fraction < 1.0 - QUOTIENT_MARGIN);
+    return whole;
+}
+
+// I2_X_BITS of SERIES_STRETCH values by a product with the inverse of the resolution, four values
+// at a time: the stored values, and the counts of the values beyond the deflection. FALSE (and the
+// results of no use) where a quotient lies so close to a whole number that the product may truncate
+// otherwise than the quotient, or a value is far out or not finite: then the division has to decide.
+bool store_stretch(const float* values, float deflection, double half, double inverse, std::int16_t* stored,
+                   std::int32_t& positive, std::int32_t& negative) {
+    Ints plus{}, minus{}, out_of_range{};
+    Longs doubtful{};
+    const Ints sign_bits = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    for (std::int32_t i = 0; i < SERIES_STRETCH; i += 4) {
+        Floats value;
+        std::memcpy(&value, values + i, sizeof value);
+        const Floats magnitude = (Floats)((Ints)value & sign_bits);
+        const Ints beyond = magnitude > deflection;
+        const Ints below = value < 0.0f;
+        plus -= beyond & ~below;
+        minus -= beyond & below;
+        const IntPair low = whole_parts(__builtin_shufflevector(magnitude, magnitude, 0, 1), half, inverse, doubtful);
+        const IntPair high = whole_parts(__builtin_shufflevector(magnitude, magnitude, 2, 3), half, inverse, doubtful);
+        const Ints whole = __builtin_shufflevector(low, high, 0, 1, 2, 3);
+        out_of_range |= whole > (32767 - below);
+        const Shorts z = __builtin_convertvector((whole ^ below) - below, Shorts);
+        std::memcpy(stored + i, &z, sizeof z);
+    }
+    positive = plus[0] + plus[1] + plus[2] + plus[3];
+    negative = minus[0] + minus[1] + minus[2] + minus[3];
+    return (doubtful[0] | doubtful[1] | out_of_range[0] | out_of_range[1] | out_of_range[2] | out_of_range[3]) == 0;
+}
+
+}  // namespace
+
+void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t board, std::int16_t* stored) {
+    BoardData& d = BOARD_DATA;
+    const float deflection = d.deflection(board);
+    const double q = FACILITY_DATA.setpoint_resolution;
+    const double half = 0.5 * q;
+    const double inverse = 1.0 / q;
+    std::int64_t first = 0;
+    for (; first + SERIES_STRETCH <= count; first += SERIES_STRETCH) {
+        std::int32_t positive = 0, negative = 0;
+        if (!store_stretch(values + first, deflection, half, inverse, stored + first, positive, negative)) {
+            store_each(values + first, SERIES_STRETCH, board, stored + first);
+            continue;
+        }
+        if (positive + negative == 0) continue;
+        d.overflow(board) = true;
+        d.overflow_positive(board) += positive;
+        d.overflow_negative(board) += negative;
+    }
+    store_each(values + first, count - first, board, stored + first);
 }
 
 void CHECK_DESCRIPTOR_FIELDS() {

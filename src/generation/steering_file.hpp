@@ -16,6 +16,9 @@ inline constexpr std::int32_t SETPOINT_BYTES = 2;
 // (and kept); a value that is not finite, or that does not round into -32768 .. 32767, stops the
 // run with a boxed message.
 std::int16_t I2_X_BITS(float value, std::int32_t board);
+// I2_X_BITS of the COUNT values VALUES into STORED, value after value: the same stored values,
+// counts and stops, without a division per value.
+void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t board, std::int16_t* stored);
 
 // The fields of the steering descriptor that a value of this run has to fit (the time of the last
 // record, the time step, the scaling of an angle drive): a value that does not fit stops the run

@@ -87,7 +87,7 @@ void set_up(SteeringImage& image, std::int64_t& allocated_bytes) {
     allocate_work_array(reserve, reserved, allocated_bytes, "TEMP", " ", reserved / SHORT_BYTES);
     const std::int64_t nr = image.record_count;
     const std::int64_t image_bytes = SHORT_BYTES * ns * nr;
-    image.in_memory = try_allocate(image.IN_MEMORY, image_bytes, ns, nr);
+    image.in_memory = try_allocate(image.IN_MEMORY, image_bytes, nr, ns);
     if (image.in_memory) {
         ALLOCATION(image_bytes, allocated_bytes, "IN_MEMORY", 0, " ");
         SYNTHESIS_DATA.image_bytes = image_bytes;
@@ -159,14 +159,106 @@ void restore_spectrum(SynthesisArguments& a, const FArray1<float>& wanted) {
     SET_VARIABLE("spectral_signal-1", "FR", "XSTEER");
 }
 
-// The in-memory image into the file, record by record.
+// Records taken together when the in-memory image is written: the block is turned around in a
+// buffer of this many records.
+constexpr std::int32_t WRITE_BLOCK_RECORDS = 256;
+
+// The in-memory image into the file, record by record (a block of records at a time).
 void write_image(SteeringImage& image) {
     std::int32_t every = 1;
     INIBAR("Write data to file", 1, image.record_count, 1, every);
+    const std::int32_t ns = image.total_segments;
+    const std::size_t record_length = 2 * static_cast<std::size_t>(ns);
+    std::vector<unsigned char> block(static_cast<std::size_t>(WRITE_BLOCK_RECORDS) * record_length);
+    for (std::int32_t first = 1; first <= image.record_count;) {
+        // A block ends where the progress bar advances.
+        std::int32_t last = std::min(first + WRITE_BLOCK_RECORDS - 1, image.record_count);
+        last = std::min(last, (first - 1) / every * every + every);
+        for (std::int32_t r = 1; r <= ns; ++r) {
+            const std::int16_t* column = image.IN_MEMORY.column(r) + (first - 1);
+            unsigned char* at = block.data() + 2 * static_cast<std::size_t>(r - 1);
+            for (std::int32_t i = 0; i <= last - first; ++i, at += record_length) {
+                const auto bits = static_cast<std::uint16_t>(column[i]);
+                at[0] = static_cast<unsigned char>(bits & 0xFFu);
+                at[1] = static_cast<unsigned char>(bits >> 8);
+            }
+        }
+        for (std::int32_t i = first; i <= last; ++i) {
+            const unsigned char* record = block.data() + static_cast<std::size_t>(i - first) * record_length;
+            if (UNITS().write_direct(DIRECTIVE_DATA.data_unit, i, record) != 0)
+                OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
+            if (i % every == 0) BAR();
+        }
+        first = last + 1;
+    }
+}
+
+// One pass of the record contract without the in-memory image: every record read back (once the
+// file has it), changed at the pass's positions and written again.
+void store_on_file(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
+                   std::int32_t last_segment, std::int32_t every) {
+    const std::int32_t b = pass.board;
+    std::int32_t p = 0;
     for (std::int32_t i = 1; i <= image.record_count; ++i) {
-        for (std::int32_t r = 1; r <= image.total_segments; ++r) image.SEGMENTS_ARRAY_I2(r) = image.IN_MEMORY(r, i);
+        if (++p > image.series_length) p = 1;
+        if (i <= image.records_on_file) read_record(image, i);
+        float v = series[p - 1];
+        if (image.fade_on) v *= image.FADE_FACTOR(i);
+        const std::int16_t z = I2_X_BITS(v, b);
+        for (std::int32_t s = first_segment; s <= last_segment; ++s) {
+            const std::int32_t r = pass.first_position + s - 1;
+            const bool idle = BOARD_DATA.idle(s, b);
+            image.SEGMENTS_ARRAY(r) = idle ? 0.0f : v;
+            image.SEGMENTS_ARRAY_I2(r) = idle ? std::int16_t{0} : z;
+        }
         write_record(image, i);
+        image.records_on_file = std::max<std::int64_t>(image.records_on_file, i);
         if (i % every == 0) BAR();
+    }
+}
+
+// One pass of the record contract into the in-memory image: the values of the pass are converted
+// a stretch of records at a time (a stretch ends where the progress bar advances) into the column
+// of the first working segment of the pass, and that column is then copied to the other working
+// segments; idle segments get zeros.
+void store_in_memory(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
+                     std::int32_t last_segment, std::int32_t every) {
+    const std::int32_t b = pass.board;
+    const std::int32_t nr = image.record_count;
+    std::int32_t working = 0;
+    for (std::int32_t s = first_segment; s <= last_segment && working == 0; ++s)
+        if (!BOARD_DATA.idle(s, b)) working = s;
+    std::int16_t* stored = nullptr;
+    if (working > 0) {
+        stored = image.IN_MEMORY.column(pass.first_position + working - 1);
+    } else {
+        image.pass_stored.resize(static_cast<std::size_t>(nr));
+        stored = image.pass_stored.data();
+    }
+    image.pass_values.resize(static_cast<std::size_t>(std::min(every, nr)));
+    float* values = image.pass_values.data();
+    std::int32_t p = 0;
+    for (std::int32_t first = 1; first <= nr;) {
+        const std::int32_t last = std::min(first - 1 + every, nr);
+        for (std::int32_t i = first; i <= last; ++i) {
+            if (++p > image.series_length) p = 1;
+            float v = series[p - 1];
+            if (image.fade_on) v *= image.FADE_FACTOR(i);
+            values[i - first] = v;
+        }
+        I2_X_BITS_SERIES(values, last - first + 1, b, stored + (first - 1));
+        if (last % every == 0) BAR();
+        first = last + 1;
+    }
+    for (std::int32_t s = first_segment; s <= last_segment; ++s) {
+        const std::int32_t r = pass.first_position + s - 1;
+        const bool idle = BOARD_DATA.idle(s, b);
+        std::int16_t* column = image.IN_MEMORY.column(r);
+        if (idle) std::fill_n(column, nr, std::int16_t{0});
+        else if (s != working) std::copy_n(stored, nr, column);
+        // The work record holds what the last record of the pass put there.
+        image.SEGMENTS_ARRAY(r) = idle ? 0.0f : values[(nr - 1) % every];
+        image.SEGMENTS_ARRAY_I2(r) = idle ? std::int16_t{0} : stored[nr - 1];
     }
 }
 
@@ -205,29 +297,10 @@ void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position) {
 
 void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
                 std::int32_t last_segment, std::string_view label) {
-    const std::int32_t b = pass.board;
     std::int32_t every = 1;
     INIBAR(label, 1, image.record_count, 1, every);
-    std::int32_t p = 0;
-    for (std::int32_t i = 1; i <= image.record_count; ++i) {
-        if (++p > image.series_length) p = 1;
-        if (!image.in_memory && i <= image.records_on_file) read_record(image, i);
-        float v = series[p - 1];
-        if (image.fade_on) v *= image.FADE_FACTOR(i);
-        const std::int16_t z = I2_X_BITS(v, b);
-        for (std::int32_t s = first_segment; s <= last_segment; ++s) {
-            const std::int32_t r = pass.first_position + s - 1;
-            const bool idle = BOARD_DATA.idle(s, b);
-            image.SEGMENTS_ARRAY(r) = idle ? 0.0f : v;
-            image.SEGMENTS_ARRAY_I2(r) = idle ? std::int16_t{0} : z;
-            if (image.in_memory) image.IN_MEMORY(r, i) = image.SEGMENTS_ARRAY_I2(r);
-        }
-        if (!image.in_memory) {
-            write_record(image, i);
-            image.records_on_file = std::max<std::int64_t>(image.records_on_file, i);
-        }
-        if (i % every == 0) BAR();
-    }
+    if (image.in_memory) store_in_memory(image, pass, series, first_segment, last_segment, every);
+    else store_on_file(image, pass, series, first_segment, last_segment, every);
 }
 
 void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
@@ -283,6 +356,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
 
     if (image.in_memory) write_image(image);
     WRITE_STEERING_DESCRIPTOR(image.total_segments);
+    CORRECTION_BUFFERS.reset();
 }
 
 }  // namespace ruvo

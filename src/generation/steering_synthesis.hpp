@@ -52,6 +52,10 @@ struct SegmentArrays {
     FArray1<float> PHASE_SHIFT;            // (component): phase step per segment at the board last computed, rad
     FArray1<float> BOARD_PHASE_SHIFT;      // (component): phase at the centre of the board's first segment, rad
     FArray1<float> SPECTRAL_ORIG;          // the wanted spectrum as the first board found it
+    // Per component of the board being computed, made with its phase shifts: the component's angle
+    // at the board (degrees), the modulus and phase of its saved coefficient (spectra) and the
+    // factor of its stroke relative to the board's reference (spectra).
+    std::vector<float> angle, modulus, phase, stroke;
     // The side-wall mode series: column c the c-th used mode (T1) and the same a quarter period
     // later (T2), in the time domain; made by SIDEWALL_PREPARATIONS.
     FArray2<float> T1;
@@ -68,7 +72,9 @@ struct SteeringImage {
     std::int64_t records_on_file = 0;      // records written to the file so far (without the image)
     FArray1<float> SEGMENTS_ARRAY;         // the real set-points of the record being built
     FArray1<std::int16_t> SEGMENTS_ARRAY_I2;
-    FArray2<std::int16_t> IN_MEMORY;       // (position, record)
+    // The whole file, held position by position, (record, position): a pass writes its positions'
+    // series front to back, and the write-out turns blocks of records around.
+    FArray2<std::int16_t> IN_MEMORY;
     FArray1<float> ETA;                    // the compensation series
     bool fade_on = false;                  // a valid FADE-TIME: every record has its fade factor
     std::int32_t fade_samples = 0;         // records of the fade in, and of the fade out
@@ -76,6 +82,8 @@ struct SteeringImage {
     float fade_coefficient = 0.0f;         // 1/s
     FArray1<float> FADE_FACTOR;            // per record
     std::vector<unsigned char> record_bytes;   // one record as it stands in the file
+    std::vector<float> pass_values;        // a stretch of the values of a pass, faded
+    std::vector<std::int16_t> pass_stored; // the same stored, for a pass whose segments are all idle
     SegmentArrays segments;                // the work arrays of the per-segment path
 };
 

@@ -1,5 +1,6 @@
 #include "generation/transfer_chain.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -8,6 +9,7 @@
 #include "facility/records.hpp"
 #include "generation/records.hpp"
 #include "numerics/fourier.hpp"
+#include "platform/thread_record.hpp"
 
 namespace ruvo {
 namespace {
@@ -34,6 +36,43 @@ void prepare_stroke(std::int32_t b) {
     t.stroke_ready(b) = true;
 }
 
+// The servo response of board B at the components 2 .. N of the run's series: made at the first
+// call for the board (on the program thread, before any segment thread starts).
+const ComplexF* servo_table(std::int32_t b, std::int32_t n) {
+    ServoResponseData& t = SERVO_RESPONSE_DATA;
+    const float df = GRID_DATA.df;
+    if (t.components(b) != n || t.df(b) != df) {
+        REQUIRE_PROGRAM_THREAD();
+        std::vector<ComplexF>& table = t.response(b);
+        table.assign(static_cast<std::size_t>(std::max(n - 1, 0)), ComplexF(0.0f, 0.0f));
+        for (std::int32_t k = 2; k <= n; ++k) {
+            const float omega = static_cast<float>(k - 1) * df * CONSTANTS.two_pi;
+            table[static_cast<std::size_t>(k - 2)] = servo_response(b, ComplexF(0.0f, omega));
+        }
+        t.components(b) = n;
+        t.df(b) = df;
+    }
+    return t.response(b).data();
+}
+
+// STROKE of the COUNT values X, in place: the board's drive and geometry looked up once.
+void stroke_series(float* x, std::int32_t count, std::int32_t board) {
+    if (!TRANSFER_DATA.stroke_ready(board)) prepare_stroke(board);
+    const TransferData& t = TRANSFER_DATA;
+    const BoardData& d = BOARD_DATA;
+    const float scale = FACILITY_DATA.amplification / 1000.0f;
+    const float depth = t.stroke_depth(board);
+    if (!d.hinged(board)) {
+        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] / scale;
+    } else if (d.drive_type(board).sub(1, 5) == "ANGLE") {
+        const float factor = t.angle_factor(board);
+        for (std::int32_t i = 0; i < count; ++i) x[i] = std::atan(x[i] / depth) * factor / scale;
+    } else {
+        const float lever = t.lever(board);
+        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] * lever / depth / scale;
+    }
+}
+
 }  // namespace
 
 void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& ETA, std::int32_t,
@@ -44,7 +83,7 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& E
     SET_MECHANICAL(SIGNAL.column(1), static_cast<std::int32_t>(SIGNAL.rows()), n, board, column_1);
     if (alpha > 0.0f)
         for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = (alpha * ETA(i) + SIGNAL(i, 1)) / (alpha + 1.0f);
-    for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = STROKE(SIGNAL(i, 1), board);
+    stroke_series(SIGNAL.column(1), samples, board);
 }
 
 void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable) {
@@ -57,6 +96,7 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
     float largest = 0.0f;
     for (std::int32_t k = 2; k <= n; ++k) largest = std::max(largest, modulus(k));
 
+    const ComplexF* response = servo_table(board, n);
     for (std::int32_t k = 2; k <= n; ++k) {
         float& re = X[2 * k - 2];
         float& im = X[2 * k - 1];
@@ -65,8 +105,7 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
             im = 0.0f;
             continue;
         }
-        const float omega = static_cast<float>(k - 1) * GRID_DATA.df * CONSTANTS.two_pi;
-        const ComplexF c = ComplexF(re, im) / servo_response(board, ComplexF(0.0f, omega));
+        const ComplexF c = ComplexF(re, im) / response[k - 2];
         re = c.real();
         im = c.imag();
     }

@@ -65,6 +65,53 @@ TEST_F(SteeringFile, OverflowsAreCountedAndKept) {
     EXPECT_EQ(BOARD_DATA.overflow_positive(1), 2);
 }
 
+// A series is stored, counted and stopped at as value after value: halfway values, values whose
+// quotient lies a rounding away from a whole number, the limits of the two bytes and of the
+// deflection, in series longer and shorter than the stretches the conversion takes together.
+TEST_F(SteeringFile, ASeriesIsStoredAsValueByValue) {
+    for (const float q : {1.0f, 0.5f, 0.002f, 0.1f, 3.0e-3f}) {
+        SCOPED_TRACE(q);
+        FACILITY_DATA.setpoint_resolution = q;
+        std::vector<float> values;
+        for (int k = -40; k <= 40; ++k) {
+            const float half = (static_cast<float>(k) + 0.5f) * q;
+            for (float v : {half, std::nextafter(half, 0.0f), std::nextafter(half, 100.0f), static_cast<float>(k) * q})
+                values.push_back(v);
+        }
+        for (float v : {0.0f, -0.0f, 30.0f, -30.0f, std::nextafter(30.0f, 31.0f), -45.0f, 32767.4f * q, -32768.4f * q})
+            values.push_back(v);
+        for (int i = 0; values.size() < 1100; ++i) values.push_back(29.0f * std::sin(0.37f * static_cast<float>(i)));
+        for (const std::size_t count : {values.size(), std::size_t{256}, std::size_t{7}}) {
+            BOARD_DATA.overflow(1) = false;
+            BOARD_DATA.overflow_positive(1) = BOARD_DATA.overflow_negative(1) = 0;
+            std::vector<std::int16_t> expected(count);
+            for (std::size_t i = 0; i < count; ++i) expected[i] = I2_X_BITS(values[i], 1);
+            const bool overflow = BOARD_DATA.overflow(1);
+            const std::int32_t positive = BOARD_DATA.overflow_positive(1), negative = BOARD_DATA.overflow_negative(1);
+
+            BOARD_DATA.overflow(1) = false;
+            BOARD_DATA.overflow_positive(1) = BOARD_DATA.overflow_negative(1) = 0;
+            std::vector<std::int16_t> stored(count);
+            I2_X_BITS_SERIES(values.data(), static_cast<std::int64_t>(count), 1, stored.data());
+            EXPECT_EQ(stored, expected) << count;
+            EXPECT_EQ(BOARD_DATA.overflow(1), overflow);
+            EXPECT_EQ(BOARD_DATA.overflow_positive(1), positive);
+            EXPECT_EQ(BOARD_DATA.overflow_negative(1), negative);
+        }
+    }
+}
+
+// The first value of a series that does not fit stops the run, with its own value in the box.
+TEST_F(SteeringFile, TheFirstValueOfASeriesThatDoesNotFitStops) {
+    std::vector<float> values(600, 1.0f);
+    values[300] = 32767.5f;
+    values[400] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::int16_t> stored(values.size());
+    EXPECT_STOP(10, I2_X_BITS_SERIES(values.data(), 600, 1, stored.data()));
+    ASSERT_EQ(boxes().size(), 1u) << report();
+    EXPECT_EQ(boxes()[0][6], "Value: 0.327675E+05");
+}
+
 TEST_F(SteeringFile, TheScalingLineByTheDriveOfBoardOne) {
     struct Case {
         std::string drive_type;

@@ -131,6 +131,17 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              FFT_PLAN_DATA.plans[0].twiddles.assign(16, 0.5f);
              FFT_PLAN_DATA.uses = 3;
          }},
+        {typeid(CorrectionState),
+         [] {
+             CORRECTION_STATE.carrier.assign(4, Complex8(1.0, 0.0));
+             CORRECTION_STATE.general_ready = true;
+         }},
+        {typeid(CorrectionBuffers), [] { CORRECTION_BUFFERS.Ay.allocate(3); }},
+        {typeid(ServoResponseData),
+         [] {
+             SERVO_RESPONSE_DATA.response(1).assign(2, std::complex<float>(1.0f, 0.0f));
+             SERVO_RESPONSE_DATA.components(1) = 3;
+         }},
         {typeid(OutputFilesData),
          [] { OUTPUT_FILES.pending.push_back(PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100}); }},
         {typeid(KeyRing),
