@@ -47,6 +47,7 @@ struct SynthesisData {
     OneBased<float, MAX_COMPONENTS> amplitude{};      // half the height of each component, m
     float component_angle = 0.0f;                     // the per-segment path's current angle, degrees
     std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
+    std::int32_t segment_threads = 0;                 // the most threads a board's segments took
     void reset() { *this = SynthesisData{}; }
     bool operator==(const SynthesisData&) const = default;
 };

@@ -250,6 +250,26 @@ private:
     std::condition_variable wake_workers_, result_ready_, idle_;
 };
 
+template <class A>
+std::size_t bytes_of(const A& array) {
+    return static_cast<std::size_t>(array.size()) * sizeof(*array.data());
+}
+
+// What a thread of the pool holds: its copies of the signal arrays and the compensation series,
+// the correction work arrays and transform tables as the program thread's segments have left
+// them, and the two slots of the window that it fills.
+std::size_t worker_bytes(const SynthesisArguments& a, const SteeringImage& image) {
+    const CorrectionBuffers& c = CORRECTION_BUFFERS;
+    std::size_t bytes = bytes_of(a.SINE_SIGNAL) + bytes_of(a.SPECTRAL_SIGNAL) + bytes_of(image.ETA);
+    bytes += bytes_of(c.Y) + bytes_of(c.Ay) + bytes_of(c.teta10) + bytes_of(c.teta22) + bytes_of(c.eta20) +
+             bytes_of(c.teta11) + bytes_of(c.dadt) + bytes_of(c.dt11dt) + bytes_of(c.d) + bytes_of(c.integral);
+    const FftPlanData& f = FFT_PLAN_DATA;
+    for (const FftPlan& plan : f.plans) bytes += plan.floats() * sizeof(float);
+    bytes += (f.scratch.size() + f.line.size()) * sizeof(float);
+    bytes += std::max(bytes_of(a.SINE_SIGNAL), bytes_of(a.SPECTRAL_SIGNAL));   // two slots of a column each
+    return std::max<std::size_t>(bytes, 1);
+}
+
 // Writes what a worker kept, as the program thread would have written it.
 void write_deferred(const DeferredOutput& output, std::int64_t& allocated_bytes) {
     for (const DeferredEvent& e : output.events) {
@@ -278,14 +298,17 @@ void write_deferred(const DeferredOutput& output, std::int64_t& allocated_bytes)
 
 }  // namespace
 
-int SEGMENT_THREAD_COUNT() {
-    if (const char* value = std::getenv(std::string(THREADS_VARIABLE).c_str())) {
-        const std::string text(value);
-        if (!text.empty() && text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            const int n = std::stoi(text);
-            if (n >= 1 && n <= MAX_SEGMENT_THREADS) return n;
-        }
-    }
+int CHOSEN_THREAD_COUNT() {
+    const char* value = std::getenv(std::string(THREADS_VARIABLE).c_str());
+    if (value == nullptr) return 0;
+    const std::string text(value);
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int n = std::stoi(text);
+    return n >= 1 && n <= MAX_SEGMENT_THREADS ? n : 0;
+}
+
+int MACHINE_THREAD_COUNT() {
     const unsigned machine = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp<unsigned>(machine, 1u, static_cast<unsigned>(MAX_SEGMENT_THREADS)));
 }
@@ -297,13 +320,26 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
         if (setpoints(a, image.ETA, s)) STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
     };
 
-    const std::int32_t first_parallel = std::max(sequential, 0) + 1;
-    const int threads = std::min(SEGMENT_THREAD_COUNT(), std::max(count - first_parallel + 1, 1));
-    if (threads <= 1 || first_parallel > count) {
-        for (std::int32_t s = 1; s <= count; ++s) on_program_thread(s);
+    const std::int32_t first_parallel = std::min(std::max(sequential, 0), count) + 1;
+    for (std::int32_t s = 1; s < first_parallel; ++s) on_program_thread(s);
+    if (first_parallel > count) return;
+
+    int threads = CHOSEN_THREAD_COUNT();
+    if (threads == 0) {
+        // The machine's threads, as many as the pool's arrays (as the segments computed so far
+        // have sized them) fit in half the size of the steering image, so that the run's memory
+        // stays within about twice the image.
+        const std::size_t image_bytes = 2 * static_cast<std::size_t>(image.total_segments) *
+                                        static_cast<std::size_t>(std::max<std::int64_t>(image.record_count, 0));
+        const auto fit = static_cast<std::int64_t>(image_bytes / 2 / worker_bytes(a, image));
+        threads = static_cast<int>(std::clamp<std::int64_t>(fit, 1, MACHINE_THREAD_COUNT()));
+    }
+    threads = std::min(threads, count - first_parallel + 1);
+    SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, threads);
+    if (threads <= 1) {
+        for (std::int32_t s = first_parallel; s <= count; ++s) on_program_thread(s);
         return;
     }
-    for (std::int32_t s = 1; s < first_parallel; ++s) on_program_thread(s);
 
     SegmentPool pool(a, image.ETA, first_parallel, count, threads, sines, setpoints);
     for (std::int32_t s = first_parallel; s <= count; ++s) {

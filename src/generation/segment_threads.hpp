@@ -25,10 +25,13 @@ namespace ruvo {
 inline constexpr std::string_view THREADS_VARIABLE = "TALVIREN_THREADS";
 inline constexpr int MAX_SEGMENT_THREADS = 256;
 
-// The threads that compute segments: the whole number 1 .. MAX_SEGMENT_THREADS that
-// TALVIREN_THREADS holds, else as many as the machine runs at once. 1 computes every segment on the
-// program thread.
-int SEGMENT_THREAD_COUNT();
+// The number of segment threads that TALVIREN_THREADS sets: a whole number 1 .. MAX_SEGMENT_THREADS
+// (1 computes every segment on the program thread); 0 when it is not set or holds anything else.
+// Then a board's segments take as many threads as the machine runs at once
+// (MACHINE_THREAD_COUNT), and at most as many as their arrays fit in half the size of the steering
+// image.
+int CHOSEN_THREAD_COUNT();
+int MACHINE_THREAD_COUNT();
 
 // The set-points of segment S in column 1 of the signal array of A (SINE_SIGNAL for components,
 // SPECTRAL_SIGNAL for spectra), with ETA as compensation series; FALSE for a segment that gets none
@@ -38,7 +41,7 @@ using SegmentSetpoints = std::function<bool(SynthesisArguments& a, FArray1<float
 // Segments 1 .. COUNT of board PASS.board in turn: the set-points of each (SETPOINTS, in the
 // array that SINES chooses) stored by a pass of the record contract covering that segment alone.
 // Segments 1 .. SEQUENTIAL (those whose once-only set-ups the later ones read) are computed on the
-// program thread, the others on the pool of SEGMENT_THREAD_COUNT() threads.
+// program thread, the others on the pool of segment threads.
 void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t count,
                       std::int32_t sequential, bool sines, const SegmentSetpoints& setpoints);
 
