@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -99,10 +101,28 @@ public:
           start_(program_thread_records()),
           plans_(FFT_PLAN_DATA) {
         results_.resize(static_cast<std::size_t>(window_));
+        arrays_.reserve(static_cast<std::size_t>(threads));
         workers_.reserve(static_cast<std::size_t>(threads));
-        for (int i = 0; i < threads; ++i) arrays_.push_back(std::make_unique<WorkerArrays>(a, eta));
-        for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { run(*arrays_[static_cast<std::size_t>(i)]); });
+        // As many threads as the system lets the run start, with their arrays: the pool works with
+        // those (none: the program thread computes the segments itself).
+        for (int i = 0; i < threads; ++i) {
+            try {
+                arrays_.push_back(std::make_unique<WorkerArrays>(a, eta));
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+            try {
+                WorkerArrays* w = arrays_.back().get();
+                workers_.emplace_back([this, w] { run(*w); });
+            } catch (const std::system_error&) {
+                arrays_.pop_back();
+                break;
+            }
+        }
     }
+
+    // The threads that started.
+    int size() const { return static_cast<int>(workers_.size()); }
 
     ~SegmentPool() {
         {
@@ -320,9 +340,18 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
         if (setpoints(a, image.ETA, s)) STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
     };
 
+    // Segments FIRST .. count on the program thread.
+    auto in_turn = [&](std::int32_t first) {
+        SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, 1);
+        for (std::int32_t s = first; s <= count; ++s) on_program_thread(s);
+    };
+
     const std::int32_t first_parallel = std::min(std::max(sequential, 0), count) + 1;
     for (std::int32_t s = 1; s < first_parallel; ++s) on_program_thread(s);
-    if (first_parallel > count) return;
+    if (first_parallel > count) {
+        in_turn(first_parallel);
+        return;
+    }
 
     int threads = CHOSEN_THREAD_COUNT();
     if (threads == 0) {
@@ -335,13 +364,23 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
         threads = static_cast<int>(std::clamp<std::int64_t>(fit, 1, MACHINE_THREAD_COUNT()));
     }
     threads = std::min(threads, count - first_parallel + 1);
-    SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, threads);
     if (threads <= 1) {
-        for (std::int32_t s = first_parallel; s <= count; ++s) on_program_thread(s);
+        in_turn(first_parallel);
         return;
     }
 
-    SegmentPool pool(a, image.ETA, first_parallel, count, threads, sines, setpoints);
+    // Without room for the pool's window, or without a thread that starts, the segments run in turn.
+    std::optional<SegmentPool> started;
+    try {
+        started.emplace(a, image.ETA, first_parallel, count, threads, sines, setpoints);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!started || started->size() == 0) {
+        in_turn(first_parallel);
+        return;
+    }
+    SegmentPool& pool = *started;
+    SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, pool.size());
     for (std::int32_t s = first_parallel; s <= count; ++s) {
         SegmentResult& r = pool.wait_for(s);
         const bool take = r.computed && r.start->registry == FOURIER_REGISTRY && r.start->stack == WORK_STACK_DATA;

@@ -113,7 +113,7 @@ Outcome run_on(int threads, RunSetup setup, const std::function<void()>& before 
         }
     };
     ThreadsVariable variable(threads);
-    EXPECT_EQ(SEGMENT_THREAD_COUNT(), threads);
+    EXPECT_EQ(CHOSEN_THREAD_COUNT(), threads);
     o.result = run_talviren(setup);
     return o;
 }
