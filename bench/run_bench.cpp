@@ -9,8 +9,10 @@
 // Each case reports its wall time, the peak memory of its process (with the size of the in-memory
 // steering image beside it) and its transform floor: the transforms the run made, counted by the
 // transform kernel, times the time of one transform of that length measured in the same process
-// after the run. A case runs with the segment threads that TALVIREN_THREADS asks for, or as many
-// as the machine has; "/threads:1" runs are sequential. The table at the end has every figure.
+// after the run. Every case runs sequentially ("/threads:1", TALVIREN_THREADS=1) and with the
+// segment threads of the program's own choice ("/threads:auto": TALVIREN_THREADS as the benchmark
+// finds it, else the machine's threads within the memory of the steering image); the table at the
+// end has every figure, with the threads the run took.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,7 +27,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FFT/fft.hpp"
@@ -51,6 +52,7 @@ struct CaseResult {
     double image_megabytes = 0.0;
     double transforms = 0.0;
     double floor_seconds = 0.0;
+    int threads_used = 0;
     char stop_text[120] = {};
 };
 
@@ -98,6 +100,7 @@ CaseResult run_case(const fs::path& directory) {
     getrusage(RUSAGE_SELF, &usage);
     result.peak_megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     result.image_megabytes = static_cast<double>(ruvo::SYNTHESIS_DATA.image_bytes) / 1.0e6;
+    result.threads_used = ruvo::SYNTHESIS_DATA.segment_threads;
 
     // The counts of the run, before the timing adds its own.
     const auto made = ruvo::FFT_PLAN_DATA.made;
@@ -154,18 +157,8 @@ CaseResult run_in_child(const std::string& name, int threads) {
     return result;
 }
 
-// Threads of a case without "/threads:1": TALVIREN_THREADS, else the machine's.
-int machine_threads() {
-    if (const char* v = std::getenv("TALVIREN_THREADS")) {
-        const int n = std::atoi(v);
-        if (n > 0) return n;
-    }
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 struct Row {
     std::string name;
-    int threads = 0;
     CaseResult result;
 };
 std::vector<Row> ROWS;
@@ -183,13 +176,14 @@ void BM_Run(benchmark::State& state, const std::string& name, int threads) {
         state.counters["transforms"] = r.transforms;
         state.counters["floor_s"] = r.floor_seconds;
         state.counters["wall/floor"] = r.floor_seconds > 0.0 ? r.wall_seconds / r.floor_seconds : 0.0;
-        state.counters["threads"] = threads;
-        ROWS.push_back({name, threads, r});
+        state.counters["threads"] = r.threads_used;
+        ROWS.push_back({name, r});
     }
 }
 
+// THREADS 1: sequential; 0: the program's own choice.
 void register_case(const std::string& name, int threads) {
-    const std::string title = "run/" + name + "/threads:" + std::to_string(threads);
+    const std::string title = "run/" + name + "/threads:" + (threads == 0 ? std::string("auto") : std::to_string(threads));
     benchmark::RegisterBenchmark(title.c_str(), BM_Run, name, threads)
         ->Iterations(1)
         ->UseManualTime()
@@ -201,13 +195,10 @@ void register_case(const std::string& name, int threads) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    const int threads = machine_threads();
-    register_case("a", 1);
-    if (threads > 1) register_case("a", threads);
-    register_case("b", threads);
-    register_case("c", threads);
-    register_case("d", 1);
-    if (threads > 1) register_case("d", threads);
+    for (const char* name : {"a", "b", "c", "d"}) {
+        register_case(name, 1);
+        register_case(name, 0);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -217,7 +208,7 @@ int main(int argc, char** argv) {
                 "transforms", "floor s", "wall/floor");
     for (const Row& row : ROWS) {
         const CaseResult& r = row.result;
-        std::printf("%-4s %7d %9.2f %9.1f %9.1f %11.0f %9.3f %10.2f\n", row.name.c_str(), row.threads, r.wall_seconds,
+        std::printf("%-4s %7d %9.2f %9.1f %9.1f %11.0f %9.3f %10.2f\n", row.name.c_str(), r.threads_used, r.wall_seconds,
                     r.peak_megabytes, r.image_megabytes, r.transforms, r.floor_seconds,
                     r.floor_seconds > 0.0 ? r.wall_seconds / r.floor_seconds : 0.0);
     }

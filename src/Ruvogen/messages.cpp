@@ -8,10 +8,12 @@
 #include "platform/fixed_text.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 
 void MESSAGE_BODY(BoxWord control, std::string_view program) {
+    REQUIRE_PROGRAM_THREAD();
     const std::string_view name = program.substr(0, static_cast<std::size_t>(used_length(program)));
     std::int32_t unit = UNIT_DATA.error_unit;
 

@@ -18,6 +18,7 @@
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
 #include "platform/units.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 
@@ -154,6 +155,12 @@ void write_progress_file(std::string_view text) {
 }  // namespace
 
 void PAGN2(PageWord word, std::string_view text) {
+    // A worker thread's texts are written and shown by the program thread, in their turn; the Esc
+    // key is looked for there.
+    if (DeferredOutput* deferred = deferred_output) {
+        deferred->events.push_back({DeferredKind::PAGE, static_cast<std::int32_t>(word), 0, 0, std::string(text), {}});
+        return;
+    }
     auto& pd = PAGE_DATA;
     // The report line is written whole, however long (CHARL would stop at 1000 characters).
     const int n = used_length(text);
@@ -252,6 +259,7 @@ void report_lines(std::initializer_list<std::string_view> texts) {
 }
 
 void NEWP(int unit) {
+    REQUIRE_PROGRAM_THREAD();
     auto& pd = PAGE_DATA;
     if (unit < 0) {
         pd.page_number = 0;
@@ -271,6 +279,7 @@ void NEWP(int unit) {
 }
 
 void SETLU(std::int32_t& unit, SetluWord word) {
+    REQUIRE_PROGRAM_THREAD();
     auto& pd = PAGE_DATA;
     switch (word) {
         case SetluWord::INIT:
@@ -308,6 +317,7 @@ void SETLU(std::int32_t& unit, SetluWord word) {
 }
 
 void ENDPR() {
+    REQUIRE_PROGRAM_THREAD();
     auto& pd = PAGE_DATA;
     if (paging_mode() == Paging::Paged) {
         // The page in progress, when there is one: a page that is pending has no lines yet and is
@@ -349,30 +359,31 @@ void PRGRSS(std::string_view text) {
 }
 
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every) {
-    auto& pd = PAGE_DATA;
     const int n = std::min(CHARL(text), MAX_BAR_COLUMNS);
     const int room = MAX_BAR_COLUMNS - 2 - n;
-    pd.bar_text.clear();
-    pd.bar_text.assign_sub(1, n, text.substr(0, static_cast<std::size_t>(n)));
-    pd.bar_active = false;
-
     // Passes of the caller's loop, counted as a DO loop counts them; an empty loop and a step of
     // 0 get no bar.
     const std::int64_t passes =
         step == 0 ? 0 : (static_cast<std::int64_t>(last) - first + step) / static_cast<std::int64_t>(step);
-    if (room < 2 || passes <= 0) {
-        every = clamp_to_int32(std::max<std::int64_t>(static_cast<std::int64_t>(last) - first + 1, 1));
-    } else {
+    const bool active = room >= 2 && passes > 0;
+    const std::int64_t every64 = !active          ? std::max<std::int64_t>(static_cast<std::int64_t>(last) - first + 1, 1)
+                                 : passes > room ? (passes - 1) / room + 1
+                                                 : 1;
+    every = clamp_to_int32(every64);
+    // A worker thread's bar is shown by the program thread, in its turn.
+    if (DeferredOutput* deferred = deferred_output) {
+        deferred->events.push_back({DeferredKind::BAR_START, first, last, step, std::string(text), {}});
+        return;
+    }
+
+    auto& pd = PAGE_DATA;
+    pd.bar_text.clear();
+    pd.bar_text.assign_sub(1, n, text.substr(0, static_cast<std::size_t>(n)));
+    pd.bar_active = false;
+    if (active) {
         pd.bar_active = true;
         pd.bar_position = n + 2;
-        std::int64_t every64 = 1;
-        if (passes > room) {
-            pd.bar_step = 1;
-            every64 = (passes - 1) / room + 1;
-        } else {
-            pd.bar_step = static_cast<std::int32_t>(room / passes);
-        }
-        every = clamp_to_int32(every64);
+        pd.bar_step = passes > room ? 1 : static_cast<std::int32_t>(room / passes);
         std::int64_t track = (passes / every64) * pd.bar_step;
         if (track + 1 <= room) track += 1;
         const int last_column = static_cast<int>(std::min<std::int64_t>(pd.bar_position + track - 1, MAX_BAR_COLUMNS));
@@ -382,6 +393,10 @@ void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::i
 }
 
 void BAR() {
+    if (DeferredOutput* deferred = deferred_output) {
+        deferred->events.push_back({DeferredKind::BAR_STEP, 0, 0, 0, {}, {}});
+        return;
+    }
     auto& pd = PAGE_DATA;
     if (!pd.bar_active) return;
     const int last_column = std::min(pd.bar_position + pd.bar_step - 1, MAX_BAR_COLUMNS);

@@ -17,6 +17,7 @@
 #include "platform/fixed_text.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
+#include "platform/worker_thread.hpp"
 #include "spectra/records.hpp"
 
 namespace ruvo {
@@ -33,6 +34,8 @@ constexpr std::int64_t NAME_BYTES = PARAMETER_NAME_LENGTH;
 
 // Whether BYTES more fit under the byte limit of a test.
 bool within_limit(std::int64_t bytes) {
+    // Against a test's limit the running total decides, which is the program thread's.
+    if (WORK_ARRAYS.byte_limit > 0) REQUIRE_PROGRAM_THREAD();
     return WORK_ARRAYS.byte_limit <= 0 || WORK_ARRAYS.allocated_bytes + bytes <= WORK_ARRAYS.byte_limit;
 }
 
@@ -98,6 +101,14 @@ void WRITE_ALLOCATE(std::int64_t size, std::int64_t total, std::string_view text
 
 void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, std::int32_t status,
                 std::string_view hint) {
+    // A worker thread keeps its own total; its reports are logged by the program thread, in their
+    // turn, against the run's total.
+    if (DeferredOutput* deferred = deferred_output) {
+        if (size > 0 && status != 0) throw WorkerGivesUp{};
+        deferred->events.push_back({DeferredKind::ALLOCATION, status, size, 0, std::string(name), std::string(hint)});
+        total += size;
+        return;
+    }
     WRITE_ALLOCATE(size, total, "\"" + std::string(name) + "\"");
     if (size > 0 && status != 0) ALLOCATION_ERROR(size, name, hint);
     total += size;

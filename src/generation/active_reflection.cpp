@@ -16,6 +16,7 @@
 #include "generation/steering_synthesis.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -173,6 +174,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
     if (mode == 0) return;
     ReflectionFilterState& state = REFLECTION_FILTER_STATE;
     if (!state.gain_ready(b)) {
+        REQUIRE_PROGRAM_THREAD();
         state.gain(b) = COMPENSATION_GAIN(b);
         state.gain_ready(b) = true;
     }

@@ -16,7 +16,7 @@
 #include "generation/reflection_factors.hpp"
 #include "generation/second_order_setup.hpp"
 #include "numerics/fourier.hpp"
-#include "platform/thread_record.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -295,7 +295,7 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
         if (!CORRECTION_STATE.reflection_board_ready(b)) REFLECTION_BOARD_SETUP(b);
     }
 
-    CorrectionBuffers& buffers = THREAD_RECORD(CORRECTION_BUFFERS);
+    CorrectionBuffers& buffers = CORRECTION_BUFFERS;
     Series series{SERIES, n, with_eta ? ETA.data() : nullptr, buffers};
     quadrature(SERIES, n, allocated_bytes, buffers);
     make_carriers(samples(n));

@@ -26,7 +26,8 @@ struct GenerationState {
     bool operator==(const GenerationState&) const = default;
 };
 
-inline RunRecord<GenerationState> GENERATION_STATE;
+inline thread_local RunRecord<GenerationState> GENERATION_STATE;
+inline const bool GENERATION_STATE_MADE = made_at_start(GENERATION_STATE);
 
 // What the computation driver keeps for the run.
 struct ComputeData {
@@ -46,6 +47,7 @@ struct SynthesisData {
     OneBased<float, MAX_COMPONENTS> amplitude{};      // half the height of each component, m
     float component_angle = 0.0f;                     // the per-segment path's current angle, degrees
     std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
+    std::int32_t segment_threads = 0;                 // the most threads a board's segments took
     void reset() { *this = SynthesisData{}; }
     bool operator==(const SynthesisData&) const = default;
 };
@@ -209,7 +211,8 @@ struct CorrectionBuffers {
     bool operator==(const CorrectionBuffers&) const = default;
 };
 
-inline RunRecord<CorrectionBuffers> CORRECTION_BUFFERS;
+inline thread_local RunRecord<CorrectionBuffers> CORRECTION_BUFFERS;
+inline const bool CORRECTION_BUFFERS_MADE = made_at_start(CORRECTION_BUFFERS);
 
 // What the reflection-compensation filter keeps between its calls: the gain constant C0 of each
 // board, worked out at the board's first filtered call.

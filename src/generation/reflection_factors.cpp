@@ -7,6 +7,7 @@
 #include "driver/records.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation/transfer_factors.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -141,6 +142,7 @@ void report(std::int32_t b) {
 }  // namespace
 
 void REFLECTION_SETUP() {
+    REQUIRE_PROGRAM_THREAD();
     CORRECTION_PROGRESS(" Initialize reflection factors.");
     CORRECTION_STATE.reflection_ready = true;
     if (!DIRECTIVE_DATA.second_order) return;
@@ -161,6 +163,7 @@ void REFLECTION_SETUP() {
 }
 
 void REFLECTION_BOARD_SETUP(std::int32_t b) {
+    REQUIRE_PROGRAM_THREAD();
     CORRECTION_PROGRESS(" Initialize for second order reflection.");
     CORRECTION_STATE.reflection_board_ready(b) = true;
     SecondOrderData& s = SECOND_ORDER_DATA;

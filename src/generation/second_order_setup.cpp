@@ -13,6 +13,7 @@
 #include "generation/records.hpp"
 #include "generation/transfer_factors.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -126,6 +127,7 @@ void CORRECTION_PROGRESS(std::string_view text) {
 }
 
 void GENERAL_SETUP(std::int32_t n, float frequency) {
+    REQUIRE_PROGRAM_THREAD();
     CORRECTION_PROGRESS(": Initialize in general.");
     CorrectionState& state = CORRECTION_STATE;
     SecondOrderData& s = SECOND_ORDER_DATA;
@@ -174,6 +176,7 @@ void GENERAL_SETUP(std::int32_t n, float frequency) {
 }
 
 void BOARD_SETUP(std::int32_t b) {
+    REQUIRE_PROGRAM_THREAD();
     CORRECTION_PROGRESS(" Initialize for the board.");
     CorrectionState& state = CORRECTION_STATE;
     SecondOrderData& s = SECOND_ORDER_DATA;

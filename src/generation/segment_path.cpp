@@ -20,6 +20,7 @@
 #include "generation/corrections.hpp"
 #include "generation/records.hpp"
 #include "generation/sidewall_modes.hpp"
+#include "generation/segment_threads.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/transfer_chain.hpp"
 #include "numerics/fourier.hpp"
@@ -293,53 +294,67 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
     }
 
     const bool sines = components();
-    FArray2<float>& signal = sines ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
     const std::int32_t extent = sines ? a.sine_length : a.NDIM;
     const std::int32_t n = sines ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;
     const std::string_view base = sines ? "sine_signal" : "spectral_signal";
     const auto neta = static_cast<std::int32_t>(image.ETA.extent());
     const bool board_compensated = COMPENSATES(b);
+    // Reflection compensation acts on the segment where it acts on the board and the segment has a
+    // weight.
+    auto segment_compensated = [&](std::int32_t s) { return board_compensated && ARC_DATA.alpha(s, b) > 0.0f; };
 
-    for (std::int32_t s = 1; s <= d.segment_count(b); ++s) {
+    // The set-points of segment s in column 1 of the signal array of the arguments given: the same
+    // on the program thread and on a thread of the segment pool.
+    const SegmentSetpoints setpoints = [&](SynthesisArguments& w, FArray1<float>& ETA, std::int32_t s) {
+        FArray2<float>& x = sines ? w.SINE_SIGNAL : w.SPECTRAL_SIGNAL;
         const std::int32_t position = pass.first_position + s - 1;
         show_segment("{...} Compute basic spectrum", position);
         debug_line("####Segment=" + fmt_I(s, 3, 3));
         if (d.idle(s, b)) {
             debug_line("####No Computation for segment=" + fmt_I(s, 3, 3));
-            continue;
+            return false;
         }
-        // Reflection compensation acts on the segment where it acts on the board and the segment
-        // has a weight.
-        const bool compensated = board_compensated && ARC_DATA.alpha(s, b) > 0.0f;
+        const bool compensated = segment_compensated(s);
 
         if (!sines) show_segment("{...} Compute spectra", position);
-        if (sidewall) SIDEWALL_SEGMENT_SERIES(a, image, pass, s);
-        else if (sines) component_series(a, image.segments, pass, geometry(pass, s), compensated);
-        else spectral_series(a, image.segments, geometry(pass, s), compensated);
-        scale_by_k(a, KFACTOR_DATA.k(s, b), compensated);
+        if (sidewall) SIDEWALL_SEGMENT_SERIES(w, image, pass, s);
+        else if (sines) component_series(w, image.segments, pass, geometry(pass, s), compensated);
+        else spectral_series(w, image.segments, geometry(pass, s), compensated);
+        scale_by_k(w, KFACTOR_DATA.k(s, b), compensated);
 
         if (sines) {
             show_segment("{...} FFT of time series", position);
             if (compensated) {
                 SET_VARIABLE("sine_signal-1", "TI", "XSTEER");
-                FOURIER(signal.column(1), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER");
+                FOURIER(x.column(1), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER");
             }
             SET_VARIABLE("sine_signal-2", "TI", "XSTEER");
-            FOURIER(signal.column(2), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER");
+            FOURIER(x.column(2), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER");
         }
 
         SET_SEGMENT_TEXT("{...}", position);
-        T_ETA(s, signal, extent, n, pass.reference_frequency, a.allocated_bytes, image.ETA, neta, compensated, base,
-              GRID_DATA.df, a.BOARD_DIRECTIONS, a.component_rows, a.board_columns, a.ANGLES_TO_USE, a.angle_rows,
-              a.angle_columns);
+        T_ETA(s, x, extent, n, pass.reference_frequency, w.allocated_bytes, ETA, neta, compensated, base,
+              GRID_DATA.df, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.ANGLES_TO_USE, w.angle_rows,
+              w.angle_columns);
         show_segment("{...} Compute setpoint", sines ? position : s);
-        MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length,
-                      compensated ? ARC_DATA.alpha(s, b) : 0.0f, n, base);
+        MAKE_MOVEMENT(x, extent, ETA, neta, b, image.series_length, compensated ? ARC_DATA.alpha(s, b) : 0.0f, n,
+                      base);
         debug_line("####WRITE to file for segment=" + fmt_I(s, 3, 3));
-
         SET_SEGMENT_TEXT("{...} Assign time series", position);
-        STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
+        return true;
+    };
+
+    // The once-only set-ups of the corrections run at the board's first working segment, those of
+    // the compensation at its first compensated one: up to both, the segments run in order.
+    std::int32_t sequential = 0;
+    bool working = false, compensating = !board_compensated;
+    for (std::int32_t s = 1; s <= d.segment_count(b) && !(working && compensating); ++s) {
+        sequential = s;
+        if (d.idle(s, b)) continue;
+        working = true;
+        if (segment_compensated(s)) compensating = true;
     }
+    SEGMENTS_IN_TURN(a, image, pass, d.segment_count(b), sequential, sines, setpoints);
 }
 
 }  // namespace ruvo

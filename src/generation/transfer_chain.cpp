@@ -9,7 +9,7 @@
 #include "facility/records.hpp"
 #include "generation/records.hpp"
 #include "numerics/fourier.hpp"
-#include "platform/thread_record.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -28,6 +28,7 @@ ComplexF servo_response(std::int32_t b, ComplexF s) {
 
 // The drive geometry of board B, on its first call.
 void prepare_stroke(std::int32_t b) {
+    REQUIRE_PROGRAM_THREAD();
     TransferData& t = TRANSFER_DATA;
     const BoardData& d = BOARD_DATA;
     t.stroke_depth(b) = DIRECTIVE_DATA.depth - d.hinge_level(b);

@@ -9,6 +9,9 @@
 // reset_run_state() brings every record of the program back to its start without a list that
 // has to know every subsystem, and a new record cannot be left out.
 //
+// A record that the computation of a segment changes as it goes is declared thread_local, one per
+// thread (platform/worker_thread.hpp); only the program thread's copy is registered.
+//
 // A record type has reset(), as a rule { *this = T{}; }, and ==, as a rule defaulted, with which
 // at_start() tells that a record is back at its start.
 #include <concepts>
@@ -43,6 +46,7 @@ private:
     friend std::vector<RunRecordEntry*> run_records();
     friend void reset_run_state();
     RunRecordEntry* next_ = nullptr;
+    bool registered_ = false;
 };
 
 template <class T>
@@ -86,6 +90,13 @@ private:
     // Named so that it cannot hide a field of the record.
     Entry run_record_entry_{*this};
 };
+
+// For a thread_local record: its program thread's copy made, and so registered, when the program
+// starts, as `inline const bool X_MADE = made_at_start(X);` beside the declaration.
+template <class T>
+bool made_at_start(RunRecord<T>&) {
+    return true;
+}
 
 // Every registered record, in the order of registration.
 std::vector<RunRecordEntry*> run_records();

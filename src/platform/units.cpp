@@ -19,6 +19,7 @@
 
 #include "platform/file_names.hpp"
 #include "platform/terminal.hpp"
+#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -504,6 +505,11 @@ std::vector<std::string> Units::take_hidden_error_lines() {
 }
 
 int Units::write_record(int unit, std::string_view line) {
+    // A worker thread's lines are written by the program thread, in their turn.
+    if (DeferredOutput* deferred = deferred_output) {
+        deferred->events.push_back({DeferredKind::RECORD, unit, 0, 0, std::string(line), {}});
+        return 0;
+    }
     Connection* c = impl_->find(unit);
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     if (!c->can_write) return impl_->fail(UNIT_ERROR_READ_ONLY);

@@ -88,7 +88,8 @@ TEST(RunState, EveryRecordOfTheSourcesIsARegisteredRunRecord) {
 
     const std::vector<Declaration> declarations = state_declarations();
     ASSERT_GE(declarations.size(), 30u) << "the sources were not found at " << SOURCE_DIR;
-    const std::regex wrapped(R"(RunRecord<\s*(\w+)\s*>)");
+    // A record that a segment thread changes is thread_local: the program thread's copy is registered.
+    const std::regex wrapped(R"((?:thread_local\s+)?RunRecord<\s*(\w+)\s*>)");
     for (const Declaration& d : declarations) {
         std::smatch m;
         if (!std::regex_match(d.type, m, wrapped)) {

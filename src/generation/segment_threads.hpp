@@ -1,0 +1,48 @@
+#pragma once
+// The segments of a board in turn, computed on a pool of threads. Every segment's set-points are
+// computed as on the program thread (the same arithmetic in the same order), on a worker thread
+// with its own signal arrays, compensation series and thread_local records. What a worker would
+// write or show (progress texts and bars, debug and allocation-log lines) is kept and written by
+// the program thread when the segment's turn comes, followed by the segment's pass of the record
+// contract; so every file of the run comes out as in a run on one thread, and the Esc key is
+// looked for, and the progress shown, on the program thread alone.
+//
+// A worker starts a segment from the program thread's transform registry, work-space stack and
+// progress prefix as they were when it took the segment. The program thread takes the worker's
+// result only when the records it started from are the ones the segment before left; otherwise
+// (and when the worker met a stop, a failed allocation or a step that only the program thread may
+// take) the program thread computes the segment again itself, with the workers paused, so that the
+// first stop in segment order is the one the run meets.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "generation/steering_synthesis.hpp"
+
+namespace ruvo {
+
+// The environment variable that sets the number of segment threads, and the most it may set.
+inline constexpr std::string_view THREADS_VARIABLE = "TALVIREN_THREADS";
+inline constexpr int MAX_SEGMENT_THREADS = 256;
+
+// The number of segment threads that TALVIREN_THREADS sets: a whole number 1 .. MAX_SEGMENT_THREADS
+// (1 computes every segment on the program thread); 0 when it is not set or holds anything else.
+// Then a board's segments take as many threads as the machine runs at once
+// (MACHINE_THREAD_COUNT), and at most as many as their arrays fit in half the size of the steering
+// image.
+int CHOSEN_THREAD_COUNT();
+int MACHINE_THREAD_COUNT();
+
+// The set-points of segment S in column 1 of the signal array of A (SINE_SIGNAL for components,
+// SPECTRAL_SIGNAL for spectra), with ETA as compensation series; FALSE for a segment that gets none
+// (an idle one). It leaves the label of the segment's progress bar in the progress prefix.
+using SegmentSetpoints = std::function<bool(SynthesisArguments& a, FArray1<float>& ETA, std::int32_t s)>;
+
+// Segments 1 .. COUNT of board PASS.board in turn: the set-points of each (SETPOINTS, in the
+// array that SINES chooses) stored by a pass of the record contract covering that segment alone.
+// Segments 1 .. SEQUENTIAL (those whose once-only set-ups the later ones read) are computed on the
+// program thread, the others on the pool of segment threads.
+void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t count,
+                      std::int32_t sequential, bool sines, const SegmentSetpoints& setpoints);
+
+}  // namespace ruvo
