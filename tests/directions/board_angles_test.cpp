@@ -26,18 +26,18 @@ float geometric_angle(float normal, float direction) {
 // Every direction of a whole turn at boards facing the four axes and at 45 degrees, away from the
 // limits: the angle of plane geometry inside the range, NOT_GIVEN outside it.
 TEST_F(BoardAngles, FollowPlaneGeometryAtBoardsFacingEveryWay) {
-    for (const BoardSpec& spec : {FACING_X, FACING_Y, FACING_MINUS_X, FACING_MINUS_Y, FACING_45}) {
-        boards({spec});
+    for (const BoardSpec& board_shape : {FACING_X, FACING_Y, FACING_MINUS_X, FACING_MINUS_Y, FACING_45}) {
+        boards({board_shape});
         for (int tenth = 0; tenth <= 3600; tenth += 5) {
             const float direction = static_cast<float>(tenth) / 10.0f;
-            const float expected = geometric_angle(spec.normal, direction);
-            const float limit = 90.0f - spec.minimum_angle;
+            const float expected = geometric_angle(board_shape.normal, direction);
+            const float limit = 90.0f - board_shape.minimum_angle;
             if (std::fabs(std::fabs(expected) - limit) < 0.01f) continue;
             const float angle = SET_BOARD_DIRECTION(1, direction);
             if (std::fabs(expected) < limit)
-                EXPECT_NEAR(angle, expected, 1.0E-4f) << "normal " << spec.normal << ", direction " << direction;
+                EXPECT_NEAR(angle, expected, 1.0E-4f) << "normal " << board_shape.normal << ", direction " << direction;
             else
-                EXPECT_EQ(angle, NOT_GIVEN) << "normal " << spec.normal << ", direction " << direction;
+                EXPECT_EQ(angle, NOT_GIVEN) << "normal " << board_shape.normal << ", direction " << direction;
         }
     }
 }

@@ -38,17 +38,17 @@ protected:
 
 // One board without ANGLE: perpendicular generation in the middle of the board's range, its normal.
 TEST_F(Propagation, OneBoardWithoutAngleGeneratesPerpendicularly) {
-    for (const BoardSpec& spec : {FACING_X, FACING_Y, FACING_MINUS_Y, FACING_45}) {
+    for (const BoardSpec& board_shape : {FACING_X, FACING_Y, FACING_MINUS_Y, FACING_45}) {
         for (const char* crest : {"LONGCRESTED", "NO-DIRECTIONAL-TYPE"}) {
             reset_run_state();
             SetUp();
-            boards({spec});
+            boards({board_shape});
             propagate(crest, "");
-            SCOPED_TRACE(std::string(crest) + " normal " + std::to_string(spec.normal));
+            SCOPED_TRACE(std::string(crest) + " normal " + std::to_string(board_shape.normal));
             EXPECT_EQ(WAVETYPE_DATA.type_word.str(), "LONGCRESTED");
             // LONGCRESTED without ANGLE is the default direction; no directional type keeps its word.
             EXPECT_EQ(SPREADING_DATA.direction_kind.str(), crest == std::string("LONGCRESTED") ? "DEFAULT" : "");
-            EXPECT_FLOAT_EQ(SPREADING_DATA.propagation_angle(1), spec.normal);
+            EXPECT_FLOAT_EQ(SPREADING_DATA.propagation_angle(1), board_shape.normal);
             EXPECT_EQ(SPREADING_DATA.propagation_angle(2), 0.0f);
             EXPECT_TRUE(BOARD_DATA.generates(1));
             EXPECT_TRUE(BOARD_DATA.perpendicular_only(1));

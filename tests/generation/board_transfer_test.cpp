@@ -54,9 +54,9 @@ protected:
         SECOND_ORDER_DATA.reset();
         BOARD_DATA.reset();
         DIRECTIVE_DATA.depth = static_cast<float>(h);
-        BoardSpec spec;
-        spec.hinge_level = hl;
-        set_board(1, spec);
+        BoardSpec board_shape;
+        board_shape.hinge_level = hl;
+        set_board(1, board_shape);
         return BIESEL(1, static_cast<float>(frequency_of(kh / h, h)));
     }
 };

@@ -70,23 +70,23 @@ struct BoardSpec {
     bool generates = true;
 };
 
-inline void set_board(std::int32_t b, const BoardSpec& spec) {
+inline void set_board(std::int32_t b, const BoardSpec& board_shape) {
     BoardData& d = BOARD_DATA;
     d.board_count = std::max(d.board_count, b);
     d.name(b) = b == 1 ? "PADDLE" : "SECOND";
-    d.segment_count(b) = spec.segments;
+    d.segment_count(b) = board_shape.segments;
     d.segment_width(b) = 0.5f;
-    d.hinged(b) = spec.hinge_level > -MARKER_MAGNITUDE;
-    d.hinge_level(b) = spec.hinge_level;
-    d.drive_type(b) = d.hinged(b) ? spec.drive_type : "";
-    d.drive_level(b) = spec.drive_level;
-    d.deflection(b) = spec.deflection;
+    d.hinged(b) = board_shape.hinge_level > -MARKER_MAGNITUDE;
+    d.hinge_level(b) = board_shape.hinge_level;
+    d.drive_type(b) = d.hinged(b) ? board_shape.drive_type : "";
+    d.drive_level(b) = board_shape.drive_level;
+    d.deflection(b) = board_shape.deflection;
     d.max_frequency(b) = DEFAULT_MAX_FREQUENCY;
     d.filter_gain(b) = DEFAULT_FILTER_GAIN;
-    d.generates(b) = spec.generates;
+    d.generates(b) = board_shape.generates;
     d.perpendicular_only(b) = true;
-    for (std::int32_t s = 1; s <= spec.segments; ++s) KFACTOR_DATA.k(s, b) = 1.0f;
-    for (std::int32_t s : spec.idle) d.idle(s, b) = true;
+    for (std::int32_t s = 1; s <= board_shape.segments; ++s) KFACTOR_DATA.k(s, b) = 1.0f;
+    for (std::int32_t s : board_shape.idle) d.idle(s, b) = true;
 }
 
 // The signal generation's part of a run, on the report of a ReportRun.

@@ -37,9 +37,9 @@ protected:
     // evanescent modes, with the reflection factors unless told otherwise.
     static void set_up(float hinge, float frequency, float depth = 1.0f, std::int32_t modes = 200,
                        bool reflection = true) {
-        BoardSpec spec;
-        spec.hinge_level = hinge;
-        set_board(1, spec);
+        BoardSpec board_shape;
+        board_shape.hinge_level = hinge;
+        set_board(1, board_shape);
         DIRECTIVE_DATA.depth = depth;
         DIRECTIVE_DATA.second_order_modes = modes;
         GENERATION_STATE.current_board = 1;

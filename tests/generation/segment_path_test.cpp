@@ -52,10 +52,10 @@ protected:
     // Board B from (X1, Y1) to (X2, Y2) in SEGMENTS segments, waves at any angle.
     void board_on_line(std::int32_t b, double x1, double y1, double x2, double y2, std::int32_t segments,
                        bool generates = true) {
-        BoardSpec spec;
-        spec.segments = segments;
-        spec.generates = generates;
-        set_board(b, spec);
+        BoardSpec board_shape;
+        board_shape.segments = segments;
+        board_shape.generates = generates;
+        set_board(b, board_shape);
         BoardData& d = BOARD_DATA;
         d.line(1, b) = static_cast<float>(x1);
         d.line(2, b) = static_cast<float>(y1);

@@ -119,11 +119,11 @@ TEST_F(TransferChain, StrokeInTheDriveUnit) {
     for (const Case& c : cases) {
         TRANSFER_DATA.reset();
         DIRECTIVE_DATA.depth = c.depth;
-        BoardSpec spec;
-        spec.hinge_level = c.hinge_level;
-        spec.drive_type = c.drive_type;
-        spec.drive_level = c.drive_level;
-        set_board(1, spec);
+        BoardSpec board_shape;
+        board_shape.hinge_level = c.hinge_level;
+        board_shape.drive_type = c.drive_type;
+        board_shape.drive_level = c.drive_level;
+        set_board(1, board_shape);
         FACILITY_DATA.amplification = c.amplification;
         EXPECT_NEAR(STROKE(c.stroke, 1), c.expected, 1e-5 * std::fabs(c.expected)) << c.board;
     }
