@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,7 +17,6 @@
 #include "driver/allocation.hpp"
 #include "generation/records.hpp"
 #include "numerics/fourier.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -151,7 +149,6 @@ public:
             SegmentResult& r = slot(s);
             r.ready = false;
             r.start.reset();
-            r.output.events.clear();
             stored_ = s;
         }
         wake_workers_.notify_all();
@@ -224,7 +221,6 @@ private:
         } catch (...) {
             // A stop, a failed allocation or a step for the program thread: it computes the
             // segment itself, in its turn.
-            r.computed = false;
         }
         deferred_output = nullptr;
         if (!r.computed) {
