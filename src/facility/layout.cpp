@@ -241,6 +241,13 @@ void CORNER() {
         near = corner_end(k);
         far = section_far_point(k, near, static_cast<float>(n) * BOARD_DATA.segment_width(k));
         if (CORNER_DATA.crossing_distance(k) < 0.0f) near = crossing_point();
+        // A section that ends behind the other board (or on its line) reflects none of its waves.
+        const std::int32_t other = 3 - k;
+        if (!TO_THE_RIGHT(line_of(other), PlaneLine{far.x, far.y, far.x, far.y}))
+            corner_fault({"Directive:", "   " + std::string(directive), " ",
+                          "The corner section lies behind wave board " + std::string(BOARD_DATA.name(other).used()) + ":",
+                          "it must reach in front of that board,", "past the crossing point of the two boards.", " ",
+                          "Please correct."});
     }
     CORNER_DATA.section(1) = near.x;
     CORNER_DATA.section(2) = near.y;

@@ -22,6 +22,7 @@ namespace {
 struct Foot {
     double along = 0.0;    // from the board's START to the foot F, positive towards its END
     double across = 0.0;   // from F to the point, positive on the right-hand side (in front)
+    double length = 0.0;   // of the board, from START to END
     float fx = 0.0f;       // the foot F
     float fy = 0.0f;
 };
@@ -42,6 +43,7 @@ Foot foot_on_board(std::int32_t b, double px, double py) {
     const double rx = px - l(1);
     const double ry = py - l(2);
     Foot f;
+    f.length = length;
     f.along = rx * tx + ry * ty;
     f.across = rx * ty - ry * tx;   // the right-hand normal is (ty, -tx)
     f.fx = static_cast<float>(l(1) + f.along * tx);
@@ -90,7 +92,8 @@ void CHECK_XY() {
         // A point on the board's line (to rounding) passes the side check at distance 0.
         const double size = std::max({1.0, std::fabs(px), std::fabs(py), std::fabs(double(line(1))),
                                       std::fabs(double(line(2))), std::fabs(double(line(3))), std::fabs(double(line(4)))});
-        if (std::fabs(f.across) <= ON_LINE_FRACTION * size) {
+        const double tolerance = ON_LINE_FRACTION * size;
+        if (std::fabs(f.across) <= tolerance) {
             f.across = 0.0;
             f.fx = POSITION_DATA.x;
             f.fy = POSITION_DATA.y;
@@ -98,7 +101,10 @@ void CHECK_XY() {
             fatal_box({" ", "The position of the point of", "generation is not at the right of",
                        "wave board " + BOARD_DATA.name(b).str() + ".", " "});
         }
-        if (BOARD_DATA.perpendicular_only(b) && !POINT_ON_LINE_SEGMENT(f.fx, f.fy, line))
+        // The foot must lie between START and END, to the tolerance by which a point counts as
+        // on the line: a point a rounding error in front of the board has its foot on it.
+        const bool between = f.along >= -tolerance && f.along <= f.length + tolerance;
+        if (BOARD_DATA.perpendicular_only(b) && !between)
             fatal_box({" ", "The position of the point of generation", "is not between the begin and",
                        "end of wave board " + BOARD_DATA.name(b).str() + ".", " "});
 

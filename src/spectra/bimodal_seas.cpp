@@ -71,6 +71,19 @@ std::string sea_file_name() {
                    "Please give the bimodal seas file another extension."});
 }
 
+// The density and direction tables of a bimodal sea are made from its file; a DENSITY or
+// DIRECTION block of its own would be read in their place.
+void no_own_tables() {
+    for (const std::string_view block : {"DENSITY", "DIRECTION"}) {
+        if (!find_from_top(block)) continue;
+        FATAL_MESSAGE({" ", "A BIMODALSEAS wave type found and", "a " + std::string(block) + "-block:", " ",
+                       "   " + std::string(found_block_line()), " ",
+                       "The " + std::string(block == "DENSITY" ? "density" : "direction") +
+                           " table of a bimodal sea is made",
+                       "from its bimodal seas file.", "Only one is allowed.", " ", "Please correct."});
+    }
+}
+
 // Sets the sequential reading of the bimodal seas file apart: line numbers for the messages, the
 // fields of the fixed layout and the rows of the matrix.
 class SeaFile {
@@ -489,6 +502,7 @@ void BIMODALSEAS() {
     }
     PAGN2(PageWord::PROGRESS, "Handle BimodalSeas spectrum");
     w.bimodal = true;
+    no_own_tables();
 
     if (!find_from_top("BIMODALSEAS-FILE"))
         FATAL_MESSAGE({" ", "Asked for the BimodalSeas spectrum", "but no command BiModalSeas-File found.", " ",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ namespace {
 
 constexpr float TARGET_MIN = 0.001f;
 constexpr float TARGET_MAX = 1.0E10f;
+// The group steepness of a laboratory sea is of the order of 1.0E-5: any value above 0 may be
+// asked for. The test range lets every real through and the sign is tested apart.
+constexpr float STEEPNESS_MIN = -std::numeric_limits<float>::max();
 constexpr double DURATION_SLACK = 0.001;        // s a GROUP-SERIES-DURATION may exceed the series by
 constexpr float DEFAULT_GROUP_PERIODS = 5.0f;
 constexpr float MAX_TAPER_SECONDS = 10.0f;
@@ -78,7 +82,10 @@ bool read_request() {
     d.requested = true;
     const std::string line(found_block_line());
     sizing::named_value(line, "NORM-KAPPA", TARGET_MIN, TARGET_MAX, d.norm_kappa);
-    sizing::named_value(line, "NORM-STEEPNESS", TARGET_MIN, TARGET_MAX, d.norm_steepness);
+    if (sizing::named_value(line, "NORM-STEEPNESS", STEEPNESS_MIN, TARGET_MAX, d.norm_steepness) &&
+        !(d.norm_steepness > 0.0f))
+        FATAL_MESSAGE({" ", "Directive:", "    " + line, "The parameter NORM-STEEPNESS is given", "with a value of 0 or below.",
+                       "It must be greater than 0.", " ", "Please correct."});
     sizing::named_value(line, "CRITERIUM", TARGET_MIN, TARGET_MAX, d.criterium);
 
     if (!find_from_top("GROUP-SERIES-DURATION")) return true;

@@ -5,8 +5,9 @@
 // periodic, and the time and frequency grid is shortened with it.
 //
 //   GROUP-SERIES[,NORM-KAPPA=k][,NORM-STEEPNESS=s][,CRITERIUM=c]
-//                                each 0.001 .. 1.0E10; a target not given is the value of the
-//                                whole series; CRITERIUM bounds the accepted selection criterion
+//                                NORM-KAPPA and CRITERIUM 0.001 .. 1.0E10, NORM-STEEPNESS above 0
+//                                up to 1.0E10; a target not given is the value of the whole
+//                                series; CRITERIUM bounds the accepted selection criterion
 //   GROUP-SERIES-DURATION,time   length of the stretch, h:m:s, m:s or s (default: five
 //                                groupiness periods); read only together with GROUP-SERIES
 #include <cstdint>

@@ -199,6 +199,13 @@ void check_user_results() {
     END_FATAL_BOX();
 }
 
+// The user function, not HM0, fixes the height of a user spectrum: the report shows both.
+void report_user_height(float hm0_given) {
+    spectra::warning_box({"WARNING", " ", "The user function fixes the wave height, not HM0:",
+                          "   HM0 given                : " + fmt_E(hm0_given, 12, 6) + " m",
+                          "   Hm0 of the wanted series : " + fmt_E(SPECTRUM_DATA.hm0, 12, 6) + " m", " "});
+}
+
 }  // namespace
 
 void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
@@ -240,7 +247,8 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         PRESCRIBED_SPECTRAL(C, NDIM, DENSITY_FREQUENCY, DENSITY_VALUE, DENSITY_PHASE, DENSITY_PHASE_FREQUENCY,
                             PHASE_BLOCK, phase_rows);
         break;
-    case WAVE_TYPE_USER_SPECTRUM:
+    case WAVE_TYPE_USER_SPECTRUM: {
+        const float hm0_given = s.hm0;
         g.frequency_low = -1.0f;
         g.frequency_high = -1.0f;
         g.first_component = -1;
@@ -249,7 +257,9 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         SPECTRUM_FILE();
         USER_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows, USER_SPECTRUM_PARAMETERS, SPECTRUM_PARAMETER_NAMES, npar);
         check_user_results();
+        report_user_height(hm0_given);
         break;
+    }
     default:
         break;
     }

@@ -213,6 +213,54 @@ TEST_F(Corner, WithSegmentsACrossingOnTheNamedBoardStartsTheSection) {
     EXPECT_EQ(idle_segments(1), (std::vector<int>{7, 8, 9, 10}));
 }
 
+// With the crossing point on the named board, a section of too few segments ends behind the
+// other board: it would reflect none of that board's waves, and is refused.
+struct BehindCase {
+    const char* what;
+    float line2[4];
+    const char* directive;
+    std::vector<std::string> message;   // empty: accepted
+};
+
+class CornerBehind : public Corner, public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(CornerBehind, ASectionMustReachInFrontOfTheOtherBoard) {
+    const BehindCase& c = GetParam();
+    layout(c.line2[0], c.line2[1], c.line2[2], c.line2[3]);
+    CHECK_BOARDS();
+    facility(std::string(c.directive) + "\n");
+    if (c.message.empty()) {
+        CORNER();
+        EXPECT_EQ(boxes().size(), 1u) << "only the idle warning of the layout";
+        return;
+    }
+    EXPECT_STOP(10, CORNER());
+    EXPECT_EQ(text_lines(boxes().back()), c.message) << c.what;
+}
+
+std::vector<std::string> behind(const std::string& directive, const std::string& board) {
+    return {"Directive:", "   " + directive, "The corner section lies behind wave board " + board + ":",
+            "it must reach in front of that board,", "past the crossing point of the two boards.", "Please correct."};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, CornerBehind,
+    ::testing::Values(
+        // Crossing at (0, 7.5) on board 1: its segments 8..10 stand behind board 2.
+        BehindCase{"one segment of board 1", {1, 7.5f, 11, 7.5f}, "CORNER,INDICATION=ONE,SEGMENTS,NUMBER=1",
+                   behind("CORNER,INDICATION=ONE,SEGMENTS,NUMBER=1", "TWO")},
+        BehindCase{"two segments of board 1, ending at 8 m", {1, 7.5f, 11, 7.5f}, "CORNER,INDICATION=ONE,SEGMENTS,NUMBER=2",
+                   behind("CORNER,INDICATION=ONE,SEGMENTS,NUMBER=2", "TWO")},
+        BehindCase{"2.5 m of board 1", {1, 7.5f, 11, 7.5f}, "CORNER,INDICATION=ONE,SEGMENTS,LENGTH=2.5", {}},
+        // Crossing at (0, 8), a segment edge: a section that ends there lies on board 2's line.
+        BehindCase{"board 1 up to the crossing point", {1, 8, 11, 8}, "CORNER,INDICATION=ONE,SEGMENTS,NUMBER=2",
+                   behind("CORNER,INDICATION=ONE,SEGMENTS,NUMBER=2", "TWO")},
+        BehindCase{"board 1 past the crossing point", {1, 8, 11, 8}, "CORNER,INDICATION=ONE,SEGMENTS,NUMBER=3", {}},
+        // Crossing at (0, 12) on board 2, whose segments 1 and 2 stand behind board 1.
+        BehindCase{"one segment of board 2", {-2, 12, 8, 12}, "CORNER,INDICATION=TWO,SEGMENTS,NUMBER=1",
+                   behind("CORNER,INDICATION=TWO,SEGMENTS,NUMBER=1", "ONE")},
+        BehindCase{"three segments of board 2", {-2, 12, 8, 12}, "CORNER,INDICATION=TWO,SEGMENTS,NUMBER=3", {}}));
+
 TEST_F(Corner, AOneBoardFacilityIgnoresTheDirective) {
     board(1, "ONE", 10, 0, 0, 0, 10);
     facility("CORNER,INDICATION=ONE,SEGMENTS,NUMBER=2\n");

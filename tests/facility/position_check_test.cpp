@@ -104,7 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"beyond the end, oblique waves", {0, 0, 0, 10}, 3, 12, false, {}},
                       PlaceCase{"on the line beyond the end", {0, 0, 0, 10}, 0, 12, true, NOT_BETWEEN},
                       PlaceCase{"at the START", {0, 0, 0, 10}, 0, 0, true, {}},
-                      PlaceCase{"on an oblique line, perpendicular only", {0.3f, 0.1f, 7.7f, 3.9f}, 4.0f, 2.0f, true, {}}));
+                      PlaceCase{"on an oblique line, perpendicular only", {0.3f, 0.1f, 7.7f, 3.9f}, 4.0f, 2.0f, true, {}},
+                      // A point that counts as on the line is placed along the board by its foot.
+                      PlaceCase{"a rounding error in front of a 10 m board", {0, 0, 0, 10}, 0.00005f, 5, true, {}},
+                      PlaceCase{"a rounding error in front of a 100 m board", {0, 0, 0, 100}, 0.0005f, 50, true, {}},
+                      PlaceCase{"a rounding error in front of its END", {0, 0, 0, 10}, 0.00005f, 10.00005f, true, {}},
+                      PlaceCase{"a rounding error in front, beyond the END", {0, 0, 0, 10}, 0.00005f, 10.001f, true,
+                                NOT_BETWEEN},
+                      PlaceCase{"a rounding error in front, before the START", {0, 0, 0, 10}, 0.00005f, -0.001f, true,
+                                NOT_BETWEEN},
+                      PlaceCase{"a rounding error in front of an oblique board", {10, 0, 0, 10}, 5.00004f, 5.00004f,
+                                true, {}}));
 
 TEST_F(PositionCheck, ShortCrestedWavesAreRefusedBeforeAnyBoard) {
     WAVETYPE_DATA.type_word = "SHORTCRESTED";

@@ -254,5 +254,35 @@ TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
     EXPECT_EQ(run.position.board_distance(2), 0.0f);
 }
 
+// NORTH's line crosses WEST 2.5 m before WEST's END: a corner section of WEST's last segment
+// lies wholly behind NORTH and is refused; one of four segments reaches in front of it.
+TEST(FacilityRuns, ACornerSectionBehindTheOtherBoardIsRefused) {
+    auto facility = [](int segments) {
+        return "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=" + std::to_string(segments) +
+               "\nWAVEBOARD,1\n  INDICATION,WEST\n  START,X=0,Y=0\n  END,X=0,Y=10\n  SEGMENT,NUMBER=10\n"
+               "  HINGE,NO\n  DEFLECTION,0.3\nEND:WAVEBOARD\nWAVEBOARD,2\n  INDICATION,NORTH\n  START,X=1,Y=7.5\n"
+               "  END,X=11,Y=7.5\n  SEGMENT,NUMBER=10\n  HINGE,NO\n  DEFLECTION,0.3\nEND:WAVEBOARD\n";
+    };
+    auto run = [&](int segments) {
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = fixture("FACILITY_RUN.KDF");
+        setup.files = {{"TANKS/BASIN.POS", facility(segments)}};
+        setup.entry = [] { TALVIREN(); };
+        return run_talviren(setup);
+    };
+    const RunResult refused = run(1);
+    EXPECT_EQ(refused.exit_status, 10) << refused.report;
+    const std::vector<BoxLines> all = boxes_of(refused.report);
+    ASSERT_FALSE(all.empty()) << refused.report;
+    EXPECT_EQ(all.back(), (BoxLines{"", "Directive:", "   CORNER,INDICATION=WEST,SEGMENTS,NUMBER=1", "",
+                                    "The corner section lies behind wave board NORTH:",
+                                    "it must reach in front of that board,", "past the crossing point of the two boards.",
+                                    "", "Please correct.", ""}));
+
+    const RunResult accepted = run(4);
+    EXPECT_EQ(accepted.exit_status, 0) << accepted.report;
+}
+
 }  // namespace
 }  // namespace ruvo::test

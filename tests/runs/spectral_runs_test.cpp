@@ -96,7 +96,12 @@ TEST(SpectralRuns, EverySpectralWaveTypeMakesItsSeries) {
         SCOPED_TRACE(c.what);
         const SpectralRun r = run(c.block, "", c.files);
         expect_normal_end(r);
-        EXPECT_TRUE(r.boxes().empty()) << r.result.report;
+        // The user spectrum warns that its function, not HM0, fixes the height.
+        const bool user = c.block.rfind("USER", 0) == 0;
+        ASSERT_EQ(r.boxes().size(), user ? 1u : 0u) << r.result.report;
+        if (user) {
+            EXPECT_EQ(r.boxes()[0][2], "The user function fixes the wave height, not HM0:");
+        }
         ASSERT_EQ(r.series.size(), static_cast<std::size_t>(2 * r.grid.N_IN_SPECTRUM));
         // Hm0 = 4.0004 sqrt(m0); the user spectrum reports the height of its components.
         EXPECT_NEAR(4.0004 * std::sqrt(r.variance()), r.spectrum.hm0, 0.003 * r.spectrum.hm0);

@@ -13,6 +13,7 @@
 #include "driver/driver_test_support.hpp"
 #include "driver/records.hpp"
 #include "facility/records.hpp"
+#include "platform/fortran_format.hpp"
 #include "spectra/records.hpp"
 
 namespace ruvo::test {
@@ -253,7 +254,15 @@ TEST(WaveTypeRuns, PrescribedSpectrumWithADensityBlock) {
 // Parameter indices 1 to 4 and 7 size 7 parameters; the phase table holds 3 sets.
 TEST(WaveTypeRuns, UserSpectrumWithParametersAndAPhaseTable) {
     const WholeRun run = whole_run("RUN_USER.KDF");
-    expect_normal_end(run);
+    EXPECT_EQ(run.result.exit_status, 0) << run.result.report;
+    EXPECT_EQ(run.result.stop_text, "normal end");
+    // The only box: the user function, not the HM0 given, fixes the height of the series.
+    const std::vector<BoxLines> warnings = boxes_of(run.result.report);
+    ASSERT_EQ(warnings.size(), 1u) << run.result.report;
+    EXPECT_EQ(warnings[0], (BoxLines{"WARNING", "", "The user function fixes the wave height, not HM0:",
+                                     "   HM0 given                : 0.100000E+00 m",
+                                     "   Hm0 of the wanted series : " + fmt_E(run.spectrum.hm0, 12, 6) + " m", ""}));
+    EXPECT_NE(run.spectrum.hm0, 0.1f);
     EXPECT_EQ(run.wave.wave_type, WAVE_TYPE_USER_SPECTRUM);
     expect_spectral_arrays(run, 384);
     EXPECT_EQ(run.sets.spectrum_parameters, 7);

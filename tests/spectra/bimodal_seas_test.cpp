@@ -613,6 +613,15 @@ TEST_F(BimodalSea, BoxedMessages) {
          {"", "The bimodal seas file SEA.DNS", "has the name of the density (DNS) or direction (DIR)",
           "file that is made from it, and would be overwritten.", "",
           "Please give the bimodal seas file another extension."}},
+        // A table of the block's own would replace the one made from the file.
+        {"a DIRECTION block", "BIMODALSEAS-FILE,SEA.BMS\nDIRECTION\n0.1,30\n0.5,30\nEND:DIRECTION\n", text, "",
+         {"", "A BIMODALSEAS wave type found and", "a DIRECTION-block:", "", "   DIRECTION", "",
+          "The direction table of a bimodal sea is made", "from its bimodal seas file.", "Only one is allowed.", "",
+          "Please correct."}},
+        {"a DENSITY block", "BIMODALSEAS-FILE,SEA.BMS\nDENSITY,DF=0.1,SEED=3\n1,2,1\nEND:DENSITY\n", text, "",
+         {"", "A BIMODALSEAS wave type found and", "a DENSITY-block:", "", "   DENSITY,DF=0.1,SEED=3", "",
+          "The density table of a bimodal sea is made", "from its bimodal seas file.", "Only one is allowed.", "",
+          "Please correct."}},
         {"negative frequency", "BIMODALSEAS-FILE,SEA.BMS\nDURATION,100\n",
          with([](SeaTable& t) {
              t.frequency = {0.0, 0.05, 0.1, 0.15};

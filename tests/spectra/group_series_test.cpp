@@ -258,7 +258,10 @@ TEST_F(GroupSeries, SelectsTheWindowThatABruteForceSearchFinds) {
         double kappa, steepness;   // targets; negative: those of the whole series
     };
     const Case cases[] = {{"GROUP-SERIES\n", -1, -1},
-                          {"GROUP-SERIES,NORM-KAPPA=0.6,NORM-STEEPNESS=0.001\n", 0.6, 0.001}};
+                          {"GROUP-SERIES,NORM-KAPPA=0.6,NORM-STEEPNESS=0.001\n", 0.6, 0.001},
+                          // The order of the steepness of a laboratory sea.
+                          {"GROUP-SERIES,NORM-KAPPA=0.6,NORM-STEEPNESS=2E-5\n", 0.6, 2e-5},
+                          {"GROUP-SERIES,NORM-STEEPNESS=3.5E-7\n", -1, 3.5e-7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         reset_run_state();
@@ -353,6 +356,16 @@ TEST_F(GroupSeries, BoxedMessages) {
          {"", "Module>>GROUP_SERIES:", "  No part of the series has wave groups", "  whose steepness and Kappa can be",
           "  measured and compared with the wanted values.", "", "Change the wanted values or the wave."}},
         {"target out of bounds", "GROUP-SERIES,NORM-KAPPA=0\n", 0.2f, false, {}},
+        {"steepness of 0", "GROUP-SERIES,NORM-STEEPNESS=0\n", 0.2f, false,
+         {"", "Directive:", "    GROUP-SERIES,NORM-STEEPNESS=0", "The parameter NORM-STEEPNESS is given",
+          "with a value of 0 or below.", "It must be greater than 0.", "", "Please correct."}},
+        {"negative steepness", "GROUP-SERIES,NORM-STEEPNESS=-2E-5\n", 0.2f, false,
+         {"", "Directive:", "    GROUP-SERIES,NORM-STEEPNESS=-2E-5", "The parameter NORM-STEEPNESS is given",
+          "with a value of 0 or below.", "It must be greater than 0.", "", "Please correct."}},
+        {"steepness above the bound", "GROUP-SERIES,NORM-STEEPNESS=2E10\n", 0.2f, false,
+         {"", "Directive:", "    GROUP-SERIES,NORM-STEEPNESS=2E10", "The parameter NORM-STEEPNESS is given",
+          "with a value that is not", "in the wanted range:", "", "    NORM-STEEPNESS=2E10", "",
+          "It must be <=0.100000E+11", "", "Please correct."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,30 @@ TEST_F(UserSpectrum, TheBandAndTheWaveHeight) {
     EXPECT_NEAR(SPECTRUM_DATA.hm0, 4.0004 * std::sqrt(variance(series(1))), 1e-5);
     EXPECT_GT(SPECTRUM_DATA.hm0, 0.0f);
     EXPECT_TRUE(SPECTRUM_DATA.maximum_frequency_handled);
-    EXPECT_TRUE(boxes().empty()) << report();
+    EXPECT_EQ(boxes().size(), 1u) << "only the height box: " << report();
+}
+
+// HM0 is required but the user function fixes the height: the report gives the height of the
+// wanted series, 4.0004 times its standard deviation, beside the HM0 given.
+TEST_F(UserSpectrum, TheReportGivesTheHeightOfTheSeriesBesideHm0) {
+    for (const char* hm0 : {"0.1", "0.25"}) {
+        SCOPED_TRACE(hm0);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(spectrum(6, "DURATION,60\nHM0," + std::string(hm0) + "\n" + PARAMETERS));
+        const std::vector<BoxLines> all = boxes();
+        ASSERT_EQ(all.size(), 1u) << report();
+        const BoxLines& box = all[0];
+        ASSERT_EQ(box.size(), 6u) << report();
+        EXPECT_EQ(BoxLines(box.begin(), box.begin() + 3),
+                  (BoxLines{"WARNING", "", "The user function fixes the wave height, not HM0:"}));
+        EXPECT_EQ(box[3], "   HM0 given                : " + fmt_E(std::stod(hm0), 12, 6) + " m");
+        ASSERT_EQ(box[4].substr(0, 30), "   Hm0 of the wanted series : ");
+        const double height = std::stod(box[4].substr(30, 12));
+        EXPECT_NEAR(height, 4.0004 * std::sqrt(variance(series(1))), 1e-6);
+        EXPECT_EQ(box[4].substr(42), " m");
+        EXPECT_EQ(box[5], "");
+    }
 }
 
 TEST_F(UserSpectrum, ParametersOneToFourMustBeGivenAndAboveZero) {
@@ -168,7 +191,8 @@ TEST_F(UserSpectrum, ACutBelowThePrecisionIsWarnedAbout) {
     SetUp();
     BOARD_DATA.max_frequency(1) = 0.8f;
     ASSERT_TRUE(user(PARAMETERS + "PRECISION," + std::to_string(possible - 1e-4) + "\n"));
-    EXPECT_TRUE(boxes().empty()) << report();
+    ASSERT_EQ(boxes().size(), 1u) << "no precision box: " << report();
+    EXPECT_EQ(first_box()[2], "The user function fixes the wave height, not HM0:");
     EXPECT_EQ(GRID_DATA.last_component, kmax);
 }
 
