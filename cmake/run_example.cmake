@@ -1,8 +1,10 @@
-# Runs the example: a fresh copy of the examples folder under the build directory, with the
-# program started in it and no terminal attached.
+# Runs the example: a fresh copy of the files of the examples folder (not its sub-folders, which
+# hold the worked jobs of the user's guide) under the build directory, with the program started in
+# it and no terminal attached.
 #   cmake -DPROGRAM=<talviren> -DSOURCE=<examples folder> -DRUN_DIR=<run folder> -P run_example.cmake
 file(REMOVE_RECURSE "${RUN_DIR}")
-file(COPY "${SOURCE}/" DESTINATION "${RUN_DIR}")
+file(GLOB example_files LIST_DIRECTORIES false "${SOURCE}/*")
+file(COPY ${example_files} DESTINATION "${RUN_DIR}")
 execute_process(COMMAND "${PROGRAM}" WORKING_DIRECTORY "${RUN_DIR}" INPUT_FILE /dev/null
                 RESULT_VARIABLE status)
 message("talviren ended with exit status ${status}.")

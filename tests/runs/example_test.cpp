@@ -19,7 +19,9 @@ TEST(Example, RunsToItsNormalEnd) {
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     RunSetup setup;
     setup.device_cnf.reset();
+    // The files of the folder itself: its sub-folders are the worked jobs of the guide.
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         setup.files.push_back({entry.path().filename().string(),
                                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});

@@ -119,10 +119,11 @@ protected:
         if (!wait_for_exit(pid, status) || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
-    // The files of the bundled example run in the working directory, with DEVICE.CNF as given.
+    // The files of the bundled example (not its sub-folders, the guide's worked jobs) in the working
+    // directory, with DEVICE.CNF as given.
     void copy_example(const std::string& device_cnf) {
         for (const auto& entry : std::filesystem::directory_iterator(TALVIREN_EXAMPLE_DIR))
-            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
         work_.write("DEVICE.CNF", device_cnf);
     }
     std::string error_text() const { return out_.read("stderr.txt"); }
