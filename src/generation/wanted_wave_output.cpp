@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
@@ -129,7 +130,16 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
                        std::cos(CONSTANTS.two_pi * c.frequency_used(j) * t + CONSTANTS.deg_to_rad * c.phase(j));
             SINE_SIGNAL(i, 1) = eta;
         }
-        STORE_ONE_SERIES(directive.data_unit, SINE_SIGNAL.column(1), c.sample_count, storage, first);
+        if (WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC") {
+            STORE_ONE_SERIES(directive.data_unit, SINE_SIGNAL.column(1), c.sample_count, storage, first);
+            return;
+        }
+        // DURATION mode: the series covers the whole duration, the cycle repeated as the steering
+        // data repeats it, so that it holds the samples the controller files name.
+        std::vector<float> whole(static_cast<std::size_t>(c.cycle_samples));
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            whole[i] = SINE_SIGNAL(static_cast<std::int32_t>(i % static_cast<std::size_t>(c.sample_count)) + 1, 1);
+        STORE_ONE_SERIES(directive.data_unit, whole.data(), c.cycle_samples, storage, first);
         return;
     }
     const std::int32_t n = GRID_DATA.N_IN_SPECTRUM;

@@ -13,6 +13,7 @@
 
 #include "driver/main_sequence.hpp"
 #include "support/fixture_files.hpp"
+#include "support/linear_waves.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 
@@ -82,6 +83,24 @@ TEST(SegmentRuns, AWantedSeriesWithItsControllerFiles) {
     EXPECT_NE(r.files.at("RUN1.IFG").find("CYCLIC,YES\n"), std::string::npos);
     EXPECT_EQ(r.files.count("RUN1.SEQ"), 0u);
     EXPECT_EQ(r.files.count("RUN1.DAT.tmp"), 0u);
+}
+
+// A regular wave in DURATION mode: the wanted series covers the whole duration (the samples the
+// controller files name, as the steering data would), each value the wave at its time, not one
+// cycle of it.
+TEST(SegmentRuns, AWantedSeriesInDurationModeCoversTheDuration) {
+    const RunResult r = run(fixture("HEAD.KDF") + "TIME-STEP,0.04,S\nSIGNAL,WAVE-WANTED,ASCII\n" +
+                                fixture("RUN_REGULAR_DURATION.KDF"),
+                            "FLAP.POS");
+    ASSERT_EQ(r.exit_status, 0) << r.report;
+    const std::vector<std::string> lines = lines_of(r.files.at("RUN1.DAT"));
+    ASSERT_EQ(lines.size(), 22501u);   // 900 s at 0.04 s, both ends
+    EXPECT_EQ(value_after(r.files.at("RUN1.STA"), "TIME-SAMPLES,"), static_cast<double>(lines.size()));
+    EXPECT_NE(r.files.at("RUN1.IFG").find("CYCLIC,NO\n"), std::string::npos);
+    for (std::size_t i = 0; i < lines.size(); i += 97) {
+        const double t = 0.04 * static_cast<double>(i);
+        EXPECT_NEAR(std::stod(lines[i]), 0.05 * std::cos(2 * WAVE_PI * t / 2.0), 2e-6) << "at " << t << " s";
+    }
 }
 
 // A side-wall preparation of a regular wave: the head that the side-wall method writes, then the
