@@ -15,6 +15,7 @@
 #include "Ruvogen/utilities.hpp"
 #include "platform/clock.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
 #include "platform/units.hpp"
@@ -150,6 +151,76 @@ void write_progress_file(std::string_view text) {
     pd.progress_file_failed = false;
     UNITS().write_record(pd.progress_unit, text);
     UNITS().close(pd.progress_unit);
+}
+
+// The shape of a progress bar labelled TEXT for a loop from FIRST to LAST by STEP.
+struct BarLayout {
+    int label_length = 0;
+    bool active = false;        // there is room for a bar
+    std::int64_t every = 1;     // the loop's passes per step of the bar
+    std::int32_t step = 0;      // columns marked by a step
+    std::int64_t track = 0;     // columns of the empty track
+};
+
+BarLayout bar_layout(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step) {
+    BarLayout l;
+    l.label_length = std::min(CHARL(text), MAX_BAR_COLUMNS);
+    const int room = MAX_BAR_COLUMNS - 2 - l.label_length;
+    // Passes of the caller's loop, counted as a DO loop counts them; an empty loop and a step of
+    // 0 get no bar.
+    const std::int64_t passes =
+        step == 0 ? 0 : (static_cast<std::int64_t>(last) - first + step) / static_cast<std::int64_t>(step);
+    l.active = room >= 2 && passes > 0;
+    l.every = !l.active      ? std::max<std::int64_t>(static_cast<std::int64_t>(last) - first + 1, 1)
+              : passes > room ? (passes - 1) / room + 1
+                              : 1;
+    if (l.active) {
+        l.step = passes > room ? 1 : static_cast<std::int32_t>(room / passes);
+        l.track = (passes / l.every) * l.step;
+        if (l.track + 1 <= room) l.track += 1;
+    }
+    return l;
+}
+
+// The empty bar: the label, one blank, the track.
+void draw_empty_bar(FixedText<MAX_BAR_COLUMNS>& bar, std::string_view text, const BarLayout& l) {
+    bar.clear();
+    bar.assign_sub(1, l.label_length, text.substr(0, static_cast<std::size_t>(l.label_length)));
+    if (!l.active) return;
+    const int position = l.label_length + 2;
+    const int last_column = static_cast<int>(std::min<std::int64_t>(position + l.track - 1, MAX_BAR_COLUMNS));
+    for (int c = position; c <= last_column; ++c) bar.at(c) = BAR_TRACK_CHAR;
+}
+
+// Marks the next step of a bar; POSITION moves on to the column of the step after it.
+void mark_bar(FixedText<MAX_BAR_COLUMNS>& bar, std::int32_t& position, std::int32_t step) {
+    const int last_column = std::min(position + step - 1, MAX_BAR_COLUMNS);
+    for (int c = position; c <= last_column; ++c) bar.at(c) = BAR_MARK_CHAR;
+    position = std::min(position + step, MAX_BAR_COLUMNS + 1);
+}
+
+// The colour attribute of progress texts, fixed at the first one.
+std::int32_t progress_attribute() {
+    auto& pd = PAGE_DATA;
+    if (pd.progress_attr == 0) {
+        const int attr = 32 * pd.head_colour[1] + pd.head_colour[0];
+        pd.progress_attr = attr == 0 ? 15 : attr;
+    }
+    return pd.progress_attr;
+}
+
+// TEXT alone in the window: the window cleared, the text centred on its 13th row after a star.
+void show_progress(std::string_view text) {
+    auto& pd = PAGE_DATA;
+    const std::int32_t attr = progress_attribute();
+    PUTCSR();
+    CLRPAG(pd.line_colour[1]);
+    const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
+    if (n == 0) return;
+    const int shown = std::min(n, PROGRESS_SCREEN_COLUMNS);
+    const int col = (PROGRESS_SCREEN_COLUMNS - shown) / 2 + 1;
+    PUTST2(PROGRESS_ROW, col - 1, attr, 1, "*");
+    PUTST2(PROGRESS_ROW, col, attr, shown, text.substr(0, static_cast<std::size_t>(shown)));
 }
 
 }  // namespace
@@ -339,37 +410,17 @@ void ENDPR() {
 
 void PRGRSS(std::string_view text) {
     auto& pd = PAGE_DATA;
-    if (pd.progress_attr == 0) {
-        const int attr = 32 * pd.head_colour[1] + pd.head_colour[0];
-        pd.progress_attr = attr == 0 ? 15 : attr;
-    }
-    if (pd.progress_screen) {
-        PUTCSR();
-        CLRPAG(pd.line_colour[1]);
-    }
+    progress_attribute();
+    // Within a summarised loop, off a terminal, the summary's bar stands for the texts of its passes.
+    if (pd.progress_screen && !pd.summary_on) show_progress(text);
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0) return;
-    if (pd.progress_screen) {
-        const int shown = std::min(n, PROGRESS_SCREEN_COLUMNS);
-        const int col = (PROGRESS_SCREEN_COLUMNS - shown) / 2 + 1;
-        PUTST2(PROGRESS_ROW, col - 1, pd.progress_attr, 1, "*");
-        PUTST2(PROGRESS_ROW, col, pd.progress_attr, shown, text.substr(0, static_cast<std::size_t>(shown)));
-    }
     if (pd.progress_unit > 0) write_progress_file(text.substr(0, static_cast<std::size_t>(n)));
 }
 
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every) {
-    const int n = std::min(CHARL(text), MAX_BAR_COLUMNS);
-    const int room = MAX_BAR_COLUMNS - 2 - n;
-    // Passes of the caller's loop, counted as a DO loop counts them; an empty loop and a step of
-    // 0 get no bar.
-    const std::int64_t passes =
-        step == 0 ? 0 : (static_cast<std::int64_t>(last) - first + step) / static_cast<std::int64_t>(step);
-    const bool active = room >= 2 && passes > 0;
-    const std::int64_t every64 = !active          ? std::max<std::int64_t>(static_cast<std::int64_t>(last) - first + 1, 1)
-                                 : passes > room ? (passes - 1) / room + 1
-                                                 : 1;
-    every = clamp_to_int32(every64);
+    const BarLayout l = bar_layout(text, first, last, step);
+    every = clamp_to_int32(l.every);
     // A worker thread's bar is shown by the program thread, in its turn.
     if (DeferredOutput* deferred = deferred_output) {
         deferred->events.push_back({DeferredKind::BAR_START, first, last, step, std::string(text), {}});
@@ -377,17 +428,11 @@ void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::i
     }
 
     auto& pd = PAGE_DATA;
-    pd.bar_text.clear();
-    pd.bar_text.assign_sub(1, n, text.substr(0, static_cast<std::size_t>(n)));
-    pd.bar_active = false;
-    if (active) {
-        pd.bar_active = true;
-        pd.bar_position = n + 2;
-        pd.bar_step = passes > room ? 1 : static_cast<std::int32_t>(room / passes);
-        std::int64_t track = (passes / every64) * pd.bar_step;
-        if (track + 1 <= room) track += 1;
-        const int last_column = static_cast<int>(std::min<std::int64_t>(pd.bar_position + track - 1, MAX_BAR_COLUMNS));
-        for (int c = pd.bar_position; c <= last_column; ++c) pd.bar_text.at(c) = BAR_TRACK_CHAR;
+    draw_empty_bar(pd.bar_text, text, l);
+    pd.bar_active = l.active;
+    if (l.active) {
+        pd.bar_position = l.label_length + 2;
+        pd.bar_step = l.step;
     }
     PAGN2(PageWord::PROGRESS, pd.bar_text.view());
 }
@@ -399,10 +444,39 @@ void BAR() {
     }
     auto& pd = PAGE_DATA;
     if (!pd.bar_active) return;
-    const int last_column = std::min(pd.bar_position + pd.bar_step - 1, MAX_BAR_COLUMNS);
-    for (int c = pd.bar_position; c <= last_column; ++c) pd.bar_text.at(c) = BAR_MARK_CHAR;
-    pd.bar_position = std::min(pd.bar_position + pd.bar_step, MAX_BAR_COLUMNS + 1);
+    mark_bar(pd.bar_text, pd.bar_position, pd.bar_step);
     PAGN2(PageWord::PROGRESS, pd.bar_text.view());
+}
+
+void BEGIN_PROGRESS_SUMMARY(std::string_view label, std::int32_t passes) {
+    REQUIRE_PROGRAM_THREAD();
+    auto& pd = PAGE_DATA;
+    pd.summary_on = !SCREEN().is_terminal();
+    pd.summary_active = false;
+    pd.summary_passes = 0;
+    if (!pd.summary_on) return;
+    const BarLayout l = bar_layout(label, 1, passes, 1);
+    draw_empty_bar(pd.summary_text, label, l);
+    pd.summary_active = l.active;
+    pd.summary_position = l.label_length + 2;
+    pd.summary_step = l.step;
+    pd.summary_every = clamp_to_int32(l.every);
+    if (pd.progress_screen) show_progress(pd.summary_text.view());
+}
+
+void PROGRESS_SUMMARY_PASS() {
+    auto& pd = PAGE_DATA;
+    if (!pd.summary_on) return;
+    ++pd.summary_passes;
+    if (!pd.summary_active || pd.summary_passes % pd.summary_every != 0) return;
+    mark_bar(pd.summary_text, pd.summary_position, pd.summary_step);
+    if (pd.progress_screen) show_progress(pd.summary_text.view());
+}
+
+void END_PROGRESS_SUMMARY() {
+    auto& pd = PAGE_DATA;
+    pd.summary_on = false;
+    pd.summary_active = false;
 }
 
 void FILE_WRITE_FAILED(int unit, int error) {

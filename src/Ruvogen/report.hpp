@@ -80,6 +80,16 @@ struct PageData {
     bool progress_file_failed = false;
     // A report write failed: later writes are skipped while the run stops.
     bool write_failed = false;
+    // The summary of a loop whose passes show progress of their own (the segments of a board):
+    // while it is on, off a terminal, those texts reach the progress file only and the screen
+    // shows this bar over the loop's passes instead.
+    bool summary_on = false;
+    FixedText<MAX_BAR_COLUMNS> summary_text;
+    bool summary_active = false;
+    std::int32_t summary_position = 0;
+    std::int32_t summary_step = 0;
+    std::int32_t summary_every = 1;
+    std::int32_t summary_passes = 0;
     void reset() { *this = PageData{}; }
     bool operator==(const PageData&) const = default;
 };
@@ -106,6 +116,26 @@ void ENDPR();
 void PRGRSS(std::string_view text);
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every);
 void BAR();
+
+// A loop of many passes that each show texts and bars of their own (the segments of a board, each
+// with its own series) is summarised off a terminal, where every screen line stays behind in a log:
+// its texts and bars then reach the progress file only, and the screen shows one bar over the
+// loop's PASSES, labelled LABEL, that advances as the passes end. On a terminal, the passes' own
+// texts are shown as they come and the summary shows nothing. Used on the program thread only.
+void BEGIN_PROGRESS_SUMMARY(std::string_view label, std::int32_t passes);
+// One pass of the summarised loop has ended.
+void PROGRESS_SUMMARY_PASS();
+void END_PROGRESS_SUMMARY();
+
+// The summary of a loop for as long as it lives, ended also when a stop leaves the loop.
+class ProgressSummary {
+public:
+    ProgressSummary(std::string_view label, std::int32_t passes) { BEGIN_PROGRESS_SUMMARY(label, passes); }
+    ~ProgressSummary() { END_PROGRESS_SUMMARY(); }
+    ProgressSummary(const ProgressSummary&) = delete;
+    ProgressSummary& operator=(const ProgressSummary&) = delete;
+    void pass() { PROGRESS_SUMMARY_PASS(); }
+};
 
 // A write, flush or close of the file on UNIT failed with ERROR: its line goes to standard error,
 // the report is completed and the run stops with the report-write stop code.

@@ -148,14 +148,18 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
         STORE_PASS(image, pass, signal.column(1), 1, d.segment_count(b), GENERATION_STATE.progress_prefix.view());
         return;
     }
+    // Off a terminal one bar over the board's segments stands for their own texts and bars.
+    ProgressSummary summary(SEGMENT_SUMMARY_LABEL(b), d.segment_count(b));
     for (std::int32_t s = 1; s <= d.segment_count(b); ++s) {
-        if (d.idle(s, b)) continue;
-        const std::int32_t position = pass.first_position + s - 1;
-        SET_SEGMENT_TEXT("{...} Compute setpoint", position);
-        PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
-        MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length, ARC_DATA.alpha(s, b), n, base);
-        SET_SEGMENT_TEXT("{...} Assign time series", position);
-        STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
+        if (!d.idle(s, b)) {
+            const std::int32_t position = pass.first_position + s - 1;
+            SET_SEGMENT_TEXT("{...} Compute setpoint", position);
+            PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
+            MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length, ARC_DATA.alpha(s, b), n, base);
+            SET_SEGMENT_TEXT("{...} Assign time series", position);
+            STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
+        }
+        summary.pass();
     }
 }
 

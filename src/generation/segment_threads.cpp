@@ -332,6 +332,8 @@ int MACHINE_THREAD_COUNT() {
 void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t count,
                       std::int32_t sequential, bool sines, const SegmentSetpoints& setpoints) {
     FArray2<float>& signal = sines ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
+    // Off a terminal one bar over the board's segments stands for their own texts and bars.
+    ProgressSummary summary(SEGMENT_SUMMARY_LABEL(pass.board), count);
     auto on_program_thread = [&](std::int32_t s) {
         if (setpoints(a, image.ETA, s)) STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
     };
@@ -339,11 +341,17 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
     // Segments FIRST .. count on the program thread.
     auto in_turn = [&](std::int32_t first) {
         SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, 1);
-        for (std::int32_t s = first; s <= count; ++s) on_program_thread(s);
+        for (std::int32_t s = first; s <= count; ++s) {
+            on_program_thread(s);
+            summary.pass();
+        }
     };
 
     const std::int32_t first_parallel = std::min(std::max(sequential, 0), count) + 1;
-    for (std::int32_t s = 1; s < first_parallel; ++s) on_program_thread(s);
+    for (std::int32_t s = 1; s < first_parallel; ++s) {
+        on_program_thread(s);
+        summary.pass();
+    }
     if (first_parallel > count) {
         in_turn(first_parallel);
         return;
@@ -393,6 +401,7 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
             pool.resume();
         }
         pool.release(s);
+        summary.pass();
     }
 }
 

@@ -295,6 +295,8 @@ void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position) {
     if (length + 1 <= PREFIX_LENGTH) prefix.assign_sub(length + 1, PREFIX_LENGTH, t);
 }
 
+std::string SEGMENT_SUMMARY_LABEL(std::int32_t b) { return BOARD_DATA.name(b).str() + " Compute segments"; }
+
 void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series, std::int32_t first_segment,
                 std::int32_t last_segment, std::string_view label) {
     std::int32_t every = 1;

@@ -4,6 +4,7 @@
 // two paths: the perpendicular path (one series for the whole board) or the per-segment path (one
 // series per segment). Every path stores its set-points by the record contract (STORE_PASS).
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -128,6 +129,9 @@ void SET_PHASE_TEXT(std::string_view text);
 // The per-segment text: the board's name followed directly by TEXT, whose "{...}" receives the
 // record position POSITION in three digits.
 void SET_SEGMENT_TEXT(std::string_view text, std::int32_t position);
+// The label of the bar that stands, off a terminal, for the per-segment texts of board B: the
+// board's name and " Compute segments".
+std::string SEGMENT_SUMMARY_LABEL(std::int32_t b);
 
 // The perpendicular path of board PASS.board: one series for the whole board.
 void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass);

@@ -23,6 +23,8 @@ public:
     virtual void put_text(int row, int col, int attr, std::string_view text) = 0;
     virtual void beep() = 0;
     virtual void set_wait_cursor() {}
+    // A window that a person watches: every text shown replaces the one before. Without one the
+    // screen lines stay behind, one after the other, in a log.
     virtual bool is_terminal() const { return false; }
 };
 
@@ -35,6 +37,8 @@ public:
     void home() override {}
     void put_text(int row, int col, int attr, std::string_view text) override;
     void beep() override { ++beeps; }
+    // It stands for the terminal's window.
+    bool is_terminal() const override { return true; }
 
     std::string row_text(int row) const;   // the 80 characters of a 0-based row
     int attr_at(int row, int col) const;

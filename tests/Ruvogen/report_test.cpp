@@ -545,5 +545,119 @@ TEST_F(ReportTest, EmptyLoopShowsTheLabelAndBarDoesNothing) {
     EXPECT_EQ(std::string(PAGE_DATA.bar_text.view()), before);
 }
 
+// ---- Summary of a loop ----
+
+// A screen that is no terminal (its lines stay behind in a log) and keeps every progress text it
+// is given (the text after the star), in order.
+class LogScreen : public VirtualScreen {
+public:
+    explicit LogScreen(std::vector<std::string>& shown) : shown_(shown) {}
+    bool is_terminal() const override { return false; }
+    void put_text(int row, int col, int attr, std::string_view text) override {
+        VirtualScreen::put_text(row, col, attr, text);
+        if (row == PROGRESS_ROW && text != "*") shown_.emplace_back(text);
+    }
+
+private:
+    std::vector<std::string>& shown_;
+};
+
+// The passes of a loop of ten, each with its own text and bar.
+void ten_passes(bool summarised) {
+    for (int s = 1; s <= 10; ++s) {
+        PAGN2(PageWord::PROGRESS, "BOARD{00" + std::to_string(s - 1) + "} Compute setpoint");
+        std::int32_t every = 0;
+        INIBAR("BOARD{00" + std::to_string(s - 1) + "} Assign time series", 1, 10, 1, every);
+        for (int i = 1; i <= 10; ++i) BAR();
+        if (summarised) PROGRESS_SUMMARY_PASS();
+    }
+}
+
+class ProgressSummaryTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        set_screen(std::make_unique<LogScreen>(shown_));
+        screen_ = nullptr;
+    }
+    std::vector<std::string> shown_;
+};
+
+// Off a terminal the passes' own texts and bars are not shown, but reach the progress file; the
+// summary's bar stands for them: "BOARD Compute segments" (22 characters) leaves 56 columns, 5
+// for each of the 10 passes and one more.
+TEST_F(ProgressSummaryTest, OffATerminalOneBarStandsForThePassesAndTheProgressFileGetsTheirTexts) {
+    test::CurrentDirectory here(dir_.path());
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "PROG.TXT";
+    PAGN2(PageWord::PROGRESS, "BOARD Prepare");
+    {
+        ProgressSummary summary("BOARD Compute segments", 10);
+        PAGN2(PageWord::PROGRESS, "BOARD{000} Compute basic spectrum");
+        EXPECT_EQ(dir_.read("PROG.TXT"), "BOARD{000} Compute basic spectrum\n");
+        ten_passes(false);
+        // The label of 29 characters leaves 49 columns: 4 for each of the bar's 10 steps, and one more.
+        EXPECT_EQ(dir_.read("PROG.TXT"), "BOARD{009} Assign time series " + std::string(40, '@') + "\xB2\n");
+    }
+    PAGN2(PageWord::PROGRESS, "Write data to file");
+
+    // No pass ended: the bar stays empty.
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[0], "BOARD Prepare");
+    EXPECT_EQ(shown_[1], "BOARD Compute segments " + std::string(51, '\xB2'));
+    EXPECT_EQ(shown_[2], "Write data to file");
+
+    shown_.clear();
+    PAGE_DATA.progress_unit = -1;
+    {
+        ProgressSummary summary("BOARD Compute segments", 10);
+        ten_passes(true);
+    }
+    ASSERT_EQ(shown_.size(), 11u);
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        EXPECT_EQ(shown_[i], "BOARD Compute segments " + std::string(5 * i, '@') + std::string(51 - 5 * i, '\xB2')) << i;
+}
+
+// More passes than columns: a step every few passes, as a bar of the same loop would make; a stop
+// within the loop ends the summary.
+TEST_F(ProgressSummaryTest, ManyPassesAdvanceTheBarEveryFewPassesAndAStopEndsTheSummary) {
+    EXPECT_STOP(10, {
+        ProgressSummary summary("BOARD Compute segments", 500);
+        for (int s = 1; s <= 500; ++s) {
+            PAGN2(PageWord::PROGRESS, "BOARD{" + std::to_string(s) + "} Compute spectra");
+            summary.pass();
+        }
+        STOP_RUN(10);
+    });
+    // 56 columns for 500 passes: a step every 9 passes, 55 steps, a track of 56 columns (of which
+    // the window shows all but the last: 79 columns do not fit beside the star).
+    ASSERT_EQ(shown_.size(), 56u);
+    EXPECT_EQ(shown_.front(), "BOARD Compute segments " + std::string(55, '\xB2'));
+    EXPECT_EQ(shown_.back(), "BOARD Compute segments " + std::string(55, '@'));
+    PAGN2(PageWord::PROGRESS, "Write data to file");
+    EXPECT_EQ(shown_.back(), "Write data to file");
+}
+
+// With PROGRESS,NO nothing is shown, the summary neither.
+TEST_F(ProgressSummaryTest, NoScreenProgressShowsNoSummary) {
+    PAGE_DATA.progress_screen = false;
+    ProgressSummary summary("BOARD Compute segments", 10);
+    ten_passes(true);
+    EXPECT_TRUE(shown_.empty());
+}
+
+// On a terminal every text of every pass is shown as it comes, the summary not at all.
+TEST_F(ReportTest, OnATerminalTheSummaryLeavesThePassesTheirOwnTexts) {
+    ProgressSummary summary("BOARD Compute segments", 10);
+    PAGN2(PageWord::PROGRESS, "BOARD{000} Compute setpoint");
+    EXPECT_EQ(screen_->row_text(12), blanks(26) + "*BOARD{000} Compute setpoint" + blanks(26));
+    PROGRESS_SUMMARY_PASS();
+    EXPECT_EQ(screen_->row_text(12), blanks(26) + "*BOARD{000} Compute setpoint" + blanks(26));
+    std::int32_t every = 0;
+    INIBAR("Read samples: ", 1, 10, 1, every);
+    BAR();
+    EXPECT_EQ(screen_->row_text(12).substr(2, 21), "*Read samples: @@@@@@");
+}
+
 }  // namespace
 }  // namespace ruvo

@@ -39,6 +39,13 @@ TEST(VirtualScreen, ClearFillsWithTheBackgroundAndBeepsAreCounted) {
     EXPECT_EQ(s.beeps, 2);
 }
 
+// The virtual screen stands for a terminal's window in tests; the null screen is the screen
+// without a terminal, whose lines stay behind in a log.
+TEST(Screens, TheVirtualScreenStandsForATerminalTheNullScreenDoesNot) {
+    EXPECT_TRUE(VirtualScreen().is_terminal());
+    EXPECT_FALSE(make_null_screen()->is_terminal());
+}
+
 // The null screen: what the window would show, as plain lines on stderr.
 TEST(NullScreen, ProgressMarkerAndTextFormOneLinePerText) {
     auto s = make_null_screen();

@@ -232,7 +232,8 @@ void expect_same_program_run(const RunSetup& setup, int exit_status, int threads
     const std::vector<std::string> pool = run_program(setup, threads, address_space);
     EXPECT_EQ(one[0], "exit " + std::to_string(exit_status)) << "on one thread";
     EXPECT_EQ(one[0], pool[0]) << "exit status";
-    EXPECT_NE(one[1].find("} Compute setpoint"), std::string::npos) << one[1].substr(0, 2000);
+    // Without a terminal the segments of a board show one bar between them.
+    EXPECT_NE(one[1].find(" Compute segments "), std::string::npos) << one[1].substr(0, 2000);
     expect_same_text("progress", one[1], pool[1]);
     const auto names = [](const std::vector<std::string>& left) {
         std::vector<std::string> all;

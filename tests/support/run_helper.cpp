@@ -85,11 +85,17 @@ private:
 // capture of the standard streams for the run's duration.
 class RunState {
 public:
-    RunState() {
+    explicit RunState(const std::function<std::unique_ptr<Screen>()>& make_screen) {
         reset_run_state();
-        auto screen = std::make_unique<VirtualScreen>();
-        screen_ = screen.get();
-        set_screen(std::move(screen));
+        if (make_screen) {
+            std::unique_ptr<Screen> screen = make_screen();
+            screen_ = dynamic_cast<VirtualScreen*>(screen.get());
+            set_screen(std::move(screen));
+        } else {
+            auto screen = std::make_unique<VirtualScreen>();
+            screen_ = screen.get();
+            set_screen(std::move(screen));
+        }
         UNITS().capture(0, &standard_error);
         UNITS().capture(6, &standard_output);
     }
@@ -105,6 +111,7 @@ public:
 
     std::vector<std::string> screen_rows() const {
         std::vector<std::string> rows;
+        if (screen_ == nullptr) return rows;
         for (int r = 0; r < screen_->rows(); ++r) rows.push_back(screen_->row_text(r));
         return rows;
     }
@@ -145,7 +152,7 @@ RunResult run_talviren(const RunSetup& setup) {
     {
         CurrentDirectory here(dir.path());
         ProcessState process(setup, directory);
-        RunState run;
+        RunState run(setup.screen);
         script_keys(setup.keys);
         std::optional<RunStop> stop;
         try {

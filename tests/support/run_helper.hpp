@@ -7,12 +7,14 @@
 // the run state is reset afterwards.
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "platform/screen.hpp"
 
 namespace ruvo::test {
 
@@ -48,6 +50,9 @@ struct RunSetup {
     std::string keys;
     // What the run does; empty: default_run_entry.
     std::function<void()> entry;
+    // The screen of the run (make_null_screen: no terminal, the screen lines go to the process's
+    // standard error); empty: a virtual screen, which stands for a terminal.
+    std::function<std::unique_ptr<Screen>()> screen;
 };
 
 struct RunResult {
@@ -60,7 +65,7 @@ struct RunResult {
     std::string error_file;
     std::map<std::string, std::string> files;   // the output files that exist, by the asked name
     std::string standard_error;      // what went to unit 0 (the screen text without a terminal)
-    std::vector<std::string> screen; // the rows of the virtual screen at the end
+    std::vector<std::string> screen; // the rows of the virtual screen at the end (none for another screen)
 };
 
 // The start-up of a run followed by its normal end: INITPR, ENDPR, stop "normal end".

@@ -1,0 +1,244 @@
+// The progress of whole runs with many segments. On a terminal every segment shows its own texts
+// and bars, one replacing the other in the window. Without a terminal every screen line stays
+// behind in standard error, so there the segments of a board show one bar between them instead:
+// the log stays small, whatever the number of segments, and is the same on one thread and on a
+// pool of threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Ruvogen/report.hpp"
+#include "driver/main_sequence.hpp"
+#include "generation/segment_threads.hpp"
+#include "platform/fortran_format.hpp"
+#include "platform/screen.hpp"
+#include "support/fixture_files.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+constexpr int POOL_THREADS = 4;
+constexpr int SEGMENTS = 150;   // on each of the two boards
+
+// TALVIREN_THREADS at COUNT while the guard lives; afterwards as it was (or unset again).
+class ThreadsVariable {
+public:
+    explicit ThreadsVariable(int count) {
+        if (const char* v = std::getenv(name_.c_str())) previous_ = std::string(v);
+        ::setenv(name_.c_str(), std::to_string(count).c_str(), 1);
+    }
+    ~ThreadsVariable() {
+        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
+        else ::unsetenv(name_.c_str());
+    }
+    ThreadsVariable(const ThreadsVariable&) = delete;
+    ThreadsVariable& operator=(const ThreadsVariable&) = delete;
+
+private:
+    const std::string name_{THREADS_VARIABLE};
+    std::optional<std::string> previous_;
+};
+
+// The window of a terminal that keeps every progress text it was given (the text after the star
+// of the progress row), in order.
+class RecordingScreen : public VirtualScreen {
+public:
+    explicit RecordingScreen(std::vector<std::string>& shown) : shown_(shown) {}
+    void put_text(int row, int col, int attr, std::string_view text) override {
+        VirtualScreen::put_text(row, col, attr, text);
+        if (row == PROGRESS_ROW && text != "*") shown_.emplace_back(text);
+    }
+
+private:
+    std::vector<std::string>& shown_;
+};
+
+// Two directional pistons of 75 m in 150 segments each at a right angle, meeting at a corner.
+std::string two_long_boards() {
+    std::string facility = "MIN-FREQUENCY,0.05\nCORNER,INDICATION=WEST\n";
+    const char* boards[2][3] = {{"SOUTH", "X=75.5,Y=0", "X=0.5,Y=0"}, {"WEST", "X=0,Y=0.5", "X=0,Y=75.5"}};
+    for (int b = 0; b < 2; ++b)
+        facility += "WAVEBOARD," + std::to_string(b + 1) + "\n  INDICATION," + boards[b][0] + "\n  START," +
+                    boards[b][1] + "\n  END," + boards[b][2] + "\n  SEGMENT,NUMBER=" + std::to_string(SEGMENTS) +
+                    "\n  DIRECTIONAL,YES\n  HINGE,NO\n  DEFLECTION,0.5\n  MINIMUM-ANGLE,5\n  MAX-FREQUENCY,2.5\n"
+                    "END:WAVEBOARD\n";
+    return facility;
+}
+
+// A minute of short-crested sea on both boards: every segment gets a series of its own.
+const std::string SHORT_CRESTED_SEA =
+    "DEPTH,1.0\nTIME-STEP,0.04,S\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n"
+    "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  SPREADING,METHOD=COS-2S,S=10\n  ANGLE,45,LOW=-40,HIGH=40\n"
+    "  DURATION,60\n  HM0,0.10\n  PEAK,FP=0.5\n  GAMMA,3.3\nEND:WAVETYPE\n";
+
+RunSetup setup_of(const std::string& command, std::vector<RunFile> files) {
+    RunSetup setup;
+    setup.command_file = command;
+    setup.files = std::move(files);
+    setup.output_files = {"RUN1.DAT", "RUN1.SEQ"};
+    setup.entry = [] { TALVIREN(); };
+    return setup;
+}
+
+RunSetup many_segments() { return setup_of(SHORT_CRESTED_SEA, {{"BASIN.POS", two_long_boards()}}); }
+
+// What the run of SETUP on THREADS threads without a terminal leaves in standard error.
+std::string log_without_terminal(RunSetup setup, int threads) {
+    setup.screen = [] { return make_null_screen(); };
+    ThreadsVariable variable(threads);
+    ::testing::internal::CaptureStderr();
+    const RunResult r = run_talviren(setup);
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.exit_status, 0) << r.report;
+    EXPECT_EQ(r.files.count("RUN1.DAT"), 1u);
+    return log;
+}
+
+// The progress texts the run of SETUP on THREADS threads shows on a terminal, in order.
+std::vector<std::string> texts_on_a_terminal(RunSetup setup, int threads) {
+    auto shown = std::make_shared<std::vector<std::string>>();
+    setup.screen = [shown] { return std::make_unique<RecordingScreen>(*shown); };
+    ThreadsVariable variable(threads);
+    const RunResult r = run_talviren(setup);
+    EXPECT_EQ(r.exit_status, 0) << r.report;
+    EXPECT_EQ(r.files.count("RUN1.DAT"), 1u);
+    return *shown;
+}
+
+// How often PIECE stands in TEXT.
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
+
+// The bar among the screen lines SHOWN (without a terminal, the track's shade block is written as
+// its Unicode form) that is labelled LABEL: an empty track first, then one line for every step,
+// each with the marks of one more step from the track's start, up to a full bar (the track's last
+// column may be left, as in every bar). Returns the lines of the bar.
+std::vector<std::string> expect_one_bar(const std::vector<std::string>& shown, const std::string& label) {
+    const std::string track = "\u2593";
+    std::vector<std::string> bar;
+    for (const std::string& line : shown)
+        if (line.rfind(label + " ", 0) == 0) bar.push_back(line.substr(label.size() + 1));
+    EXPECT_GE(bar.size(), 2u) << label;
+    if (bar.size() < 2) return bar;
+    const std::size_t columns = occurrences(bar[0], track);
+    const std::size_t step = bar[1].find_first_not_of('@');
+    EXPECT_GE(step, 1u);
+    for (std::size_t i = 0; i < bar.size(); ++i) {
+        const std::size_t marks = i * step;
+        EXPECT_EQ(bar[i], std::string(marks, '@') + [&] {
+            std::string rest;
+            for (std::size_t c = marks; c < columns; ++c) rest += track;
+            return rest;
+        }()) << label << ", line " << i << " of its bar";
+    }
+    EXPECT_TRUE(columns == (bar.size() - 1) * step || columns == (bar.size() - 1) * step + 1)
+        << label << ": the last step fills the bar";
+    return bar;
+}
+
+// Without a terminal: 300 segments leave a few hundred lines, where one line of every text and
+// bar step of every segment made about 17,000. The segments of each board show one bar over the
+// board's segments, and no text of a single segment (those carry the segment's record position
+// between braces); the log is the same, byte for byte, on one thread and on a pool.
+TEST(ProgressRuns, WithoutATerminalTheSegmentsOfABoardShowOneBar) {
+    const std::string one = log_without_terminal(many_segments(), 1);
+    const std::string pool = log_without_terminal(many_segments(), POOL_THREADS);
+    EXPECT_TRUE(one == pool) << "one thread:\n" << one.substr(0, 3000) << "\npool:\n" << pool.substr(0, 3000);
+
+    const std::vector<std::string> lines = lines_of(one);
+    EXPECT_LT(lines.size(), 400u) << one.substr(0, 3000);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find('{') != std::string::npos; }), 0)
+        << one.substr(0, 3000);
+    std::vector<std::string> shown;
+    for (const std::string& line : lines)
+        if (line.rfind('*', 0) == 0) shown.push_back(line.substr(1));
+    for (const std::string board : {"SOUTH", "WEST"}) {
+        // The label of 22 or 21 characters leaves room for a track of 56 or 57 columns: the 150
+        // segments advance the bar every third segment, 50 steps.
+        EXPECT_EQ(expect_one_bar(shown, board + " Compute segments").size(), 51u) << board;
+    }
+    // The steps of the run outside the segments are shown as they are on a terminal.
+    for (const std::string text : {"Compute the wanted signal.", "SOUTH Prepare", "SOUTH Compute phase shifts",
+                                   "WEST Prepare", "WEST Compute phase shifts"})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), text), 1) << text;
+    const auto written = std::count_if(shown.begin(), shown.end(),
+                                       [](const std::string& t) { return t.rfind("Write data to file ", 0) == 0; });
+    EXPECT_GT(written, 1);
+    EXPECT_LE(written, 80);
+}
+
+// On a terminal every segment shows its own texts and bars, in segment order, also on a pool; the
+// summary of the board is not shown.
+TEST(ProgressRuns, OnATerminalEverySegmentShowsItsOwnProgress) {
+    const std::vector<std::string> one = texts_on_a_terminal(many_segments(), 1);
+    const std::vector<std::string> pool = texts_on_a_terminal(many_segments(), POOL_THREADS);
+    EXPECT_TRUE(one == pool) << "the texts differ on the pool";
+
+    std::size_t at = 0;
+    for (int position = 1; position <= 2 * SEGMENTS; ++position) {
+        const std::string board = position <= SEGMENTS ? "SOUTH" : "WEST";
+        const std::string segment = board + "{" + fmt_I(position, 3, 3) + "}";
+        // The set-point text of a spectrum carries the segment's number on its board.
+        const int local = position <= SEGMENTS ? position : position - SEGMENTS;
+        for (const std::string& text : {segment + " Compute basic spectrum", segment + " Compute spectra",
+                                       board + "{" + fmt_I(local, 3, 3) + "} Compute setpoint"}) {
+            const auto found = std::find(one.begin() + static_cast<std::ptrdiff_t>(at), one.end(), text);
+            ASSERT_NE(found, one.end()) << text << " in its turn";
+            at = static_cast<std::size_t>(found - one.begin());
+        }
+        // The segment's bar over its records.
+        const std::string bar = segment + " Assign time series ";
+        const auto bar_lines = std::count_if(one.begin(), one.end(), [&](const std::string& t) { return t.rfind(bar, 0) == 0; });
+        EXPECT_GT(bar_lines, 40) << bar;
+    }
+    for (const std::string& text : one) EXPECT_EQ(text.find("Compute segments"), std::string::npos) << text;
+}
+
+// The board that compensates reflections at weights that differ from segment to segment: one
+// series for the board, the set-points of every segment in turn. Without a terminal the board's
+// segments show one bar; on a terminal each segment shows its own texts.
+TEST(ProgressRuns, APerpendicularBoardWithItsOwnWeightPerSegment) {
+    std::string facility = fixture("ARC_FLAP.POS");
+    const std::string k_file = "K-FILE,FLAP.KF\n";
+    facility.erase(facility.find(k_file), k_file.size());   // every k factor 1: the board's waves all perpendicular
+    const RunSetup setup = setup_of(
+        "DEPTH,0.8\nTIME-STEP,0.04\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,YES\n"
+        "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,60\n  HM0,0.10\n  PEAK,FP=0.5\n  GAMMA,3.3\nEND:WAVETYPE\n",
+        {{"BASIN.POS", facility}, {"FLAP.ARC", fixture("ARC_FLAP.ARC")}});
+
+    const std::vector<std::string> texts = texts_on_a_terminal(setup, 1);
+    for (const std::string segment : {"FLAP{003}", "FLAP{020}"}) {
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), segment + " Compute setpoint"), 1) << segment;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&](const std::string& t) { return t.rfind(segment + " Assign time series ", 0) == 0; }));
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "FLAP{001} Compute setpoint"), 0) << "segment 1 is idle";
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.find("Compute basic spectrum"), std::string::npos) << "one series for the board: " << text;
+
+    const std::string log = log_without_terminal(setup, 1);
+    EXPECT_EQ(log.find('{'), std::string::npos) << log.substr(0, 3000);
+    std::vector<std::string> shown;
+    for (const std::string& line : lines_of(log))
+        if (line.rfind('*', 0) == 0) shown.push_back(line.substr(1));
+    // 20 segments, the idle one among them, on a track of up to 57 columns: a step of the bar
+    // (of two columns) for every segment.
+    const std::vector<std::string> bar = expect_one_bar(shown, "FLAP Compute segments");
+    EXPECT_EQ(bar.size(), 21u);
+    if (bar.size() > 1) {
+        EXPECT_EQ(bar[1].find_first_not_of('@'), 2u);
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
