@@ -61,10 +61,12 @@ void reset_prefix(std::int32_t b) {
 std::int32_t spectral_index(std::int32_t j) { return GRID_DATA.first_component + j - 1; }
 
 // The wave's angle of component J at boards 1 and 2, as the tie of board 2's phase to board 1's
-// takes them.
-void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_1, float& theta_2) {
+// takes them, and its angle along board 1's segments. A long-crested wave keeps its angles there
+// where board 1 does not make the component: the tie is geometry.
+void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segments, float& theta_1, float& theta_2) {
     theta_1 = NOT_SET;
     theta_2 = NOT_SET;
+    theta_segments = ANGLE_AT_BOARD(a, j, 1);
     if (components()) {
         if (j > a.component_rows || a.board_columns < 3) return;
         theta_1 = a.BOARD_DIRECTIONS(j, 2);
@@ -76,6 +78,7 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_1, flo
     } else {
         theta_1 = SPREADING_DATA.propagation_angle(2);
         theta_2 = SPREADING_DATA.propagation_angle(3);
+        if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED") theta_segments = theta_1;
     }
 }
 
@@ -124,9 +127,9 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
         const float k = WAVENMB(f, DIRECTIVE_DATA.depth, amplitude);
         w.PHASE_SHIFT(j) = k * width * std::sin(theta * CONSTANTS.deg_to_rad);
         if (!tied) continue;
-        float theta_1 = 0.0f, theta_2 = 0.0f;
-        tie_angles(a, j, theta_1, theta_2);
-        w.BOARD_PHASE_SHIFT(j) = static_cast<float>(k * board_tie_path(ANGLE_AT_BOARD(a, j, 1), theta_1, theta_2));
+        float theta_segments = 0.0f, theta_1 = 0.0f, theta_2 = 0.0f;
+        tie_angles(a, j, theta_segments, theta_1, theta_2);
+        w.BOARD_PHASE_SHIFT(j) = static_cast<float>(k * board_tie_path(theta_segments, theta_1, theta_2));
     }
 }
 

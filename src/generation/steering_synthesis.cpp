@@ -270,7 +270,12 @@ float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b
         return a.BOARD_DIRECTIONS(j, b + 1);
     }
     const FixedText<20>& crest = WAVETYPE_DATA.type_word;
-    if (crest.sub(1, 11) == "LONGCRESTED") return SPREADING_DATA.propagation_angle(b + 1);
+    if (crest.sub(1, 11) == "LONGCRESTED") {
+        // The angle table marks the components above the board's spurious-wave limit.
+        if (j <= a.angle_rows && b + 1 <= a.angle_columns && std::fabs(a.ANGLES_TO_USE(j, b + 1)) > MARKER_MAGNITUDE)
+            return a.ANGLES_TO_USE(j, b + 1);
+        return SPREADING_DATA.propagation_angle(b + 1);
+    }
     if (crest.sub(1, 12) == "SHORTCRESTED") {
         if (j > a.angle_rows || b + 1 > a.angle_columns) return 0.0f;
         return a.ANGLES_TO_USE(j, b + 1);
