@@ -120,10 +120,9 @@ void reference(BoardPass& pass, SynthesisArguments& a) {
         if (SPECTRUM_DATA.peak_frequency < 0.0f)
             SPECTRUM_DATA.peak_frequency =
                 SET_FP(a.SPECTRAL_SIGNAL.column(1), a.NDIM, GRID_DATA.N_IN_SPECTRUM, a.allocated_bytes);
+        // The transfer at the peak frequency itself, where the correction chain rebuilds the series.
         const float fp = SPECTRUM_DATA.peak_frequency;
-        const float df = GRID_DATA.df;
-        const auto kref = static_cast<std::int32_t>((fp + 0.5f * df) / df);
-        pass.biesel_reference = BIESEL(b, static_cast<float>(kref) * df);
+        pass.biesel_reference = BIESEL(b, fp);
         pass.reference_frequency = fp;
     }
     if (!(pass.biesel_reference > 0.0f)) no_reference(b);
