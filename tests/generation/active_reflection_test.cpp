@@ -311,7 +311,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
     FArray1<float> eta(2 * N + 2);
     const FArray2<float> before = signal;
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, false, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2);
+          1, 2, angles_, 1, 2, 0.0f);
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) {
         EXPECT_EQ(signal(i, 1), before(i, 1));
         EXPECT_EQ(eta(i), 0.0f);
@@ -320,7 +320,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
     signal = before;
     GENERATION_STATE.progress_prefix = "PADDLE";
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, true, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2);
+          1, 2, angles_, 1, 2, 0.0f);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), "PADDLE Eta");
     const double c0 = std::sqrt(9.81);
     const ComplexD e1 = SECOND_ORDER_DATA.eta11(1);
