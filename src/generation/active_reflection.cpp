@@ -156,6 +156,10 @@ void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float
         default:
             if (crest.sub(1, 11) == "LONGCRESTED") {
                 angle = SPREADING_DATA.propagation_angle(b + 1);
+                // A component above the board's spurious-wave limit: the angle table's marker.
+                const std::int32_t r = k - GRID_DATA.first_component + 1;
+                if (r >= 1 && r <= angle_rows && angle_columns >= b + 1 && marked(ANGLES_TO_USE(r, b + 1)))
+                    angle = ANGLES_TO_USE(r, b + 1);
             } else if (crest.sub(1, 12) == "SHORTCRESTED" && angle_columns >= b + 1) {
                 angle = spectral_row_angle(k - GRID_DATA.first_component + 1, b, ANGLES_TO_USE, angle_rows);
             } else {

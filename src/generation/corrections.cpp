@@ -88,7 +88,19 @@ struct Series {
     std::int32_t n;
     float* eta;                  // nullptr without the eta series
     CorrectionBuffers& w;
+    double flux_cosine;          // the subharmonic term of VALUES is divided by it
 };
+
+// Cosines of an oblique wave's angle below this leave the subharmonic term undivided.
+constexpr double SMALLEST_FLUX_COSINE = 1.0E-3;
+
+// The cosine of the wave angle ANGLE (degrees) that a movement series carries, as the segment's
+// stroke takes it; 1 where the subharmonic term is to stay as it is.
+double flux_cosine(float angle) {
+    if (angle == 0.0f) return 1.0;
+    const double c = std::cos(angle * CONSTANTS.deg_to_rad);
+    return std::fabs(c) < SMALLEST_FLUX_COSINE ? 1.0 : c;
+}
 
 // Twice the real part.
 double twice_real(Complex8 z) { return 2.0 * z.real(); }
@@ -213,7 +225,9 @@ void second_order_path(Series& s, std::int64_t& allocated_bytes) {
         const Complex8 a = ay[i];
         const Complex8 e = carrier[i];
         const Complex8 p = f1 * a;
-        s.values[i] = static_cast<float>(th10 + static_cast<double>(t22[i]) + twice_real(p * e) + twice_real(f21 * th10 * p * e));
+        // Subharmonic only: the F21 and superharmonic terms have no single right factor without 3-D theory.
+        const double flux = s.flux_cosine == 1.0 ? th10 : th10 / s.flux_cosine;
+        s.values[i] = static_cast<float>(flux + static_cast<double>(t22[i]) + twice_real(p * e) + twice_real(f21 * th10 * p * e));
     }
     if (with_eta) {
         const Complex8* dadt = w.dadt.data();
@@ -256,11 +270,11 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
            std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool arc_on,
            std::string_view base_name, float df, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
            std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows,
-           std::int32_t angle_columns) {
+           std::int32_t angle_columns, float wave_angle) {
     const std::int32_t length = CHARL(GENERATION_STATE.progress_prefix);
     prefix_word(length, "Move");
     const std::string column_2 = std::string(base_name) + "-2";
-    CORRECTIONS(SIGNAL.column(2), NDIM, n, reference_frequency, allocated_bytes, ETA, neta, false, column_2);
+    CORRECTIONS(SIGNAL.column(2), NDIM, n, reference_frequency, allocated_bytes, ETA, neta, false, column_2, wave_angle);
 
     const std::int32_t ncut = LOW_CUT_COUNT(LOW_CUT_FREQUENCY, df, n);
     const int extent = static_cast<int>(SIGNAL.rows());
@@ -286,7 +300,7 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
 }
 
 void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_frequency, std::int64_t& allocated_bytes,
-                 FArray1<float>& ETA, std::int32_t, bool with_eta, std::string_view variable_name) {
+                 FArray1<float>& ETA, std::int32_t, bool with_eta, std::string_view variable_name, float wave_angle) {
     const std::int32_t b = GENERATION_STATE.current_board;
     if (!CORRECTION_STATE.general_ready) GENERAL_SETUP(n, reference_frequency);
     if (!CORRECTION_STATE.board_ready(b)) BOARD_SETUP(b);
@@ -296,7 +310,7 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
     }
 
     CorrectionBuffers& buffers = CORRECTION_BUFFERS;
-    Series series{SERIES, n, with_eta ? ETA.data() : nullptr, buffers};
+    Series series{SERIES, n, with_eta ? ETA.data() : nullptr, buffers, flux_cosine(wave_angle)};
     quadrature(SERIES, n, allocated_bytes, buffers);
     make_carriers(samples(n));
     if (DIRECTIVE_DATA.second_order) second_order_path(series, allocated_bytes);

@@ -27,12 +27,14 @@ std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n);
 // time domain), with every component at or below LOW_CUT_FREQUENCY removed. When ARC_ON, reflection
 // compensation acts: ETA receives the compensation series from column 1, the wanted surface
 // elevation. SEGMENT (the segment within the board) and the component angles are those of the
-// compensation filter. GENERATION_STATE.progress_prefix receives the words of the steps.
+// compensation filter. WAVE_ANGLE (degrees) is the board's wave angle whose cosine column 2
+// carries (0 where it carries none): see CORRECTIONS. GENERATION_STATE.progress_prefix receives the
+// words of the steps.
 void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n, float reference_frequency,
            std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool arc_on,
            std::string_view base_name, float df, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
            std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows,
-           std::int32_t angle_columns);
+           std::int32_t angle_columns, float wave_angle);
 
 // SERIES (NDIM values, spectral coefficients of a series of 2N samples, registered as
 // VARIABLE_NAME) becomes the corrected series in the time domain: 2 Re[F1 A(t) e^(-i omega t)],
@@ -42,10 +44,14 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
 // part of the first harmonic. The set-ups of the run and of the board are made at their first
 // call; the first call of the run fixes the reference frequency and N for the whole run. With
 // WITH_ETA, ETA receives the surface elevation at the board (the reflection factors are set up at
-// the first such call of the run and of the board).
+// the first such call of the run and of the board). WAVE_ANGLE (degrees): the angle of an oblique
+// wave at the board whose cosine SERIES already carries (the movement of a segment); the
+// subharmonic term is divided by that cosine, so that the board supplies the bound long wave's
+// mass flux normal to it, which does not shrink with the angle. 0 (or a cosine below 1E-3) leaves
+// the term undivided.
 void CORRECTIONS(float* SERIES, std::int32_t NDIM, std::int32_t n, float reference_frequency,
                  std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool with_eta,
-                 std::string_view variable_name);
+                 std::string_view variable_name, float wave_angle = 0.0f);
 
 // The running integral of the COUNT values D sampled at DT, by the leapfrog rule after a first
 // trapezoid step: INTEGRAL(1) = 0, INTEGRAL(2) = DT (D(1) + D(2)) / 2, INTEGRAL(i) = INTEGRAL(i - 2)

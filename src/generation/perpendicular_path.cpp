@@ -137,7 +137,7 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
     const auto neta = static_cast<std::int32_t>(image.ETA.extent());
     T_ETA(first_working_segment, signal, extent, n, pass.reference_frequency, a.allocated_bytes, image.ETA, neta,
           compensated, base, GRID_DATA.df, a.BOARD_DIRECTIONS, a.component_rows, a.board_columns, a.ANGLES_TO_USE,
-          a.angle_rows, a.angle_columns);
+          a.angle_rows, a.angle_columns, 0.0f);
     debug_line("####WRITE to file for all segments");
 
     float weight = 0.0f;

@@ -61,10 +61,12 @@ void reset_prefix(std::int32_t b) {
 std::int32_t spectral_index(std::int32_t j) { return GRID_DATA.first_component + j - 1; }
 
 // The wave's angle of component J at boards 1 and 2, as the tie of board 2's phase to board 1's
-// takes them.
-void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_1, float& theta_2) {
+// takes them, and its angle along board 1's segments. A long-crested wave keeps its angles there
+// where board 1 does not make the component: the tie is geometry.
+void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segments, float& theta_1, float& theta_2) {
     theta_1 = NOT_SET;
     theta_2 = NOT_SET;
+    theta_segments = ANGLE_AT_BOARD(a, j, 1);
     if (components()) {
         if (j > a.component_rows || a.board_columns < 3) return;
         theta_1 = a.BOARD_DIRECTIONS(j, 2);
@@ -76,7 +78,26 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_1, flo
     } else {
         theta_1 = SPREADING_DATA.propagation_angle(2);
         theta_2 = SPREADING_DATA.propagation_angle(3);
+        if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED") theta_segments = theta_1;
     }
+}
+
+// The one angle (degrees) of the waves at board B with second order, which is refused for mixed
+// directions and short-crested seas: the long-crested angle, or the angle of the components that
+// the board makes; 0 for other seas and without second order.
+float board_wave_angle(const SynthesisArguments& a, std::int32_t b) {
+    if (!DIRECTIVE_DATA.second_order) return 0.0f;
+    float angle = 0.0f;
+    if (components()) {
+        for (std::int32_t j = 1; j <= std::min(COMPONENT_DATA.component_count, a.component_rows); ++j) {
+            if (b + 1 > a.board_columns || marked(a.BOARD_DIRECTIONS(j, b + 1))) continue;
+            angle = a.BOARD_DIRECTIONS(j, b + 1);
+            break;
+        }
+    } else if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED") {
+        angle = SPREADING_DATA.propagation_angle(b + 1);
+    }
+    return marked(angle) ? 0.0f : angle;
 }
 
 // The arrays of the path, made at the first board that enters it; the wanted spectrum is saved
@@ -124,9 +145,9 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
         const float k = WAVENMB(f, DIRECTIVE_DATA.depth, amplitude);
         w.PHASE_SHIFT(j) = k * width * std::sin(theta * CONSTANTS.deg_to_rad);
         if (!tied) continue;
-        float theta_1 = 0.0f, theta_2 = 0.0f;
-        tie_angles(a, j, theta_1, theta_2);
-        w.BOARD_PHASE_SHIFT(j) = static_cast<float>(k * board_tie_path(ANGLE_AT_BOARD(a, j, 1), theta_1, theta_2));
+        float theta_segments = 0.0f, theta_1 = 0.0f, theta_2 = 0.0f;
+        tie_angles(a, j, theta_segments, theta_1, theta_2);
+        w.BOARD_PHASE_SHIFT(j) = static_cast<float>(k * board_tie_path(theta_segments, theta_1, theta_2));
     }
 }
 
@@ -299,6 +320,8 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
     const std::string_view base = sines ? "sine_signal" : "spectral_signal";
     const auto neta = static_cast<std::int32_t>(image.ETA.extent());
     const bool board_compensated = COMPENSATES(b);
+    // The movement carries the cosine of this angle (the stroke of an oblique wave).
+    const float wave_angle = sidewall ? 0.0f : board_wave_angle(a, b);
     // Reflection compensation acts on the segment where it acts on the board and the segment has a
     // weight.
     auto segment_compensated = [&](std::int32_t s) { return board_compensated && ARC_DATA.alpha(s, b) > 0.0f; };
@@ -335,7 +358,7 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         SET_SEGMENT_TEXT("{...}", position);
         T_ETA(s, x, extent, n, pass.reference_frequency, w.allocated_bytes, ETA, neta, compensated, base,
               GRID_DATA.df, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.ANGLES_TO_USE, w.angle_rows,
-              w.angle_columns);
+              w.angle_columns, wave_angle);
         show_segment("{...} Compute setpoint", sines ? position : s);
         MAKE_MOVEMENT(x, extent, ETA, neta, b, image.series_length, compensated ? ARC_DATA.alpha(s, b) : 0.0f, n,
                       base);

@@ -120,10 +120,9 @@ void reference(BoardPass& pass, SynthesisArguments& a) {
         if (SPECTRUM_DATA.peak_frequency < 0.0f)
             SPECTRUM_DATA.peak_frequency =
                 SET_FP(a.SPECTRAL_SIGNAL.column(1), a.NDIM, GRID_DATA.N_IN_SPECTRUM, a.allocated_bytes);
+        // The transfer at the peak frequency itself, where the correction chain rebuilds the series.
         const float fp = SPECTRUM_DATA.peak_frequency;
-        const float df = GRID_DATA.df;
-        const auto kref = static_cast<std::int32_t>((fp + 0.5f * df) / df);
-        pass.biesel_reference = BIESEL(b, static_cast<float>(kref) * df);
+        pass.biesel_reference = BIESEL(b, fp);
         pass.reference_frequency = fp;
     }
     if (!(pass.biesel_reference > 0.0f)) no_reference(b);
@@ -270,7 +269,12 @@ float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b
         return a.BOARD_DIRECTIONS(j, b + 1);
     }
     const FixedText<20>& crest = WAVETYPE_DATA.type_word;
-    if (crest.sub(1, 11) == "LONGCRESTED") return SPREADING_DATA.propagation_angle(b + 1);
+    if (crest.sub(1, 11) == "LONGCRESTED") {
+        // The angle table marks the components above the board's spurious-wave limit.
+        if (j <= a.angle_rows && b + 1 <= a.angle_columns && std::fabs(a.ANGLES_TO_USE(j, b + 1)) > MARKER_MAGNITUDE)
+            return a.ANGLES_TO_USE(j, b + 1);
+        return SPREADING_DATA.propagation_angle(b + 1);
+    }
     if (crest.sub(1, 12) == "SHORTCRESTED") {
         if (j > a.angle_rows || b + 1 > a.angle_columns) return 0.0f;
         return a.ANGLES_TO_USE(j, b + 1);

@@ -116,7 +116,8 @@ void STORE_PASS(SteeringImage& image, const BoardPass& pass, const float* series
 
 // The angle of component J (1.. nc) at board B in degrees from the board's normal, or a value of
 // magnitude above MARKER_MAGNITUDE when the board does not generate it: BOARD_DIRECTIONS for
-// components, the long-crested angle at the board, ANGLES_TO_USE for short-crested seas, 0 for
+// components, the long-crested angle at the board (or the marker that ANGLES_TO_USE holds for a
+// component above the board's spurious-wave limit), ANGLES_TO_USE for short-crested seas, 0 for
 // other crest types.
 float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b);
 

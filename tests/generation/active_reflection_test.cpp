@@ -232,8 +232,9 @@ TEST_F(ActiveReflection, TheAngleOfAFrequencyBetweenComponents) {
     EXPECT_EQ(angle(9), 40.0f);
 }
 
-// Spectra: the long-crested angle of the board; short-crested components by their row, and a
-// frequency outside the table's rows the nearest row that the board makes; other crest types 0.
+// Spectra: the long-crested angle of the board, or the marker of a component the angle table
+// marks; short-crested components by their row, and a frequency outside the table's rows the
+// nearest row that the board makes; other crest types 0.
 TEST_F(ActiveReflection, TheAngleOfASpectralComponent) {
     WAVETYPE_DATA.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
     WAVETYPE_DATA.type_word = "LONGCRESTED";
@@ -244,10 +245,17 @@ TEST_F(ActiveReflection, TheAngleOfASpectralComponent) {
         return a;
     };
     EXPECT_EQ(angle(40), -12.0f);
-
-    WAVETYPE_DATA.type_word = "SHORTCRESTED";
+    // A long-crested component that the angle table marks (above the board's spurious-wave limit)
+    // is not made there: the marker, as for short-crested seas.
     GRID_DATA.first_component = 10;
     angles_.allocate(4, 2);   // components 10 .. 13
+    for (std::int32_t r = 1; r <= 3; ++r) angles_(r, 2) = -12.0f;
+    angles_(4, 2) = NOT_SET;
+    EXPECT_EQ(angle(12), -12.0f);
+    EXPECT_EQ(angle(13), NOT_SET);
+    EXPECT_EQ(angle(50), -12.0f);    // beyond the table: the board's angle
+
+    WAVETYPE_DATA.type_word = "SHORTCRESTED";
     angles_(1, 2) = NOT_SET;
     angles_(2, 2) = 5.0f;
     angles_(3, 2) = -7.0f;
@@ -303,7 +311,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
     FArray1<float> eta(2 * N + 2);
     const FArray2<float> before = signal;
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, false, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2);
+          1, 2, angles_, 1, 2, 0.0f);
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) {
         EXPECT_EQ(signal(i, 1), before(i, 1));
         EXPECT_EQ(eta(i), 0.0f);
@@ -312,7 +320,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
     signal = before;
     GENERATION_STATE.progress_prefix = "PADDLE";
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, true, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2);
+          1, 2, angles_, 1, 2, 0.0f);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), "PADDLE Eta");
     const double c0 = std::sqrt(9.81);
     const ComplexD e1 = SECOND_ORDER_DATA.eta11(1);

@@ -105,7 +105,7 @@ TEST_F(Corrections, TheChainCutsTheLowestFrequencies) {
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) signal(i, 2) = x[static_cast<std::size_t>(i - 1)];
     FArray2<float> unused;
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta_, 1, false, "signal", GRID_DATA.df, unused, 1, 1,
-          unused, 1, 1);
+          unused, 1, 1, 0.0f);
     FOURIER(signal.column(2), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
     EXPECT_NEAR(std::hypot(signal(3, 2), signal(4, 2)), 0.0, 1e-7);
     EXPECT_GT(std::hypot(signal(19, 2), signal(20, 2)), 0.01);
@@ -120,7 +120,7 @@ TEST_F(Corrections, TheStepWordIsCutAtTheEndOfThePrefix) {
     GENERATION_STATE.progress_prefix = std::string(38, 'P');
     FArray2<float> unused;
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta_, 1, false, "signal", GRID_DATA.df, unused, 1, 1,
-          unused, 1, 1);
+          unused, 1, 1, 0.0f);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), std::string(38, 'P') + " M");
 }
 
@@ -244,6 +244,43 @@ TEST_F(SecondOrderCorrections, MovementAndEtaInClosedForm) {
     EXPECT_LT(worst_movement, 2e-6);
     // The derivative terms (about 0.02) carry the central difference's error, (dw dt)^2 / 6 = 4e-4.
     EXPECT_LT(worst_eta, 2e-5);
+}
+
+// The movement of an oblique wave, which carries cos(theta) of the perpendicular one: the
+// subharmonic term is divided by cos(theta), so that the board supplies the bound long wave's mass
+// flux normal to it; the near-peak (F21) and the superharmonic terms stay as they are. A cosine
+// below 1E-3 leaves the movement as it is at 0 degrees.
+TEST_F(SecondOrderCorrections, AnObliqueMovementDividesOnlyItsSubharmonicTerm) {
+    const std::vector<Component> components = {{5, 0.03, 0.4}, {7, 0.02, -1.1}};
+    const float reference = 5.0f * GRID_DATA.df;
+    auto corrected = [&](float angle) {
+        std::vector<float> x = spectrum(components);
+        CORRECTIONS(x.data(), 2 * N + 2, N, reference, bytes_, eta_, 1, false, "series", angle);
+        return x;
+    };
+    const std::vector<float> perpendicular = corrected(0.0f);
+    const SecondOrderData& s = SECOND_ORDER_DATA;
+    const Closed closed{components, s.omega};
+    const Complex8 f1 = s.first_order_factor(1), f21 = s.fac21_total(1), f22 = s.fac22_total(1);
+    for (const double angle : {30.0, -60.0}) {
+        SCOPED_TRACE(angle);
+        const std::vector<float> x = corrected(static_cast<float>(angle));
+        const double cosine = std::cos(angle * PI / 180.0);
+        double worst = 0.0, moved = 0.0;
+        for (std::int32_t i = 1; i <= 2 * N; ++i) {
+            const double t = (i - 1) * static_cast<double>(GRID_DATA.dt);
+            const Complex8 b = closed.b(t);
+            const double th10 = s.subharmonic_factor(1) * closed.integral(t);
+            const double movement = th10 / cosine + 2.0 * (f22 * b * b).real() + 2.0 * (f1 * b).real() +
+                                    2.0 * (f21 * th10 * f1 * b).real();
+            const auto at = static_cast<std::size_t>(i - 1);
+            worst = std::max(worst, std::fabs(x[at] - movement));
+            moved = std::max(moved, static_cast<double>(std::fabs(x[at] - perpendicular[at])));
+        }
+        EXPECT_LT(worst, 2e-6);
+        EXPECT_GT(moved, 1e-5) << "the subharmonic term changes";
+    }
+    EXPECT_EQ(corrected(89.97f), perpendicular);
 }
 
 // The second-order terms keep to the board's band: a difference frequency on the facility's

@@ -256,6 +256,41 @@ TEST_F(SegmentPath, TwoBoardsMakeOnePlaneWave) {
     }
 }
 
+// The same boards and a long-crested sea heading north-east, one of whose components SOUTH does
+// not make (the angle table marks it there, as for a component above SOUTH's spurious-wave limit):
+// SOUTH makes the other one alone, and WEST makes both with the phase of the one plane wave, still
+// counted from SOUTH's first segment.
+TEST_F(SegmentPath, AComponentOneBoardDropsKeepsItsPhaseAtTheOther) {
+    const std::vector<PlaneWave> waves = {{10, 0.0005, 0.3, 45.0}, {14, 0.00025, 1.0, 45.0}};
+    board_on_line(1, 20, 0, 0.5, 0, 39);
+    board_on_line(2, 0, 0.5, 0, 15.5, 30);
+    CORNER_DATA.crossing_distance(1) = 0.5f;
+    CORNER_DATA.crossing_distance(2) = 0.5f;
+    FACILITY_DATA.setpoint_resolution = 1.0E-7f;
+    spectral_waves(waves, false);
+    const std::int32_t first = GRID_DATA.first_component, rows = GRID_DATA.last_component - first + 1;
+    angles_.allocate(rows, 3);
+    for (std::int32_t r = 1; r <= rows; ++r) {
+        angles_(r, 1) = SPREADING_DATA.propagation_angle(1);
+        angles_(r, 2) = SPREADING_DATA.propagation_angle(2);
+        angles_(r, 3) = SPREADING_DATA.propagation_angle(3);
+    }
+    angles_(14 + 1 - first + 1, 2) = NOT_SET;
+    compute_and_commit();
+    const auto all = records();
+    const std::vector<PlaneWave> south = {waves[0]};
+    for (std::int32_t s : {1, 39}) {
+        SCOPED_TRACE("SOUTH " + std::to_string(s));
+        expect_position(all, static_cast<std::size_t>(s - 1), south,
+                        [&](double t) { return stroke(south, 1, centre(1, s), centre(1, 1), t); });
+    }
+    for (std::int32_t s : {1, 30}) {
+        SCOPED_TRACE("WEST " + std::to_string(s));
+        expect_position(all, static_cast<std::size_t>(39 + s - 1), waves,
+                        [&](double t) { return stroke(waves, 2, centre(2, s), centre(1, 1), t); });
+    }
+}
+
 // WEST runs from (0, 0) to (0, 10) in 10 segments; the board lines cross at (0, 12), and the gap of
 // 1 m between the crossing and NORTH's START is a wall along y = 12. A wave heading 80 degrees to
 // WEST's right (away from the corner) is reflected onto the segments whose view of the wall takes

@@ -168,6 +168,28 @@ TEST_F(Synthesis, AComponentTheBoardDoesNotGenerateIsLeftOut) {
     expect_positions(records(), 0, [&](double t) { return stroke({{10, 0.10f, 0.0f}}, t, piston_transfer); });
 }
 
+// A long-crested spectrum whose angle table marks one component for the board (above its
+// spurious-wave limit): that component makes no motion there, the other moves as before.
+TEST_F(Synthesis, ALongCrestedComponentTheAngleTableMarksIsLeftOut) {
+    set_board(1, BoardSpec{});
+    const std::int32_t n = 200, first = 15, last = 40, kept = 21, marked = 31;
+    const double df = 1.0 / (2.0 * n * static_cast<double>(GRID_DATA.dt));
+    const double f = (kept - 1) * df, a = 0.05, phase = 0.7;
+    std::vector<float> series;
+    for (std::int32_t i = 0; i < 2 * n; ++i) {
+        const double t = i * static_cast<double>(GRID_DATA.dt);
+        series.push_back(static_cast<float>(a * std::cos(2 * PI * f * t + phase) +
+                                            0.03 * std::cos(2 * PI * (marked - 1) * df * t)));
+    }
+    set_spectrum(n, series, first, last, static_cast<float>(f));
+    angles_.allocate(last - first + 1, 2);
+    for (std::int32_t r = 1; r <= last - first + 1; ++r) angles_(r, 1) = angles_(r, 2) = 0.0f;
+    angles_(marked - first + 1, 2) = NOT_SET;
+    compute_and_commit();
+    const double transfer = piston_transfer(f, DIRECTIVE_DATA.depth);
+    expect_positions(records(), 0, [&](double t) { return transfer * a * std::sin(2 * PI * f * t + phase); });
+}
+
 class TwoSpectralBoards : public Synthesis {
 protected:
     // Two boards, a flap of 3 segments (the second idle) and a piston of 2, and a spectrum of three

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,74 @@ TEST(CorrectionRuns, ReflectionCompensationOnAPistonAndAFlap) {
             const ComplexD found = coefficient(strokes, 2.0 * f);
             EXPECT_LE(std::abs(found - twice), 0.03 * std::abs(twice)) << found << " against " << twice;
         }
+    }
+}
+
+// One directional piston of 10 m in 20 segments of 0.5 m along the y axis, facing +x, that makes
+// nothing above 1.42 Hz: every component lies below its spurious-wave limit at 30 degrees (a wave
+// length of 0.75 m, 1.44 Hz in 0.8 m).
+constexpr std::string_view DIRECTIONAL_PISTON =
+    "WAVEBOARD\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=10\n  SEGMENT,NUMBER=20\n  DIRECTIONAL,YES\n"
+    "  HINGE,NO\n  DEFLECTION,0.3\n  MAX-FREQUENCY,1.42\nEND:WAVEBOARD\nSETPOINT-RESOLUTION,0.00001,M\n";
+
+// The stroke (m) of segment 1 of DIRECTIONAL_PISTON in every record, for the WAVETYPE block WAVES.
+std::vector<double> oblique_sea(const std::string& waves, bool second_order) {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nTIME-STEP,0.04\nFACILITY,BASIN.POS\nDATA,RUN1\nSECOND-ORDER," +
+                         std::string(second_order ? "YES" : "NO") + "\nREFLECTION-COMPENSATION,NO\n" + waves;
+    setup.files = {{"BASIN.POS", std::string(DIRECTIONAL_PISTON)}};
+    setup.output_files = {"RUN1.DAT"};
+    setup.entry = [] { TALVIREN(); };
+    const RunResult result = run_talviren(setup);
+    EXPECT_EQ(result.exit_status, 0) << result.report;
+    EXPECT_TRUE(boxes_of(result.report).empty()) << result.report;
+    std::vector<double> x;
+    if (result.files.count("RUN1.DAT") == 0) return x;
+    const std::string& bytes = result.files.at("RUN1.DAT");
+    for (std::size_t at = 0; at + 40 <= bytes.size(); at += 40)
+        x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                        static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8))) *
+                    0.00001);
+    return x;
+}
+
+// The root of the summed squared amplitudes of the series X at the frequencies between LOW and
+// HIGH (Hz).
+double band_amplitude(const std::vector<double>& x, double low, double high) {
+    const double duration = static_cast<double>(x.size()) * DT;
+    double sum = 0.0;
+    for (auto k = static_cast<std::int32_t>(std::ceil(low * duration)); k <= static_cast<std::int32_t>(high * duration); ++k)
+        sum += std::norm(coefficient(x, k / duration));
+    return std::sqrt(sum);
+}
+
+// An oblique wave's bound long wave carries its mass flux along its direction, with a size that
+// does not depend on the angle; the board supplies the part normal to it, cos(theta) of the
+// perpendicular one, while its first-order stroke is cos(theta) of the perpendicular one as well.
+// So the second-order movement (SECOND-ORDER YES less NO) in the band below the waves (0.02 ..
+// 0.3 Hz: the difference frequencies) at 30 degrees is cos(30 degrees) times that at 0 degrees: for
+// a long-crested JONSWAP sea of 100 s with its peak on the grid (0.5 Hz) and for two waves.
+TEST(CorrectionRuns, AnObliqueSeaSuppliesTheNormalFluxOfItsBoundLongWave) {
+    auto jonswap = [](int angle) {
+        return "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  ANGLE," + std::to_string(angle) +
+               "\n  DURATION,100\n  HM0,0.10\n  PEAK,FP=0.5\n  GAMMA,3.3\nEND:WAVETYPE\n";
+    };
+    auto two_waves = [](int angle) {
+        const std::string direction = ",ANGLE=" + std::to_string(angle);
+        return "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.1,PERIOD=2.0" + direction +
+               "\n  COMPONENT,HEIGHT=0.06,PERIOD=1.6,PHASE=40" + direction + "\nEND:WAVETYPE\n";
+    };
+    const double cosine = std::cos(30.0 * PI / 180.0);
+    for (const auto& sea : {std::function<std::string(int)>(jonswap), std::function<std::string(int)>(two_waves)}) {
+        SCOPED_TRACE(sea(0));
+        const std::vector<double> at_0 = difference(oblique_sea(sea(0), true), oblique_sea(sea(0), false));
+        const std::vector<double> at_30 = difference(oblique_sea(sea(30), true), oblique_sea(sea(30), false));
+        ASSERT_GT(at_0.size(), 100u);
+        ASSERT_EQ(at_30.size(), at_0.size());
+        const double perpendicular = band_amplitude(at_0, 0.02, 0.3);
+        EXPECT_GT(perpendicular, 0.001) << "a subharmonic movement of some mm";
+        EXPECT_NEAR(band_amplitude(at_30, 0.02, 0.3) / perpendicular, cosine, 0.01 * cosine);
     }
 }
 

@@ -39,6 +39,8 @@ struct DirectionRun {
 constexpr const char* ONE_BOARD = "DIRECTIONAL.POS";   // normal 0, range 275 .. 85, 0.5 m segments
 constexpr const char* TWO_BOARDS = "TWO_BOARDS.POS";   // SOUTH (1): normal 90, range 10 .. 170; WEST (2): normal 0
 constexpr float DEPTH = 0.8f;
+// Set-points fine enough that their rounding hides no spectral detail.
+const std::string FINE_SETPOINTS = "SETPOINT-RESOLUTION,0.0001,M\n";
 
 std::string measured_record() {
     std::ostringstream record;
@@ -48,17 +50,17 @@ std::string measured_record() {
     return record.str();
 }
 
-// The WAVETYPE block of BLOCK on the facility FACILITY, with FILES beside the command file and
-// the files OUTPUTS returned.
+// The WAVETYPE block of BLOCK on the facility FACILITY (followed by the lines FACILITY_EXTRA), with
+// FILES beside the command file and the files OUTPUTS returned.
 DirectionRun direction_run(const std::string& facility, const std::string& block, const std::vector<RunFile>& files = {},
-                           const std::vector<std::string>& outputs = {}) {
+                           const std::vector<std::string>& outputs = {}, const std::string& facility_extra = "") {
     DirectionRun run;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     // The facilities have no reflection-compensation file.
     setup.command_file =
         "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nWAVETYPE," + block + "END:WAVETYPE\n";
-    setup.files = {{"BASIN.POS", fixture(facility)}, {"RECORD.ASC", measured_record()}};
+    setup.files = {{"BASIN.POS", fixture(facility) + facility_extra}, {"RECORD.ASC", measured_record()}};
     setup.files.insert(setup.files.end(), files.begin(), files.end());
     setup.output_files = outputs;
     setup.entry = [&run] {
@@ -151,6 +153,51 @@ void expect_spectral_angles(const DirectionRun& run) {
     EXPECT_GT(generated, 0);
 }
 
+// The set-points of position P (1-based, counted through both boards) in every record of the
+// steering data file RUN1.DAT.
+std::vector<double> position_series(const DirectionRun& run, std::int32_t p) {
+    std::int32_t positions = 0;
+    for (std::int32_t b = 1; b <= run.boards.board_count; ++b) positions += run.boards.segment_count(b);
+    const std::string& bytes = run.result.files.at("RUN1.DAT");
+    const auto record = static_cast<std::size_t>(2 * positions);
+    std::vector<double> x;
+    for (std::size_t at = 2 * static_cast<std::size_t>(p - 1); at + 1 < bytes.size(); at += record)
+        x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8))));
+    return x;
+}
+
+// The share of the energy of the series X (time step DT) that lies above the frequency LIMIT, by a
+// plain discrete Fourier transform.
+double share_above(const std::vector<double>& x, double dt, double limit) {
+    const std::size_t n = x.size();
+    double all = 0.0, above = 0.0;
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double phase = 2.0 * WAVE_PI * static_cast<double>(k * i % n) / static_cast<double>(n);
+            re += x[i] * std::cos(phase);
+            im -= x[i] * std::sin(phase);
+        }
+        const double energy = re * re + im * im;
+        all += energy;
+        if (static_cast<double>(k) / (static_cast<double>(n) * dt) > limit) above += energy;
+    }
+    return all > 0.0 ? above / all : 0.0;
+}
+
+// The first, a middle and the last segment of board B carry no energy above LIMIT (beyond the
+// rounding of the set-points) while they move.
+void expect_nothing_above(const DirectionRun& run, std::int32_t b, double limit) {
+    const std::int32_t first = b == 1 ? 1 : run.boards.segment_count(1) + 1;
+    const std::int32_t count = run.boards.segment_count(b);
+    for (std::int32_t s : {1, (count + 1) / 2, count}) {
+        const std::vector<double> x = position_series(run, first + s - 1);
+        EXPECT_GT(*std::max_element(x.begin(), x.end()), 100.0) << "segment " << s << " moves";
+        EXPECT_LT(share_above(x, run.grid.dt, limit), 1.0E-4) << "segment " << s << " of board " << b;
+    }
+}
+
 void expect_normal_end(const DirectionRun& run) {
     ASSERT_EQ(run.result.exit_status, 0) << run.result.report;
     EXPECT_EQ(run.result.stop_text, "normal end");
@@ -239,9 +286,11 @@ TEST(DirectionRuns, TwoBoardsWithoutADirection) {
 }
 
 // At 30 degrees to WEST and 60 to SOUTH both boards lose the top of the spectrum: one warning box,
-// and each board's column ends at the limit it gives.
+// each board's column ends at the limit it gives, and neither board's set-points hold anything
+// above its limit.
 TEST(DirectionRuns, BoardsClippedAtTheirLimitsSayWhereTheyStop) {
-    const DirectionRun run = direction_run(TWO_BOARDS, triangle("0.8", "1.2", "1.8", "LONGCRESTED\nANGLE,30\n"));
+    const DirectionRun run =
+        direction_run(TWO_BOARDS, triangle("0.8", "1.2", "1.8", "LONGCRESTED\nANGLE,30\n"), {}, {"RUN1.DAT"}, FINE_SETPOINTS);
     expect_normal_end(run);
     ASSERT_EQ(run.boxes().size(), 1u) << run.result.report;
     EXPECT_EQ(run.boxes()[0][1], "Part of the energy is not generated");
@@ -251,11 +300,26 @@ TEST(DirectionRuns, BoardsClippedAtTheirLimitsSayWhereTheyStop) {
     EXPECT_NEAR(reported_limit(run, "WEST"), frequency_of_wave_length(0.75, DEPTH), 1.0E-5);
     EXPECT_NEAR(reported_limit(run, "SOUTH"), frequency_of_wave_length(0.5 * (1.0 + std::sin(WAVE_PI / 3)), DEPTH), 1.0E-5);
     expect_spectral_angles(run);
+    expect_nothing_above(run, 1, reported_limit(run, "SOUTH"));
+    expect_nothing_above(run, 2, reported_limit(run, "WEST"));
+}
+
+// One board at 40 degrees with the peak of the spectrum near its limit: the set-points of every
+// segment keep the part below the limit and nothing above it.
+TEST(DirectionRuns, AClippedBoardMakesNothingAboveItsLimit) {
+    const DirectionRun run =
+        direction_run(ONE_BOARD, triangle("0.8", "1.3", "1.9", "LONGCRESTED\nANGLE,40\n"), {}, {"RUN1.DAT"}, FINE_SETPOINTS);
+    expect_normal_end(run);
+    EXPECT_EQ(run.range.spurious_type(1).str(), "CLIP");
+    const double limit = reported_limit(run, "PADDLE");
+    EXPECT_NEAR(limit, frequency_of_wave_length(0.5 * (1.0 + std::sin(40.0 * WAVE_PI / 180.0)), DEPTH), 1.0E-5);
+    expect_nothing_above(run, 1, limit);
 }
 
 // A board whose limit lies below the whole spectrum makes none of it, as its report says.
 TEST(DirectionRuns, AnErasedBoardMakesNothing) {
-    const DirectionRun run = direction_run(TWO_BOARDS, triangle("1.3", "1.4", "1.6", "LONGCRESTED\nANGLE,20\n"));
+    const DirectionRun run =
+        direction_run(TWO_BOARDS, triangle("1.3", "1.4", "1.6", "LONGCRESTED\nANGLE,20\n"), {}, {"RUN1.DAT"});
     expect_normal_end(run);
     ASSERT_EQ(run.boxes().size(), 1u) << run.result.report;
     const BoxLines box = run.boxes()[0];
@@ -263,6 +327,15 @@ TEST(DirectionRuns, AnErasedBoardMakesNothing) {
     EXPECT_EQ(run.range.spurious_type(1).str(), "ERASE");
     for (std::int32_t r = 1; r <= run.angles.rows(); ++r) EXPECT_EQ(run.angles(r, 2), NOT_SET) << r;
     expect_spectral_angles(run);
+    // SOUTH stands still in every record; WEST moves.
+    for (std::int32_t s = 1; s <= run.boards.segment_count(1); ++s) {
+        const std::vector<double> x = position_series(run, s);
+        ASSERT_FALSE(x.empty());
+        EXPECT_EQ(*std::min_element(x.begin(), x.end()), 0.0) << "SOUTH segment " << s;
+        EXPECT_EQ(*std::max_element(x.begin(), x.end()), 0.0) << "SOUTH segment " << s;
+    }
+    const std::vector<double> west = position_series(run, run.boards.segment_count(1) + 1);
+    EXPECT_GT(*std::max_element(west.begin(), west.end()), 10.0);
 }
 
 // A short-crested sea of which every component would be spurious at the board: no zero signal, a

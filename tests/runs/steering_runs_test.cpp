@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +58,18 @@ std::string measured_record() {
     std::string text;
     for (int i = 0; i < 4000; ++i) text += std::to_string(0.05 * std::sin(0.3 * i) + 0.02 * std::cos(0.7 * i)) + "\n";
     return text;
+}
+
+SteeringRun run_facility(const std::string& facility_text, std::string_view block) {
+    SteeringRun r;
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
+    setup.files = {{"BASIN.POS", facility_text}};
+    setup.output_files = {"RUN1.DAT"};
+    setup.entry = [] { TALVIREN(); };
+    r.result = run_talviren(setup);
+    return r;
 }
 
 SteeringRun run(const std::string& facility, std::string_view block, const std::string& facility_extra = "") {
@@ -139,6 +154,86 @@ TEST(SteeringRuns, RegularWavesMoveBothBoardsAsWavemakerTheorySays) {
     }
     EXPECT_NE(flap.file("RUN1.SEQ").find("A/D-CONVERSION,LOWSTORED=-100.,LOWUSED=-0.2,HIGHSTORED=100.,HIGHUSED=0.2\n"),
               std::string::npos);
+}
+
+// The coefficients of the frequencies k / (n DT), k = 1 .. n / 2, in the series X of n samples:
+// X holds Re(c e^(i omega t)) (a plain discrete Fourier transform).
+std::vector<std::complex<double>> spectrum_of(const std::vector<double>& x) {
+    const std::size_t n = x.size();
+    std::vector<std::complex<double>> turn(n);
+    for (std::size_t i = 0; i < n; ++i) turn[i] = std::polar(1.0, -2.0 * PI * static_cast<double>(i) / static_cast<double>(n));
+    std::vector<std::complex<double>> c(n / 2 + 1);
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+        std::complex<double> sum(0.0, 0.0);
+        for (std::size_t i = 0; i < n; ++i) sum += x[i] * turn[k * i % n];
+        c[k] = 2.0 * sum / static_cast<double>(n);
+    }
+    return c;
+}
+
+// Stroke per wave height at the still-water level of a flap hinged HINGE_LEVEL m above the bottom
+// (linear wavemaker theory: the profile rises linearly from the hinge).
+double flap_transfer(double f, double hinge_level) {
+    const double k = wave_number(f, DEPTH), kh = k * DEPTH, d = DEPTH - hinge_level;
+    const double profile = std::sinh(kh) / k - (std::cosh(kh) - std::cosh(k * hinge_level)) / (k * k * d);
+    return (std::sinh(2 * kh) + 2 * kh) / (4 * k * std::sinh(kh) * profile);
+}
+
+// A JONSWAP sea of 100 s (frequency step 0.01 Hz) with its peak on the grid (0.53 Hz) and between
+// two grid frequencies (0.535 Hz): every component's stroke at the still-water level is the wave's
+// amplitude times the board's transfer at the component's own frequency, on a piston and on a flap
+// driven by its position at the still-water level. The waves are those of a WAVE-WANTED run of the
+// same command file.
+TEST(SteeringRuns, EveryComponentOfASpectrumTimesTheTransferAtItsOwnFrequency) {
+    struct Board {
+        const char* what;
+        std::string facility;
+        std::function<double(double)> transfer;
+    };
+    const std::vector<Board> boards = {
+        {"piston", "WAVEBOARD\n  INDICATION,PISTON\n  START,X=0,Y=0\n  END,X=0,Y=2\n  SEGMENT,NUMBER=4\n  HINGE,NO\n"
+                   "  DEFLECTION,0.3\nEND:WAVEBOARD\nSETPOINT-RESOLUTION,0.00001,M\n",
+         [](double f) { return piston_transfer(f, DEPTH); }},
+        {"flap", "WAVEBOARD\n  INDICATION,FLAP\n  START,X=0,Y=0\n  END,X=0,Y=2\n  SEGMENT,NUMBER=4\n  HINGE,0.3\n"
+                 "  DRIVING-TYPE,POSITION,0.8\n  DEFLECTION,0.3\nEND:WAVEBOARD\nSETPOINT-RESOLUTION,0.00001,M\n",
+         [](double f) { return flap_transfer(f, 0.3); }},
+    };
+    for (const char* peak : {"0.53", "0.535"}) {
+        const std::string waves = "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,100\n  HM0,0.10\n  PEAK,FP=" +
+                                  std::string(peak) + "\n  GAMMA,3.3\nEND:WAVETYPE\n";
+        for (const Board& board : boards) {
+            SCOPED_TRACE(std::string(board.what) + ", peak at " + peak + " Hz");
+            const SteeringRun wanted = run_facility(board.facility, "SIGNAL,WAVE-WANTED,BINARY\n" + waves);
+            const SteeringRun steered = run_facility(board.facility, waves);
+            ASSERT_EQ(wanted.result.exit_status, 0) << wanted.result.report;
+            ASSERT_EQ(steered.result.exit_status, 0) << steered.result.report;
+
+            const std::string& bytes = wanted.file("RUN1.DAT");
+            std::vector<double> eta(bytes.size() / 4);
+            for (std::size_t i = 0; i < eta.size(); ++i) {
+                float v = 0.0f;
+                std::memcpy(&v, bytes.data() + 4 * i, 4);
+                eta[i] = v;
+            }
+            std::vector<double> stroke;
+            for (const auto& record : steered.records()) stroke.push_back(record[0] * 0.00001);
+            ASSERT_EQ(stroke.size(), eta.size());
+            ASSERT_EQ(stroke.size(), 2500u);
+
+            const std::vector<std::complex<double>> a = spectrum_of(eta), x = spectrum_of(stroke);
+            double largest = 0.0;
+            for (const auto& c : a) largest = std::max(largest, std::abs(c));
+            std::int32_t checked = 0;
+            for (std::size_t k = 1; k < a.size(); ++k) {
+                if (std::abs(a[k]) < 0.2 * largest) continue;
+                const double f = static_cast<double>(k) / (static_cast<double>(stroke.size()) * DT);
+                const double expected = std::abs(a[k]) * board.transfer(f);
+                EXPECT_NEAR(std::abs(x[k]), expected, 0.001 * expected) << f << " Hz";
+                ++checked;
+            }
+            EXPECT_GT(checked, 20);
+        }
+    }
 }
 
 // A run that stops while it writes its steering data (a set-point beyond two bytes) leaves neither
