@@ -58,6 +58,12 @@ RunResult commit_run(const std::vector<RunFile>& files, const std::vector<Output
     return run_talviren(setup);
 }
 
+// The content of the file NAME after the run, "(gone)" when there is none.
+std::string content(const RunResult& result, const std::string& name) {
+    const auto found = result.files.find(name);
+    return found == result.files.end() ? "(gone)" : found->second;
+}
+
 // An old descriptor and a directory in the place of the STA file: the descriptor is swapped in
 // first, the STA file cannot take its name, and the old descriptor comes back; an old data file
 // in another case is not removed either.
@@ -73,8 +79,8 @@ TEST(OutputCommit, ARefusedCommitLeavesEveryOldFileAsItWas) {
     ASSERT_EQ(all.size(), 1u) << result.report;
     EXPECT_EQ(all[0], (BoxLines{"", "The output file", "   RUN1.STA", "cannot be given its name:", "   Is a directory",
                                 "The results of this run are removed.", ""}));
-    EXPECT_EQ(result.files.at("RUN1.SEQ"), "old descriptor");
-    EXPECT_EQ(result.files.at("run1.dat"), "old data");
+    EXPECT_EQ(content(result, "RUN1.SEQ"), "old descriptor");
+    EXPECT_EQ(content(result, "run1.dat"), "old data");
     EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.SEQ", "RUN1.STA", "TALVIREN.KDF", "TALVIREN.out",
                                                "run1.dat"}));
 }
@@ -87,7 +93,7 @@ TEST(OutputCommit, ACommitReplacesTheOldFilesAndLeavesNothingElse) {
                                         {{"RUN1.DAT", OldFile::REPLACE_OLD_ANY_CASE}, {"RUN1.SEQ", OldFile::REPLACE_OLD}},
                                         names);
     EXPECT_EQ(result.exit_status, 0) << result.report;
-    EXPECT_EQ(result.files.at("RUN1.SEQ"), "new\n");
+    EXPECT_EQ(content(result, "RUN1.SEQ"), "new\n");
     EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.DAT", "RUN1.SEQ", "TALVIREN.KDF", "TALVIREN.out"}));
 }
 

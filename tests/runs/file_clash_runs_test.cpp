@@ -45,6 +45,7 @@ struct Clash {
     std::vector<std::string> arguments;
     std::string kept;                       // the file that must stay as it was ("" none)
     BoxLines box;
+    std::string device_cnf = std::string(UNPAGED_DEVICE_CNF);
 };
 
 // The lines of the clash box between the output OUT and the file OTHER.
@@ -56,7 +57,7 @@ BoxLines clash_box(const std::string& out_use, const std::string& out, const std
 
 RunResult run(const Clash& c, const std::vector<std::string>& outputs) {
     RunSetup setup;
-    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.device_cnf = c.device_cnf;
     setup.command_file = c.command;
     setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
     setup.files.insert(setup.files.end(), c.files.begin(), c.files.end());
@@ -69,7 +70,7 @@ RunResult run(const Clash& c, const std::vector<std::string>& outputs) {
 // The content of the file NAME as the case wrote it into the run's directory.
 std::string given(const Clash& c, const std::string& name) {
     if (name == "TALVIREN.KDF") return c.command;
-    if (name == "DEVICE.CNF") return std::string(UNPAGED_DEVICE_CNF);
+    if (name == "DEVICE.CNF") return c.device_cnf;
     std::string content;
     for (const RunFile& f : c.files)
         if (f.name == name) content = f.content;   // the last one given counts
@@ -123,6 +124,11 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
                    "  SPECTRUM-FILE,RUN1.STA\nEND:WAVETYPE\n",
          {{"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
          clash_box("STA controller file", "RUN1.STA", "spectrum file", "RUN1.STA", true)},
+        {"a spreading file named like the STA file",
+         general + "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
+                   "  SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE,RUN1.STA\nEND:WAVETYPE\n",
+         {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
+         clash_box("STA controller file", "RUN1.STA", "spreading file", "RUN1.STA", true)},
         {"the command file named like the descriptor", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,CMD\nREFLECTION-COMPENSATION,NO\n" + regular,
          {{"CMD.SEQ", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,CMD\nREFLECTION-COMPENSATION,NO\n" + regular}}, {"IN=CMD.SEQ"},
          "CMD.SEQ", clash_box("steering descriptor file", "CMD.SEQ", "command file", "CMD.SEQ", true)},
@@ -130,6 +136,9 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          clash_box("steering descriptor file", "RUN1.SEQ", "report file", "RUN1.SEQ", false)},
         {"the error file named like the STA file", general + regular, {{"RUN1.STA", "earlier errors\n"}},
          {"ER=RUN1.STA"}, "", clash_box("STA controller file", "RUN1.STA", "error file", "RUN1.STA", false)},
+        {"the progress file named like the STA file", general + regular, {}, {}, "",
+         clash_box("STA controller file", "RUN1.STA", "progress file", "RUN1.STA", false),
+         std::string(UNPAGED_DEVICE_CNF) + "PROGRESS,YES,RUN1.STA\n"},
         {"two outputs of one name", general + "DUMP-FILE,RUN1.SEQ\n" + jonswap, {}, {}, "",
          clash_box("dump file", "RUN1.SEQ", "steering descriptor file", "RUN1.SEQ", false)},
         {"a modulation-factors file named like the IFG file of a side-wall preparation",
@@ -156,19 +165,22 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
         const std::vector<BoxLines> report_boxes = boxes_of(result.report);
         const std::vector<BoxLines> error_boxes = boxes_of(result.error_file);
         const std::vector<BoxLines>& all = error_boxes.empty() ? report_boxes : error_boxes;
-        ASSERT_FALSE(all.empty()) << result.report;
-        if (!c.box.empty()) {
+        EXPECT_FALSE(all.empty()) << result.report;
+        if (all.empty()) {
+        } else if (!c.box.empty()) {
             EXPECT_EQ(all.back(), c.box);
         } else {
             // The ARC file is named by the absolute name under which it opened.
-            ASSERT_EQ(all.back().size(), 8u);
-            EXPECT_EQ(all.back()[1], "The IFG controller file of this run");
-            EXPECT_EQ(all.back()[3], "would replace the ARC file");
-            EXPECT_EQ(std::filesystem::path(all.back()[4]).filename(), "RUN1.IFG");
+            const BoxLines box = all.back();
+            EXPECT_EQ(box.size(), 8u);
+            EXPECT_EQ(box[1], "The IFG controller file of this run");
+            EXPECT_EQ(box.size() > 3 ? box[3] : "", "would replace the ARC file");
+            EXPECT_EQ(std::filesystem::path(box.size() > 4 ? box[4] : "").filename(), "RUN1.IFG");
         }
         if (!c.kept.empty()) {
-            ASSERT_EQ(result.files.count(c.kept), 1u) << "the file must stay";
-            EXPECT_EQ(result.files.at(c.kept), given(c, c.kept));
+            EXPECT_EQ(result.files.count(c.kept), 1u) << "the file must stay";
+            const auto kept = result.files.find(c.kept);
+            EXPECT_EQ(kept == result.files.end() ? std::string("(gone)") : kept->second, given(c, c.kept));
         }
         // Nothing was computed: no output file, not even under its temporary name, and no table of
         // directions.
@@ -187,7 +199,7 @@ const std::vector<RunFile> EARLIER_RUN = {
 RunResult run_over_earlier(const std::string& command, std::vector<RunFile> files = EARLIER_RUN,
                            const std::vector<std::string>& outputs = {"RUN1.DAT", "RUN1.SEQ", "RUN1.STA", "RUN1.IFG",
                                                                       "RUN1.DAT.tmp", "RUN1.SEQ.tmp"}) {
-    Clash c{"", command, std::move(files), {}, "", {}};
+    Clash c{"", command, std::move(files), {}, "", {}, std::string(UNPAGED_DEVICE_CNF)};
     return run(c, outputs);
 }
 
