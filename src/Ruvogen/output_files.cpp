@@ -45,9 +45,10 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
     const std::string final_path = resolve_for_create(name);
     const bool replaces = old != OldFile::KEEP && (NAME_TAKEN(name) || NAME_TAKEN(final_path));
     std::string old_path;
-    if (replaces && old == OldFile::REPLACE_OLD_ANY_CASE)
-        if (const ResolvedName found = resolve_existing(name); found.result == Resolve::Found && found.path != final_path)
-            old_path = found.path;
+    if (replaces && old == OldFile::REPLACE_OLD_ANY_CASE) {
+        const ResolvedName found = resolve_existing(name);
+        if (found.result == Resolve::Found && found.path != final_path) old_path = found.path;
+    }
     how.status = UnitStatus::New;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {

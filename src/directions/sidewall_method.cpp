@@ -434,8 +434,8 @@ SidewallFileNames SIDEWALL_FILE_NAMES() {
         if (!file.empty()) {
             FixedText<LINE_LENGTH> composed(file);
             const std::int32_t n = wave_info_extension(composed, preparing);
-            file = n <= static_cast<std::int32_t>(SIDEWALL_DATA.wave_info_file.capacity()) ? std::string(composed.sub(1, n))
-                                                                                            : std::string();
+            const auto room = static_cast<std::int32_t>(SIDEWALL_DATA.wave_info_file.capacity());
+            file = n <= room ? std::string(composed.sub(1, n)) : std::string();
         }
     }
     if (!preparing) {

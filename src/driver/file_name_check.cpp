@@ -118,7 +118,8 @@ std::vector<RunFile> read_and_written(const SidewallFileNames& sidewall) {
     add_written("report file", UNIT_DATA.report_unit);
     if (UNIT_DATA.error_unit != UNIT_DATA.report_unit) add_written("error file", UNIT_DATA.error_unit);
     if (DEBUG_DATA.file_open) add_written("debug file", DEBUG_DATA.unit);
-    if (PAGE_DATA.progress_unit > 0) files.push_back(file("progress file", PAGE_DATA.progress_file.used(), Role::WRITTEN));
+    if (PAGE_DATA.progress_unit > 0)
+        files.push_back(file("progress file", PAGE_DATA.progress_file.used(), Role::WRITTEN));
     return files;
 }
 

@@ -44,7 +44,7 @@ std::string join_path(std::string_view directory, std::string_view name);
 int rename_without_replacing(const std::string& from, const std::string& to);
 // Swaps the files A and B, which both exist, so that each name holds the other's file: at once
 // where the file system can, else by three renames through a spare name beside A
-// (exchange_through_spare). 0 on success, otherwise the error number; nothing is changed then.
+// (exchange_through_spare). 0 on success, otherwise the error number, the steps taken undone.
 int exchange_files(const std::string& a, const std::string& b);
 int exchange_through_spare(const std::string& a, const std::string& b);
 

@@ -260,7 +260,8 @@ void write_tables(const BimodalSeaData& sea) {
     const GridTables grid = grid_tables(sea);
     // The tables take their names now, not at the end of the run: first the names of the run's
     // files are compared, with the tables among its outputs.
-    for (const auto& [extension, use] : {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}}) {
+    for (const auto& [extension, use] :
+         {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}}) {
         FixedText<TABLE_PATH_LENGTH> name(WAVETYPE_DATA.bimodal_file.used());
         std::int32_t n = 0;
         GUMEXT(name.span(), n, extension);

@@ -89,9 +89,9 @@ TEST(OutputCommit, ARefusedCommitLeavesEveryOldFileAsItWas) {
 // gone, and no temporary or old file is left.
 TEST(OutputCommit, ACommitReplacesTheOldFilesAndLeavesNothingElse) {
     std::vector<std::string> names;
-    const RunResult result = commit_run({{"RUN1.SEQ", "old descriptor"}, {"run1.dat", "old data"}},
-                                        {{"RUN1.DAT", OldFile::REPLACE_OLD_ANY_CASE}, {"RUN1.SEQ", OldFile::REPLACE_OLD}},
-                                        names);
+    const RunResult result =
+        commit_run({{"RUN1.SEQ", "old descriptor"}, {"run1.dat", "old data"}},
+                   {{"RUN1.DAT", OldFile::REPLACE_OLD_ANY_CASE}, {"RUN1.SEQ", OldFile::REPLACE_OLD}}, names);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     EXPECT_EQ(content(result, "RUN1.SEQ"), "new\n");
     EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.DAT", "RUN1.SEQ", "TALVIREN.KDF", "TALVIREN.out"}));

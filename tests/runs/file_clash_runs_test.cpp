@@ -24,6 +24,11 @@ constexpr std::string_view JONSWAP =
     "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
 constexpr std::string_view REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
 
+// The general directives with the facility file FACILITY and the DATA line DATA.
+std::string general_with(const std::string& facility, const std::string& data) {
+    return "DEPTH,0.8\nFACILITY," + facility + "\nDATA," + data + "\nREFLECTION-COMPENSATION,NO\n";
+}
+
 // The facility with reflection compensation, its ARC-FILE and K-FILE lines naming ARC and KF.
 std::string compensated_facility(const std::string& arc, const std::string& kf) {
     std::string text = fixture("ARC_FLAP.POS");
@@ -92,17 +97,17 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          "TALVIREN.KDF", clash_box("dump file", "TALVIREN.KDF", "command file", "TALVIREN.KDF", true)},
         {"a dump file named like DEVICE.CNF", general + "DUMP-FILE,DEVICE.CNF\n" + jonswap, {}, {}, "DEVICE.CNF",
          clash_box("dump file", "DEVICE.CNF", "device configuration file", "DEVICE.CNF", true)},
-        {"a facility file named like the STA file", "DEPTH,0.8\nFACILITY,RUN1.STA\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + regular,
+        {"a facility file named like the STA file", general_with("RUN1.STA", "RUN1") + regular,
          {{"RUN1.STA", basin}}, {}, "RUN1.STA",
          clash_box("STA controller file", "RUN1.STA", "facility file", "RUN1.STA", true)},
         {"a facility file named like the STA file in another case",
-         "DEPTH,0.8\nFACILITY,RUN1.STA\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + regular, {{"run1.sta", basin}}, {},
+         general_with("RUN1.STA", "RUN1") + regular, {{"run1.sta", basin}}, {},
          "run1.sta", clash_box("STA controller file", "RUN1.STA", "facility file", "RUN1.STA", true)},
-        {"a facility file named like the IFG file", "DEPTH,0.8\nFACILITY,RUN1.IFG\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" + regular,
+        {"a facility file named like the IFG file", general_with("RUN1.IFG", "RUN1,DELETE") + regular,
          {{"RUN1.IFG", basin}}, {}, "RUN1.IFG",
          clash_box("IFG controller file", "RUN1.IFG", "facility file", "RUN1.IFG", true)},
         {"an old data file that is the facility file",
-         "DEPTH,0.8\nFACILITY,RUN1.DAT\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" + regular, {{"RUN1.DAT", basin}},
+         general_with("RUN1.DAT", "RUN1,DELETE") + regular, {{"RUN1.DAT", basin}},
          {}, "RUN1.DAT", clash_box("steering data file", "RUN1.DAT", "facility file", "RUN1.DAT", true)},
         {"an ARC file named like the IFG file", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + jonswap,
          {{"BASIN.POS", compensated_facility("RUN1.IFG", "FLAP.KF")}, {"RUN1.IFG", fixture("ARC_FLAP.ARC")},
@@ -116,7 +121,8 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          {{"RUN1.SEQ", "0.1,1.0,0.0\n2.0,1.0,0.0\n"}}, {}, "RUN1.SEQ",
          clash_box("steering descriptor file", "RUN1.SEQ", "response file", "RUN1.SEQ", true)},
         {"a measured record named like the descriptor",
-         general + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.125\n  DATAFILE,RUN1.SEQ\nEND:WAVETYPE\n", {{"RUN1.SEQ", record}},
+         general + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.125\n  DATAFILE,RUN1.SEQ\nEND:WAVETYPE\n",
+         {{"RUN1.SEQ", record}},
          {}, "RUN1.SEQ", clash_box("steering descriptor file", "RUN1.SEQ", "measured record file", "RUN1.SEQ", true)},
         {"a spectrum file named like the STA file",
          general + "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
@@ -129,10 +135,11 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
                    "  SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE,RUN1.STA\nEND:WAVETYPE\n",
          {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
          clash_box("STA controller file", "RUN1.STA", "spreading file", "RUN1.STA", true)},
-        {"the command file named like the descriptor", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,CMD\nREFLECTION-COMPENSATION,NO\n" + regular,
-         {{"CMD.SEQ", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,CMD\nREFLECTION-COMPENSATION,NO\n" + regular}}, {"IN=CMD.SEQ"},
+        {"the command file named like the descriptor", general_with("BASIN.POS", "CMD") + regular,
+         {{"CMD.SEQ", general_with("BASIN.POS", "CMD") + regular}}, {"IN=CMD.SEQ"},
          "CMD.SEQ", clash_box("steering descriptor file", "CMD.SEQ", "command file", "CMD.SEQ", true)},
-        {"the report named like the descriptor", general + regular, {{"RUN1.SEQ", "earlier report\n"}}, {"OU=RUN1.SEQ"}, "",
+        {"the report named like the descriptor", general + regular, {{"RUN1.SEQ", "earlier report\n"}},
+         {"OU=RUN1.SEQ"}, "",
          clash_box("steering descriptor file", "RUN1.SEQ", "report file", "RUN1.SEQ", false)},
         {"the error file named like the STA file", general + regular, {{"RUN1.STA", "earlier errors\n"}},
          {"ER=RUN1.STA"}, "", clash_box("STA controller file", "RUN1.STA", "error file", "RUN1.STA", false)},

@@ -145,7 +145,10 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              SERVO_RESPONSE_DATA.components(1) = 3;
          }},
         {typeid(OutputFilesData),
-         [] { OUTPUT_FILES.pending.push_back(PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100, false, {}}); }},
+         [] {
+             OUTPUT_FILES.pending.push_back(
+                 PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100, false, {}});
+         }},
         {typeid(NotedFilesData),
          [] { NOTED_FILES.inputs.push_back(NotedFile{"facility file", "BASIN.POS", "BASIN.POS"}); }},
         {typeid(KeyRing),
