@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
@@ -90,6 +91,7 @@ void OPEN_DEVICE_FILE() {
         how.action = UnitAction::Read;
         error = UNITS().open(unit, how);
         if (error == 0) {
+            NOTE_INPUT_FILE(unit, name, "device configuration file");
             DEVICE_DATA.unit = unit;
             DEVICE_DATA.file_name.assign(name);
             DEVICE_DATA.file_name_length = DEVICE_DATA.file_name.length();

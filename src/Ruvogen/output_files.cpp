@@ -1,9 +1,12 @@
 #include "Ruvogen/output_files.hpp"
 
-#include <algorithm>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
@@ -40,7 +43,12 @@ void close_pending(const PendingOutput& p) {
 
 int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, OldFile old) {
     const std::string final_path = resolve_for_create(name);
-    const bool replaces = old == OldFile::REPLACE_OLD && (NAME_TAKEN(name) || NAME_TAKEN(final_path));
+    const bool replaces = old != OldFile::KEEP && (NAME_TAKEN(name) || NAME_TAKEN(final_path));
+    std::string old_path;
+    if (replaces && old == OldFile::REPLACE_OLD_ANY_CASE) {
+        const ResolvedName found = resolve_existing(name);
+        if (found.result == Resolve::Found && found.path != final_path) old_path = found.path;
+    }
     how.status = UnitStatus::New;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
@@ -48,7 +56,8 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
         error = UNITS().open(unit, how);
     }
     if (error != 0) return error;
-    OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces});
+    OUTPUT_FILES.pending.push_back(
+        PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces, std::move(old_path)});
     return 0;
 }
 
@@ -63,30 +72,42 @@ void COMMIT_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending)
         if (!p.replaces && (NAME_TAKEN(p.final_name) || NAME_TAKEN(p.final_path))) name_taken(p);
 
-    // The files that replace an old one go last, so that a refusal leaves the old ones as they were.
-    std::stable_partition(OUTPUT_FILES.pending.begin(), OUTPUT_FILES.pending.end(),
-                          [](const PendingOutput& p) { return !p.replaces; });
-    std::size_t done = 0;
+    // An output that replaces an old file is swapped with it: until every output has its name, the
+    // old file waits under the temporary name, so that a refusal can put it back.
+    enum class Step { RENAMED, SWAPPED };
+    std::vector<Step> steps;
     int error = 0;
-    for (; done < OUTPUT_FILES.pending.size(); ++done) {
-        const PendingOutput& p = OUTPUT_FILES.pending[done];
-        if (p.replaces) {
-            error = std::rename(p.temporary_path.c_str(), p.final_path.c_str()) == 0 ? 0 : errno;
+    for (const PendingOutput& p : OUTPUT_FILES.pending) {
+        struct stat st;
+        const bool old_there = p.replaces && ::lstat(p.final_path.c_str(), &st) == 0;
+        if (old_there && S_ISDIR(st.st_mode)) {
+            error = EISDIR;
+        } else if (old_there) {
+            error = exchange_files(p.temporary_path, p.final_path);
+            if (error == 0) steps.push_back(Step::SWAPPED);
         } else {
             error = rename_without_replacing(p.temporary_path, p.final_path);
+            if (error == 0) steps.push_back(Step::RENAMED);
         }
         if (error != 0) break;
     }
-    if (done == OUTPUT_FILES.pending.size()) {
+    if (steps.size() == OUTPUT_FILES.pending.size()) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const PendingOutput& p = OUTPUT_FILES.pending[i];
+            if (steps[i] == Step::SWAPPED) std::remove(p.temporary_path.c_str());
+            if (!p.old_path.empty()) std::remove(p.old_path.c_str());
+        }
         OUTPUT_FILES.pending.clear();
         return;
     }
-    // All or none: the files renamed so far go back to their temporary names, to be removed.
-    for (std::size_t i = 0; i < done; ++i) {
+    // All or none: the outputs given their names so far go back to their temporary names, to be
+    // removed, and the old files they replaced to their own names.
+    for (std::size_t i = steps.size(); i-- > 0;) {
         const PendingOutput& p = OUTPUT_FILES.pending[i];
-        std::rename(p.final_path.c_str(), p.temporary_path.c_str());
+        if (steps[i] == Step::SWAPPED) exchange_files(p.temporary_path, p.final_path);
+        else std::rename(p.final_path.c_str(), p.temporary_path.c_str());
     }
-    const PendingOutput& failed = OUTPUT_FILES.pending[done];
+    const PendingOutput& failed = OUTPUT_FILES.pending[steps.size()];
     if (error == EEXIST) name_taken(failed);
     rename_failed(failed, error);
 }

@@ -28,6 +28,7 @@ struct PendingOutput {
     std::string temporary_path;   // where it is written
     std::int32_t unit = 0;        // the unit it was opened on
     bool replaces = false;        // a file of the final name existed at the open and is to be replaced
+    std::string old_path;         // an old file of the name in another case, removed with the commit
     bool operator==(const PendingOutput&) const = default;
 };
 
@@ -42,8 +43,9 @@ inline RunRecord<OutputFilesData> OUTPUT_FILES;
 // What an output file does to a file that stands under its final name when it is opened: KEEP
 // refuses to replace any file at the end of the run; REPLACE_OLD replaces a file that was there at
 // the open (the output of an earlier run that the program has always rewritten), but no file that
-// appears later.
-enum class OldFile { KEEP, REPLACE_OLD };
+// appears later; REPLACE_OLD_ANY_CASE does the same and also removes, with the commit, an old file
+// that the name finds in another case (the old data file that DELETE lets go).
+enum class OldFile { KEEP, REPLACE_OLD, REPLACE_OLD_ANY_CASE };
 
 // Opens the output file NAME on UNIT as HOW asks (HOW.name and HOW.status are set here): the
 // file is created new under a temporary name beside NAME. 0 on success, otherwise the error
@@ -61,7 +63,10 @@ void CLOSE_OUTPUT_FILE(std::int32_t unit);
 // The normal end of a run: every pending output file is closed and renamed to its final name. A
 // final name that is taken by now by a file that the output may not replace (one that appeared
 // during the run) is not replaced: a boxed message and stop code 10, and none of the files is
-// renamed. A failed close stops the run as a failed write does.
+// renamed. All or none: when one output cannot be given its name, those renamed before it get
+// their temporary names back and every old file they replaced stands as it stood (an old file
+// is swapped with the new one, and removed only when all outputs have their names). A failed
+// close stops the run as a failed write does.
 void COMMIT_OUTPUT_FILES();
 
 // Every other end of a run: the pending output files are closed and removed.

@@ -6,6 +6,7 @@
 
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
@@ -190,6 +191,7 @@ void INPUT(std::string_view program) {
         how.action = UnitAction::ReadWrite;
         if (int error = UNITS().open(UNIT_DATA.command_unit, how))
             command_file_failure("Error when opening commandfile ", name, error);
+        NOTE_INPUT_FILE(UNIT_DATA.command_unit, name, "command file");
         return;
     }
 
@@ -197,6 +199,7 @@ void INPUT(std::string_view program) {
     how.action = UnitAction::Read;
     if (int error = UNITS().open(UNIT_DATA.command_unit, how))
         command_file_failure("Error when opening commandfile ", name, error);
+    NOTE_INPUT_FILE(UNIT_DATA.command_unit, name, "command file");
     UNITS().rewind(UNIT_DATA.command_unit);
     std::string first;
     switch (UNITS().read_record(UNIT_DATA.command_unit, first)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
@@ -55,6 +56,14 @@ void read_method() {
     s.method_length = word.length;
 }
 
+// The extension of the wave-info file (WVE) or of the results file (DAL) given to FILE; its new
+// used length.
+std::int32_t wave_info_extension(FixedText<LINE_LENGTH>& file, bool preparing) {
+    std::int32_t length = 0;
+    GUMEXT(file.span(), length, preparing ? "WVE" : "DAL");
+    return length;
+}
+
 // Step 5: the name of the wave-info file (PREPARE) or of the results file (CONTINUED). A name that
 // does not fit its 64 characters with its extension is refused: cut, it would name another file.
 void read_file_name() {
@@ -67,8 +76,7 @@ void read_file_name() {
     const Field name = directive_field(2);
     if (!name.given()) FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command has no parameter.", "Please correct."});
     FixedText<LINE_LENGTH> file(name.used());
-    std::int32_t length = 0;
-    GUMEXT(file.span(), length, preparing ? "WVE" : "DAL");
+    const std::int32_t length = wave_info_extension(file, preparing);
     if (length > static_cast<std::int32_t>(s.wave_info_file.capacity()))
         FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command names the file", "   " + file.str(),
                        "whose name is longer than " + fmt_I(static_cast<long long>(s.wave_info_file.capacity()), 0) +
@@ -84,6 +92,7 @@ void open_results_file() {
     if (facility::open_to_read(s.wave_info_unit, s.wave_info_file.str()) != 0)
         FATAL_MESSAGE({" ", "Request for a continued Dalrymple computation,",
                        "but the file " + s.wave_info_file.str() + " is not found.", " ", "Please correct."});
+    NOTE_INPUT_FILE(s.wave_info_unit, s.wave_info_file.str(), "side-wall results file");
 }
 
 // ---- the section between the walls -------------------------------------------------------------
@@ -233,6 +242,7 @@ bool open_named_file(std::string_view keyword, std::string_view no_name, std::st
     unit = FREEFILE(FIRST_FREE_UNIT);
     const int error = facility::open_to_read(unit, name);
     if (error == 0) {
+        NOTE_INPUT_FILE(unit, name, keyword == "BOTTOM-FILE" ? "bottom file" : "modulation-factors file");
         // The wave-info file replaces its old namesake at the end of the run: that file is no input.
         if (UNITS().unit_of(wave_info_final_path()) != unit) return true;
         FATAL_MESSAGE({" ", "The " + std::string(keyword) + " directive names the file", "   " + name,
@@ -400,6 +410,42 @@ bool BOTTOM_OK(float height, float level) {
     if (height < level) return true;
     FATAL_MESSAGE({" ", "As a result from the BOTTOM-FILE file", "a bottom height is above the water level",
                    "before or on the position of line distance.", "Please correct."});
+}
+
+SidewallFileNames SIDEWALL_FILE_NAMES() {
+    SidewallFileNames names;
+    FixedText<LINE_LENGTH> line;
+    std::int32_t length = 0;
+    FixedText<LINE_LENGTH> field;
+    std::int32_t field_length = 0;
+    // Field 2 of the first line of KEYWORD in the command file; empty when there is none.
+    const auto named = [&](std::string_view keyword) -> std::string {
+        if (!find_directive(UNIT_DATA.command_unit, keyword, line, length)) return {};
+        PARAM(line.view(), length, 2, field.span(), field_length, ",");
+        return field_length > 0 ? std::string(field.sub(1, field_length)) : std::string();
+    };
+    const std::string method = named("DALRYMPLE");
+    if (method != "PREPARE" && method != "CONTINUED") return names;
+    names.method = method;
+    const bool preparing = method == "PREPARE";
+    std::string file(preparing ? DEFAULT_WAVE_INFO_FILE : DEFAULT_RESULTS_FILE);
+    if (find_directive(UNIT_DATA.command_unit, "WAVE-INFO-FILE", line, length)) {
+        file = named("WAVE-INFO-FILE");
+        if (!file.empty()) {
+            FixedText<LINE_LENGTH> composed(file);
+            const std::int32_t n = wave_info_extension(composed, preparing);
+            const auto room = static_cast<std::int32_t>(SIDEWALL_DATA.wave_info_file.capacity());
+            file = n <= room ? std::string(composed.sub(1, n)) : std::string();
+        }
+    }
+    if (!preparing) {
+        names.results = file;
+        return names;
+    }
+    names.wave_info = file;
+    names.modulation = named("MODULATION-FACTORS");
+    names.bottom = named("BOTTOM-FILE");
+    return names;
 }
 
 void DALRYMPLE() {

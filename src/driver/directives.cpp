@@ -115,31 +115,27 @@ void data() {
     std::int32_t length = 0;
     GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "DAT");
 
+    // An old data file stays until the new one replaces it at the normal end of the run, so that
+    // a run that fails leaves the old data with its descriptor.
+    DIRECTIVE_DATA.replaces_old_data = false;
     if (EXISTF(data_file_name(), 0)) {
         if (!(field(3) == "DELETE"))
             directive_error({"Directive:", "   " + directive_text(), " ", "The data file already exists and no",
                              "permission to delete it."});
-        DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
-        if (!open_and_delete(DIRECTIVE_DATA.data_unit, data_file_name(), true))
-            directive_error({"Directive:", "   " + directive_text(), " ", "The data file already exists and",
-                             "it cannot be deleted:", "   " + data_file_name()});
+        DIRECTIVE_DATA.replaces_old_data = true;
     }
 
-    // No IFG file of an earlier run may survive. Making and removing it also shows at once that
-    // the files of the run can be written where the data file is to be.
+    // Making and removing the IFG file shows at once that the files of the run can be written
+    // where the data file is to be. An IFG file of an earlier run is removed only once the names
+    // of all files of the run are known (REMOVE_OLD_IFG_FILE).
     DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
     GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "IFG");
     const std::string ifg = data_file_name();
-    const bool ifg_existed = EXISTF(ifg, 0);
-    const bool ifg_removed = open_and_delete(DIRECTIVE_DATA.data_unit, ifg, false);
+    const bool ifg_made = EXISTF(ifg, 0) || open_and_delete(DIRECTIVE_DATA.data_unit, ifg, false);
     GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "DAT");
-    if (!ifg_removed) {
-        if (ifg_existed)
-            directive_error({"Directive:", "   " + directive_text(), " ", "The IFG file of an earlier run",
-                             "cannot be deleted:", "   " + ifg});
+    if (!ifg_made)
         directive_error({"Directive:", "   " + directive_text(), " ", "No file can be made where the",
                          "data file is to be written:", "   " + ifg});
-    }
 }
 
 void second_order() {
@@ -195,6 +191,20 @@ void read_time_step() {
     } else {
         directive_error({"When the type for the time-step is given", "it must be HZ or S:", " ", "   " + directive_text()});
     }
+}
+
+void REMOVE_OLD_IFG_FILE() {
+    FixedText<LINE_LENGTH> line;
+    std::int32_t line_length = 0;
+    if (!find_directive(UNIT_DATA.command_unit, "DATA", line, line_length)) return;
+    FixedText<DATA_FILE_LENGTH> name(DIRECTIVE_DATA.data_file.view());
+    std::int32_t length = 0;
+    GUMEXT(name.span(), length, "IFG");
+    const std::string ifg(name.sub(1, length));
+    if (!EXISTF(ifg, 0)) return;
+    if (!open_and_delete(FREEFILE(FIRST_FREE_UNIT), ifg, true))
+        directive_error({"Directive:", "   " + std::string(line.sub(1, line_length)), " ",
+                         "The IFG file of an earlier run", "cannot be deleted:", "   " + ifg});
 }
 
 void GET_VARIOUS_DIRECTIVES() {

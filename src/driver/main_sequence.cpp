@@ -17,6 +17,7 @@
 #include "driver/allocation.hpp"
 #include "driver/constants.hpp"
 #include "driver/directives.hpp"
+#include "driver/file_name_check.hpp"
 #include "driver/records.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/wavetype.hpp"
@@ -140,6 +141,10 @@ void TALVIREN() {
     FOURIER_REGISTRY.count = 0;
     DALRYMPLE();
     WAVETYPE();
+    // The input is read: every file the run reads has been opened or is named, so the names are
+    // compared now, before anything is computed, and only then is an old IFG file removed.
+    CHECK_FILE_NAMES();
+    REMOVE_OLD_IFG_FILE();
 
     WORK_ARRAYS.allocated_bytes = 0;
     PAGN2(PageWord::PROGRESS, "Compute the wave.");

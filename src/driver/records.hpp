@@ -60,6 +60,9 @@ struct DirectiveData {
     FixedText<6> storage_kind{"BINARY"};      // BINARY or ASCII
     FixedText<DATA_FILE_LENGTH> data_file;    // name.DAT
     std::int32_t data_unit = 0;
+    // A data file of this name stood there when the DATA directive was read, and DELETE lets the
+    // run replace it (at its normal end, when the new one takes the name).
+    bool replaces_old_data = false;
     bool second_order = false;
     std::int32_t second_order_modes = MAX_EVANESCENT_MODES;
     bool reflection_compensation = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
@@ -95,6 +96,7 @@ void open_ascii_file() {
     m.unit = FREEFILE(FIRST_FREE_UNIT);
     if (!EXISTF(m.file_name.view(), m.unit))
         FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "is not found.", " ", "Please correct."});
+    NOTE_INPUT_FILE(m.unit, file_name(), "measured record file");
 }
 
 // The BAND-PASS line: the band limits in Hz, as frequencies of the record.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -153,6 +154,8 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     if (!EXISTF(name.used(), unit))
         FATAL_MESSAGE({" ", "Directive:", "     " + file_line, "The FILE-directive in the " + std::string(kind) + "-block",
              "gives a filedescriptor but", "the file is not found.", " ", "Please correct."});
+    // The tables of a bimodal sea are the run's own, written from the bimodal seas file.
+    if (!WAVETYPE_DATA.bimodal) NOTE_INPUT_FILE(unit, name.used(), density ? "density file" : "direction file");
 
     FixedText<VALUE_FILE_LINE_LENGTH> text;
     bool have = false;

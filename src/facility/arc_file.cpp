@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_records.hpp"
@@ -131,6 +132,7 @@ void ARC_INFO() {
                        "Please correct.", " "});
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string opened = open_arc_file(unit, name);
+    NOTE_INPUT_FILE(unit, opened, "ARC file");
     ARC_DATA.file_name = opened;
 
     ARC_DATA.adjustment = adjustment(unit, "ARC-ADJUSTMENT", opened);

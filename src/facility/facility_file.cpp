@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
@@ -213,6 +214,7 @@ void OPEN_FACILITY() {
         open_error({"The file name used:", "   " + FACILITY_DATA.file_name.str(), " ",
                     "It is the report or error file of this run."});
 
+    NOTE_INPUT_FILE(FACILITY_DATA.unit, FACILITY_DATA.file_name.str(), "facility file");
     echo_into_report();
     radial_frequency();
     min_frequency();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/reading_tools.hpp"
@@ -45,6 +46,7 @@ void K_FACTOR_INFO() {
     if (const int error = open_to_read(unit, file_name); error != 0)
         fatal_box({"Opening the file with k-factors is a problem.", " ", "The file name used:", "   " + file_name,
                    " ", "Error number=" + fmt_I(error, 4)});
+    NOTE_INPUT_FILE(unit, file_name, "k-factor file");
     KFACTOR_DATA.file_name = file_name;
 
     ValueFileRules rules;

@@ -225,7 +225,9 @@ void OPEN_STEERING_FILE(std::int32_t total_segments) {
     how.access = UnitAccess::Direct;
     how.record_length = SETPOINT_BYTES * total_segments;
     const std::string name = DIRECTIVE_DATA.data_file.str();
-    if (const int error = OPEN_OUTPUT_FILE(DIRECTIVE_DATA.data_unit, name, how); error != 0)
+    // An old data file stays until this one takes its name, and only DELETE lets it go.
+    const OldFile old = DIRECTIVE_DATA.replaces_old_data ? OldFile::REPLACE_OLD_ANY_CASE : OldFile::KEEP;
+    if (const int error = OPEN_OUTPUT_FILE(DIRECTIVE_DATA.data_unit, name, how, old); error != 0)
         FATAL_MESSAGE({" ", "The steering data file cannot be made:", "   " + name, "   " + OPEN_FAILURE_REASON(error),
                        " "});
 }

@@ -114,7 +114,9 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
     }
     directive.data_unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string name = directive.data_file.str();
-    if (const int error = OPEN_OUTPUT_FILE(directive.data_unit, name, how); error != 0)
+    // An old data file stays until this one takes its name, and only DELETE lets it go.
+    const OldFile old = directive.replaces_old_data ? OldFile::REPLACE_OLD_ANY_CASE : OldFile::KEEP;
+    if (const int error = OPEN_OUTPUT_FILE(directive.data_unit, name, how, old); error != 0)
         cannot_make("The wave series file cannot be made:", name, error);
 
     bool first = true;

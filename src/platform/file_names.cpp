@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace ruvo {
 namespace {
@@ -45,6 +46,37 @@ int rename_without_replacing(const std::string& from, const std::string& to) {
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) return EEXIST;
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int exchange_through_spare(const std::string& a, const std::string& b) {
+    // A moves to a spare name, B takes A's name, A's file takes B's; each step undone on a failure.
+    constexpr int SPARE_NAMES = 100;
+    std::string spare;
+    int error = EEXIST;
+    for (int k = 0; k < SPARE_NAMES && error == EEXIST; ++k) {
+        spare = a + ".swap" + (k > 0 ? std::to_string(k) : "");
+        error = rename_without_replacing(a, spare);
+    }
+    if (error != 0) return error;
+    if (std::rename(b.c_str(), a.c_str()) != 0) {
+        error = errno;
+        std::rename(spare.c_str(), a.c_str());
+        return error;
+    }
+    if (std::rename(spare.c_str(), b.c_str()) != 0) {
+        error = errno;
+        std::rename(a.c_str(), b.c_str());
+        std::rename(spare.c_str(), a.c_str());
+        return error;
+    }
+    return 0;
+}
+
+int exchange_files(const std::string& a, const std::string& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP) return error;
+    return exchange_through_spare(a, b);
 }
 
 std::string join_path(std::string_view directory, std::string_view name) {
@@ -129,6 +161,44 @@ std::string upper_case_beyond_existing(std::string_view name) {
 }
 
 std::string resolve_for_create(std::string_view name) { return resolve_new(name).path; }
+
+namespace {
+
+// The directory in which a new file of the (missing) name N would be made, and its last component.
+std::pair<std::string, std::string> new_file_place(std::string_view n) {
+    const std::string path = resolve_new(n).path;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+bool same_file(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return false;
+    const ResolvedName ra = resolve_existing(a);
+    const ResolvedName rb = resolve_existing(b);
+    const bool a_exists = ra.result == Resolve::Found;
+    const bool b_exists = rb.result == Resolve::Found;
+    if (a_exists != b_exists) return false;
+    struct stat sa;
+    struct stat sb;
+    if (a_exists)
+        return ::stat(ra.path.c_str(), &sa) == 0 && ::stat(rb.path.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+               sa.st_ino == sb.st_ino;
+    const auto [dir_a, leaf_a] = new_file_place(a);
+    const auto [dir_b, leaf_b] = new_file_place(b);
+    if (!same_ignoring_case(leaf_a, leaf_b)) return false;
+    if (::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return same_ignoring_case(dir_a, dir_b);
+}
+
+bool names_directory(std::string_view name) {
+    const ResolvedName r = resolve_existing(name);
+    struct stat st;
+    return r.result == Resolve::Found && ::stat(r.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 std::string executable_path() {
     std::error_code ec;

@@ -42,5 +42,19 @@ std::string join_path(std::string_view directory, std::string_view name);
 // Renames the file FROM to TO, which must not exist: an existing TO is never replaced (EEXIST).
 // 0 on success, otherwise the error number.
 int rename_without_replacing(const std::string& from, const std::string& to);
+// Swaps the files A and B, which both exist, so that each name holds the other's file: at once
+// where the file system can, else by three renames through a spare name beside A
+// (exchange_through_spare). 0 on success, otherwise the error number, the steps taken undone.
+int exchange_files(const std::string& a, const std::string& b);
+int exchange_through_spare(const std::string& a, const std::string& b);
+
+// Whether the names A and B lead to the same file as the program looks names up: when both exist
+// (found without regard to case), they are the same file (device and inode), whatever path led to
+// it; when neither exists, they would be created in the same directory under names that differ
+// at most in case. A name that exists and one that does not never lead to the same file, nor
+// does an empty name.
+bool same_file(std::string_view a, std::string_view b);
+// NAME, looked up without regard to case, is an existing directory.
+bool names_directory(std::string_view name);
 
 }  // namespace ruvo

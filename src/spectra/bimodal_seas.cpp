@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
@@ -339,6 +340,7 @@ void read_sea_file(BimodalSeaData& sea) {
     how.action = UnitAction::Read;
     const int error = UNITS().open(unit, how);
     if (error != 0) open_failure(name, error);
+    NOTE_INPUT_FILE(unit, name, "bimodal seas file");
     sea.file_path = UNITS().name(unit);
     refuse_own_tables(sea, name);
 

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
+#include "driver/file_name_check.hpp"
 #include "facility/records.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/random.hpp"
@@ -255,6 +258,17 @@ std::vector<std::string> direction_lines(const BimodalSeaData& sea, const GridTa
 
 void write_tables(const BimodalSeaData& sea) {
     const GridTables grid = grid_tables(sea);
+    // The tables take their names now, not at the end of the run: first the names of the run's
+    // files are compared, with the tables among its outputs.
+    for (const auto& [extension, use] :
+         {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}}) {
+        FixedText<TABLE_PATH_LENGTH> name(WAVETYPE_DATA.bimodal_file.used());
+        std::int32_t n = 0;
+        GUMEXT(name.span(), n, extension);
+        const bimodal::TablePath table = bimodal::table_path(sea, extension);
+        NOTE_EARLY_OUTPUT(name.sub(1, n), table.error == 0 ? table.path : std::string(name.sub(1, n)), use);
+    }
+    CHECK_FILE_NAMES();
     PAGN2(PageWord::PROGRESS, "Write to DNS file");
     write_table("dns", "density", sea, density_lines(grid));
     PAGN2(PageWord::PROGRESS, "Write to DIR file");

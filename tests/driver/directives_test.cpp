@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -172,22 +173,41 @@ TEST(DataFile, AnExistingDataFileStopsTheRunWithoutDelete) {
     EXPECT_EQ(result.files.count("RUN1.DAT"), 1u) << "the old data file must stay";
 }
 
-TEST(DataFile, DeleteRemovesTheOldDataFile) {
-    const RunResult result =
-        run_directives("DEPTH,1\nDATA,RUN1.BIN,DELETE\n", {}, {{"RUN1.DAT", "old data"}}, {"RUN1.DAT"});
+// DELETE lets the run replace the old data file, which stays until the new one takes its name.
+TEST(DataFile, DeleteKeepsTheOldDataFileUntilTheRunReplacesIt) {
+    bool replaces = false;
+    const RunResult result = run_directives("DEPTH,1\nDATA,RUN1.BIN,DELETE\n",
+                                            [&replaces] { replaces = DIRECTIVE_DATA.replaces_old_data; },
+                                            {{"RUN1.DAT", "old data"}}, {"RUN1.DAT"});
     EXPECT_EQ(result.exit_status, 0) << result.report;
-    EXPECT_EQ(result.files.count("RUN1.DAT"), 0u);
+    EXPECT_TRUE(replaces);
+    ASSERT_EQ(result.files.count("RUN1.DAT"), 1u);
+    EXPECT_EQ(result.files.at("RUN1.DAT"), "old data");
+    const RunResult without_old = run_directives("DEPTH,1\nDATA,RUN1,DELETE\n", [&replaces] {
+        replaces = DIRECTIVE_DATA.replaces_old_data;
+    });
+    EXPECT_EQ(without_old.exit_status, 0);
+    EXPECT_FALSE(replaces) << "no old data file to replace";
 }
 
 TEST(DataFile, AnOldIfgFileIsRemovedAndNoneIsLeftBehind) {
-    // With and without DELETE, whatever the case of the old file's name.
+    // With and without DELETE, whatever the case of the old file's name: the directives leave it,
+    // and it goes once the names of the run's files are checked.
     for (const char* data : {"DATA,RUN1\n", "DATA,RUN1,DELETE\n"}) {
         SCOPED_TRACE(data);
-        const RunResult with_old = run_directives(std::string("DEPTH,1\n") + data, {}, {{"run1.ifg", "old"}},
-                                                  {"RUN1.IFG", "run1.ifg"});
+        bool left_by_the_directives = false;
+        const RunResult with_old = run_directives(
+            std::string("DEPTH,1\n") + data,
+            [&left_by_the_directives] {
+                left_by_the_directives = std::filesystem::exists("run1.ifg");
+                REMOVE_OLD_IFG_FILE();
+            },
+            {{"run1.ifg", "old"}}, {"RUN1.IFG", "run1.ifg"});
         EXPECT_EQ(with_old.exit_status, 0) << with_old.report;
+        EXPECT_TRUE(left_by_the_directives);
         EXPECT_TRUE(with_old.files.empty());
-        const RunResult without = run_directives(std::string("DEPTH,1\n") + data, {}, {}, {"RUN1.IFG"});
+        const RunResult without = run_directives(std::string("DEPTH,1\n") + data, [] { REMOVE_OLD_IFG_FILE(); }, {},
+                                                 {"RUN1.IFG"});
         EXPECT_EQ(without.exit_status, 0);
         EXPECT_TRUE(without.files.empty());
     }

@@ -136,5 +136,71 @@ TEST(FileNames, JoinPath) {
     EXPECT_EQ(join_path("C:\\RUVO\\", "DEVICE.CNF"), "C:\\RUVO\\DEVICE.CNF");
 }
 
+// Two names are one file when the lookup leads both to it, whatever the case or the path; names of
+// files still to be made are one file when they would be made in one place.
+TEST(FileNames, SameFileFollowsTheLookupAndTheFilesIdentity) {
+    TempDir dir;
+    dir.write("Tanks/basin.pos", "x");
+    dir.write("Tanks/other.pos", "x");
+    dir.write("two.dat", "x");
+    dir.write("TWO.DAT", "x");
+    std::filesystem::create_hard_link(dir.path() / "Tanks/basin.pos", dir.path() / "linked.pos");
+    CurrentDirectory here(dir.path());
+    const std::string root = dir.path().string();
+    struct Case {
+        std::string a;
+        std::string b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"TANKS/BASIN.POS", "tanks\\basin.pos", true},
+        {"TANKS/BASIN.POS", root + "/Tanks/basin.pos", true},
+        {"TANKS/BASIN.POS", "./Tanks/../Tanks/basin.pos", true},
+        {"TANKS/BASIN.POS", "LINKED.POS", true},
+        {"TANKS/BASIN.POS", "TANKS/OTHER.POS", false},
+        {"TANKS/NEW.SEQ", "tanks/new.seq", true},
+        {"TANKS/NEW.SEQ", root + "/TANKS/NEW.SEQ", true},
+        {"TANKS/NEW.SEQ", "NEW.SEQ", false},
+        {"TANKS/NEW.SEQ", "TANKS/NEW.STA", false},
+        {"TANKS/BASIN.POS", "TANKS/BASIN.POS.NEW", false},
+        {"NOWHERE/A.SEQ", "nowhere/a.seq", true},
+        {"", "", false},
+        {"two.dat", "TWO.DAT", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(same_file(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(same_file(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+    EXPECT_TRUE(names_directory("tanks"));
+    EXPECT_FALSE(names_directory("TANKS/BASIN.POS"));
+    EXPECT_FALSE(names_directory("NOWHERE"));
+}
+
+// An exchange swaps two files; the file system's own exchange and the one through a spare name
+// give the same, and leave no spare file behind.
+TEST(FileNames, ExchangeSwapsTwoFiles) {
+    for (const auto exchange : {&exchange_files, &exchange_through_spare}) {
+        TempDir dir;
+        const std::string a = dir.write("A.SEQ.tmp", "new");
+        const std::string b = dir.write("A.SEQ", "old");
+        EXPECT_EQ(exchange(a, b), 0);
+        EXPECT_EQ(dir.read("A.SEQ"), "new");
+        EXPECT_EQ(dir.read("A.SEQ.tmp"), "old");
+        EXPECT_EQ(exchange(a, b), 0);
+        EXPECT_EQ(dir.read("A.SEQ"), "old");
+        EXPECT_EQ(dir.read("A.SEQ.tmp"), "new");
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 2);
+        // A file that is not there cannot be swapped, and nothing changes.
+        EXPECT_NE(exchange(a, dir.file("MISSING")), 0);
+        EXPECT_EQ(dir.read("A.SEQ.tmp"), "new");
+        EXPECT_FALSE(dir.exists("MISSING"));
+    }
+}
+
 }  // namespace
 }  // namespace ruvo

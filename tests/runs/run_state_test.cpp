@@ -23,6 +23,7 @@
 #include "FFT/fft.hpp"
 #include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/device_config.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -144,7 +145,12 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              SERVO_RESPONSE_DATA.components(1) = 3;
          }},
         {typeid(OutputFilesData),
-         [] { OUTPUT_FILES.pending.push_back(PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100}); }},
+         [] {
+             OUTPUT_FILES.pending.push_back(
+                 PendingOutput{"RUN1.DAT", "/tmp/RUN1.DAT", "/tmp/RUN1.DAT.tmp", 100, false, {}});
+         }},
+        {typeid(NotedFilesData),
+         [] { NOTED_FILES.inputs.push_back(NotedFile{"facility file", "BASIN.POS", "BASIN.POS"}); }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;

@@ -646,10 +646,32 @@ TEST_F(BimodalSea, BoxedMessages) {
     }
 }
 
-// A table that cannot be written: its box names both files; nothing is left under a temporary name.
-TEST_F(BimodalSea, ATableThatCannotBeWritten) {
+// A table whose name is a directory is refused before either table is written.
+TEST_F(BimodalSea, ATableNamedLikeADirectoryIsRefusedBeforeAnyIsWritten) {
     SeaTable t{steps(0.1, 0.1, 4), steps(0.0, 90.0, 4), 1.0, [](int i, int j) { return i == 2 && j == 2 ? 1.0 : 0.0; }};
     std::filesystem::create_directory(dir_.path() / "SEA.dir");
+    dir_.write("SEA.BMS", t.text());
+    command("BIMODALSEAS-FILE,SEA.BMS\n");
+    EXPECT_STOP(10, BIMODALSEAS());
+    const std::vector<BoxLines> all = boxes();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), (BoxLines{"", "The direction (DIR) file of this run", "   SEA.dir",
+                                    "cannot be written: a directory has that name.", "",
+                                    "Please give the file another name, or move the directory."}));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 4) << "RUN.KDF, report.out, SEA.BMS and the directory SEA.dir";
+}
+
+// A table that cannot be written: its box names both files; nothing is left under a temporary name.
+// Its name fits two files when case is ignored, so the lookup cannot tell which one it is.
+TEST_F(BimodalSea, ATableThatCannotBeWritten) {
+    SeaTable t{steps(0.1, 0.1, 4), steps(0.0, 90.0, 4), 1.0, [](int i, int j) { return i == 2 && j == 2 ? 1.0 : 0.0; }};
+    dir_.write("SEA.DIR", "one");
+    dir_.write("sea.Dir", "two");
     dir_.write("SEA.BMS", t.text());
     command("BIMODALSEAS-FILE,SEA.BMS\n");
     EXPECT_STOP(10, BIMODALSEAS());
@@ -659,13 +681,15 @@ TEST_F(BimodalSea, ATableThatCannotBeWritten) {
     ASSERT_EQ(box.size(), 6u);
     EXPECT_EQ(box[1], "The direction file SEA.dir");
     EXPECT_EQ(box[2], "made from the bimodal seas file SEA.BMS");
-    EXPECT_EQ(box[3], "cannot be written: Is a directory.");
+    EXPECT_EQ(box[3], "cannot be written: name fits more than one file when case is ignored.");
+    EXPECT_EQ(dir_.read("SEA.DIR"), "one");
+    EXPECT_EQ(dir_.read("sea.Dir"), "two");
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
         (void)entry;
         ++files;
     }
-    EXPECT_EQ(files, 5) << "RUN.KDF, report.out, SEA.BMS, SEA.dns and the directory SEA.dir";
+    EXPECT_EQ(files, 6) << "RUN.KDF, report.out, SEA.BMS, SEA.dns, SEA.DIR and sea.Dir";
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// Whole runs whose output names meet the files the run reads or writes: a clash stops the run with a
+// box that names both files, before anything is computed, and the file the output would have
+// replaced stays as it was; an output name that is a directory is refused in the same way. A run
+// that fails keeps the previous run's data file, descriptor and controller files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/main_sequence.hpp"
+#include "platform/stop.hpp"
+#include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+constexpr std::string_view GENERAL = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
+constexpr std::string_view JONSWAP =
+    "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
+constexpr std::string_view REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+
+// The general directives with the facility file FACILITY and the DATA line DATA.
+std::string general_with(const std::string& facility, const std::string& data) {
+    return "DEPTH,0.8\nFACILITY," + facility + "\nDATA," + data + "\nREFLECTION-COMPENSATION,NO\n";
+}
+
+// The facility with reflection compensation, its ARC-FILE and K-FILE lines naming ARC and KF.
+std::string compensated_facility(const std::string& arc, const std::string& kf) {
+    std::string text = fixture("ARC_FLAP.POS");
+    text.replace(text.find("ARC-FILE,FLAP.ARC"), 17, "ARC-FILE," + arc);
+    text.replace(text.find("K-FILE,FLAP.KF"), 14, "K-FILE," + kf);
+    return text;
+}
+
+// A side-wall PREPARE run's facility: one piston along the y axis between two walls.
+constexpr std::string_view SIDEWALL_FACILITY =
+    "WALL,START:0.01;1.5,END:20;1.5,INDICATION=NEAR\nWALL,START:0.01;13.5,END:15;13.5,INDICATION=FAR\n"
+    "WAVEBOARD,1\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=15\n  SEGMENT,NUMBER=30\n  HINGE,NO\n"
+    "  DEFLECTION,0.4\nEND:WAVEBOARD\n";
+
+struct Clash {
+    const char* what;
+    std::string command;
+    std::vector<RunFile> files;             // BASIN.POS is the flap of the fixtures unless given here
+    std::vector<std::string> arguments;
+    std::string kept;                       // the file that must stay as it was ("" none)
+    BoxLines box;
+    std::string device_cnf = std::string(UNPAGED_DEVICE_CNF);
+};
+
+// The lines of the clash box between the output OUT and the file OTHER.
+BoxLines clash_box(const std::string& out_use, const std::string& out, const std::string& other_use,
+                   const std::string& other, bool read) {
+    return {"", "The " + out_use + " of this run", "   " + out, "would replace the " + other_use, "   " + other,
+            read ? "that this run reads." : "that this run writes too.", "", "Please give one of them another name."};
+}
+
+RunResult run(const Clash& c, const std::vector<std::string>& outputs) {
+    RunSetup setup;
+    setup.device_cnf = c.device_cnf;
+    setup.command_file = c.command;
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), c.files.begin(), c.files.end());
+    setup.arguments = c.arguments;
+    setup.output_files = outputs;
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+// The content of the file NAME as the case wrote it into the run's directory.
+std::string given(const Clash& c, const std::string& name) {
+    if (name == "TALVIREN.KDF") return c.command;
+    if (name == "DEVICE.CNF") return c.device_cnf;
+    std::string content;
+    for (const RunFile& f : c.files)
+        if (f.name == name) content = f.content;   // the last one given counts
+    return content;
+}
+
+TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
+    const std::string general(GENERAL);
+    const std::string jonswap(JONSWAP);
+    const std::string regular(REGULAR);
+    const std::string basin = fixture("BASIN.POS");
+    const std::string record = [] {
+        std::string text;
+        for (int i = 0; i < 400; ++i) text += std::to_string(0.05 * ((i % 7) - 3)) + "\n";
+        return text;
+    }();
+    const std::vector<Clash> cases = {
+        {"a dump file named like the command file", general + "DUMP-FILE,TALVIREN.KDF\n" + jonswap, {}, {},
+         "TALVIREN.KDF", clash_box("dump file", "TALVIREN.KDF", "command file", "TALVIREN.KDF", true)},
+        {"a dump file named like DEVICE.CNF", general + "DUMP-FILE,DEVICE.CNF\n" + jonswap, {}, {}, "DEVICE.CNF",
+         clash_box("dump file", "DEVICE.CNF", "device configuration file", "DEVICE.CNF", true)},
+        {"a facility file named like the STA file", general_with("RUN1.STA", "RUN1") + regular,
+         {{"RUN1.STA", basin}}, {}, "RUN1.STA",
+         clash_box("STA controller file", "RUN1.STA", "facility file", "RUN1.STA", true)},
+        {"a facility file named like the STA file in another case",
+         general_with("RUN1.STA", "RUN1") + regular, {{"run1.sta", basin}}, {},
+         "run1.sta", clash_box("STA controller file", "RUN1.STA", "facility file", "RUN1.STA", true)},
+        {"a facility file named like the IFG file", general_with("RUN1.IFG", "RUN1,DELETE") + regular,
+         {{"RUN1.IFG", basin}}, {}, "RUN1.IFG",
+         clash_box("IFG controller file", "RUN1.IFG", "facility file", "RUN1.IFG", true)},
+        {"an old data file that is the facility file",
+         general_with("RUN1.DAT", "RUN1,DELETE") + regular, {{"RUN1.DAT", basin}},
+         {}, "RUN1.DAT", clash_box("steering data file", "RUN1.DAT", "facility file", "RUN1.DAT", true)},
+        {"an ARC file named like the IFG file", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + jonswap,
+         {{"BASIN.POS", compensated_facility("RUN1.IFG", "FLAP.KF")}, {"RUN1.IFG", fixture("ARC_FLAP.ARC")},
+          {"FLAP.KF", fixture("KF_FLAP.KF")}},
+         {}, "RUN1.IFG", {}},
+        {"a k-factor file named like the descriptor", "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + jonswap,
+         {{"BASIN.POS", compensated_facility("FLAP.ARC", "RUN1.SEQ")}, {"FLAP.ARC", fixture("ARC_FLAP.ARC")},
+          {"RUN1.SEQ", fixture("KF_FLAP.KF")}},
+         {}, "RUN1.SEQ", clash_box("steering descriptor file", "RUN1.SEQ", "k-factor file", "RUN1.SEQ", true)},
+        {"a response file named like the descriptor", general + "RESPONSE-FILE,RUN1.SEQ\n" + regular,
+         {{"RUN1.SEQ", "0.1,1.0,0.0\n2.0,1.0,0.0\n"}}, {}, "RUN1.SEQ",
+         clash_box("steering descriptor file", "RUN1.SEQ", "response file", "RUN1.SEQ", true)},
+        {"a measured record named like the descriptor",
+         general + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.125\n  DATAFILE,RUN1.SEQ\nEND:WAVETYPE\n",
+         {{"RUN1.SEQ", record}},
+         {}, "RUN1.SEQ", clash_box("steering descriptor file", "RUN1.SEQ", "measured record file", "RUN1.SEQ", true)},
+        {"a spectrum file named like the STA file",
+         general + "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
+                   "  SPECTRUM-PARAMETER,2,3.3\n  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\n"
+                   "  SPECTRUM-FILE,RUN1.STA\nEND:WAVETYPE\n",
+         {{"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
+         clash_box("STA controller file", "RUN1.STA", "spectrum file", "RUN1.STA", true)},
+        {"a spreading file named like the STA file",
+         general + "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
+                   "  SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE,RUN1.STA\nEND:WAVETYPE\n",
+         {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
+         clash_box("STA controller file", "RUN1.STA", "spreading file", "RUN1.STA", true)},
+        {"the command file named like the descriptor", general_with("BASIN.POS", "CMD") + regular,
+         {{"CMD.SEQ", general_with("BASIN.POS", "CMD") + regular}}, {"IN=CMD.SEQ"},
+         "CMD.SEQ", clash_box("steering descriptor file", "CMD.SEQ", "command file", "CMD.SEQ", true)},
+        {"the report named like the descriptor", general + regular, {{"RUN1.SEQ", "earlier report\n"}},
+         {"OU=RUN1.SEQ"}, "",
+         clash_box("steering descriptor file", "RUN1.SEQ", "report file", "RUN1.SEQ", false)},
+        {"the error file named like the STA file", general + regular, {{"RUN1.STA", "earlier errors\n"}},
+         {"ER=RUN1.STA"}, "", clash_box("STA controller file", "RUN1.STA", "error file", "RUN1.STA", false)},
+        {"the progress file named like the STA file", general + regular, {}, {}, "",
+         clash_box("STA controller file", "RUN1.STA", "progress file", "RUN1.STA", false),
+         std::string(UNPAGED_DEVICE_CNF) + "PROGRESS,YES,RUN1.STA\n"},
+        {"two outputs of one name", general + "DUMP-FILE,RUN1.SEQ\n" + jonswap, {}, {}, "",
+         clash_box("dump file", "RUN1.SEQ", "steering descriptor file", "RUN1.SEQ", false)},
+        {"a modulation-factors file named like the IFG file of a side-wall preparation",
+         "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nDALRYMPLE,PREPARE\n"
+         "DISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\nMODULATION-FACTORS,RUN1.IFG\n" + regular,
+         {{"BASIN.POS", std::string(SIDEWALL_FACILITY)}, {"RUN1.IFG", "1.0,0.5\n5.0,1.0\n"}}, {}, "RUN1.IFG",
+         clash_box("IFG controller file", "RUN1.IFG", "modulation-factors file", "RUN1.IFG", true)},
+        {"the wave-info file named like the report",
+         "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nDALRYMPLE,PREPARE\n"
+         "DISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n" + regular,
+         {{"BASIN.POS", std::string(SIDEWALL_FACILITY)}, {"RUN7.WVE", "earlier report\n"}}, {"OU=RUN7.WVE"}, "",
+         clash_box("wave-info file", "RUN7.WVE", "report file", "RUN7.WVE", false)},
+        {"a response file named like the density table of a bimodal sea",
+         fixture("HEAD.KDF") + "RESPONSE-FILE,SEA.DNS\n" + fixture("RUN_BIMODAL.KDF"),
+         {{"SEA.BMS", fixture("SEA.BMS")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"SEA.DNS", "0.1,1.0,0.0\n"}},
+         {}, "SEA.DNS", clash_box("density (DNS) file", "SEA.dns", "response file", "SEA.DNS", true)},
+    };
+    for (const Clash& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> outputs = {"RUN1.DAT", "RUN1.DAT.tmp", "RUN1.SEQ.tmp", "RUN1.STA.tmp", "SEA.dir"};
+        if (!c.kept.empty()) outputs.push_back(c.kept);
+        const RunResult result = run(c, outputs);
+        EXPECT_EQ(result.exit_status, 10) << result.report;
+        const std::vector<BoxLines> report_boxes = boxes_of(result.report);
+        const std::vector<BoxLines> error_boxes = boxes_of(result.error_file);
+        const std::vector<BoxLines>& all = error_boxes.empty() ? report_boxes : error_boxes;
+        EXPECT_FALSE(all.empty()) << result.report;
+        if (all.empty()) {
+        } else if (!c.box.empty()) {
+            EXPECT_EQ(all.back(), c.box);
+        } else {
+            // The ARC file is named by the absolute name under which it opened.
+            const BoxLines box = all.back();
+            EXPECT_EQ(box.size(), 8u);
+            EXPECT_EQ(box[1], "The IFG controller file of this run");
+            EXPECT_EQ(box.size() > 3 ? box[3] : "", "would replace the ARC file");
+            EXPECT_EQ(std::filesystem::path(box.size() > 4 ? box[4] : "").filename(), "RUN1.IFG");
+        }
+        if (!c.kept.empty()) {
+            EXPECT_EQ(result.files.count(c.kept), 1u) << "the file must stay";
+            const auto kept = result.files.find(c.kept);
+            EXPECT_EQ(kept == result.files.end() ? std::string("(gone)") : kept->second, given(c, c.kept));
+        }
+        // Nothing was computed: no output file, not even under its temporary name, and no table of
+        // directions.
+        for (const char* name : {"RUN1.DAT", "RUN1.DAT.tmp", "RUN1.SEQ.tmp", "RUN1.STA.tmp", "SEA.dir"}) {
+            if (name != c.kept) {
+                EXPECT_EQ(result.files.count(name), 0u) << name;
+            }
+        }
+    }
+}
+
+// The files of an earlier run under the names of this one.
+const std::vector<RunFile> EARLIER_RUN = {
+    {"RUN1.DAT", "old data"}, {"RUN1.SEQ", "old descriptor"}, {"RUN1.STA", "old start"}, {"RUN1.IFG", "old ifg"}};
+
+RunResult run_over_earlier(const std::string& command, std::vector<RunFile> files = EARLIER_RUN,
+                           const std::vector<std::string>& outputs = {"RUN1.DAT", "RUN1.SEQ", "RUN1.STA", "RUN1.IFG",
+                                                                      "RUN1.DAT.tmp", "RUN1.SEQ.tmp"}) {
+    Clash c{"", command, std::move(files), {}, "", {}, std::string(UNPAGED_DEVICE_CNF)};
+    return run(c, outputs);
+}
+
+// A run that fails after the DATA directive leaves the data file, descriptor and STA file of the
+// earlier run together, with DELETE too; only the old IFG file is gone.
+TEST(FileClashRuns, AFailedRunKeepsThePreviousRunsData) {
+    const RunResult result =
+        run_over_earlier("DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n"
+                         "RESPONSE-FILE,MISSING.RSP\n" + std::string(REGULAR));
+    EXPECT_EQ(result.exit_status, 10);
+    const std::vector<BoxLines> all = boxes_of(result.report);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back()[4], "The file from the filedescriptor not found.");
+    ASSERT_EQ(result.files.count("RUN1.DAT"), 1u);
+    EXPECT_EQ(result.files.at("RUN1.DAT"), "old data");
+    EXPECT_EQ(result.files.at("RUN1.SEQ"), "old descriptor");
+    EXPECT_EQ(result.files.at("RUN1.STA"), "old start");
+    EXPECT_EQ(result.files.count("RUN1.IFG"), 0u);
+    EXPECT_EQ(result.files.count("RUN1.DAT.tmp") + result.files.count("RUN1.SEQ.tmp"), 0u);
+}
+
+// With DELETE a run that ends normally replaces the old data file, also one whose name differs in
+// case, and leaves nothing else behind.
+TEST(FileClashRuns, ARunThatEndsNormallyReplacesTheOldData) {
+    std::vector<RunFile> files = EARLIER_RUN;
+    files[0].name = "run1.dat";
+    std::vector<std::string> names;
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" +
+                         std::string(REGULAR);
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
+    setup.output_files = {"RUN1.DAT", "RUN1.SEQ", "RUN1.STA", "RUN1.IFG"};
+    setup.entry = [&names] {
+        try {
+            TALVIREN();
+        } catch (const RunStop&) {
+            for (const auto& entry : std::filesystem::directory_iterator("."))
+                names.push_back(entry.path().filename().string());
+            throw;
+        }
+    };
+    const RunResult result = run_talviren(setup);
+    EXPECT_EQ(result.exit_status, 0) << result.report;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"BASIN.POS", "DEVICE.CNF", "RUN1.DAT", "RUN1.IFG", "RUN1.SEQ",
+                                               "RUN1.STA", "TALVIREN.KDF", "TALVIREN.out"}));
+    EXPECT_NE(result.files.at("RUN1.DAT"), "old data");
+    EXPECT_EQ(result.files.at("RUN1.SEQ").rfind("STO\n", 0), 0u);
+    EXPECT_NE(result.files.at("RUN1.STA"), "old start");
+    EXPECT_NE(result.files.at("RUN1.IFG"), "old ifg");
+}
+
+// An output name that is a directory is refused before anything is computed, and the earlier
+// run's descriptor stays.
+TEST(FileClashRuns, AnOutputNamedLikeADirectoryIsRefusedBeforeComputing) {
+    std::vector<RunFile> files = {{"RUN1.SEQ", "old descriptor"}, {"RUN1.STA/inside", "x"}};
+    const RunResult result = run_over_earlier(std::string(GENERAL) + std::string(REGULAR), files,
+                                              {"RUN1.SEQ", "RUN1.DAT", "RUN1.DAT.tmp", "RUN1.STA/inside"});
+    EXPECT_EQ(result.exit_status, 10);
+    const std::vector<BoxLines> all = boxes_of(result.report);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), (BoxLines{"", "The STA controller file of this run", "   RUN1.STA",
+                                    "cannot be written: a directory has that name.", "",
+                                    "Please give the file another name, or move the directory."}));
+    EXPECT_EQ(result.files.at("RUN1.SEQ"), "old descriptor");
+    EXPECT_EQ(result.files.count("RUN1.DAT") + result.files.count("RUN1.DAT.tmp"), 0u);
+    EXPECT_EQ(result.files.count("RUN1.STA/inside"), 1u);
+}
+
+}  // namespace
+}  // namespace ruvo::test
