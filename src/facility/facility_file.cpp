@@ -212,6 +212,7 @@ void OPEN_FACILITY() {
     if (holder == UNIT_DATA.report_unit || holder == UNIT_DATA.error_unit)
         open_error({"The file name used:", "   " + FACILITY_DATA.file_name.str(), " ",
                     "It is the report or error file of this run."});
+    set_keyword_file(FACILITY_DATA.unit, KeywordFile::FACILITY);
 
     echo_into_report();
     radial_frequency();
