@@ -153,7 +153,7 @@ void WARN_UNKNOWN_KEYWORDS() {
     PAGN2(PageWord::NEWLINE, "WARNING");
     PAGN2(PageWord::NEWLINE, "=======");
     PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "These lines are skipped: their keyword is not one that the program");
+    PAGN2(PageWord::NEWLINE, UNKNOWN_KEYWORDS_HEAD);
     PAGN2(PageWord::NEWLINE, "reads in the file, or in the block, where the line stands.");
     PAGN2(PageWord::NEWLINE, " ");
     std::size_t shown = 0;

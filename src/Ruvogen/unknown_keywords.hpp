@@ -1,7 +1,8 @@
 #pragma once
 // Lines whose keyword the program never reads: a misspelt directive is skipped like any line the
-// program does not know, and its default used. Once in a run, before the waves are computed, the
-// command file and the facility file are read through and such lines are listed in one warning.
+// program does not know, and its default used. Once in a run, as soon as the facility file is open
+// (before the boards and the waves are read), the command file and the facility file are read
+// through and such lines are listed in one warning.
 //
 // A line is compared as the reader compares it: cleaned and upper-cased, field 1 (of a NAME=value
 // field its value) against the known keywords of the file, or of the block the line stands in
@@ -12,14 +13,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Ruvogen/known_keywords.hpp"
 
 namespace ruvo {
 
-// At most this many lines are listed; the warning gives the count of the others.
+// At most this many lines are listed; the warning gives the count of all.
 inline constexpr std::size_t MAX_UNKNOWN_LINES_LISTED = 20;
+// The first line of the warning's text.
+inline constexpr std::string_view UNKNOWN_KEYWORDS_HEAD =
+    "These lines are skipped: their keyword is not one that the program";
 
 struct UnknownLine {
     std::int64_t number = 0;   // line number in the file, from 1

@@ -10,7 +10,6 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
-#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/directions.hpp"
@@ -137,8 +136,6 @@ void TALVIREN() {
     GET_VARIOUS_DIRECTIVES();
     two_boards();
     WAVEBOARD();
-    // Both keyword files are open: the lines that no reader takes are told before the wave is made.
-    WARN_UNKNOWN_KEYWORDS();
     BIMODALSEAS();
     FOURIER_REGISTRY.count = 0;
     DALRYMPLE();

@@ -48,6 +48,9 @@ struct RunSetup {
     std::string keys;
     // What the run does; empty: default_run_entry.
     std::function<void()> entry;
+    // The run may list lines of its command or facility file whose keyword the program does not
+    // read; without it such a list fails the test (the inputs of the tests use only known keywords).
+    bool unknown_keywords_expected = false;
 };
 
 struct RunResult {
