@@ -172,7 +172,7 @@ void store_block_line(std::int32_t index) {
 }
 
 // A look-up of KEY that the table of known keywords does not hold for the file (or the block) it
-// searches: the program reads a keyword that no list of its vocabulary shows.
+// searches: a reader and the table have drifted apart, a fault of the program.
 [[noreturn]] void unknown_lookup(std::string_view routine, std::string_view key, std::string_view where) {
     CODING_ERROR(routine, "Keyword " + std::string(key.substr(0, static_cast<std::size_t>(used_length(key)))) +
                               " is not in the table of known keywords of " + std::string(where) + ".");
