@@ -171,6 +171,37 @@ void store_block_line(std::int32_t index) {
     STOP_RUN(1);
 }
 
+// A look-up of KEY that the table of known keywords does not hold for the file (or the block) it
+// searches: a reader and the table have drifted apart, a fault of the program.
+[[noreturn]] void unknown_lookup(std::string_view routine, std::string_view key, std::string_view where) {
+    CODING_ERROR(routine, "Keyword " + std::string(key.substr(0, static_cast<std::size_t>(used_length(key)))) +
+                              " is not in the table of known keywords of " + std::string(where) + ".");
+}
+
+std::string file_word(KeywordFile file) {
+    switch (file) {
+        case KeywordFile::COMMAND:
+            return "the command file";
+        case KeywordFile::FACILITY:
+            return "the facility file";
+        case KeywordFile::OTHER:
+            break;
+    }
+    return "this file";
+}
+
+void check_file_lookup(std::string_view routine, std::int32_t lu, std::string_view key) {
+    const KeywordFile file = keyword_file_of(lu);
+    if (file != KeywordFile::OTHER && !file_lookup_known(file, key)) unknown_lookup(routine, key, file_word(file));
+}
+
+void check_block_lookup(std::string_view routine, std::string_view key) {
+    const ReaderData& r = READER_DATA;
+    if (r.block_file == KeywordFile::OTHER) return;
+    if (!block_lookup_known(r.block_file, r.block_name.used(), key))
+        unknown_lookup(routine, key, "block " + std::string(r.block_name.used()) + " of " + file_word(r.block_file));
+}
+
 // The search of ZOEK and ZOEKBF: on from current_line (from the top after restart) to the first
 // line whose field 1 is KEY; with a STOPKEY, FALSE at the first line whose field 1 is STOPKEY.
 bool search_block(std::string_view key, const std::string_view* stopkey) {
@@ -193,7 +224,7 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
 
 }  // namespace
 
-bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
+bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string* written) {
     const bool keep = keeps_case(mode);
     const std::size_t capacity = line.capacity();
     char* p = line.data();
@@ -218,6 +249,10 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mod
         }
         std::fill(p + k, p + capacity, ' ');
         nchars = k;
+        if (written != nullptr) {
+            *written = shown(std::string_view(record).substr(0, READ_LENGTH));
+            written->erase(0, written->find_first_not_of(' '));
+        }
         if (cut_short(record, capacity)) warn_long_line(lu, record, capacity);
         return true;
     }
@@ -250,6 +285,7 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
 }
 
 bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
+    check_file_lookup("OPDR", lu, name);
     FixedText<KEYWORD_LENGTH> key(name);
     const std::int32_t n = CHARL(key.view());
     CASEF(key);
@@ -273,12 +309,24 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     const std::int32_t m = CHARL(end_name.view());
     CASEF(end_name);
     const bool must_exist = needed(need);
+    // The block of a keyword file is named by the table: its name opens a block there, and the
+    // block ends at its own END line.
+    const KeywordFile file = keyword_file_of(lu);
+    if (file != KeywordFile::OTHER) {
+        const KnownKeyword* k = known_keyword(file, "", start_name.view());
+        if (k == nullptr || k->opens == Opens::NOTHING) unknown_lookup("VULREG", start_name.view(), file_word(file));
+        if (!same_text(end_name.view(), end_keyword(start_name.view())))
+            unknown_lookup("VULREG", end_name.view(), file_word(file));
+    }
 
     const bool found = n > 0 ? OPDR(start_name.view(), lu, r.line, r.line_length, mode) : true;
 
     r.block_line_count = 0;
     r.current_line = 0;
     r.restart = false;
+    r.block_file = file;
+    r.block_name = start_name.view();
+    CASEF(r.block_name);
     if (found) {
         if (n > 0) {
             r.block_line_count = 1;
@@ -299,12 +347,40 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
 }
 
 bool ZOEK(std::string_view key) {
+    check_block_lookup("ZOEK", key);
     FixedText<KEY_LENGTH> k(key);
     CASEF(k);
     return search_block(k.view(), nullptr);
 }
 
-bool ZOEKBF(std::string_view key, std::string_view stopkey) { return search_block(key, &stopkey); }
+bool ZOEKBF(std::string_view key, std::string_view stopkey) {
+    check_block_lookup("ZOEKBF", key);
+    check_block_lookup("ZOEKBF", stopkey);
+    return search_block(key, &stopkey);
+}
+
+void set_keyword_file(std::int32_t lu, KeywordFile file) {
+    ReaderData& r = READER_DATA;
+    switch (file) {
+        case KeywordFile::COMMAND:
+            r.command_file_unit = lu;
+            return;
+        case KeywordFile::FACILITY:
+            r.facility_file_unit = lu;
+            return;
+        case KeywordFile::OTHER:
+            break;
+    }
+    CODING_ERROR("set_keyword_file", "No keyword file.");
+}
+
+KeywordFile keyword_file_of(std::int32_t lu) {
+    const ReaderData& r = READER_DATA;
+    if (lu <= 0) return KeywordFile::OTHER;
+    if (lu == r.command_file_unit) return KeywordFile::COMMAND;
+    if (lu == r.facility_file_unit) return KeywordFile::FACILITY;
+    return KeywordFile::OTHER;
+}
 
 bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars) {
     UNITS().rewind(lu);

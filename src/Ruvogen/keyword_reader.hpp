@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "Ruvogen/known_keywords.hpp"
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
@@ -45,6 +46,13 @@ struct ReaderData {
     // Lines cut at a caller's shorter capacity and already reported (file name, line feed, the
     // whole line): files are read again and again, and each such line is told to the user once.
     std::unordered_set<std::string> long_lines_reported;
+    // The units of the command file and the facility file (0: not open). Look-ups on them, and in
+    // a block that VULREG read from them (block_file, block_name), are checked against the table
+    // of known keywords.
+    std::int32_t command_file_unit = 0;
+    std::int32_t facility_file_unit = 0;
+    KeywordFile block_file = KeywordFile::OTHER;
+    FixedText<BLOCK_NAME_LENGTH> block_name;
 
     void reset() { *this = ReaderData{}; }
     bool operator==(const ReaderData&) const = default;
@@ -58,8 +66,10 @@ enum class ReaderMode { CHANGE, NOCHNG };
 enum class BlockNeed { NEEDED, NONEED };
 
 // Next meaningful directive line of LU, cleaned by MODE. FALSE at end of file or on a read error
-// (NCHARS then unchanged).
-bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
+// (NCHARS then unchanged). With WRITTEN given, it receives the line as written (its first
+// LINE_LENGTH characters, control characters as blanks, outer blanks out), for messages that
+// quote a line.
+bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string* written = nullptr);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
 // of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
@@ -81,6 +91,13 @@ bool ZOEK(std::string_view key);
 
 // As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose field 1 is STOPKEY.
 bool ZOEKBF(std::string_view key, std::string_view stopkey);
+
+// LU holds the command file (COMMAND) or the facility file (FACILITY): from now on every look-up
+// on LU, and in a block read from it, must be a keyword of that file in the table of known keywords
+// (Ruvogen/known_keywords.hpp); another one is a coding error.
+void set_keyword_file(std::int32_t lu, KeywordFile file);
+// Which of the two keyword files LU holds; OTHER for any other unit.
+KeywordFile keyword_file_of(std::int32_t lu);
 
 // ---- the searches of every input routine ----
 

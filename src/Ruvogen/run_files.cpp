@@ -7,6 +7,7 @@
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
@@ -171,6 +172,8 @@ void INPUT(std::string_view program) {
         // The report or error file cannot be the command file: reading it would move the place
         // where the next report or message line goes, and cut off what follows.
         if (!UNITS().read_only(lu)) command_file_failure("Error when opening commandfile ", name, EBUSY, lu);
+        // Its unit serves the reader of that other file as well (DEVICE.CNF, say), so its look-ups
+        // are not held to the command file's keywords.
         UNIT_DATA.command_unit = lu;
         return;
     }
@@ -192,6 +195,7 @@ void INPUT(std::string_view program) {
         if (int error = UNITS().open(UNIT_DATA.command_unit, how))
             command_file_failure("Error when opening commandfile ", name, error);
         NOTE_INPUT_FILE(UNIT_DATA.command_unit, name, "command file");
+        set_keyword_file(UNIT_DATA.command_unit, KeywordFile::COMMAND);
         return;
     }
 
@@ -217,6 +221,7 @@ void INPUT(std::string_view program) {
         case ReadStatus::Error:
             command_file_failure("Error in reading from commandfile ", name, UNITS().last_error());
     }
+    set_keyword_file(UNIT_DATA.command_unit, KeywordFile::COMMAND);
     COLLFI(name);
 }
 

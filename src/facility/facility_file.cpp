@@ -213,6 +213,7 @@ void OPEN_FACILITY() {
     if (holder == UNIT_DATA.report_unit || holder == UNIT_DATA.error_unit)
         open_error({"The file name used:", "   " + FACILITY_DATA.file_name.str(), " ",
                     "It is the report or error file of this run."});
+    set_keyword_file(FACILITY_DATA.unit, KeywordFile::FACILITY);
 
     NOTE_INPUT_FILE(FACILITY_DATA.unit, FACILITY_DATA.file_name.str(), "facility file");
     echo_into_report();

@@ -10,6 +10,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/records.hpp"
 #include "facility/board_blocks.hpp"
@@ -178,6 +179,10 @@ void factors_blocks() {
 void WAVEBOARD() {
     GET_FACILITY();
     OPEN_FACILITY();
+    // Both keyword files are open: the lines that no reader takes are told before the boards and
+    // the waves are read, so that a stop which a misspelt keyword causes follows the warning that
+    // names it.
+    WARN_UNKNOWN_KEYWORDS();
     BOARD_BLOCKS();
     BOARD_INFORMATION();
     if (BOARD_DATA.board_count == 2) CHECK_BOARDS();

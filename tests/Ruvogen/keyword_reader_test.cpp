@@ -353,7 +353,7 @@ TEST(KeywordReaderRun, ALongCommandFileLineEndsTheRunWithItsBox) {
     setup.entry = [] {
         INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
         UNITS().rewind(UNIT_DATA.command_unit);
-        OPDR("PERIOD", UNIT_DATA.command_unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE);
+        OPDR("TIME-STEP", UNIT_DATA.command_unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE);
         ENDPR();
         STOP_RUN_TEXT(NORMAL_END);
     };

@@ -48,6 +48,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
         UNIT_DATA.command_unit = COMMAND_UNIT;
+        set_keyword_file(COMMAND_UNIT, KeywordFile::COMMAND);
     }
 
     // The command file with the block "WAVETYPE,<name of TYPE>", BODY and "END:WAVETYPE" on the

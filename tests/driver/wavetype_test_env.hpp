@@ -61,6 +61,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(COMMAND_UNIT, how), 0);
         UNIT_DATA.command_unit = COMMAND_UNIT;
+        set_keyword_file(COMMAND_UNIT, KeywordFile::COMMAND);
     }
 
     // The block WAVETYPE,NAME / BODY / END:WAVETYPE in the block buffer, as the full check leaves

@@ -2,8 +2,10 @@
 // drive and limits, the servo filter and the idle segments, with the messages of their faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -318,7 +320,6 @@ TEST(BoardInformation, ServoFilter) {
     };
     const BoxLines too_many_tail = {"", "Please correct", "   or", "WARN the administrator to enlarge the array."};
     const std::vector<BoardCase> cases = {
-        {"no FILTER", "ZERO,1,1\nKDC,3\n", filter(0, 0, 1.0f)},
         {"an empty FILTER", "FILTER\nEND:FILTER\n", filter(0, 0, 1.0f)},
         {"20 zeros and 20 poles, any order", "FILTER\n" + roots("POLE", 20) + "KDC,2\n" + roots("ZERO", 20) + "END:FILTER\n",
          [](const BoardData& d) {
@@ -328,8 +329,7 @@ TEST(BoardInformation, ServoFilter) {
              EXPECT_EQ(d.poles(1, 1), std::complex<float>(-1.0f, 1.0f));
              EXPECT_FLOAT_EQ(d.filter_gain(1), 2.0f);
          }},
-        {"the first KDC, lines after END:FILTER not read",
-         "FILTER\nZERO,-3.5,1.2\nKDC,2\nKDC,4\nEND:FILTER\nPOLE,1,1\n",
+        {"the first KDC", "FILTER\nZERO,-3.5,1.2\nKDC,2\nKDC,4\nEND:FILTER\n",
          [](const BoardData& d) {
              EXPECT_EQ(d.zero_count(1), 1);
              EXPECT_EQ(d.zeros(1, 1), std::complex<float>(-3.5f, 1.2f));
@@ -355,6 +355,39 @@ TEST(BoardInformation, ServoFilter) {
           "The imaginar part is missing.", "Please correct."}},
     };
     run_cases(cases);
+}
+
+// Filter lines outside a FILTER block are not read: the board has no filter of them, and the run
+// lists them as lines that no reader takes.
+TEST(BoardInformation, FilterLinesOutsideTheFilterBlockAreNotRead) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::int32_t zeros;
+        float gain;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases = {
+        {"no FILTER", "ZERO,1,1\nKDC,3\n", 0, 1.0f, {"   line 2: ZERO,1,1", "   line 3: KDC,3"}},
+        {"after END:FILTER", "FILTER\nZERO,-3.5,1.2\nKDC,2\nEND:FILTER\nPOLE,1,1\n", 1, 2.0f,
+         {"   line 6: POLE,1,1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FacilitySetup setup;
+        setup.facility = wave_board("WAVEBOARD", c.body);
+        setup.unknown_keywords_expected = true;
+        const FacilityRun run = read_facility(setup);
+        ASSERT_TRUE(run.normal_end()) << run.result.report;
+        EXPECT_EQ(run.boards.zero_count(1), c.zeros);
+        EXPECT_EQ(run.boards.pole_count(1), 0);
+        EXPECT_FLOAT_EQ(run.boards.filter_gain(1), c.gain);
+        ASSERT_EQ(run.boxes().size(), 1u) << run.result.report;
+        const BoxLines box = run.first_box();
+        const auto file = std::find(box.begin(), box.end(), "File BASIN.POS:");
+        ASSERT_NE(file, box.end()) << run.result.report;
+        EXPECT_EQ(std::vector<std::string>(file + 1, file + 1 + static_cast<std::ptrdiff_t>(c.listed.size())), c.listed);
+    }
 }
 
 // Each board keeps the gain of its own FILTER block.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "facility/records.hpp"
 #include "platform/units.hpp"
 #include "support/run_fixture.hpp"
@@ -42,6 +43,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(FACILITY_UNIT, how), 0);
         FACILITY_DATA.unit = FACILITY_UNIT;
+        set_keyword_file(FACILITY_UNIT, KeywordFile::FACILITY);
     }
 
     // Board B as read from its WAVEBOARD block: name, line, segments of equal width along it.

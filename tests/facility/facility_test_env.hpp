@@ -56,6 +56,7 @@ struct FacilitySetup {
     std::vector<RunFile> files;
     std::optional<std::string> ruvopc;
     std::function<void()> before;                     // after the general directives, before WAVEBOARD
+    bool unknown_keywords_expected = false;           // the facility has lines that no reader takes
 };
 
 struct FacilityRun {
@@ -85,6 +86,7 @@ inline FacilityRun read_facility(const FacilitySetup& setup) {
     if (!setup.facility.empty()) s.files.push_back({"BASIN.POS", setup.facility});
     s.files.insert(s.files.end(), setup.files.begin(), setup.files.end());
     s.ruvopc = setup.ruvopc;
+    s.unknown_keywords_expected = setup.unknown_keywords_expected;
     const std::function<void()> before = setup.before;
     s.entry = [&run, before] {
         run.directory = std::filesystem::current_path().string();

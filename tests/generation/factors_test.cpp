@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "facility/records.hpp"
 #include "generation/factors.hpp"
@@ -57,6 +58,7 @@ protected:
     void facility(std::string_view text, std::int32_t blocks, std::int32_t pairs) {
         input_file(FACILITY_UNIT, "FAC.POS", text);
         FACILITY_DATA.unit = FACILITY_UNIT;
+        set_keyword_file(FACILITY_UNIT, KeywordFile::FACILITY);
         FACILITY_DATA.frequency_divisor = 1.0f;
         FACILITY_DATA.factor_block_count = blocks;
         FACILITY_DATA.factor_pair_max = pairs;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "directions/records.hpp"
 #include "driver/constants.hpp"
@@ -99,6 +100,7 @@ protected:
         CONSTA();
         command("");
         UNIT_DATA.command_unit = COMMAND_UNIT;
+        set_keyword_file(COMMAND_UNIT, KeywordFile::COMMAND);
         DIRECTIVE_DATA.depth = 1.0f;
         DIRECTIVE_DATA.signal_kind = "GENERATION";
         DIRECTIVE_DATA.reflection_compensation = false;

@@ -132,6 +132,7 @@ protected:
         how.action = UnitAction::Read;
         ASSERT_EQ(UNITS().open(10, how), 0);
         UNIT_DATA.command_unit = 10;
+        set_keyword_file(10, KeywordFile::COMMAND);
     }
 
     // BIMODALSEAS on SEA.BMS with the block BODY (BIMODALSEAS-FILE added); a stop fails the test.

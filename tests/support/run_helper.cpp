@@ -2,6 +2,7 @@
 #include "support/run_helper.hpp"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "platform/file_names.hpp"
 #include "platform/keys.hpp"
 #include "platform/program_arguments.hpp"
@@ -183,6 +185,11 @@ RunResult run_talviren(const RunSetup& setup) {
         }
         result.standard_error = run.standard_error;
         result.screen = run.screen_rows();
+    }
+    if (!setup.unknown_keywords_expected) {
+        for (const std::string* text : {&result.report, &result.error_file})
+            if (text->find(UNKNOWN_KEYWORDS_HEAD) != std::string::npos)
+                ADD_FAILURE() << "The run lists lines whose keyword the program does not read:\n" << *text;
     }
     return result;
 }

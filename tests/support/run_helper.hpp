@@ -53,6 +53,9 @@ struct RunSetup {
     // The screen of the run (make_null_screen: no terminal, the screen lines go to the process's
     // standard error); empty: a virtual screen, which stands for a terminal.
     std::function<std::unique_ptr<Screen>()> screen;
+    // The run may list lines of its command or facility file whose keyword the program does not
+    // read; without it such a list fails the test (the inputs of the tests use only known keywords).
+    bool unknown_keywords_expected = false;
 };
 
 struct RunResult {

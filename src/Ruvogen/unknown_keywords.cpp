@@ -1,0 +1,178 @@
+#include "Ruvogen/unknown_keywords.hpp"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
+#include "Ruvogen/utilities.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+
+namespace {
+
+constexpr std::string_view END_PREFIX = "END:";
+
+// A meaningful line of a keyword file: its number, its keyword as the reader compares it and the
+// line as written.
+struct FileLine {
+    std::int64_t number = 0;
+    std::string keyword;
+    std::string text;
+};
+
+std::vector<FileLine> read_lines(std::int32_t lu) {
+    std::vector<FileLine> lines;
+    UNITS().rewind(lu);
+    FixedText<LINE_LENGTH> line;
+    std::int32_t length = 0;
+    std::string written;
+    while (SLEZEN(lu, line, length, ReaderMode::CHANGE, &written)) {
+        FixedText<LINE_LENGTH> field;
+        std::int32_t field_length = -1;
+        PARAM(line.view(), length, 1, field, field_length, ",");
+        CASEF(field);
+        FileLine l;
+        l.number = UNITS().record_number(lu);
+        if (field_length > 0) l.keyword = field.sub(1, field_length);
+        l.text = written;
+        lines.push_back(std::move(l));
+    }
+    UNITS().rewind(lu);
+    return lines;
+}
+
+class Scan {
+public:
+    Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {}
+
+    std::vector<UnknownLine> unknown() {
+        lines_in("", 0, lines_.size());
+        return unknown_;
+    }
+
+private:
+    const KnownKeyword* known(std::string_view block, std::string_view keyword) const {
+        for (KeywordFile file : files_)
+            if (const KnownKeyword* k = known_keyword(file, block, keyword)) return k;
+        return nullptr;
+    }
+
+    // The first line in [FROM, TO) whose keyword is END; TO when there is none.
+    std::size_t closing(std::size_t from, std::size_t to, const std::string& end) const {
+        for (std::size_t i = from; i < to; ++i)
+            if (lines_[i].keyword == end) return i;
+        return to;
+    }
+
+    // The lines [FROM, TO) that stand in BLOCK (empty: the file itself).
+    void lines_in(std::string_view block, std::size_t from, std::size_t to) {
+        std::size_t i = from;
+        while (i < to) {
+            const std::string& keyword = lines_[i].keyword;
+            if (keyword.starts_with(END_PREFIX)) {
+                ++i;
+                continue;
+            }
+            const KnownKeyword* k = known(block, keyword);
+            if (k == nullptr && !block.empty()) k = known("", keyword);   // found anywhere in the file
+            const std::size_t end = keyword.empty() ? to : closing(i + 1, to, end_keyword(keyword));
+
+            if (k == nullptr) {
+                // An unknown line, or an unknown block up to its own END: line.
+                unknown_.push_back({lines_[i].number, lines_[i].text});
+                i = end < to ? end + 1 : i + 1;
+                continue;
+            }
+            // A block runs as the reader copies it: up to its END line, else to the end of what
+            // holds it (a table without its END line is refused where it is read, and its value
+            // lines are no keyword lines all the same).
+            switch (k->opens) {
+                case Opens::NOTHING:
+                    ++i;
+                    break;
+                case Opens::KEYWORD_BLOCK:
+                    lines_in(k->keyword, i + 1, end);
+                    i = end + 1;
+                    break;
+                case Opens::DATA_BLOCK:
+                    i = end + 1;
+                    break;
+            }
+        }
+    }
+
+    const std::vector<FileLine>& lines_;
+    std::span<const KeywordFile> files_;
+    std::vector<UnknownLine> unknown_;
+};
+
+// Whether units A and B hold the same file.
+bool same_file(std::int32_t a, std::int32_t b) {
+    return a == b || UNITS().unit_of(UNITS().name(a)) == UNITS().unit_of(UNITS().name(b));
+}
+
+}  // namespace
+
+std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const KeywordFile> files) {
+    const std::vector<FileLine> lines = read_lines(lu);
+    return Scan(lines, files).unknown();
+}
+
+void WARN_UNKNOWN_KEYWORDS() {
+    const ReaderData& r = READER_DATA;
+    const std::int32_t command = r.command_file_unit;
+    const std::int32_t facility = r.facility_file_unit;
+    const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
+
+    struct Listed {
+        std::string file;
+        std::vector<UnknownLine> lines;
+    };
+    std::vector<Listed> listed;
+    if (command > 0) {
+        static constexpr std::array<KeywordFile, 1> COMMAND_ONLY{KeywordFile::COMMAND};
+        static constexpr std::array<KeywordFile, 2> BOTH{KeywordFile::COMMAND, KeywordFile::FACILITY};
+        listed.push_back({UNITS().name(command),
+                          one_file ? unknown_keyword_lines(command, BOTH) : unknown_keyword_lines(command, COMMAND_ONLY)});
+    }
+    if (facility > 0 && !one_file) {
+        static constexpr std::array<KeywordFile, 1> FACILITY_ONLY{KeywordFile::FACILITY};
+        listed.push_back({UNITS().name(facility), unknown_keyword_lines(facility, FACILITY_ONLY)});
+    }
+    std::size_t total = 0;
+    for (const Listed& l : listed) total += l.lines.size();
+    if (total == 0) return;
+
+    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+    PAGN2(PageWord::NEWLINE, "WARNING");
+    PAGN2(PageWord::NEWLINE, "=======");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, UNKNOWN_KEYWORDS_HEAD);
+    PAGN2(PageWord::NEWLINE, "reads in the file, or in the block, where the line stands.");
+    PAGN2(PageWord::NEWLINE, " ");
+    std::size_t shown = 0;
+    for (const Listed& l : listed) {
+        if (l.lines.empty() || shown == MAX_UNKNOWN_LINES_LISTED) continue;
+        PAGN2(PageWord::NEWLINE, "File " + l.file + ":");
+        for (const UnknownLine& u : l.lines) {
+            if (shown == MAX_UNKNOWN_LINES_LISTED) break;
+            PAGN2(PageWord::NEWLINE, "   line " + std::to_string(u.number) + ": " + u.text);
+            ++shown;
+        }
+    }
+    if (total > shown)
+        PAGN2(PageWord::NEWLINE, std::to_string(total) + " such lines in all; the first " + std::to_string(shown) +
+                                     " are shown.");
+    PAGN2(PageWord::NEWLINE, " ");
+    PAGN2(PageWord::NEWLINE, "A misspelt keyword leaves the default of its directive in force.");
+    PAGN2(PageWord::NEWLINE, "The program does not stop.");
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+}  // namespace ruvo

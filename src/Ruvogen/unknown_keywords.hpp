@@ -1,0 +1,43 @@
+#pragma once
+// Lines whose keyword the program never reads: a misspelt directive is skipped like any line the
+// program does not know, and its default used. Once in a run, as soon as the facility file is open
+// (before the boards and the waves are read), the command file and the facility file are read
+// through and such lines are listed in one warning.
+//
+// A line is compared as the reader compares it: cleaned and upper-cased, field 1 (of a NAME=value
+// field its value) against the known keywords of the file, or of the block the line stands in
+// (Ruvogen/known_keywords.hpp). A keyword of the file itself counts inside a block too (the reader
+// finds it anywhere in the file); END: lines count as known; the lines of a data block (a table of
+// values) are no keyword lines. An unknown line followed by its own END: line opens an unknown
+// block, which is listed by its first line only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Ruvogen/known_keywords.hpp"
+
+namespace ruvo {
+
+// At most this many lines are listed; the warning gives the count of all.
+inline constexpr std::size_t MAX_UNKNOWN_LINES_LISTED = 20;
+// The first line of the warning's text.
+inline constexpr std::string_view UNKNOWN_KEYWORDS_HEAD =
+    "These lines are skipped: their keyword is not one that the program";
+
+struct UnknownLine {
+    std::int64_t number = 0;   // line number in the file, from 1
+    std::string text;          // the line as written, outer blanks out
+};
+
+// The lines of the file on LU whose keyword the program does not read where they stand, with the
+// vocabulary of FILES (more than one when one file serves as both command and facility file). LU
+// is rewound before and after.
+std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const KeywordFile> files);
+
+// The warning box on the error unit for the command file and the facility file of the run (those
+// the reader knows as open); nothing when every line is known.
+void WARN_UNKNOWN_KEYWORDS();
+
+}  // namespace ruvo
