@@ -6,6 +6,7 @@
 
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
@@ -111,11 +112,7 @@ void OUTPUT(std::string_view name) {
         if (existed) {
             // The report goes on after the last line of the file. A file that may only be read
             // fails the write test.
-            std::string record;
-            ReadStatus status;
-            while ((status = UNITS().read_record(UNIT_DATA.report_unit, record)) == ReadStatus::Ok) {
-            }
-            if (status == ReadStatus::Error) report_failure(STOP_REPORT_READ, UNITS().last_error());
+            if (UNITS().read_to_end(UNIT_DATA.report_unit) == ReadStatus::Error) report_failure(STOP_REPORT_READ, UNITS().last_error());
             if (UNITS().read_only(UNIT_DATA.report_unit)) report_failure(STOP_REPORT_WRITE, UNIT_ERROR_READ_ONLY);
         }
     }
@@ -150,11 +147,7 @@ void ERUNIT() {
     if (int error = UNITS().open(UNIT_DATA.error_unit, how))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.
-    std::string record;
-    ReadStatus status;
-    while ((status = UNITS().read_record(UNIT_DATA.error_unit, record)) == ReadStatus::Ok) {
-    }
-    if (status == ReadStatus::Error)
+    if (UNITS().read_to_end(UNIT_DATA.error_unit) == ReadStatus::Error)
         error_file_failure("Error in reading from errorfile ", name, UNITS().last_error());
     if (UNITS().read_only(UNIT_DATA.error_unit))
         error_file_failure("Error in writing to errorfile ", name, UNIT_ERROR_READ_ONLY);
@@ -198,8 +191,10 @@ void INPUT(std::string_view program) {
     if (int error = UNITS().open(UNIT_DATA.command_unit, how))
         command_file_failure("Error when opening commandfile ", name, error);
     UNITS().rewind(UNIT_DATA.command_unit);
+    // Whether the file holds a line at all: one character of it tells.
     std::string first;
-    switch (UNITS().read_record(UNIT_DATA.command_unit, first)) {
+    bool longer = false;
+    switch (UNITS().read_record(UNIT_DATA.command_unit, first, 1, longer)) {
         case ReadStatus::Ok:
             UNITS().rewind(UNIT_DATA.command_unit);
             break;
@@ -271,9 +266,11 @@ void PRCOLL(std::int32_t& lu) {
         PAGN2(PageWord::NEWLINE, " ");
         if (unit == 0) continue;
         UNITS().rewind(unit);
+        // The file is read as its directives are: a line too long for that stops the run here.
         std::string record;
-        while (UNITS().read_record(unit, record) == ReadStatus::Ok)
-            PAGN2(PageWord::NEWLINE, std::string_view(record).substr(0, REVIEW_LINE_LENGTH));
+        const auto length = static_cast<std::size_t>(REVIEW_LINE_LENGTH);
+        while (READ_TEXT_LINE(unit, record, length, LongLines::DIRECTIVE_COMMENTS) == ReadStatus::Ok)
+            PAGN2(PageWord::NEWLINE, record);
         if (opened_here) UNITS().close(unit);
         else UNITS().rewind(unit);
     }

@@ -96,7 +96,9 @@ std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
     END_FATAL_BOX();
 }
 
-// The facility file into the report, line by line, each up to its last non-blank character.
+// The facility file into the report, line by line, each up to its last non-blank character. A line
+// longer than the reader reads that is no comment stops the run here, before the echo would show
+// it cut.
 void echo_into_report() {
     const std::int32_t unit = FACILITY_DATA.unit;
     report_line(" ");
@@ -104,10 +106,10 @@ void echo_into_report() {
     report_line(" ");
     UNITS().rewind(unit);
     std::string record;
-    while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
-        const std::string shown = record.substr(0, LINE_LENGTH);
-        const auto used = static_cast<std::size_t>(used_length(shown));
-        report_line(used > 0 ? shown.substr(0, used) : std::string(" "));
+    while (READ_TEXT_LINE(unit, record, static_cast<std::size_t>(LINE_LENGTH), LongLines::DIRECTIVE_COMMENTS) ==
+           ReadStatus::Ok) {
+        const auto used = static_cast<std::size_t>(used_length(record));
+        report_line(used > 0 ? record.substr(0, used) : std::string(" "));
     }
     report_line(" ");
     report_line("++++++++");

@@ -33,6 +33,7 @@ namespace ruvo {
 namespace {
 
 constexpr std::size_t HEADER_LINE_LENGTH = 100;   // lines before the matrix are read as 100 characters
+constexpr std::size_t MATRIX_LINE_LENGTH = 100000;   // the longest line of the energy matrix
 constexpr std::size_t COUNT_COLUMNS = 3;
 constexpr std::size_t VALUE_COLUMNS = 10;
 constexpr int LEADING_TEXT_LINES = 8;
@@ -77,10 +78,12 @@ class SeaFile {
 public:
     SeaFile(std::int32_t unit, std::string name) : unit_(unit), name_(std::move(name)) {}
 
-    // The next line (cut to 100 characters before the matrix); the file must hold it.
+    // The next line (at most 100 characters before the matrix); the file must hold it.
     std::string next(std::string_view what, bool header = true) {
         std::string line;
-        const ReadStatus status = UNITS().read_record(unit_, line);
+        const ReadStatus status =
+            header ? READ_TEXT_LINE(unit_, line, HEADER_LINE_LENGTH, LongLines::NONE, "A line before the energy matrix")
+                   : READ_TEXT_LINE(unit_, line, MATRIX_LINE_LENGTH, LongLines::NONE, "A line of the energy matrix");
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_,
                            "cannot be read after line " + std::to_string(number_) + ".", " ", "Please correct."});
@@ -88,7 +91,6 @@ public:
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_, "ends before " + std::string(what) + ".", " ",
                            "Please correct."});
         ++number_;
-        if (header && line.size() > HEADER_LINE_LENGTH) line.resize(HEADER_LINE_LENGTH);
         return line;
     }
 

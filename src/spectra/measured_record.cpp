@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -44,7 +45,8 @@ void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
     UNITS().rewind(m.unit);
     std::string record;
     for (std::int32_t k = 1; k <= s; ++k) {
-        if (UNITS().read_record(m.unit, record) != ReadStatus::Ok)
+        if (READ_TEXT_LINE(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE) !=
+            ReadStatus::Ok)
             FATAL_MESSAGE({" ", "The ASCII file " + record_name(), "cannot be read again at sample " + std::to_string(k) + ".",
                            " ", "Please correct."});
         const FixedText<RECORD_LINE_LENGTH> text(record);

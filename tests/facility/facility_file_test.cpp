@@ -2,6 +2,7 @@
 // its echo into the report, and RADIAL-FREQUENCY and MIN-FREQUENCY.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -190,18 +191,21 @@ TEST(FacilityFileOpening, TheWholeFileIsCopiedIntoTheReportAsWritten) {
 // A line cut at the reader's length would describe another facility: the reader refuses it, in a
 // WAVEBOARD block as well as in a FACTORS block.
 TEST(FacilityFileOpening, ALineLongerThanTheReaderTakesIsRefusedUnlessItIsAComment) {
-    const std::string padded = wave_board("WAVEBOARD") + "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ') + "\n";
     const std::string comment = "   * " + std::string(120, 'c') + "\n" + wave_board("WAVEBOARD");
-    for (const std::string& accepted : {padded, comment}) {
-        const FacilityRun run = read_facility(accepted);
-        EXPECT_TRUE(run.normal_end()) << run.result.report;
-    }
+    const FacilityRun accepted = read_facility(comment);
+    EXPECT_TRUE(accepted.normal_end()) << accepted.result.report;
+    const std::vector<std::string> lines = lines_of(accepted.result.report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   * " + std::string(95, 'c')), lines.end())
+        << "the echo shows 100 characters";
 
     const std::string idle = "IDLE,1,2,3," + std::string(90, '4');   // 101 characters
     const std::string factors = "0.1,1.0," + std::string(93, '0');    // 101 characters
+    // Blanks behind column 100 make a line too long as well (105 characters).
+    const std::string padded = "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"* board\n" + wave_board("WAVEBOARD", idle + "\n"), "Line 3"},
         {BOARD + "FACTORS\n" + factors + "\nEND:FACTORS\n", "Line 6"},
+        {BOARD + padded + "\n", "Line 5"},
     };
     for (const auto& [facility, where] : cases) {
         const FacilityRun run = read_facility(facility);

@@ -154,12 +154,12 @@ protected:
 
 // ---- the file ---------------------------------------------------------------------------------
 
-// Counts from columns 1-3 up to a comma, values from columns 1-10, header lines cut to 100
+// Counts from columns 1-3 up to a comma, values from columns 1-10, header lines of up to 100
 // characters, the scale as the first field, matrix rows over several lines and with values to
 // spare; energies per radian; the first cell holding the maximum gives its direction.
 TEST_F(BimodalSea, ReadsTheFileLayout) {
     const std::string text =
-        "h1\nh2\n" + std::string(150, 'x') + "\nh4\nh5\nh6\nh7\nh8\n"
+        "h1\nh2\n" + std::string(100, 'x') + "\nh4\nh5\nh6\nh7\nh8\n"
         "  3 frequencies\n"
         "0.100     ignored after column 10\n"
         " 0.2\n"
