@@ -557,6 +557,12 @@ TEST_F(BimodalSea, BoxedMessages) {
     const std::string cut = text.substr(0, text.size() - 9);   // the last matrix row incomplete
     std::string word = text;
     word.replace(word.rfind("1 0"), 1, "A");
+    // Lines longer than the reader reads: a header line of 101 characters, a matrix line of blanks
+    // behind its values.
+    std::string long_header = text;
+    long_header.replace(0, long_header.find('\n'), std::string(100, 'h') + "X");
+    std::string long_row = text;
+    long_row.insert(long_row.find("0 0 0 0\n") + 7, std::string(100000, ' '));
     struct Case {
         const char* what;
         std::string body;
@@ -601,6 +607,14 @@ TEST_F(BimodalSea, BoxedMessages) {
         {"count not a number", "BIMODALSEAS-FILE,SEA.BMS\n", "1\n2\n3\n4\n5\n6\n7\n8\nx4\n", "",
          {"", "The bimodal seas file SEA.BMS", "holds no valid number of frequencies in line 9:", "    x4", "",
           "Please correct."}},
+        {"header line too long", "BIMODALSEAS-FILE,SEA.BMS\n", long_header, "",
+         {"", "Error in file:", "   SEA.BMS", "Line 1 has more than 100 characters:", "   " + std::string(100, 'h'),
+          "and behind them:", "   X", "", "A line before the energy matrix may hold at most 100 characters.",
+          "Please correct."}},
+        {"matrix line too long", "BIMODALSEAS-FILE,SEA.BMS\n", long_row, "",
+         {"", "Error in file:", "   SEA.BMS", "Line 29 has more than 100000 characters:", "   0 0 0 0 ...",
+          "and behind them:", "   (only blanks or unprintable characters)", "",
+          "A line of the energy matrix may hold at most 100000 characters.", "Please correct."}},
         {"single frequency", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.frequency = {0.1}; }), "",
          {"", "The bimodal seas file SEA.BMS", "holds a single frequency, so no frequency step",
           "can be found for its density table.", "", "Please correct."}},
