@@ -50,10 +50,6 @@ std::string command_line() { return "Command: " + directive_text(); }
                    "   " + name, "This is not allowed because the name is kept for the controller file."});
 }
 
-bool drive_letter(std::string_view d) {
-    return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
-}
-
 // The parts of a descriptor as its full path gives them: the directory (ending in '/'), the name and
 // the extension with its dot. A name that cannot be resolved gives empty parts.
 struct NameParts {
@@ -65,7 +61,7 @@ struct NameParts {
 NameParts split_full_path(std::string_view descriptor) {
     namespace fs = std::filesystem;
     // This platform has no drive letters: a drive is left out and the rest taken as written.
-    std::string rest(drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
+    std::string rest(facility::drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
     std::replace(rest.begin(), rest.end(), '\\', '/');
     std::error_code ec;
     fs::path full = (!rest.empty() && rest.front() == '/') ? fs::path(rest) : fs::current_path(ec) / rest;
