@@ -39,9 +39,11 @@ constexpr std::size_t VALUE_COLUMNS = 10;
 constexpr int LEADING_TEXT_LINES = 8;
 constexpr int TEXT_LINES_BEFORE_DIRECTIONS = 2;
 constexpr int TEXT_LINES_BEFORE_SCALE = 7;
-// Constant steps are checked to this fraction of the step: single precision can meet it for every
-// table a user writes (an absolute 1.0E-6 lies below the spacing of 4-byte values near 300).
-constexpr double STEP_TOLERANCE = 1.0E-5;
+// Constant steps are checked to this fraction of the step: what the written values can carry.
+// A table written with a few decimals and read in single precision differs from its step by far
+// more than 1.0E-5 of it for fine steps (0.0025 Hz at 0.5 Hz, 0.9 degrees near 360), while a step
+// that is really not constant differs by much more than 1.0E-3 of it.
+constexpr double STEP_TOLERANCE = 1.0E-3;
 constexpr float THRESHOLD_FACTOR = 0.02f;
 constexpr float FULL_TURN = 360.0f;
 

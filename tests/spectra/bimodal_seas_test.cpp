@@ -544,6 +544,63 @@ TEST_F(BimodalSea, DirectionsOutsideTheRangeFallBack) {
     EXPECT_GT(dns.density[20], 0.0);
 }
 
+// Fine steps written with a few decimals are constant steps: frequencies 0.05 + 0.0025 k Hz with
+// 4 decimals, directions in steps of 1.8, 2.4, 1.2 and 0.9 degrees with 1 decimal. Read in
+// single precision their differences stray by up to some 1.0E-4 of the step; a step that is
+// really not constant is still refused.
+TEST_F(BimodalSea, FineStepsWrittenWithFewDecimalsAreConstant) {
+    struct Table {
+        const char* what;
+        double first_frequency, frequency_step;
+        int frequencies;
+        double direction_step;
+    };
+    const Table tables[] = {
+        {"0.05 + 0.0025 k Hz", 0.05, 0.0025, 199, 30.0},
+        {"1.8 degrees", 0.1, 0.1, 10, 1.8},
+        {"2.4 degrees", 0.1, 0.1, 10, 2.4},
+        {"1.2 degrees", 0.1, 0.1, 10, 1.2},
+        {"0.9 degrees", 0.1, 0.1, 10, 0.9},
+        {"0.05 + 0.0025 k Hz, 0.9 degrees", 0.05, 0.0025, 199, 0.9},
+    };
+    auto fixed = [](double v, int decimals) {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(decimals);
+        out << v;
+        return out.str();
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.what);
+        reset_run_state();
+        SetUp();
+        const int nd = static_cast<int>(std::lround(360.0 / t.direction_step));
+        std::string text;
+        for (int k = 1; k <= 8; ++k) text += "header line " + std::to_string(k) + "\n";
+        text += std::to_string(t.frequencies) + "\n";
+        for (int k = 0; k < t.frequencies; ++k) text += fixed(t.first_frequency + t.frequency_step * k, 4) + "\n";
+        text += "text\ntext\n" + std::to_string(nd) + "\n";
+        for (int j = 0; j < nd; ++j) text += fixed(t.direction_step * j, 1) + "\n";
+        for (int k = 1; k <= 7; ++k) text += "text\n";
+        text += "1.0,scale\n";
+        for (int i = 1; i <= t.frequencies; ++i) {
+            std::string row;
+            for (int j = 1; j <= nd; ++j) row += (i == t.frequencies / 2 && j == nd / 4 ? "1 " : "0 ");
+            text += row + "\n";
+        }
+        dir_.write("SEA.BMS", text);
+        command("BIMODALSEAS-FILE,SEA.BMS\n");
+        WAVETYPE_DATA.bimodal_file = "SEA.BMS";
+        WAVETYPE_DATA.bimodal_file_length = 7;
+        BimodalSeaData sea;
+        if (!completes([&sea] { bimodal::read_sea_file(sea); })) continue;
+        EXPECT_EQ(sea.frequency_count, t.frequencies);
+        EXPECT_EQ(sea.direction_count, nd);
+        EXPECT_NEAR(sea.frequency_step, t.frequency_step, 1.0E-3 * t.frequency_step);
+        EXPECT_NEAR(sea.direction_step, t.direction_step * PI / 180.0, 1.0E-3 * t.direction_step * PI / 180.0);
+    }
+}
+
 // ---- boxes ----------------------------------------------------------------------------------------
 
 TEST_F(BimodalSea, BoxedMessages) {
@@ -578,6 +635,11 @@ TEST_F(BimodalSea, BoxedMessages) {
          {"Opening the Bimodalseas file is a problem.", "File NOPE.BMS not found.", "", "Error number=2"}},
         {"frequency step", "BIMODALSEAS-FILE,SEA.BMS\n",
          with([](SeaTable& t) { t.frequency = {0.1, 0.2, 0.3, 0.45}; }), "",
+         {"", "The frequency difference is not the same in all frequency lines", "in the bimodal seas file.", "",
+          "Please correct.", ""}},
+        // A step that strays by 2.0E-3 of itself is no constant step.
+        {"frequency step just off", "BIMODALSEAS-FILE,SEA.BMS\n",
+         with([](SeaTable& t) { t.frequency = {0.1, 0.2, 0.3, 0.4002}; }), "",
          {"", "The frequency difference is not the same in all frequency lines", "in the bimodal seas file.", "",
           "Please correct.", ""}},
         {"direction step", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.direction = {0, 90, 170, 270}; }), "",
