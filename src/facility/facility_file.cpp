@@ -1,6 +1,7 @@
 #include "facility/facility_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -191,15 +192,25 @@ void OPEN_FACILITY() {
         if (!FACILITY_DATA.bare_name)
             open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
         const std::string directory = environment("RUVOPC");
-        if (directory.empty())
+        // A name that is there but does not open (a directory, a file that may not be read) is
+        // told so: "not in the working directory" would send the user looking for it.
+        if (directory.empty() && e == ENOENT)
             open_error({"The file name used:", "   " + name, " ", "The file is not in the working directory,",
                         "and RUVOPC names no other directory to look in.", " ", error_number(e)});
+        if (directory.empty())
+            open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
+                        "   " + OPEN_FAILURE_REASON(e), "and RUVOPC names no other directory to look in.", " ",
+                        error_number(e)});
         const std::string other = join_path(directory, name);
         const int e2 = facility::open_to_read(FACILITY_DATA.unit, other);
-        if (e2 != 0)
+        if (e2 != 0 && e == ENOENT && e2 == ENOENT)
             open_error({"The file name used:", "   " + name, " ",
                         "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
                         "   " + directory, " ", error_number(e2)});
+        if (e2 != 0)
+            open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
+                        "   " + OPEN_FAILURE_REASON(e), "nor in the directory that RUVOPC names:", "   " + directory,
+                        "   " + OPEN_FAILURE_REASON(e2), " ", error_number(e2)});
         if (other.size() > FACILITY_DATA.file_name.capacity()) name_too_long(other);
         FACILITY_DATA.file_name = other;
     }

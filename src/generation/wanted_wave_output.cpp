@@ -32,7 +32,7 @@ void write_line(std::int32_t unit, std::string_view line) {
 }
 
 [[noreturn]] void cannot_make(std::string_view what, const std::string& name, int error) {
-    FATAL_MESSAGE({" ", what, "   " + name, "   " + OPEN_FAILURE_REASON(error), " "});
+    FATAL_MESSAGE({" ", what, "   " + name, "   " + CREATE_FAILURE_REASON(error), " "});
 }
 
 }  // namespace

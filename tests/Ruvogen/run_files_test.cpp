@@ -247,7 +247,10 @@ TEST(ReportFile, ReportThatCannotBeOpenedStops14) {
     setup.output_files = {"TALVIREN.KDF"};
     const RunResult run = test::run_talviren(setup);
     EXPECT_EQ(run.exit_status, 14);
-    EXPECT_EQ(run.standard_error, " Module OUTPUT error.\n Warn administrator.\n Error number : 2\n");
+    // The documented lines, then the file and the reason.
+    EXPECT_EQ(run.standard_error, " Module OUTPUT error.\n Warn administrator.\n Error number : 2\n"
+                                  " The report file cannot be opened: NODIR/TALVIREN.OUT\n"
+                                  " No such file or directory.\n");
     EXPECT_EQ(run.report_name, "");
     EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n");
 }

@@ -139,10 +139,19 @@ TEST(FacilityFileOpening, ABareNameIsLookedForHereAndThenInTheRuvopcDirectoryOnl
          "{dir}/LIB", "",
          {"Opening the facility file is a problem.", "", "A complete filedescriptor was given:",
           "   {dir}/TANKS/BASIN.POS", "", "Error number=0002"}},
+        // A directory of the name is no file, and the message says so instead of "not in the
+        // working directory".
         {"a directory is no file", "FACILITY,DIR.POS", {"DIR.POS/BASIN.POS"}, std::nullopt, "",
          {"Opening the facility file is a problem.", "", "The file name used:", "   DIR.POS", "",
-          "The file is not in the working directory,", "and RUVOPC names no other directory to look in.", "",
-          "Error number=0021"}},
+          "The file cannot be opened in the working directory:", "   The name is that of a directory.",
+          "and RUVOPC names no other directory to look in.", "", "Error number=0021"}},
+        {"a directory here, nothing in the RUVOPC directory", "FACILITY,DIR.POS", {"DIR.POS/BASIN.POS"}, "{dir}/LIB", "",
+         {"Opening the facility file is a problem.", "", "The file name used:", "   DIR.POS", "",
+          "The file cannot be opened in the working directory:", "   The name is that of a directory.",
+          "nor in the directory that RUVOPC names:", "   {dir}/LIB", "   No such file or directory.", "",
+          "Error number=0002"}},
+        {"a directory here, the file in the RUVOPC directory", "FACILITY,DIR.POS",
+         {"DIR.POS/BASIN.POS", "LIB/DIR.POS"}, "{dir}/LIB", "{dir}/LIB/DIR.POS"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -677,6 +677,11 @@ TEST_F(BimodalSea, BoxedMessages) {
          {"", "Error in file:", "   SEA.BMS", "Line 29 has more than 100000 characters:", "   0 0 0 0 ...",
           "and behind them:", "   (only blanks or unprintable characters)", "",
           "A line of the energy matrix may hold at most 100000 characters.", "Please correct."}},
+        // Densities above what the density reader takes: the box is about the bimodal seas file.
+        {"densities too large", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.scale = 1.0E12; }), "",
+         {"", "The bimodal seas file SEA.BMS", "gives densities too large for the program:",
+          "the matrix values times the scale factor make a density of",
+          "up to 0.900000E+14 per Hz; at most 0.100000E+11 is accepted.", "", "Please check the scale factor of the file."}},
         {"single frequency", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.frequency = {0.1}; }), "",
          {"", "The bimodal seas file SEA.BMS", "holds a single frequency, so no frequency step",
           "can be found for its density table.", "", "Please correct."}},
