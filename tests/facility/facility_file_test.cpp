@@ -256,6 +256,11 @@ TEST(FacilityFileOpening, RadialFrequencyAndMinFrequencyGovernTheFrequenciesOfTh
         {"negative minimum", "MIN-FREQUENCY,-1\n", 0.0f, 0.0,
          {"", "The directive MIN-FREQUENCY is given", "with a value that is not", "in the wanted range:", "",
           "    MIN-FREQUENCY,-1", "", "It must be >=0.000000E+00", "", "Please correct."}},
+        // Above the upper bound: the box shows it ("It must be >=0" alone would not tell what is wrong).
+        {"minimum above 1.0E10", "MIN-FREQUENCY,2E10\n", 0.0f, 0.0,
+         {"", "The directive MIN-FREQUENCY is given", "with a value that is not", "in the wanted range:", "",
+          "    MIN-FREQUENCY,2E10", "", "It must be", "   >=0.000000E+00", " and", "   <=0.100000E+11", "",
+          "Please correct."}},
     };
     for (const FrequencyCase& c : cases) {
         SCOPED_TRACE(c.what);
