@@ -78,7 +78,7 @@ TEST_F(SetFp, ASpectrumWithoutEnergyStops) {
 
 // Whatever the spectrum holds, the peak search stays within its work array: a component that is not
 // finite (or whose modulus single precision cannot hold) leaves no peak frequency to find.
-TEST_F(SetFp, ASpectrumThatIsNotFiniteOrAlmostZeroStops) {
+TEST_F(SetFp, ASpectrumThatIsNotFiniteStops) {
     GRID_DATA.df = 0.1f;
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
