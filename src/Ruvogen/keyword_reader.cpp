@@ -105,7 +105,7 @@ bool comment_by(const std::string& record, LongLines rule) {
         case LongLines::NONE:
             return false;
     }
-    CODING_ERROR("READ_TEXT_LINE", "No correct rule.");
+    CODING_ERROR("read_text_line", "No correct rule.");
 }
 
 // No reader can read the line as it is written: the run stops, naming the file and the line.
@@ -118,8 +118,8 @@ bool comment_by(const std::string& record, LongLines rule) {
     UNITS().read_rest(lu, record, SHOWN_REST_LENGTH, more);
     const std::string cap = std::to_string(capacity);
     const std::size_t head = std::min(capacity, SHOWN_REST_LENGTH);
-    const std::string line_text =
-        (number > 0 ? "Line " + std::to_string(number) : std::string("A line")) + " has more than " + cap + " characters:";
+    const std::string which = number > 0 ? "Line " + std::to_string(number) : std::string("A line");
+    const std::string line_text = which + " has more than " + cap + " characters:";
     const std::string start = quoted(std::string_view(record).substr(0, head), capacity > head);
     const std::string rest = rest_of(record, capacity, more);
     if (rule == LongLines::NONE)
@@ -220,7 +220,7 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
 
 }  // namespace
 
-ReadStatus READ_TEXT_LINE(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
+ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
                           std::string_view what) {
     bool longer = false;
     const ReadStatus status = UNITS().read_record(lu, record, capacity + 1, longer);
@@ -237,7 +237,7 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mod
     std::string record;
     for (;;) {
         line.clear();
-        if (READ_TEXT_LINE(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
+        if (read_text_line(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());
@@ -264,7 +264,7 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     char* p = line.data();
     std::string record;
     for (;;) {
-        if (READ_TEXT_LINE(lu, record, READ_LENGTH, LongLines::DATA_COMMENTS) != ReadStatus::Ok) return false;
+        if (read_text_line(lu, record, READ_LENGTH, LongLines::DATA_COMMENTS) != ReadStatus::Ok) return false;
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());

@@ -65,7 +65,7 @@ enum class LongLines { DIRECTIVE_COMMENTS, DATA_COMMENTS, NONE };
 // behind column CAPACITY, unless it is a comment by RULE: that comes back cut to CAPACITY, and the
 // rest is passed over by the next read. With RULE NONE the box ends in "WHAT may hold at most
 // CAPACITY characters." Otherwise the status of the read (End, Error).
-ReadStatus READ_TEXT_LINE(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
+ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
                           std::string_view what = "A line of this file");
 
 // How a directive line is cleaned (above).

@@ -278,7 +278,7 @@ void PRCOLL(std::int32_t& lu) {
         // The file is read as its directives are: a line too long for that stops the run here.
         std::string record;
         const auto length = static_cast<std::size_t>(REVIEW_LINE_LENGTH);
-        while (READ_TEXT_LINE(unit, record, length, LongLines::DIRECTIVE_COMMENTS) == ReadStatus::Ok)
+        while (read_text_line(unit, record, length, LongLines::DIRECTIVE_COMMENTS) == ReadStatus::Ok)
             PAGN2(PageWord::NEWLINE, record);
         if (opened_here) UNITS().close(unit);
         else UNITS().rewind(unit);

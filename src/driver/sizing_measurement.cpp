@@ -135,7 +135,7 @@ void count_samples() {
     std::string record;
     for (;;) {
         const ReadStatus status =
-            READ_TEXT_LINE(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE);
+            read_text_line(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE);
         if (status == ReadStatus::End) break;
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be read: " + unit_error_text(UNITS().last_error()),

@@ -103,7 +103,7 @@ void echo_into_report() {
     report_line(" ");
     UNITS().rewind(unit);
     std::string record;
-    while (READ_TEXT_LINE(unit, record, static_cast<std::size_t>(LINE_LENGTH), LongLines::DIRECTIVE_COMMENTS) ==
+    while (read_text_line(unit, record, static_cast<std::size_t>(LINE_LENGTH), LongLines::DIRECTIVE_COMMENTS) ==
            ReadStatus::Ok) {
         const auto used = static_cast<std::size_t>(used_length(record));
         report_line(used > 0 ? record.substr(0, used) : std::string(" "));

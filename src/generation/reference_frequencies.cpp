@@ -22,8 +22,8 @@ constexpr std::int64_t REAL_BYTES = 4;
 }
 
 [[noreturn]] void not_finite() {
-    FATAL_MESSAGE({" ", "The wave spectrum is not finite: a spectral component", "is too large for the program, so it has",
-                   "no peak frequency.", " ", "Please correct."});
+    FATAL_MESSAGE({" ", "The wave spectrum is not finite: a spectral component",
+                   "is too large for the program, so it has", "no peak frequency.", " ", "Please correct."});
 }
 
 // The width of a crossing of LEVEL between two neighbouring amplitudes; 0 when they are equal.

@@ -87,7 +87,8 @@ public:
     // Lowest unit number from START up that is not connected.
     int free_unit(int start) const;
 
-    // Sequential text: one record is one line without its line end (a trailing CR is dropped).
+    // Sequential text: one record is one line without its line end (a trailing CR is dropped),
+    // however long. The program's readers use the bounded form below.
     ReadStatus read_record(int unit, std::string& line);
     // The same with a bound: at most LIMIT characters of the record go to LINE, and LONGER tells
     // whether the record holds more. Of a longer record no more than LIMIT + 2 bytes are taken

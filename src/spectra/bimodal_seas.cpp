@@ -84,8 +84,8 @@ public:
     std::string next(std::string_view what, bool header = true) {
         std::string line;
         const ReadStatus status =
-            header ? READ_TEXT_LINE(unit_, line, HEADER_LINE_LENGTH, LongLines::NONE, "A line before the energy matrix")
-                   : READ_TEXT_LINE(unit_, line, MATRIX_LINE_LENGTH, LongLines::NONE, "A line of the energy matrix");
+            header ? read_text_line(unit_, line, HEADER_LINE_LENGTH, LongLines::NONE, "A line before the energy matrix")
+                   : read_text_line(unit_, line, MATRIX_LINE_LENGTH, LongLines::NONE, "A line of the energy matrix");
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_,
                            "cannot be read after line " + std::to_string(number_) + ".", " ", "Please correct."});

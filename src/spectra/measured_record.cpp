@@ -60,7 +60,7 @@ void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
     UNITS().rewind(m.unit);
     std::string record;
     for (std::int32_t k = 1; k <= s; ++k) {
-        if (READ_TEXT_LINE(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE) !=
+        if (read_text_line(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE) !=
             ReadStatus::Ok)
             FATAL_MESSAGE({" ", "The ASCII file " + record_name(), "cannot be read again at sample " + std::to_string(k) + ".",
                            " ", "Please correct."});

@@ -264,7 +264,8 @@ TEST_F(Program, AnOutputInAFolderThatMayNotBeWrittenIsToldAsSuch) {
         std::string command;
         std::string box_line;
     } cases[] = {
-        {"dump file", head + "DUMP-FILE,RO/DUMP.TXT\nWAVETYPE,PM-SPECTRUM\nDURATION,30\nHM0,0.1\nPEAK,FP=0.5\nEND:WAVETYPE\n",
+        {"dump file",
+         head + "DUMP-FILE,RO/DUMP.TXT\nWAVETYPE,PM-SPECTRUM\nDURATION,30\nHM0,0.1\nPEAK,FP=0.5\nEND:WAVETYPE\n",
          "The dump file cannot be made:"},
         {"wave-info file",
          head + "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RO/RUN7\n"

@@ -279,7 +279,8 @@ TEST(SidewallRuns, AWaveValueThatDoesNotFitItsFieldIsRefused) {
     EXPECT_EQ(r.result.exit_status, 10);
     const std::vector<BoxLines> all = boxes_of(r.result.report);
     ASSERT_FALSE(all.empty()) << r.result.report;
-    EXPECT_EQ(all.back(), (BoxLines{"", "The amplitude of a wave component does not fit", "its field in the wave-info file:",
+    EXPECT_EQ(all.back(), (BoxLines{"", "The amplitude of a wave component does not fit",
+                                    "its field in the wave-info file:",
                                     "   1000000.0000000 needs more than 13 columns (F13.7).",
                                     "It is the wave component at 0.500000E+00 Hz.", "", "Please correct."}));
     ASSERT_TRUE(r.has("RUN7.WVE"));
