@@ -19,7 +19,7 @@ namespace {
 
 // How much of an over-long line's lost part the messages show.
 constexpr std::size_t SHOWN_REST_LENGTH = 100;
-// Characters of a line that every reader reads.
+// Characters of a line that every keyword reader reads.
 constexpr auto READ_LENGTH = static_cast<std::size_t>(LINE_LENGTH);
 
 bool printable(char c) {
@@ -72,33 +72,60 @@ std::string shown(std::string_view raw) {
     return s;
 }
 
+// A piece of a line in a message line: what it shows, or a word about what it holds.
+std::string quoted(std::string_view raw, bool more) {
+    std::string s = shown(raw);
+    if (more && !s.empty()) s += " ...";
+    return "   " + (s.empty() ? std::string("(only blanks or unprintable characters)") : s);
+}
+
 // What stands behind the first CAPACITY characters of RECORD, as the report shows it: from its
 // first non-blank character, at most SHOWN_REST_LENGTH characters.
-std::string rest_of(const std::string& record, std::size_t capacity) {
+std::string rest_of(const std::string& record, std::size_t capacity, bool more) {
     std::string rest = shown(std::string_view(record).substr(capacity));
     const std::size_t first = rest.find_first_not_of(' ');
     rest = first == std::string::npos ? std::string() : rest.substr(first);
-    if (rest.size() > SHOWN_REST_LENGTH) rest = rest.substr(0, SHOWN_REST_LENGTH) + " ...";
-    return rest;
+    if (rest.size() > SHOWN_REST_LENGTH) {
+        rest.resize(SHOWN_REST_LENGTH);
+        more = true;
+    }
+    return quoted(rest, more);
 }
 
-// RECORD holds more than LINE_LENGTH characters and is no comment by the rule of its reader
-// (DIRECTIVE: '*' or "++" after the leading blanks; a data line: in column 1 of the raw line).
-bool too_long(const std::string& record, bool directive) {
-    if (!cut_short(record, READ_LENGTH)) return false;
-    const std::size_t first = directive ? record.find_first_not_of(' ') : 0;
-    return !is_comment(record.data() + first, record.size() - first);
+// RECORD is a comment line by RULE (DIRECTIVE: '*' or "++" after the leading blanks; DATA: in
+// column 1 of the raw line).
+bool comment_by(const std::string& record, LongLines rule) {
+    switch (rule) {
+        case LongLines::DIRECTIVE_COMMENTS: {
+            const std::size_t first = record.find_first_not_of(' ');
+            return first != std::string::npos && is_comment(record.data() + first, record.size() - first);
+        }
+        case LongLines::DATA_COMMENTS:
+            return is_comment(record.data(), record.size());
+        case LongLines::NONE:
+            return false;
+    }
+    CODING_ERROR("read_text_line", "No correct rule.");
 }
 
 // No reader can read the line as it is written: the run stops, naming the file and the line.
-[[noreturn]] void long_line_refused(std::int32_t lu, const std::string& record) {
+// RECORD holds the first CAPACITY + 1 characters of the line; a piece of what follows them is read
+// for the message.
+[[noreturn]] void long_line_refused(std::int32_t lu, std::string record, std::size_t capacity, LongLines rule,
+                                    std::string_view what) {
     const std::int64_t number = UNITS().record_number(lu);
-    const std::string cap = std::to_string(LINE_LENGTH);
-    FATAL_MESSAGE({" ", "Error in file:", "   " + UNITS().name(lu),
-                   (number > 0 ? "Line " + std::to_string(number) : std::string("A line")) + " has more than " + cap +
-                       " characters:",
-                   "   " + shown(std::string_view(record).substr(0, READ_LENGTH)), "and behind them:",
-                   "   " + rest_of(record, READ_LENGTH), " ",
+    bool more = false;
+    UNITS().read_rest(lu, record, SHOWN_REST_LENGTH, more);
+    const std::string cap = std::to_string(capacity);
+    const std::size_t head = std::min(capacity, SHOWN_REST_LENGTH);
+    const std::string which = number > 0 ? "Line " + std::to_string(number) : std::string("A line");
+    const std::string line_text = which + " has more than " + cap + " characters:";
+    const std::string start = quoted(std::string_view(record).substr(0, head), capacity > head);
+    const std::string rest = rest_of(record, capacity, more);
+    if (rule == LongLines::NONE)
+        FATAL_MESSAGE({" ", "Error in file:", "   " + UNITS().name(lu), line_text, start, "and behind them:", rest, " ",
+                       std::string(what) + " may hold at most " + cap + " characters.", "Please correct."});
+    FATAL_MESSAGE({" ", "Error in file:", "   " + UNITS().name(lu), line_text, start, "and behind them:", rest, " ",
                    "A line may hold at most " + cap + " characters; only a comment line",
                    "may be longer. Please correct."});
 }
@@ -114,7 +141,7 @@ void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capa
         "is longer than " + cap + " characters:",
         "   " + shown(std::string_view(record).substr(0, capacity)),
         "Only its first " + cap + " characters are read; this rest of the line is ignored:",
-        "   " + rest_of(record, capacity),
+        rest_of(record, capacity, false),
         "The program does not stop.",
     };
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
@@ -224,6 +251,16 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
 
 }  // namespace
 
+ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
+                          std::string_view what) {
+    bool longer = false;
+    const ReadStatus status = UNITS().read_record(lu, record, capacity + 1, longer);
+    if (status != ReadStatus::Ok || record.size() <= capacity) return status;
+    if (!comment_by(record, rule)) long_line_refused(lu, record, capacity, rule, what);
+    record.resize(capacity);   // the rest of a comment is passed over by the next read
+    return status;
+}
+
 bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string* written) {
     const bool keep = keeps_case(mode);
     const std::size_t capacity = line.capacity();
@@ -231,8 +268,7 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mod
     std::string record;
     for (;;) {
         line.clear();
-        if (UNITS().read_record(lu, record) != ReadStatus::Ok) return false;
-        if (too_long(record, true)) long_line_refused(lu, record);
+        if (read_text_line(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());
@@ -263,8 +299,7 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     char* p = line.data();
     std::string record;
     for (;;) {
-        if (UNITS().read_record(lu, record) != ReadStatus::Ok) return false;
-        if (too_long(record, false)) long_line_refused(lu, record);
+        if (read_text_line(lu, record, READ_LENGTH, LongLines::DATA_COMMENTS) != ReadStatus::Ok) return false;
         line.assign(record);
 
         std::int32_t k = CHARL(line.view());

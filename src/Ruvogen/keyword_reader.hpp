@@ -8,10 +8,13 @@
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
 // Mode CHANGE: all blanks out, upper case, then '$' becomes a blank. Mode NOCHNG: only the outer
 // blanks go. Characters outside codes 32..126 are never kept.
-// Every reader reads LINE_LENGTH characters of a line: a longer line that is no comment (by the
-// rule of its reader) would not be read as written, and stops the run with a box that names the
-// file and the line. A caller whose LINE holds fewer characters (density and direction files: 80)
-// gets what fits; when characters behind them are not blank, the user is warned, once a line.
+// Every reader reads LINE_LENGTH characters of a line, and one more to see whether the line is
+// longer: a longer line that is no comment (by the rule of its reader) would not be read as
+// written, and stops the run with a box that names the file and the line, whatever characters
+// stand behind column LINE_LENGTH (blanks and NULs too: no line is read without a bound, so a
+// "file" without line ends cannot hang the reader). Of a longer comment the rest is passed over.
+// A caller whose LINE holds fewer characters (density and direction files: 80) gets what fits;
+// when characters behind them are not blank, the user is warned, once a line.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo {
 
@@ -59,6 +63,18 @@ struct ReaderData {
 };
 
 inline RunRecord<ReaderData> READER_DATA;
+
+// Which lines of a file may be longer than its reader reads: the comment lines of the directive
+// reader, those of the data reader, or none.
+enum class LongLines { DIRECTIVE_COMMENTS, DATA_COMMENTS, NONE };
+
+// The next line of the text file on LU, read with a bound: at most CAPACITY characters of it (one
+// more decides). A longer line stops the run with a box naming the file, the line and what stands
+// behind column CAPACITY, unless it is a comment by RULE: that comes back cut to CAPACITY, and the
+// rest is passed over by the next read. With RULE NONE the box ends in "WHAT may hold at most
+// CAPACITY characters." Otherwise the status of the read (End, Error).
+ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
+                          std::string_view what = "A line of this file");
 
 // How a directive line is cleaned (above).
 enum class ReaderMode { CHANGE, NOCHNG };

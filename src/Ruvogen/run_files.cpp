@@ -42,12 +42,19 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 
 // ---- report file --------------------------------------------------------------------------------
 
-[[noreturn]] void report_failure(int stop_code, int error) {
+// The report file NAME cannot be used: the lines on the screen name the file and the reason.
+[[noreturn]] void report_failure(int stop_code, int error, const std::string& name) {
     ENDPR();
     end_stderr_line();
     UNITS().write_record(0, " Module OUTPUT error.");
     UNITS().write_record(0, " Warn administrator.");
     UNITS().write_record(0, " Error number : " + std::to_string(error));
+    const char* what = stop_code == STOP_REPORT_READ    ? " The report file cannot be read: "
+                       : stop_code == STOP_REPORT_WRITE ? " The report file cannot be written: "
+                                                        : " The report file cannot be opened: ";
+    UNITS().write_record(0, what + name);
+    const std::string reason = stop_code == STOP_REPORT_READ ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error);
+    UNITS().write_record(0, " " + reason);
     STOP_RUN(stop_code);
 }
 
@@ -73,7 +80,7 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
 // they go to the report instead, and when that is the file too, to standard error: the command
 // file is never written into. A file that cannot be opened or read gets the reason in words.
 [[noreturn]] void command_file_failure(std::string_view what, std::string_view name, int error,
-                                       std::int32_t command_unit = 0) {
+                                       std::int32_t command_unit = 0, bool creating = false) {
     const bool in_use = command_unit != 0;
     std::int32_t unit = UNIT_DATA.error_unit;
     if (unit == command_unit) unit = UNIT_DATA.report_unit;
@@ -83,7 +90,7 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
     }
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
-    if (!in_use) error_unit_line(OPEN_FAILURE_REASON(error), unit);
+    if (!in_use) error_unit_line(creating ? CREATE_FAILURE_REASON(error) : OPEN_FAILURE_REASON(error), unit);
     error_unit_line("The program stops.", unit);
     ENDPR();
     STOP_RUN(STOP_FILE_ERROR);
@@ -101,7 +108,7 @@ void OUTPUT(std::string_view name) {
     std::int32_t lu = 0;
     if (LUCONN(file, lu)) {
         // An input file (DEVICE.CNF, say) is never written into.
-        if (UNITS().read_only(lu)) report_failure(STOP_REPORT_OPEN, UNIT_ERROR_READ_ONLY);
+        if (UNITS().read_only(lu)) report_failure(STOP_REPORT_OPEN, UNIT_ERROR_READ_ONLY, file);
         UNIT_DATA.report_unit = lu;
     } else {
         const bool existed = EXISTF(file, 0);
@@ -109,16 +116,14 @@ void OUTPUT(std::string_view name) {
         how.name = file;
         how.status = UnitStatus::Unknown;
         how.action = UnitAction::ReadWrite;
-        if (int error = UNITS().open(UNIT_DATA.report_unit, how)) report_failure(STOP_REPORT_OPEN, error);
+        if (int error = UNITS().open(UNIT_DATA.report_unit, how)) report_failure(STOP_REPORT_OPEN, error, file);
         if (existed) {
             // The report goes on after the last line of the file. A file that may only be read
             // fails the write test.
-            std::string record;
-            ReadStatus status;
-            while ((status = UNITS().read_record(UNIT_DATA.report_unit, record)) == ReadStatus::Ok) {
-            }
-            if (status == ReadStatus::Error) report_failure(STOP_REPORT_READ, UNITS().last_error());
-            if (UNITS().read_only(UNIT_DATA.report_unit)) report_failure(STOP_REPORT_WRITE, UNIT_ERROR_READ_ONLY);
+            if (UNITS().read_to_end(UNIT_DATA.report_unit) == ReadStatus::Error)
+                report_failure(STOP_REPORT_READ, UNITS().last_error(), file);
+            if (UNITS().read_only(UNIT_DATA.report_unit))
+                report_failure(STOP_REPORT_WRITE, UNIT_ERROR_READ_ONLY, file);
         }
     }
     DEVICE_NEWPAGE();
@@ -152,11 +157,7 @@ void ERUNIT() {
     if (int error = UNITS().open(UNIT_DATA.error_unit, how))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.
-    std::string record;
-    ReadStatus status;
-    while ((status = UNITS().read_record(UNIT_DATA.error_unit, record)) == ReadStatus::Ok) {
-    }
-    if (status == ReadStatus::Error)
+    if (UNITS().read_to_end(UNIT_DATA.error_unit) == ReadStatus::Error)
         error_file_failure("Error in reading from errorfile ", name, UNITS().last_error());
     if (UNITS().read_only(UNIT_DATA.error_unit))
         error_file_failure("Error in writing to errorfile ", name, UNIT_ERROR_READ_ONLY);
@@ -193,7 +194,7 @@ void INPUT(std::string_view program) {
         how.status = UnitStatus::New;
         how.action = UnitAction::ReadWrite;
         if (int error = UNITS().open(UNIT_DATA.command_unit, how))
-            command_file_failure("Error when opening commandfile ", name, error);
+            command_file_failure("Error when opening commandfile ", name, error, 0, true);
         NOTE_INPUT_FILE(UNIT_DATA.command_unit, name, "command file");
         set_keyword_file(UNIT_DATA.command_unit, KeywordFile::COMMAND);
         return;
@@ -205,8 +206,10 @@ void INPUT(std::string_view program) {
         command_file_failure("Error when opening commandfile ", name, error);
     NOTE_INPUT_FILE(UNIT_DATA.command_unit, name, "command file");
     UNITS().rewind(UNIT_DATA.command_unit);
+    // Whether the file holds a line at all: one character of it tells.
     std::string first;
-    switch (UNITS().read_record(UNIT_DATA.command_unit, first)) {
+    bool longer = false;
+    switch (UNITS().read_record(UNIT_DATA.command_unit, first, 1, longer)) {
         case ReadStatus::Ok:
             UNITS().rewind(UNIT_DATA.command_unit);
             break;
@@ -279,9 +282,11 @@ void PRCOLL(std::int32_t& lu) {
         PAGN2(PageWord::NEWLINE, " ");
         if (unit == 0) continue;
         UNITS().rewind(unit);
+        // The file is read as its directives are: a line too long for that stops the run here.
         std::string record;
-        while (UNITS().read_record(unit, record) == ReadStatus::Ok)
-            PAGN2(PageWord::NEWLINE, std::string_view(record).substr(0, REVIEW_LINE_LENGTH));
+        const auto length = static_cast<std::size_t>(REVIEW_LINE_LENGTH);
+        while (read_text_line(unit, record, length, LongLines::DIRECTIVE_COMMENTS) == ReadStatus::Ok)
+            PAGN2(PageWord::NEWLINE, record);
         if (opened_here) UNITS().close(unit);
         else UNITS().rewind(unit);
     }

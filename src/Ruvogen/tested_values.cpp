@@ -60,6 +60,23 @@ void write_bound_lines(float min, float max, std::string_view type) {
     }
 }
 
+void write_bound_lines(float min, float max, std::string_view type, double value) {
+    // Beyond a bound that the short forms leave out: both bounds.
+    const bool beyond_hidden_max = value > static_cast<double>(max) && !(min < -NO_BOUND_LIMIT) && max > NO_BOUND_LIMIT;
+    const bool beyond_hidden_min = value < static_cast<double>(min) && min < -NO_BOUND_LIMIT && !(max > NO_BOUND_LIMIT);
+    const bool below_both_hidden = value < static_cast<double>(min) && min < -NO_BOUND_LIMIT && max > NO_BOUND_LIMIT;
+    if (below_both_hidden) {
+        report_line("It must be >=" + bound_text(min, type));
+    } else if (beyond_hidden_max || beyond_hidden_min) {
+        report_line("It must be");
+        report_line("   >=" + bound_text(min, type));
+        report_line(" and");
+        report_line("   <=" + bound_text(max, type));
+    } else {
+        write_bound_lines(min, max, type);
+    }
+}
+
 namespace {
 
 void illegal_lines(std::string_view type) {
@@ -78,7 +95,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
 // SHOWN is the text quoted in the bad-value and out-of-range messages.
 [[noreturn]] void fail(std::string_view program, Failure failure, bool parameter,
                        std::string_view line_text, std::string_view name, std::string_view shown,
-                       std::string_view type, float min, float max) {
+                       std::string_view type, float min, float max, double value = 0.0) {
     MESSAGE_BODY(BoxWord::START, program.substr(0, static_cast<std::size_t>(CHARL(program))));
     report_line(" ");
     const std::string given = failure == Failure::OutOfRange ? " is given" : " is given,";
@@ -107,7 +124,7 @@ enum class Failure { NoValue, BadValue, OutOfRange };
             report_line(" ");
             report_line("    " + std::string(shown));
             report_line(" ");
-            write_bound_lines(min, max, type);
+            write_bound_lines(min, max, type, value);
             report_line(" ");
             break;
     }
@@ -122,8 +139,8 @@ template <class Fail>
 void test_and_convert(const FixedText<TESTED_VALUE_FIELD_LENGTH>& value_text, std::int32_t l,
                       std::string_view type, float min, float max, float& rvalue,
                       std::int32_t& ivalue, Fail&& failed) {
-    if (l <= 0) failed(Failure::NoValue);
-    if (!YTYPE(value_text.view(), l, type)) failed(Failure::BadValue);
+    if (l <= 0) failed(Failure::NoValue, 0.0);
+    if (!YTYPE(value_text.view(), l, type)) failed(Failure::BadValue, 0.0);
     float v = 0.0f;
     if (integer_type(type)) {
         std::int32_t iv = ivalue;
@@ -136,13 +153,13 @@ void test_and_convert(const FixedText<TESTED_VALUE_FIELD_LENGTH>& value_text, st
             UNFORM(value_text.view(), l, 1, type, iv, ",");
         }
         v = static_cast<float>(iv);
-        if (v < min || v > max) failed(Failure::OutOfRange);
+        if (v < min || v > max) failed(Failure::OutOfRange, static_cast<double>(v));
         ivalue = iv;
     } else {
         float rv = rvalue;
         UNFORM(value_text.view(), l, 1, type, rv, ",");
         v = rv;
-        if (v < min || v > max) failed(Failure::OutOfRange);
+        if (v < min || v > max) failed(Failure::OutOfRange, static_cast<double>(v));
         rvalue = rv;
     }
 }
@@ -156,8 +173,8 @@ void TESTED_VALUE(std::string_view program, std::string_view line_text, std::str
     std::int32_t l = -1;
     PARAM(line_text, nchars, 2, value_text.span(), l, ",");
     const std::string_view shown = line_text.substr(0, static_cast<std::size_t>(nchars));
-    test_and_convert(value_text, l, type, min, max, rvalue, ivalue, [&](Failure f) {
-        fail(program, f, false, shown, message_field(line_text, 1, ","), shown, type, min, max);
+    test_and_convert(value_text, l, type, min, max, rvalue, ivalue, [&](Failure f, double v) {
+        fail(program, f, false, shown, message_field(line_text, 1, ","), shown, type, min, max, v);
     });
 }
 
@@ -171,9 +188,9 @@ void TESTED_VALUE_IN_PARAMETER(std::string_view program, std::string_view line_t
     PARAM(parameter, plen, 2, value_text.span(), l, "=");
     const std::string_view shown_line = line_text.substr(0, static_cast<std::size_t>(nchars));
     const std::string_view shown_parameter = parameter.substr(0, static_cast<std::size_t>(plen));
-    test_and_convert(value_text, l, type, min, max, rvalue, ivalue, [&](Failure f) {
+    test_and_convert(value_text, l, type, min, max, rvalue, ivalue, [&](Failure f, double v) {
         fail(program, f, true, shown_line, message_field(parameter, 1, "="), shown_parameter, type,
-             min, max);
+             min, max, v);
     });
 }
 

@@ -33,6 +33,9 @@ void TESTED_VALUE_IN_PARAMETER(std::string_view program, std::string_view line,
 // below -1.0E9 only "It must be <=" MAX, else with MAX above 1.0E9 only "It must be >=" MIN, else
 // both bounds. Integer bounds (TYPE "I...") as INT_IN_CHAR writes them, reals in the form E12.6.
 void write_bound_lines(float min, float max, std::string_view type);
+// The same for the refused VALUE: a bound that VALUE lies beyond is always shown, also when it
+// counts as "no bound" (a value above 1.0E10 is told the upper bound, not only "It must be >=").
+void write_bound_lines(float min, float max, std::string_view type, double value);
 
 // I written left-adjusted into TEXT, blank-padded, as wide as the number needs. The value passes
 // through single precision (beyond 2^24 the nearest single-precision value is written), and the

@@ -122,6 +122,16 @@ bool NAME_TAKEN(std::string_view name) {
     return n > 0 && resolve_existing(name.substr(0, n)).result != Resolve::Missing;
 }
 
+std::string CREATE_FAILURE_REASON(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+        case UNIT_ERROR_READ_ONLY: return "The file, or the folder it is to stand in, may not be written.";
+        case EROFS: return "The file system may not be written.";
+        default: return OPEN_FAILURE_REASON(error);
+    }
+}
+
 std::string OPEN_FAILURE_REASON(int error) {
     switch (error) {
         case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";

@@ -52,6 +52,9 @@ bool NAME_TAKEN(std::string_view name);
 // Why a file could not be opened for reading, as a sentence for the user, from the error number of
 // its open (a name that fits several files but for case, a directory, no permission, ...).
 std::string OPEN_FAILURE_REASON(int error);
+// The same for a file that could not be made or opened for writing: no permission means that the
+// file, or the folder it is to stand in, may not be written.
+std::string CREATE_FAILURE_REASON(int error);
 
 // Looks for the file NAME: 0 when found (DTA receives the directory-search record, the size as four
 // little-endian bytes at positions 27..30 and the file's own name from position 31), -2 when not.

@@ -216,7 +216,7 @@ void open_wave_info_file() {
     how.action = UnitAction::Write;
     const std::string name = s.wave_info_file.str();
     if (const int error = OPEN_OUTPUT_FILE(s.wave_info_unit, name, how, OldFile::REPLACE_OLD); error != 0)
-        FATAL_MESSAGE({" ", "The wave-info file cannot be made:", "   " + name, "   " + OPEN_FAILURE_REASON(error),
+        FATAL_MESSAGE({" ", "The wave-info file cannot be made:", "   " + name, "   " + CREATE_FAILURE_REASON(error),
                        " ", "Please correct."});
 }
 

@@ -189,7 +189,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
 
         more = false;
         std::string raw;
-        while (UNITS().read_record(unit, raw) == ReadStatus::Ok) {
+        while (read_text_line(unit, raw, static_cast<std::size_t>(LINE_LENGTH), LongLines::NONE) == ReadStatus::Ok) {
             lines.next();
             if (raw.size() > static_cast<std::size_t>(MODE_LINE_LENGTH)) raw.resize(MODE_LINE_LENGTH);
             const facility::Field first = field(raw, 1);

@@ -23,7 +23,8 @@
 
 namespace ruvo {
 
-// Characters of a line of the frequency blocks that are read.
+// Characters of a line of the frequency blocks that are read (a line longer than the reader's
+// LINE_LENGTH is refused).
 inline constexpr int MODE_LINE_LENGTH = 80;
 // The progress bar of the reading.
 inline constexpr std::string_view RESULTS_BAR_TEXT = "Dalrymple read file:";

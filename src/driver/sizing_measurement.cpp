@@ -136,7 +136,8 @@ void count_samples() {
     PAGN2(PageWord::PROGRESS, "Read the file for memory assignment and for checking.");
     std::string record;
     for (;;) {
-        const ReadStatus status = UNITS().read_record(m.unit, record);
+        const ReadStatus status =
+            read_text_line(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE);
         if (status == ReadStatus::End) break;
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be read: " + unit_error_text(UNITS().last_error()),

@@ -72,8 +72,6 @@ Layout phase_layout() {
 
 std::string used(std::string_view text) { return std::string(text.substr(0, static_cast<std::size_t>(CHARL(text)))); }
 
-// A bound of a message line: exponent form, 12 characters, 6 digits.
-std::string bound_text(float x) { return fmt_E(static_cast<double>(x), 12, 6); }
 
 // The value lines of a block from the line after the current one up to END:KIND.
 void count_block_lines(std::string_view kind, const Layout& lay, std::string_view text, std::int32_t& sets,
@@ -292,16 +290,7 @@ void TEST_VALUE_STRING(std::string_view field, std::int32_t k, const std::array<
     report_line(text);
     report_line("Value " + shown + " is not correct");
     report_line(" ");
-    if (low < -NO_BOUND_LIMIT) {
-        report_line("It must be <=" + bound_text(high));
-    } else if (high > NO_BOUND_LIMIT) {
-        report_line("It must be >=" + bound_text(low));
-    } else {
-        report_line("It must be");
-        report_line("   >=" + bound_text(low));
-        report_line(" and");
-        report_line("   <=" + bound_text(high));
-    }
+    write_bound_lines(low, high, "R4", static_cast<double>(value));
     report_line(" ");
     report_line("It is number " + std::to_string(k) + " in a tuple");
     END_FATAL_BOX();

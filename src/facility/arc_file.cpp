@@ -1,11 +1,14 @@
 #include "facility/arc_file.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
@@ -36,6 +39,10 @@ using facility::ValueLine;
 namespace {
 
 constexpr std::string_view KIND = "ARC-file";
+// ARC-ADJUSTMENT and ARC-ADJUSTSINE: a size beyond any gain is refused.
+constexpr float MAX_ARC_FACTOR = 1.0E6f;
+// ARC-ADJUSTSINE up to which the angle factor 1 - 0.5 x ARC-ADJUSTSINE x sin^2 stays within 0..1.
+constexpr float MAX_ADJUST_SINE = 2.0f;
 
 // A name that begins at the root of the file system (with either separator).
 bool is_absolute(std::string_view name) { return !name.empty() && (name.front() == '/' || name.front() == '\\'); }
@@ -49,14 +56,18 @@ std::string absolute(std::string_view name) {
 }
 
 // Finds and opens the ARC file NAME on UNIT; the name under which it opened. An absolute name is
-// tried alone; any other in the working directory, in the RUVOPC directory (when set) and in the
-// program's own directory, in this order.
+// tried alone, and so is a name with a drive letter, as the facility file's name is: without its
+// drive, from the root or (after "C:" alone) from the working directory. Any other name is tried
+// in the working directory, in the RUVOPC directory (when set) and in the program's own directory,
+// in this order.
 std::string open_arc_file(std::int32_t unit, const std::string& name) {
-    if (is_absolute(name)) {
-        if (const int error = open_to_read(unit, name); error != 0)
-            fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name,
+    const bool drive = facility::drive_letter(name);
+    if (drive || is_absolute(name)) {
+        const std::string path = drive ? absolute(std::string_view(name).substr(2)) : name;
+        if (const int error = open_to_read(unit, path); error != 0)
+            fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path,
                        " ", "Error number=" + fmt_I(error, 4)});
-        return name;
+        return path;
     }
     std::string candidate = absolute(name);
     if (open_to_read(unit, candidate) == 0) return candidate;
@@ -71,17 +82,54 @@ std::string open_arc_file(std::int32_t unit, const std::string& name) {
     fatal_box({"finding the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name, " "});
 }
 
+// The head of a box about a factor line: the ARC file and the line.
+std::vector<std::string> factor_line_head(std::string_view file_name) {
+    return {" ", " Error in " + std::string(KIND) + " " + std::string(file_name) + ":", " ",
+            "Line >>>" + std::string(READER_DATA.line.sub(1, READER_DATA.line_length)) + "<<<", " "};
+}
+
+// A factor that the compensation accepts but that does not compensate as a user would expect:
+// the run goes on after the warning.
+void factor_warning(std::string_view file_name, std::initializer_list<std::string_view> why) {
+    std::vector<std::string> lines = {"WARNING", "=======", " ", "In the " + std::string(KIND) + " " +
+                                      std::string(file_name) + ":",
+                                      "Line >>>" + std::string(READER_DATA.line.sub(1, READER_DATA.line_length)) + "<<<",
+                                      " "};
+    lines.insert(lines.end(), why.begin(), why.end());
+    lines.insert(lines.end(), {" ", "The program does not stop."});
+    facility::warning_box(lines);
+}
+
 // ARC-ADJUSTMENT or ARC-ADJUSTSINE: the first such line of the ARC file, else 1.0. An empty value
-// is refused (it would silently switch the compensation off).
+// is refused (it would silently switch the compensation off), and so is a value beyond any gain
+// (it overflows the compensated series). 0 and negative values are kept, with a warning where
+// they switch the compensation off or turn it round.
 float adjustment(std::int32_t unit, std::string_view keyword, std::string_view file_name) {
     UNITS().rewind(unit);
     if (!OPDR(keyword, unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) return DEFAULT_ARC_ADJUSTMENT;
-    if (field_of(READER_DATA.line.sub(1, READER_DATA.line_length), 2).length <= 0)
-        fatal_box({" ", " Error in " + std::string(KIND) + " " + std::string(file_name) + ":", " ",
-                   "Line >>>" + std::string(READER_DATA.line.sub(1, READER_DATA.line_length)) + "<<<", " ",
-                   "The " + std::string(keyword) + " directive has no value.", "Please correct.", " "});
+    const std::string word(keyword);
+    if (field_of(READER_DATA.line.sub(1, READER_DATA.line_length), 2).length <= 0) {
+        std::vector<std::string> lines = factor_line_head(file_name);
+        lines.insert(lines.end(), {"The " + word + " directive has no value.", "Please correct.", " "});
+        fatal_box(lines);
+    }
     float v = 0.0f;
     UNFORM(READER_DATA.line.view(), READER_DATA.line_length, 2, "R4", v, ",");
+    if (!std::isfinite(v) || std::fabs(v) > MAX_ARC_FACTOR) {
+        std::vector<std::string> lines = factor_line_head(file_name);
+        lines.insert(lines.end(), {"The " + word + " value is beyond any gain:",
+                                   "its size must not exceed " + fmt_E(MAX_ARC_FACTOR, 12, 6) + ".", "Please correct.",
+                                   " "});
+        fatal_box(lines);
+    }
+    if (keyword == "ARC-ADJUSTMENT" && v <= 0.0f)
+        factor_warning(file_name, {v == 0.0f ? "ARC-ADJUSTMENT 0 switches the reflection compensation off,"
+                                             : "A negative ARC-ADJUSTMENT reverses the reflection compensation,",
+                                   "while the controller file still names the compensation mode."});
+    if (keyword == "ARC-ADJUSTSINE" && (v < 0.0f || v > MAX_ADJUST_SINE))
+        factor_warning(file_name, {"With ARC-ADJUSTSINE outside 0 to 2 the angle factor of the",
+                                   "compensation, 1 - 0.5 x ARC-ADJUSTSINE x sin^2 of the wave angle,",
+                                   "leaves the range 0 to 1."});
     return v;
 }
 

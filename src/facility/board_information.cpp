@@ -104,8 +104,9 @@ void read_line(std::int32_t b) {
 }
 
 [[noreturn]] void too_many_segments(std::int32_t b) {
-    block_error(b, nullptr, {" ", "Error found in:", board_line(b), " ", "The number of segments exceeds the available memory.",
-                             "WARN the Administrator."});
+    block_error(b, nullptr, {" ", "Error found in:", board_line(b), " ",
+                             "The number of segments exceeds " + std::to_string(MAX_SEGMENTS) + ",",
+                             "the most segments a board may have.", "Please correct."});
 }
 
 void read_segments(std::int32_t b) {

@@ -1,6 +1,7 @@
 #include "facility/facility_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,10 +52,6 @@ std::string command_line() { return "Command: " + directive_text(); }
                    "   " + name, "This is not allowed because the name is kept for the controller file."});
 }
 
-bool drive_letter(std::string_view d) {
-    return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
-}
-
 // The parts of a descriptor as its full path gives them: the directory (ending in '/'), the name and
 // the extension with its dot. A name that cannot be resolved gives empty parts.
 struct NameParts {
@@ -66,7 +63,7 @@ struct NameParts {
 NameParts split_full_path(std::string_view descriptor) {
     namespace fs = std::filesystem;
     // This platform has no drive letters: a drive is left out and the rest taken as written.
-    std::string rest(drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
+    std::string rest(facility::drive_letter(descriptor) ? descriptor.substr(2) : descriptor);
     std::replace(rest.begin(), rest.end(), '\\', '/');
     std::error_code ec;
     fs::path full = (!rest.empty() && rest.front() == '/') ? fs::path(rest) : fs::current_path(ec) / rest;
@@ -97,7 +94,9 @@ std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
     END_FATAL_BOX();
 }
 
-// The facility file into the report, line by line, each up to its last non-blank character.
+// The facility file into the report, line by line, each up to its last non-blank character. A line
+// longer than the reader reads that is no comment stops the run here, before the echo would show
+// it cut.
 void echo_into_report() {
     const std::int32_t unit = FACILITY_DATA.unit;
     report_line(" ");
@@ -105,10 +104,10 @@ void echo_into_report() {
     report_line(" ");
     UNITS().rewind(unit);
     std::string record;
-    while (UNITS().read_record(unit, record) == ReadStatus::Ok) {
-        const std::string shown = record.substr(0, LINE_LENGTH);
-        const auto used = static_cast<std::size_t>(used_length(shown));
-        report_line(used > 0 ? shown.substr(0, used) : std::string(" "));
+    while (read_text_line(unit, record, static_cast<std::size_t>(LINE_LENGTH), LongLines::DIRECTIVE_COMMENTS) ==
+           ReadStatus::Ok) {
+        const auto used = static_cast<std::size_t>(used_length(record));
+        report_line(used > 0 ? record.substr(0, used) : std::string(" "));
     }
     report_line(" ");
     report_line("++++++++");
@@ -194,15 +193,25 @@ void OPEN_FACILITY() {
         if (!FACILITY_DATA.bare_name)
             open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
         const std::string directory = environment("RUVOPC");
-        if (directory.empty())
+        // A name that is there but does not open (a directory, a file that may not be read) is
+        // told so: "not in the working directory" would send the user looking for it.
+        if (directory.empty() && e == ENOENT)
             open_error({"The file name used:", "   " + name, " ", "The file is not in the working directory,",
                         "and RUVOPC names no other directory to look in.", " ", error_number(e)});
+        if (directory.empty())
+            open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
+                        "   " + OPEN_FAILURE_REASON(e), "and RUVOPC names no other directory to look in.", " ",
+                        error_number(e)});
         const std::string other = join_path(directory, name);
         const int e2 = facility::open_to_read(FACILITY_DATA.unit, other);
-        if (e2 != 0)
+        if (e2 != 0 && e == ENOENT && e2 == ENOENT)
             open_error({"The file name used:", "   " + name, " ",
                         "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
                         "   " + directory, " ", error_number(e2)});
+        if (e2 != 0)
+            open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
+                        "   " + OPEN_FAILURE_REASON(e), "nor in the directory that RUVOPC names:", "   " + directory,
+                        "   " + OPEN_FAILURE_REASON(e2), " ", error_number(e2)});
         if (other.size() > FACILITY_DATA.file_name.capacity()) name_too_long(other);
         FACILITY_DATA.file_name = other;
     }

@@ -79,6 +79,10 @@ void warning_box(const std::vector<std::string>& lines) {
     MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
+bool drive_letter(std::string_view d) {
+    return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));
+}
+
 int open_to_read(std::int32_t unit, const std::string& name) {
     OpenSpec how;
     how.name = name;

@@ -64,4 +64,8 @@ void warning_box(const std::vector<std::string>& lines);
 // Opens the existing file NAME on UNIT for reading: 0, or the error number of the open.
 int open_to_read(std::int32_t unit, const std::string& name);
 
+// NAME begins with a drive letter and a colon ("C:"). This platform has no drives: a file name
+// given with one is taken as a full descriptor without its drive.
+bool drive_letter(std::string_view name);
+
 }  // namespace ruvo::facility

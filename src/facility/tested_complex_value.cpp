@@ -85,7 +85,7 @@ void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, 
                 report_line(" ");
                 report_line("    " + std::string(shown));
                 report_line(" ");
-                write_bound_lines(min, max, "R4");
+                write_bound_lines(min, max, "R4", static_cast<double>(v[k]));
                 report_line(" ");
             });
         }

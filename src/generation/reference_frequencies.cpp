@@ -21,6 +21,11 @@ constexpr std::int64_t REAL_BYTES = 4;
                    "no peak frequency.", " ", "Please correct."});
 }
 
+[[noreturn]] void not_finite() {
+    FATAL_MESSAGE({" ", "The wave spectrum is not finite: a spectral component",
+                   "is too large for the program, so it has", "no peak frequency.", " ", "Please correct."});
+}
+
 // The width of a crossing of LEVEL between two neighbouring amplitudes; 0 when they are equal.
 double crossing(double df, double from, double level, double to) {
     const double step = from - to;
@@ -61,6 +66,7 @@ float SET_FP(const float* spectrum, std::int32_t, std::int32_t n, std::int64_t& 
         const float re = spectrum[2 * k - 2];
         const float im = spectrum[2 * k - 1];
         spm(k) = std::sqrt(re * re + im * im);
+        if (!std::isfinite(spm(k))) not_finite();
         if (spm(k) > largest) largest = spm(k);
     }
     if (!(largest > 0.0f)) no_energy();
@@ -73,6 +79,9 @@ float SET_FP(const float* spectrum, std::int32_t, std::int32_t n, std::int64_t& 
         if (first == 0) first = k;
         last = k;
     }
+    // With a finite largest amplitude above 0 it lies above the entry level itself; should nothing
+    // do so, no index below 1 may follow.
+    if (first == 0) no_energy();
 
     const double df = GRID_DATA.df;
     const double t = level;

@@ -17,8 +17,8 @@ float SET_FM(const float* height, const float* frequency, std::int32_t n, float 
 // spectrum of the components 1 .. n that lies above 0.8 of its largest amplitude, found by the
 // trapezoid rule with the crossings of that level interpolated. Every region above the level
 // counts, also of different peaks. The work array "SPM" of n amplitudes is reported to ALLOCATION
-// on entry and on return. A spectrum without energy has no peak frequency: it stops the run with
-// a boxed message (stop code 10).
+// on entry and on return. A spectrum without energy, or with a component that is not finite, has
+// no peak frequency: it stops the run with a boxed message (stop code 10).
 float SET_FP(const float* spectrum, std::int32_t NDIM, std::int32_t n, std::int64_t& allocated_bytes);
 
 // The phases of the components GRID_DATA.first_component .. last_component of SPECTRUM grow by

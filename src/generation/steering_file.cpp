@@ -228,7 +228,7 @@ void OPEN_STEERING_FILE(std::int32_t total_segments) {
     // An old data file stays until this one takes its name, and only DELETE lets it go.
     const OldFile old = DIRECTIVE_DATA.replaces_old_data ? OldFile::REPLACE_OLD_ANY_CASE : OldFile::KEEP;
     if (const int error = OPEN_OUTPUT_FILE(DIRECTIVE_DATA.data_unit, name, how, old); error != 0)
-        FATAL_MESSAGE({" ", "The steering data file cannot be made:", "   " + name, "   " + OPEN_FAILURE_REASON(error),
+        FATAL_MESSAGE({" ", "The steering data file cannot be made:", "   " + name, "   " + CREATE_FAILURE_REASON(error),
                        " "});
 }
 
@@ -244,7 +244,7 @@ void WRITE_STEERING_DESCRIPTOR(std::int32_t total_segments) {
     const std::string name = DIRECTIVE_DATA.data_file.str();
     if (const int error = OPEN_OUTPUT_FILE(unit, name, how, OldFile::REPLACE_OLD); error != 0)
         FATAL_MESSAGE({" ", "The steering descriptor file cannot be made:", "   " + name,
-                       "   " + OPEN_FAILURE_REASON(error), " "});
+                       "   " + CREATE_FAILURE_REASON(error), " "});
 
     const std::int32_t record_length = SETPOINT_BYTES * total_segments;
     for (std::string_view line : {"STO", "DATATYPE,I2", "ACCESS,DIRECT", "FILEFORMAT,BINARY"}) write_line(unit, line);

@@ -33,7 +33,7 @@ void write_line(std::int32_t unit, std::string_view line) {
 }
 
 [[noreturn]] void cannot_make(std::string_view what, const std::string& name, int error) {
-    FATAL_MESSAGE({" ", what, "   " + name, "   " + OPEN_FAILURE_REASON(error), " "});
+    FATAL_MESSAGE({" ", what, "   " + name, "   " + CREATE_FAILURE_REASON(error), " "});
 }
 
 }  // namespace
@@ -75,10 +75,27 @@ void WAVE_INFO_OPEN() { write_line(SIDEWALL_DATA.wave_info_unit, "WAVE-INFO"); }
 
 void WAVE_INFO_COMPONENT(float frequency, float amplitude, float phase, float direction) {
     if (!(std::fabs(direction) < MARKER_MAGNITUDE)) return;
+    struct Value {
+        const char* name;
+        float value;
+    };
+    const Value values[] = {{"frequency", frequency}, {"amplitude", amplitude}, {"phase", phase},
+                            {"direction", direction}};
     std::string line;
-    for (float v : {frequency, amplitude, phase, direction}) {
+    for (const Value& v : values) {
+        const std::string field = fmt_F(v.value, WAVE_INFO_WIDTH, WAVE_INFO_DECIMALS);
+        // The side-wall computation would read the asterisks of a value that does not fit: the run
+        // stops before the line is written, and the wave-info file is not kept.
+        if (field.find('*') != std::string::npos) {
+            const std::string form = "F" + std::to_string(WAVE_INFO_WIDTH) + "." + std::to_string(WAVE_INFO_DECIMALS);
+            FATAL_MESSAGE({" ", "The " + std::string(v.name) + " of a wave component does not fit",
+                           "its field in the wave-info file:",
+                           "   " + fmt_F(v.value, 0, WAVE_INFO_DECIMALS) + " needs more than " +
+                               std::to_string(WAVE_INFO_WIDTH) + " columns (" + form + ").",
+                           "It is the wave component at " + fmt_E(frequency, 12, 6) + " Hz.", " ", "Please correct."});
+        }
         if (!line.empty()) line += ",";
-        line += fmt_F(v, WAVE_INFO_WIDTH, WAVE_INFO_DECIMALS);
+        line += field;
     }
     write_line(SIDEWALL_DATA.wave_info_unit, line);
 }

@@ -16,8 +16,9 @@ void DUMP_SPECTRUM(const FArray2<float>& SPECTRAL_SIGNAL, const FArray2<float>& 
 
 // The wave block of the side-wall information file (open on SIDEWALL_DATA.wave_info_unit): its
 // opening line, one line per component that board 1 makes (frequency in Hz, amplitude in m, phase
-// and direction at board 1 in degrees; a direction of marker size leaves the component out), its
-// closing line.
+// and direction at board 1 in degrees, each as F13.7; a direction of marker size leaves the
+// component out), its closing line. A value that does not fit its field stops the run with a box
+// before its line is written (the wave-info file is then not kept).
 void WAVE_INFO_OPEN();
 void WAVE_INFO_COMPONENT(float frequency, float amplitude, float phase, float direction);
 void WAVE_INFO_CLOSE();

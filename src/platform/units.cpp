@@ -53,6 +53,8 @@ struct Connection {
     std::int64_t position = 0;
     // Records read since the start of the file; -1 once that count is lost (a write, an append).
     std::int64_t records_read = 0;
+    // A bounded read left the rest of its record unread; it starts at the next record position.
+    bool rest_pending = false;
     std::vector<char> in;
     std::size_t in_begin = 0;
     std::size_t in_end = 0;
@@ -189,7 +191,7 @@ struct Units::Impl {
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
         return err;
     }
-    ReadStatus read_stream(std::string& line);
+    ReadStatus read_stream(std::string& line, std::size_t limit, bool& longer);
     int open_scratch(Connection& c);
 };
 
@@ -381,7 +383,8 @@ int Units::free_unit(int start) const {
     return n;
 }
 
-ReadStatus Units::Impl::read_stream(std::string& line) {
+ReadStatus Units::Impl::read_stream(std::string& line, std::size_t limit, bool& longer) {
+    longer = false;
     if (input_source) {
         if (input_source->empty()) return ReadStatus::End;
         std::size_t nl = input_source->find('\n');
@@ -393,6 +396,10 @@ ReadStatus Units::Impl::read_stream(std::string& line) {
             input_source->erase(0, nl + 1);
         }
         strip_cr(line);
+        if (line.size() > limit) {
+            line.resize(limit);
+            longer = true;
+        }
         return ReadStatus::Ok;
     }
     line.clear();
@@ -402,7 +409,9 @@ ReadStatus Units::Impl::read_stream(std::string& line) {
     while ((ch = std::getc(stdin)) != EOF) {
         any = true;
         if (ch == '\n') break;
-        line.push_back(static_cast<char>(ch));
+        // Beyond the bound one character more is kept, for a CR that may end the line.
+        if (line.size() <= limit) line.push_back(static_cast<char>(ch));
+        else longer = true;
     }
     if (!any) {
         if (std::ferror(stdin)) {
@@ -411,7 +420,11 @@ ReadStatus Units::Impl::read_stream(std::string& line) {
         }
         return ReadStatus::End;
     }
-    strip_cr(line);
+    if (!longer) strip_cr(line);
+    if (line.size() > limit) {
+        line.resize(limit);
+        longer = true;
+    }
     return ReadStatus::Ok;
 }
 
@@ -421,13 +434,44 @@ std::int64_t Units::record_number(int unit) const {
 }
 
 ReadStatus Units::read_record(int unit, std::string& line) {
-    const ReadStatus status = read_line(unit, line);
+    bool longer = false;
+    return read_record(unit, line, std::numeric_limits<std::size_t>::max(), longer);
+}
+
+ReadStatus Units::read_record(int unit, std::string& line, std::size_t limit, bool& longer) {
+    const ReadStatus status = read_line(unit, line, limit, longer, false);
     if (status == ReadStatus::Ok)
         if (Connection* c = impl_->find(unit); c->records_read >= 0) ++c->records_read;
     return status;
 }
 
-ReadStatus Units::read_line(int unit, std::string& line) {
+ReadStatus Units::read_rest(int unit, std::string& more, std::size_t limit, bool& longer) {
+    longer = false;
+    const Connection* c = impl_->find(unit);
+    if (!c || !c->rest_pending) return ReadStatus::End;
+    std::string piece;
+    const ReadStatus status = read_line(unit, piece, limit, longer, true);
+    if (status == ReadStatus::Ok) more += piece;
+    return status;
+}
+
+ReadStatus Units::read_to_end(int unit) {
+    Connection* c = impl_->find(unit);
+    if (!c) {
+        impl_->fail(UNIT_ERROR_NOT_CONNECTED);
+        return ReadStatus::Error;
+    }
+    if (c->stream != Stream::None || !c->regular) return ReadStatus::End;
+    std::string nothing;
+    bool longer = false;
+    ReadStatus status;
+    while ((status = read_record(unit, nothing, 0, longer)) == ReadStatus::Ok) {
+    }
+    return status;
+}
+
+ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool& longer, bool rest) {
+    longer = false;
     Connection* c = impl_->find(unit);
     if (!c) {
         impl_->fail(UNIT_ERROR_NOT_CONNECTED);
@@ -437,7 +481,7 @@ ReadStatus Units::read_line(int unit, std::string& line) {
         impl_->fail(UNIT_ERROR_WRITE_ONLY);
         return ReadStatus::Error;
     }
-    if (c->stream == Stream::Input) return impl_->read_stream(line);
+    if (c->stream == Stream::Input) return impl_->read_stream(line, limit, longer);
     if (c->direct) {
         impl_->fail(UNIT_ERROR_WRONG_ACCESS);
         return ReadStatus::Error;
@@ -456,25 +500,14 @@ ReadStatus Units::read_line(int unit, std::string& line) {
         c->mode = Mode::Reading;
     }
 
-    std::size_t scanned = c->in_begin;
-    for (;;) {
-        const char* start = c->in.data() + scanned;
-        const void* nl = std::memchr(start, '\n', c->in_end - scanned);
-        if (nl) {
-            std::size_t k = static_cast<std::size_t>(static_cast<const char*>(nl) - c->in.data());
-            line.assign(c->in.data() + c->in_begin, k - c->in_begin);
-            c->in_begin = k + 1;
-            strip_cr(line);
-            return ReadStatus::Ok;
-        }
-        // No line end in the buffer: keep the partial record at the front and read more.
+    // More bytes behind the buffer's end; 0 at the end of the file, -1 on an error (reported).
+    auto fill = [this, c]() -> ssize_t {
         if (c->in_begin > 0) {
             std::memmove(c->in.data(), c->in.data() + c->in_begin, c->in_end - c->in_begin);
             c->in_base += static_cast<std::int64_t>(c->in_begin);
             c->in_end -= c->in_begin;
             c->in_begin = 0;
         }
-        scanned = c->in_end;
         if (c->in_end == c->in.size()) c->in.resize(c->in.size() * 2);
         ssize_t n;
         do {
@@ -484,17 +517,77 @@ ReadStatus Units::read_line(int unit, std::string& line) {
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
             impl_->fail(errno);
-            return ReadStatus::Error;
+            return -1;
         }
+        c->in_end += static_cast<std::size_t>(n);
+        return n;
+    };
+
+    // The unread rest of a record cut by a bounded read: passed over up to its line end, unless
+    // this read takes a further piece of it.
+    if (rest && !c->rest_pending) return ReadStatus::End;
+    if (!rest) {
+        while (c->rest_pending) {
+            const void* nl = std::memchr(c->in.data() + c->in_begin, '\n', c->in_end - c->in_begin);
+            if (nl) {
+                c->in_begin = static_cast<std::size_t>(static_cast<const char*>(nl) - c->in.data()) + 1;
+                c->rest_pending = false;
+                break;
+            }
+            c->in_base += static_cast<std::int64_t>(c->in_end);
+            c->in_begin = c->in_end = 0;
+            const ssize_t n = fill();
+            if (n < 0) return ReadStatus::Error;
+            if (n == 0) c->rest_pending = false;
+        }
+    }
+
+    // The bytes that decide: LIMIT characters, a CR and the line end.
+    const std::size_t window = limit > std::numeric_limits<std::size_t>::max() - 2 ? limit : limit + 2;
+    std::size_t scanned = 0;   // bytes of the record already searched for its line end
+    for (;;) {
+        const std::size_t have = c->in_end - c->in_begin;
+        const std::size_t look = std::min(have, window);
+        if (scanned < look) {
+            const char* start = c->in.data() + c->in_begin;
+            const void* nl = std::memchr(start + scanned, '\n', look - scanned);
+            if (nl) {
+                const auto k = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+                line.assign(start, k);
+                c->in_begin += k + 1;
+                c->rest_pending = false;
+                strip_cr(line);
+                if (line.size() > limit) {
+                    line.resize(limit);
+                    longer = true;
+                }
+                return ReadStatus::Ok;
+            }
+            scanned = look;
+        }
+        if (have >= window) {
+            // No line end within the bound: the record is longer than LIMIT characters.
+            line.assign(c->in.data() + c->in_begin, limit);
+            c->in_begin += limit;
+            c->rest_pending = true;
+            longer = true;
+            return ReadStatus::Ok;
+        }
+        const ssize_t n = fill();
+        if (n < 0) return ReadStatus::Error;
         if (n == 0) {
+            c->rest_pending = false;
             if (c->in_end == c->in_begin) return ReadStatus::End;
             // A last record without a line end.
             line.assign(c->in.data() + c->in_begin, c->in_end - c->in_begin);
             c->in_begin = c->in_end;
             strip_cr(line);
+            if (line.size() > limit) {
+                line.resize(limit);
+                longer = true;
+            }
             return ReadStatus::Ok;
         }
-        c->in_end += static_cast<std::size_t>(n);
     }
 }
 
@@ -530,6 +623,7 @@ int Units::write_record(int unit, std::string_view line) {
     if (c->direct) return impl_->fail(UNIT_ERROR_WRONG_ACCESS);
 
     c->records_read = -1;
+    c->rest_pending = false;
     if (c->mode != Mode::Writing) {
         // The record becomes the last one of the file: cut off what follows, and start on a new
         // line when the record before lacks its line end.
@@ -564,6 +658,7 @@ int Units::rewind(int unit) {
     if (err) impl_->write_failed(unit, *c, err);
     c->position = 0;
     c->records_read = 0;
+    c->rest_pending = false;
     if (!c->direct && !c->regular && err == 0) err = ESPIPE;
     return err ? impl_->fail(err) : 0;
 }

@@ -7,6 +7,7 @@
 // the start becomes the last record of the file (what followed it is cut off); an append-open
 // continues after the last record, on a new line when the file lacks a final line end. Written
 // records are buffered and reach the file at flush, rewind, read, close and close_all.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,8 +87,21 @@ public:
     // Lowest unit number from START up that is not connected.
     int free_unit(int start) const;
 
-    // Sequential text: one record is one line without its line end (a trailing CR is dropped).
+    // Sequential text: one record is one line without its line end (a trailing CR is dropped),
+    // however long. The program's readers use the bounded form below.
     ReadStatus read_record(int unit, std::string& line);
+    // The same with a bound: at most LIMIT characters of the record go to LINE, and LONGER tells
+    // whether the record holds more. Of a longer record no more than LIMIT + 2 bytes are taken
+    // into memory: the rest stays unread until read_rest takes some of it, and the next
+    // read_record passes over it in pieces of bounded size.
+    ReadStatus read_record(int unit, std::string& line, std::size_t limit, bool& longer);
+    // At most LIMIT further characters of the record that the last bounded read left unfinished
+    // (appended to MORE); LONGER as above. ReadStatus::End when nothing of it is left.
+    ReadStatus read_rest(int unit, std::string& more, std::size_t limit, bool& longer);
+    // Reads the unit on to the end of its file, keeping nothing (the records are passed over in
+    // pieces of bounded size): ReadStatus::End, or Error. A unit that is not a regular file (a
+    // device, a pipe, a terminal) has no end to find: nothing is read, and End is returned.
+    ReadStatus read_to_end(int unit);
     // Line number in the file of the record last read on UNIT (1 for the first line); 0 when it
     // is not known: nothing read since the open or the last rewind, or the unit was written to or
     // opened to append.
@@ -113,7 +127,7 @@ public:
     std::vector<std::string> take_hidden_error_lines();
 
 private:
-    ReadStatus read_line(int unit, std::string& line);
+    ReadStatus read_line(int unit, std::string& line, std::size_t limit, bool& longer, bool rest);
     struct Impl;
     Impl* impl_;
 };

@@ -34,14 +34,17 @@ namespace ruvo {
 namespace {
 
 constexpr std::size_t HEADER_LINE_LENGTH = 100;   // lines before the matrix are read as 100 characters
+constexpr std::size_t MATRIX_LINE_LENGTH = 100000;   // the longest line of the energy matrix
 constexpr std::size_t COUNT_COLUMNS = 3;
 constexpr std::size_t VALUE_COLUMNS = 10;
 constexpr int LEADING_TEXT_LINES = 8;
 constexpr int TEXT_LINES_BEFORE_DIRECTIONS = 2;
 constexpr int TEXT_LINES_BEFORE_SCALE = 7;
-// Constant steps are checked to this fraction of the step: single precision can meet it for every
-// table a user writes (an absolute 1.0E-6 lies below the spacing of 4-byte values near 300).
-constexpr double STEP_TOLERANCE = 1.0E-5;
+// Constant steps are checked to this fraction of the step: what the written values can carry.
+// A table written with a few decimals and read in single precision differs from its step by far
+// more than 1.0E-5 of it for fine steps (0.0025 Hz at 0.5 Hz, 0.9 degrees near 360), while a step
+// that is really not constant differs by much more than 1.0E-3 of it.
+constexpr double STEP_TOLERANCE = 1.0E-3;
 constexpr float THRESHOLD_FACTOR = 0.02f;
 constexpr float FULL_TURN = 360.0f;
 
@@ -91,10 +94,12 @@ class SeaFile {
 public:
     SeaFile(std::int32_t unit, std::string name) : unit_(unit), name_(std::move(name)) {}
 
-    // The next line (cut to 100 characters before the matrix); the file must hold it.
+    // The next line (at most 100 characters before the matrix); the file must hold it.
     std::string next(std::string_view what, bool header = true) {
         std::string line;
-        const ReadStatus status = UNITS().read_record(unit_, line);
+        const ReadStatus status =
+            header ? read_text_line(unit_, line, HEADER_LINE_LENGTH, LongLines::NONE, "A line before the energy matrix")
+                   : read_text_line(unit_, line, MATRIX_LINE_LENGTH, LongLines::NONE, "A line of the energy matrix");
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_,
                            "cannot be read after line " + std::to_string(number_) + ".", " ", "Please correct."});
@@ -102,7 +107,6 @@ public:
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_, "ends before " + std::string(what) + ".", " ",
                            "Please correct."});
         ++number_;
-        if (header && line.size() > HEADER_LINE_LENGTH) line.resize(HEADER_LINE_LENGTH);
         return line;
     }
 

@@ -11,7 +11,8 @@
 //     ...                         the directives of a prescribed spectrum (HM0, ...)
 //   END:WAVETYPE
 //
-// The bimodal seas file, read once from the top (lines before the matrix up to 100 characters):
+// The bimodal seas file, read once from the top (lines before the matrix of at most 100
+// characters, lines of the matrix of at most 100,000; a longer line is refused):
 //   lines 1-8        free text
 //   line 9           number of frequencies nf, columns 1-3 (up to a comma)
 //   nf lines         one frequency in Hz each, columns 1-10, ascending by a constant step

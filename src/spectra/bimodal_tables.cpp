@@ -31,6 +31,9 @@ constexpr float HALF = 0.5f;
 constexpr float TENTH = 0.1f;
 constexpr int ROUNDING_STEPS = 4;           // ulps searched for a frequency that reads back exactly
 constexpr std::string_view JUMP_MARKER = "1.E10";
+// The largest density that the density reader takes from a table: a larger one would be refused
+// there, in a box about the density file rather than the bimodal seas file it was made from.
+constexpr float MAX_TABLE_DENSITY = 1.0E10f;
 
 [[noreturn]] void too_many_frequencies(const std::string& name, double count) {
     FATAL_MESSAGE({" ", "The density table made from the bimodal seas file", name,
@@ -256,6 +259,19 @@ std::vector<std::string> direction_lines(const BimodalSeaData& sea, const GridTa
     return lines;
 }
 
+// The densities of the table within what the density reader accepts.
+void check_densities(const BimodalSeaData& sea, const GridTables& grid) {
+    float largest = 0.0f;
+    for (std::int32_t i = 1; i <= grid.grid_count; ++i)
+        if (!(grid.density(i) <= largest)) largest = grid.density(i);
+    if (largest <= MAX_TABLE_DENSITY) return;
+    FATAL_MESSAGE({" ", "The bimodal seas file " + sea.file_path, "gives densities too large for the program:",
+                   "the matrix values times the scale factor make a density of",
+                   "up to " + fmt_E(largest, 12, 6) + " per Hz; at most " + fmt_E(MAX_TABLE_DENSITY, 12, 6) +
+                       " is accepted.",
+                   " ", "Please check the scale factor of the file."});
+}
+
 void write_tables(const BimodalSeaData& sea) {
     const GridTables grid = grid_tables(sea);
     // The tables take their names now, not at the end of the run: first the names of the run's
@@ -269,6 +285,7 @@ void write_tables(const BimodalSeaData& sea) {
         NOTE_EARLY_OUTPUT(name.sub(1, n), table.error == 0 ? table.path : std::string(name.sub(1, n)), use);
     }
     CHECK_FILE_NAMES();
+    check_densities(sea, grid);
     PAGN2(PageWord::PROGRESS, "Write to DNS file");
     write_table("dns", "density", sea, density_lines(grid));
     PAGN2(PageWord::PROGRESS, "Write to DIR file");

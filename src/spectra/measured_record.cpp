@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -36,6 +37,21 @@ std::string record_name() { return MEASUREMENT_DATA.file_name.str(); }
                    "but not enough memory.", " ", "WARN the administrator.", " "});
 }
 
+// A sample too large for the program (a logger's mark of a missing value, 9.99E37 say) leaves
+// the record's spectrum not finite: no peak can be found in it and no series made from it.
+[[noreturn]] void spectrum_not_finite() {
+    FATAL_MESSAGE({" ", "The measured record in the ASCII file " + record_name(),
+                   "has a spectrum that is not finite: a sample is too large",
+                   "for the program (a logger's mark of a missing value?).", " ", "Please correct."});
+}
+
+// TRUE when the COUNT values from X on are all finite.
+bool all_finite(const float* x, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(x[i])) return false;
+    return true;
+}
+
 // The first S samples of the ASCII file, scaled, as the real parts of C.
 void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
     const MeasurementData& m = MEASUREMENT_DATA;
@@ -44,7 +60,8 @@ void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
     UNITS().rewind(m.unit);
     std::string record;
     for (std::int32_t k = 1; k <= s; ++k) {
-        if (UNITS().read_record(m.unit, record) != ReadStatus::Ok)
+        if (read_text_line(m.unit, record, static_cast<std::size_t>(RECORD_LINE_LENGTH), LongLines::NONE) !=
+            ReadStatus::Ok)
             FATAL_MESSAGE({" ", "The ASCII file " + record_name(), "cannot be read again at sample " + std::to_string(k) + ".",
                            " ", "Please correct."});
         const FixedText<RECORD_LINE_LENGTH> text(record);
@@ -132,6 +149,7 @@ void TRANSFORM_SIGNAL(float* x, std::int32_t NDIM, std::int32_t U, std::int32_t 
         x[2 * k - 1] = 0.0f;
     };
     const std::int32_t components = std::min(U / 2, n) + 1;
+    if (!all_finite(x, 2 * components)) spectrum_not_finite();
     float whole = 0.0f;
     for (std::int32_t k = 1; k <= components; ++k) whole = std::max(whole, magnitude(k));
     for (std::int32_t k = g.last_component + 1; k <= n + 1; ++k) clear(k);
@@ -151,6 +169,8 @@ void SET_MEAS_FP(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int32_
     const float* series = SPECTRAL_SIGNAL.column(1);
     for (std::int32_t i = 0; i < 2 * n; ++i) column[i] = series[i];
     FOURIER(column, NDIM, n, TIME_TO_FREQUENCY, "spectral_signal-2", "SET_MEAS_FP");
+    // The series on the run's grid sums the record's components: it can overflow where they did not.
+    if (!all_finite(column, 2 * n + 2)) spectrum_not_finite();
     SPECTRUM_DATA.peak_frequency = SET_FP(column, NDIM, n, allocated_bytes);
     for (std::int32_t j = 1; j <= n; ++j) {
         const float re = 0.5f * column[2 * j - 2];

@@ -26,7 +26,9 @@ void MEASURED_SPECTRUM(FArray1<std::complex<float>>& C_SPECTRAL_SIGNAL, FArray2<
 void TRANSFORM_SIGNAL(float* series, std::int32_t NDIM, std::int32_t U, std::int32_t n);
 
 // Column 2 := the spectrum of column 1 (2N samples); SPECTRUM_DATA.peak_frequency from it
-// (SET_FP); then places 1 .. N of column 2 hold the moduli of the halved components 1 .. N.
+// (SET_FP); then places 1 .. N of column 2 hold the moduli of the halved components 1 .. N. A
+// spectrum that is not finite (a sample too large for the program) stops the run with a box that
+// names the record file, here and in TRANSFORM_SIGNAL.
 void SET_MEAS_FP(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int32_t n, std::int64_t& allocated_bytes);
 
 }  // namespace ruvo

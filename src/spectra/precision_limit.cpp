@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Ruvogen/messages.hpp"
 #include "driver/records.hpp"
 #include "numerics/integration.hpp"
 #include "numerics/roots.hpp"
@@ -48,6 +49,17 @@ void precision_warning(float possible, float fmax, float suggestion) {
                           higher, " "});
 }
 
+// A frequency as the messages show it: Hz, and rad/s between brackets.
+std::string both_units(float f) {
+    return fmt_E(f, 12, 6) + " Hz (" + fmt_E(static_cast<double>(spectra::two_pi() * f), 12, 6) + " rad/s)";
+}
+
+[[noreturn]] void no_energy_below(float low, float fmax) {
+    FATAL_MESSAGE({" ", "No energy of the spectrum lies below the maximum", "frequency of the wave boards:",
+                   "   Energy from        : " + both_units(low), "   Max. freq. allowed : " + both_units(fmax), " ",
+                   "Please correct."});
+}
+
 }  // namespace
 
 float GET_ACCURACY(float x) {
@@ -85,6 +97,10 @@ void PRECISED() {
         g.frequency_high = fmax;
         return;
     }
+
+    // The whole energy range above the boards' maximum frequency: no precision to warn about, no
+    // component range to go on with.
+    if (fmax <= fp * x_low) no_energy_below(fp * x_low, fmax);
 
     const float x_s = suggested_frequency(x_low, x_high);
     precision_warning(ratio, fmax, fp * x_s + SUGGESTION_MARGIN);

@@ -3,7 +3,7 @@
 // range ends at the upper end of the energy range when the boards reach it, else at the lowest
 // maximum frequency fmax, and a boxed warning (the run goes on) tells when the part of the shape
 // that stays holds less than SPECTRUM_DATA.precision of its area, with the maximum frequency that
-// would reach it.
+// would reach it. An energy range that starts at or above fmax stops the run with a boxed message.
 
 namespace ruvo {
 

@@ -292,8 +292,14 @@ const LongLine LONG_LINES[] = {
     {"text behind 100 blanks", std::string(100, ' ') + "DEPTH,1\n", 1, 1},
     {"a comment of 150 characters", std::string(150, '*') + "\n++" + std::string(150, '+') + "\nDEPTH,1\n", 0, 0},
     {"an indented comment", "   *" + std::string(150, 'x') + "\nDEPTH,1\n", 0, 1},
-    {"trailing blanks, tabs and NULs", "DEPTH,1" + std::string(120, ' ') + "\t\t" + std::string(3, '\0') + "\n", 0, 0},
+    // Whatever stands behind column 100 makes the line too long: blanks, tabs and NULs as well.
+    {"trailing blanks, tabs and NULs", "DEPTH,1" + std::string(120, ' ') + "\t\t" + std::string(3, '\0') + "\n", 1, 1},
+    {"100 characters and one blank", "DEPTH,1\nSPEED," + std::string(94, '7') + " \n", 2, 2},
+    {"a line of 101 NULs", "DEPTH,1\n" + std::string(101, '\0') + "\n", 2, 2},
     {"exactly 100 characters", "SPEED," + std::string(94, '7') + "\n", 0, 0},
+    {"exactly 100 characters and CR LF", "SPEED," + std::string(94, '7') + "\r\nDEPTH,1\r\n", 0, 0},
+    {"a line of 100 NULs is blank", std::string(100, '\0') + "\nDEPTH,1\n", 0, 0},
+    {"a comment of 300,000 characters", "*" + std::string(300000, 'c') + "\nDEPTH,1\n", 0, 0},
 };
 
 TEST_F(KeywordReaderTest, ALineLongerThanEveryReaderReadsStopsTheRun) {

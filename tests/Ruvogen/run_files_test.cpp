@@ -12,11 +12,14 @@
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
 #include "platform/stop.hpp"
+#include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo {
 namespace {
 
+using test::boxes_of;
+using test::BoxLines;
 using test::lines_of;
 using test::RunFile;
 using test::RunResult;
@@ -244,7 +247,10 @@ TEST(ReportFile, ReportThatCannotBeOpenedStops14) {
     setup.output_files = {"TALVIREN.KDF"};
     const RunResult run = test::run_talviren(setup);
     EXPECT_EQ(run.exit_status, 14);
-    EXPECT_EQ(run.standard_error, " Module OUTPUT error.\n Warn administrator.\n Error number : 2\n");
+    // The documented lines, then the file and the reason.
+    EXPECT_EQ(run.standard_error, " Module OUTPUT error.\n Warn administrator.\n Error number : 2\n"
+                                  " The report file cannot be opened: NODIR/TALVIREN.OUT\n"
+                                  " No such file or directory.\n");
     EXPECT_EQ(run.report_name, "");
     EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n");
 }
@@ -421,7 +427,7 @@ TEST(CommandFile, EmptyFileIsReviewedWithoutLines) {
 TEST(CommandFile, ReviewCopiesEveryLineAsWritten) {
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
-    setup.command_file = "* a comment\nDepth , 2.5\n\n" + std::string(120, 'X') + "\n";
+    setup.command_file = "* a comment\nDepth , 2.5\n\n*" + std::string(120, 'X') + "\n";
     const RunResult run = test::run_talviren(setup);
     ASSERT_EQ(run.exit_status, 0);
     const std::vector<std::string> lines = lines_of(run.report);
@@ -430,7 +436,22 @@ TEST(CommandFile, ReviewCopiesEveryLineAsWritten) {
     EXPECT_EQ(lines[7], "* a comment");
     EXPECT_EQ(lines[8], "Depth , 2.5");
     EXPECT_EQ(lines[9], "");
-    EXPECT_EQ(lines[10], std::string(100, 'X'));
+    EXPECT_EQ(lines[10], "*" + std::string(99, 'X'));   // a comment may be longer: 100 characters shown
+}
+
+// The review reads the command file as its directives are read: a line longer than 100 characters
+// that is no comment stops the run there, with the box that names the file and the line.
+TEST(CommandFile, ReviewRefusesALineTooLongForTheReader) {
+    RunSetup setup;
+    setup.device_cnf = "NEWPAGE,NO\n";
+    setup.command_file = "* a comment\nDEPTH,2.5\n" + std::string(120, 'X') + "\nDATA,RUN1\n";
+    const RunResult run = test::run_talviren(setup);
+    EXPECT_EQ(run.exit_status, 10);
+    const std::vector<BoxLines> boxes = boxes_of(run.report);
+    ASSERT_EQ(boxes.size(), 1u) << run.report;
+    EXPECT_EQ(boxes[0][2], "   TALVIREN.KDF");
+    EXPECT_EQ(boxes[0][3], "Line 3 has more than 100 characters:");
+    EXPECT_FALSE(has_line(run.report, "DATA,RUN1")) << "the review ends at the refused line";
 }
 
 TEST(CommandFile, RunStringNamesTheCommandFile) {

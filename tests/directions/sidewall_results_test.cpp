@@ -281,6 +281,14 @@ TEST_F(SidewallResults, LinesThatAreNoModeLinesAreRefused) {
         expected.insert(expected.end(), {"", "Please correct."});
         EXPECT_EQ(refused(head + c.line + "\n", m), expected);
     }
+    // A mode line is read as at most 100 characters: a longer one is refused, whatever stands
+    // behind column 100 (it used to be read, cut at 80).
+    const std::string padded = mode_at(2, 10.0f) + std::string(100, ' ');
+    const BoxLines too_long = refused(head + padded + "\n", m);
+    ASSERT_EQ(too_long.size(), 10u);
+    EXPECT_EQ(too_long[1], "Error in file:");
+    EXPECT_EQ(too_long[3], "Line 6 has more than 100 characters:");
+    EXPECT_EQ(too_long[8], "A line of this file may hold at most 100 characters.");
     EXPECT_EQ(refused("DPHASE-MODE\n1\nFREQUENCY,0.1\nFREQUENCY\n", m),
               (BoxLines{"", "Request for a continued Dalrymple computation,",
                         "but a FREQUENCY line in file RUN7.DAL", "has no frequency:", "   FREQUENCY", "",

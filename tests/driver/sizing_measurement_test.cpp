@@ -291,6 +291,11 @@ const MessageCase MESSAGES[] = {
     {"ASCII,DT=0.125\nDATAFILE,WAVE.ASC\n", "RECORD_COMMENT.ASC", 1,
      {"", "A line in the ASCII file with", "a string which is not a value:", "", "   * wave probe 3, basin test 12",
       ""}},
+    // A line is read as 100 characters; whatever stands behind them makes it too long, blanks too.
+    {"ASCII,DT=0.125\nDATAFILE,WAVE.ASC\n", "RECORD_LONG_LINE.ASC", 1,
+     {"", "Error in file:", "   WAVE.ASC", "Line 3 has more than 100 characters:", "   0.3", "and behind them:",
+      "   (only blanks or unprintable characters)", "", "A line of this file may hold at most 100 characters.",
+      "Please correct."}},
     {"ASCII,DT=0.125\nDATAFILE,WAVE.ASC\n", "", 1, with_please({"", "There is not any value in the ASCII file."})},
     // Both scales 1: the record's Nyquist frequency is 4 Hz.
     {"ASCII,DT=0.125\nDATAFILE,WAVE.ASC\nBAND-PASS,LOW=4.01\n", "1000", 1,

@@ -107,6 +107,8 @@ BoxLines incomplete(const std::string& opening, int tuple, int values, int sets)
 }
 
 const std::vector<std::string> AT_LEAST_ZERO = {"It must be >=0.000000E+00"};
+// A value above the upper bound 1.0E10 is told that bound too: ">=0" alone would not say what is wrong.
+const std::vector<std::string> UP_TO_1E10 = {"It must be", "   >=0.000000E+00", " and", "   <=0.100000E+11"};
 const std::vector<std::string> DEGREES = {"It must be", "   >=0.000000E+00", " and", "   <=0.360000E+03"};
 const std::vector<std::string> RADIANS = {"It must be", "   >=0.000000E+00", " and", "   <=0.628319E+01"};
 
@@ -125,7 +127,9 @@ const std::vector<Refused> REFUSED = {
     {"negative density", "DENSITY", "DENSITY,DF=0.1,SEED", "1,2,-3\n",
      out_of_bounds("DENSITY-block", "-3", AT_LEAST_ZERO, 1)},
     {"direction beyond the jump marker", "DIRECTION", "DIRECTION", "0.1,1.0E10\n0.2,1.0E11\n",
-     out_of_bounds("DIRECTION-block", "1.0E11", AT_LEAST_ZERO, 2)},
+     out_of_bounds("DIRECTION-block", "1.0E11", UP_TO_1E10, 2)},
+    {"density above 1.0E10", "DENSITY", "DENSITY,DF=0.1,SEED", "1,2E10\n",
+     out_of_bounds("DENSITY-block", "2E10", UP_TO_1E10, 1)},
     {"negative direction", "DIRECTION", "DIRECTION", "0.1,-5\n", out_of_bounds("DIRECTION-block", "-5", AT_LEAST_ZERO, 2)},
     {"phase table above 360", "PHASE", "PHASE,RADIAN", "0.1,400\n", out_of_bounds("PHASE-block", "400", DEGREES, 2)},
     {"not a number", "DENSITY", "DENSITY", "0.1,ABC,3\n",

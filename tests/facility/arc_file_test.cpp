@@ -171,6 +171,93 @@ TEST_F(ArcFile, AnAdjustmentWithoutValueIsRefused) {
                                                 "Please correct."}));
 }
 
+// A factor beyond any gain is refused with the file, the line and the keyword; 0 and negative
+// adjustments, and angle factors outside 0..2, are kept with a warning; the rest is silent.
+TEST_F(ArcFile, AdjustmentsBeyondAnyGainAreRefusedAndOddOnesWarnedAbout) {
+    struct Case {
+        std::string line;
+        enum { ACCEPTED, WARNED, REFUSED } outcome;
+        std::string why;   // the first line of the box's explanation
+    };
+    const std::string off = "ARC-ADJUSTMENT 0 switches the reflection compensation off,";
+    const std::string reversed = "A negative ARC-ADJUSTMENT reverses the reflection compensation,";
+    const std::string sine = "With ARC-ADJUSTSINE outside 0 to 2 the angle factor of the";
+    const std::vector<Case> cases = {
+        {"ARC-ADJUSTMENT,0.9", Case::ACCEPTED, ""},
+        {"ARC-ADJUSTMENT,1E6", Case::ACCEPTED, ""},
+        {"ARC-ADJUSTMENT,1000001", Case::REFUSED, "The ARC-ADJUSTMENT value is beyond any gain:"},
+        {"ARC-ADJUSTMENT,3E38", Case::REFUSED, "The ARC-ADJUSTMENT value is beyond any gain:"},
+        {"ARC-ADJUSTMENT,-3E38", Case::REFUSED, "The ARC-ADJUSTMENT value is beyond any gain:"},
+        {"ARC-ADJUSTMENT,0", Case::WARNED, off},
+        {"ARC-ADJUSTMENT,-0.5", Case::WARNED, reversed},
+        {"ARC-ADJUSTSINE,0", Case::ACCEPTED, ""},
+        {"ARC-ADJUSTSINE,2", Case::ACCEPTED, ""},
+        {"ARC-ADJUSTSINE,2.5", Case::WARNED, sine},
+        {"ARC-ADJUSTSINE,-0.1", Case::WARNED, sine},
+        {"ARC-ADJUSTSINE,3E38", Case::REFUSED, "The ARC-ADJUSTSINE value is beyond any gain:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        DIRECTIVE_DATA.reflection_compensation = true;
+        one_board(c.line + "\n" + block("ARC-MODE,LONGWAVE-THEORY-2D\n:,1\n"));
+        const std::size_t before = boxes().size();
+        const std::string file = " Error in ARC-file " + dir_.file("ARC.DAT") + ":";
+        const std::string quoted = "Line >>>" + c.line + "<<<";
+        switch (c.outcome) {
+            case Case::ACCEPTED:
+                ARC_INFO();
+                EXPECT_EQ(boxes().size(), before) << report();
+                break;
+            case Case::WARNED: {
+                ARC_INFO();
+                EXPECT_EQ(ARC_DATA.mode(1), 1) << "the board still compensates";
+                ASSERT_EQ(boxes().size(), before + 1) << report();
+                const BoxLines box = text_lines(boxes().back());
+                ASSERT_GE(box.size(), 6u);
+                EXPECT_EQ(box[2], "In the ARC-file " + dir_.file("ARC.DAT") + ":");
+                EXPECT_EQ(box[3], quoted);
+                EXPECT_EQ(box[4], c.why);
+                EXPECT_EQ(box.back(), "The program does not stop.");
+                break;
+            }
+            case Case::REFUSED:
+                EXPECT_STOP(10, ARC_INFO());
+                ASSERT_EQ(boxes().size(), before + 1) << report();
+                EXPECT_EQ(text_lines(boxes().back()),
+                          (BoxLines{file, quoted, c.why, "its size must not exceed 0.100000E+07.", "Please correct."}));
+                break;
+        }
+    }
+}
+
+// A name with a drive letter is a full descriptor, as the facility file's name is: it is tried
+// without its drive (from the root, or after "C:" alone from the working directory) and nowhere
+// else.
+TEST_F(ArcFile, ANameWithADriveLetterIsTriedAloneWithoutItsDrive) {
+    const std::string good = block("ARC-MODE,LONGWAVE-THEORY-2D\n:,1\n");
+    board(1, "PADDLE", 10);
+    dir_.write("sub/Arc.dat", good);
+    dir_.write("Arc.dat", good);
+    facility("ARC-FILE,C:" + dir_.file("sub/Arc.dat") + "\n" + std::string(ONE_BLOCK));
+    ARC_INFO();
+    EXPECT_EQ(ARC_DATA.file_name, dir_.file("sub/Arc.dat"));
+    EXPECT_EQ(ARC_DATA.alpha(1, 1), 1.0f);
+
+    facility("ARC-FILE,d:Arc.dat\n" + std::string(ONE_BLOCK));
+    ARC_INFO();
+    EXPECT_EQ(ARC_DATA.file_name, dir_.file("Arc.dat"));
+
+    // Not in the working directory: RUVOPC and the program's directory are not tried.
+    dir_.write("home/Other.dat", good);
+    dir_.write("prog/Other.dat", good);
+    ruvopc_.set(dir_.file("home"));
+    program_directory(dir_.file("prog") + "/");
+    facility("ARC-FILE,C:Other.dat\n" + std::string(ONE_BLOCK));
+    EXPECT_STOP(10, ARC_INFO());
+    EXPECT_EQ(text_lines(only_box()), (BoxLines{"Opening the file with ARC-factors is a problem.", "The file looked for:",
+                                                "   " + dir_.file("Other.dat"), "Error number=   2"}));
+}
+
 TEST_F(ArcFile, ANonNumericAdjustmentStopsInTheConversion) {
     one_board("ARC-ADJUSTMENT,ONE\n" + block("ARC-MODE,LONGWAVE-THEORY-2D\n:,1\n"));
     EXPECT_STOP(1, ARC_INFO());

@@ -114,8 +114,10 @@ std::function<void(const BoardData&)> segments(int count, float width) {
 }
 
 TEST(BoardInformation, SegmentsFromNumberWidthOrBoth) {
+    // The limit is the program's own, not the memory of the computer.
     const BoxLines too_many = {"", "Error found in:", "   WAVEBOARD block number: 1", "",
-                               "The number of segments exceeds the available memory.", "WARN the Administrator."};
+                               "The number of segments exceeds 500,", "the most segments a board may have.",
+                               "Please correct."};
     const BoxLines not_a_divider = {"", "The WIDTH value is such that it is not an",
                                     "exact divider of the wave board length."};
     const std::vector<BoardCase> cases = {

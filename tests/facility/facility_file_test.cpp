@@ -2,6 +2,7 @@
 // its echo into the report, and RADIAL-FREQUENCY and MIN-FREQUENCY.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -138,10 +139,19 @@ TEST(FacilityFileOpening, ABareNameIsLookedForHereAndThenInTheRuvopcDirectoryOnl
          "{dir}/LIB", "",
          {"Opening the facility file is a problem.", "", "A complete filedescriptor was given:",
           "   {dir}/TANKS/BASIN.POS", "", "Error number=0002"}},
+        // A directory of the name is no file, and the message says so instead of "not in the
+        // working directory".
         {"a directory is no file", "FACILITY,DIR.POS", {"DIR.POS/BASIN.POS"}, std::nullopt, "",
          {"Opening the facility file is a problem.", "", "The file name used:", "   DIR.POS", "",
-          "The file is not in the working directory,", "and RUVOPC names no other directory to look in.", "",
-          "Error number=0021"}},
+          "The file cannot be opened in the working directory:", "   The name is that of a directory.",
+          "and RUVOPC names no other directory to look in.", "", "Error number=0021"}},
+        {"a directory here, nothing in the RUVOPC directory", "FACILITY,DIR.POS", {"DIR.POS/BASIN.POS"}, "{dir}/LIB", "",
+         {"Opening the facility file is a problem.", "", "The file name used:", "   DIR.POS", "",
+          "The file cannot be opened in the working directory:", "   The name is that of a directory.",
+          "nor in the directory that RUVOPC names:", "   {dir}/LIB", "   No such file or directory.", "",
+          "Error number=0002"}},
+        {"a directory here, the file in the RUVOPC directory", "FACILITY,DIR.POS",
+         {"DIR.POS/BASIN.POS", "LIB/DIR.POS"}, "{dir}/LIB", "{dir}/LIB/DIR.POS"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,18 +200,21 @@ TEST(FacilityFileOpening, TheWholeFileIsCopiedIntoTheReportAsWritten) {
 // A line cut at the reader's length would describe another facility: the reader refuses it, in a
 // WAVEBOARD block as well as in a FACTORS block.
 TEST(FacilityFileOpening, ALineLongerThanTheReaderTakesIsRefusedUnlessItIsAComment) {
-    const std::string padded = wave_board("WAVEBOARD") + "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ') + "\n";
     const std::string comment = "   * " + std::string(120, 'c') + "\n" + wave_board("WAVEBOARD");
-    for (const std::string& accepted : {padded, comment}) {
-        const FacilityRun run = read_facility(accepted);
-        EXPECT_TRUE(run.normal_end()) << run.result.report;
-    }
+    const FacilityRun accepted = read_facility(comment);
+    EXPECT_TRUE(accepted.normal_end()) << accepted.result.report;
+    const std::vector<std::string> lines = lines_of(accepted.result.report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "   * " + std::string(95, 'c')), lines.end())
+        << "the echo shows 100 characters";
 
     const std::string idle = "IDLE,1,2,3," + std::string(90, '4');   // 101 characters
     const std::string factors = "0.1,1.0," + std::string(93, '0');    // 101 characters
+    // Blanks behind column 100 make a line too long as well (105 characters).
+    const std::string padded = "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"* board\n" + wave_board("WAVEBOARD", idle + "\n"), "Line 3"},
         {BOARD + "FACTORS\n" + factors + "\nEND:FACTORS\n", "Line 6"},
+        {BOARD + padded + "\n", "Line 5"},
     };
     for (const auto& [facility, where] : cases) {
         const FacilityRun run = read_facility(facility);
@@ -243,6 +256,11 @@ TEST(FacilityFileOpening, RadialFrequencyAndMinFrequencyGovernTheFrequenciesOfTh
         {"negative minimum", "MIN-FREQUENCY,-1\n", 0.0f, 0.0,
          {"", "The directive MIN-FREQUENCY is given", "with a value that is not", "in the wanted range:", "",
           "    MIN-FREQUENCY,-1", "", "It must be >=0.000000E+00", "", "Please correct."}},
+        // Above the upper bound: the box shows it ("It must be >=0" alone would not tell what is wrong).
+        {"minimum above 1.0E10", "MIN-FREQUENCY,2E10\n", 0.0f, 0.0,
+         {"", "The directive MIN-FREQUENCY is given", "with a value that is not", "in the wanted range:", "",
+          "    MIN-FREQUENCY,2E10", "", "It must be", "   >=0.000000E+00", " and", "   <=0.100000E+11", "",
+          "Please correct."}},
     };
     for (const FrequencyCase& c : cases) {
         SCOPED_TRACE(c.what);

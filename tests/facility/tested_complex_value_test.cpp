@@ -43,9 +43,10 @@ TEST_F(TestedComplexValue, AMissingOrFaultyPartStopsTheRunWithItsBox) {
         return BoxLines{"", "The directive ZERO is given,", "but it has a not correct value:", "", "   " + line, "",
                         "It has illegal characters.", "", "Please correct."};
     };
-    const auto range = [](const std::string& line) {
+    // The bound the value lies beyond: "<=1E10" would not tell what is wrong with -1E11.
+    const auto range = [](const std::string& line, const std::string& bound) {
         return BoxLines{"", "The directive ZERO is given", "with a value that is not", "in the wanted range:", "",
-                        "    " + line, "", "It must be <=0.100000E+11", "", "Please correct."};
+                        "    " + line, "", "It must be " + bound, "", "Please correct."};
     };
     const std::vector<std::pair<std::string, BoxLines>> cases = {
         {"ZERO,-1.5", missing("ZERO,-1.5", {"The imaginar part is missing."})},
@@ -54,9 +55,9 @@ TEST_F(TestedComplexValue, AMissingOrFaultyPartStopsTheRunWithItsBox) {
         {"ZERO,A", missing("ZERO,A", {"The imaginar part is missing."})},   // presence is tested first
         {"ZERO,A,2.0", illegal("ZERO,A,2.0")},
         {"ZERO,1.0,B", illegal("ZERO,1.0,B")},
-        {"ZERO,1E11,0", range("ZERO,1E11,0")},
-        {"ZERO,-1E11,0", range("ZERO,-1E11,0")},
-        {"ZERO,0,-2E10", range("ZERO,0,-2E10")},
+        {"ZERO,1E11,0", range("ZERO,1E11,0", "<=0.100000E+11")},
+        {"ZERO,-1E11,0", range("ZERO,-1E11,0", ">=-.100000E+11")},
+        {"ZERO,0,-2E10", range("ZERO,0,-2E10", ">=-.100000E+11")},
     };
     for (const auto& [line, box] : cases) {
         const std::size_t before = boxes().size();

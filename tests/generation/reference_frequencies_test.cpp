@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,33 @@ TEST_F(SetFp, ASpectrumWithoutEnergyStops) {
     ASSERT_EQ(all.size(), 1u) << report();
     EXPECT_EQ(all.front(), (BoxLines{"", "The wave spectrum has no energy: every", "spectral component is zero, so it has",
                                      "no peak frequency.", "", "Please correct."}));
+}
+
+// Whatever the spectrum holds, the peak search stays within its work array: a component that is not
+// finite (or whose modulus single precision cannot hold) leaves no peak frequency to find.
+TEST_F(SetFp, ASpectrumThatIsNotFiniteStops) {
+    GRID_DATA.df = 0.1f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const BoxLines not_finite = {"", "The wave spectrum is not finite: a spectral component",
+                                 "is too large for the program, so it has", "no peak frequency.", "", "Please correct."};
+    const struct {
+        const char* what;
+        std::vector<float> moduli;
+        BoxLines box;
+    } cases[] = {
+        {"an infinite component", {0, 1, inf, 1, 0}, not_finite},
+        {"a component of 3E38", {0, 1, 3.0E38f, 1, 0}, not_finite},
+        {"a NaN component", {0, nan, 2, 1, 0}, not_finite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = boxes().size();
+        EXPECT_STOP(10, peak(c.moduli));
+        const auto all = boxes();
+        ASSERT_EQ(all.size(), before + 1) << report();
+        EXPECT_EQ(all.back(), c.box);
+    }
 }
 
 // The work array "SPM" of n amplitudes is asked for through the allocation service.

@@ -142,6 +142,75 @@ TEST(Units, ReadingDropsTheCarriageReturnAndKeepsLongAndUnendedLines) {
     EXPECT_EQ(read_all(units, 40), (std::vector<std::string>{"DEPTH 1.0", "", long_line, "last"}));
 }
 
+// A bounded read takes at most its limit of a record and tells whether more stands behind it; the
+// next read starts at the next record, and the rest can be taken in pieces before that.
+TEST(Units, ABoundedReadTakesAtMostItsLimitAndGoesOnAtTheNextRecord) {
+    TempDir dir;
+    const std::string big(300000, 'x');
+    dir.write("b.txt", "12345\r\n123456\n1234567\r\nabc" + big + "\n\nend");
+    Units units;
+    ASSERT_EQ(units.open(41, spec_of(dir.file("b.txt"), UnitStatus::Old)), 0);
+    struct Expect {
+        const char* line;
+        bool longer;
+    };
+    const Expect want[] = {{"12345", false}, {"123456", false}, {"123456", true}, {"abcxxx", true}, {"", false},
+                           {"end", false}};
+    for (const Expect& e : want) {
+        std::string line;
+        bool longer = !e.longer;
+        ASSERT_EQ(units.read_record(41, line, 6, longer), ReadStatus::Ok) << e.line;
+        EXPECT_EQ(line, e.line);
+        EXPECT_EQ(longer, e.longer) << e.line;
+        if (std::string(e.line) == "abcxxx") {
+            std::string more = "abcxxx";
+            ASSERT_EQ(units.read_rest(41, more, 4, longer), ReadStatus::Ok);
+            EXPECT_EQ(more, "abcxxxxxxx");
+            EXPECT_TRUE(longer);
+        }
+    }
+    EXPECT_EQ(units.record_number(41), 6);
+    std::string line;
+    bool longer = true;
+    EXPECT_EQ(units.read_record(41, line, 6, longer), ReadStatus::End);
+    EXPECT_EQ(units.read_rest(41, line, 6, longer), ReadStatus::End);
+}
+
+// A "file" without line ends that never ends (a link to /dev/zero): a bounded read returns at
+// once, holding no more than its limit, and so does a read that takes a piece of the rest.
+TEST(Units, ABoundedReadOfAnEndlessLineReturns) {
+    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.POS");
+    Units units;
+    OpenSpec s = spec_of(dir.file("ZERO.POS"), UnitStatus::Old);
+    s.action = UnitAction::Read;
+    ASSERT_EQ(units.open(42, s), 0);
+    std::string line;
+    bool longer = false;
+    ASSERT_EQ(units.read_record(42, line, 101, longer), ReadStatus::Ok);
+    EXPECT_EQ(line, std::string(101, '\0'));
+    EXPECT_TRUE(longer);
+    EXPECT_EQ(units.record_number(42), 1);
+    ASSERT_EQ(units.read_rest(42, line, 50, longer), ReadStatus::Ok);
+    EXPECT_EQ(line.size(), 151u);
+    // Nothing to read on to: a device has no end to find.
+    EXPECT_EQ(units.read_to_end(42), ReadStatus::End);
+}
+
+// Reading a file on to its end keeps nothing, whatever the length of its lines; the next record
+// written follows the last line.
+TEST(Units, ReadToEndPassesOverEveryRecord) {
+    TempDir dir;
+    dir.write("r.out", "one\n" + std::string(500000, 'y') + "\nlast");
+    Units units;
+    ASSERT_EQ(units.open(43, spec_of(dir.file("r.out"))), 0);
+    EXPECT_EQ(units.read_to_end(43), ReadStatus::End);
+    ASSERT_EQ(units.write_record(43, "new"), 0);
+    ASSERT_EQ(units.close(43), 0);
+    EXPECT_EQ(dir.read("r.out"), "one\n" + std::string(500000, 'y') + "\nlast\nnew\n");
+}
+
 TEST(Units, AFileIsFoundByIdentityNotByText) {
     TempDir dir;
     dir.write("x", "content\n");

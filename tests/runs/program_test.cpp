@@ -238,6 +238,58 @@ TEST_F(Program, AFileThatMayNotBeReadIsToldAsSuch) {
     }
 }
 
+// Outputs in a folder that may not be written: the messages say that the file may not be written
+// (not that it may not be read), and the report's failure names the report file and the reason.
+TEST_F(Program, AnOutputInAFolderThatMayNotBeWrittenIsToldAsSuch) {
+    const std::string may_not_be_written = "The file, or the folder it is to stand in, may not be written.";
+    // The run's own folder: the report cannot be made.
+    work_.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,NO\n");
+    work_.write("TALVIREN.KDF", "DEPTH,1\n");
+    ::chmod(work_.path().c_str(), 0555);
+    unprivileged_ = true;
+    EXPECT_EQ(run_without_terminal(), 14) << error_text();
+    EXPECT_NE(error_text().find(" Error number : 13\n The report file cannot be opened: TALVIREN.out\n " +
+                                may_not_be_written + "\n"),
+              std::string::npos)
+        << error_text();
+    ::chmod(work_.path().c_str(), 0777);
+
+    // A dump file and a wave-info file in a folder of their own that may not be written.
+    const std::string facility =
+        "WALL,START:0.01;1.5,END:20;1.5,INDICATION=NEAR\nWALL,START:0.01;13.5,END:15;13.5,INDICATION=FAR\n"
+        "WAVEBOARD,1\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=15\n  SEGMENT,NUMBER=30\n  HINGE,NO\n"
+        "  DEFLECTION,0.4\nEND:WAVEBOARD\n";
+    const std::string head = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
+    const struct {
+        const char* what;
+        std::string command;
+        std::string box_line;
+    } cases[] = {
+        {"dump file",
+         head + "DUMP-FILE,RO/DUMP.TXT\nWAVETYPE,PM-SPECTRUM\nDURATION,30\nHM0,0.1\nPEAK,FP=0.5\nEND:WAVETYPE\n",
+         "The dump file cannot be made:"},
+        {"wave-info file",
+         head + "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RO/RUN7\n"
+                "WAVETYPE,REGULAR\nHEIGHT,0.1\nPERIOD,2.0\nEND:WAVETYPE\n",
+         "The wave-info file cannot be made:"},
+    };
+    std::filesystem::create_directory(work_.path() / "RO");
+    ::chmod(work_.file("RO").c_str(), 0555);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        work_.write("BASIN.POS", facility);
+        work_.write("TALVIREN.KDF", c.command);
+        std::filesystem::remove(work_.path() / "TALVIREN.out");
+        EXPECT_EQ(run_without_terminal(), 10) << error_text();
+        const std::string report = work_.read("TALVIREN.out");
+        const std::size_t at = report.find("\n" + c.box_line + "\n");
+        ASSERT_NE(at, std::string::npos) << report;
+        EXPECT_NE(report.find("\n   " + may_not_be_written + "\n", at), std::string::npos) << report;
+        EXPECT_EQ(report.find("may not be read"), std::string::npos) << report;
+    }
+    ::chmod(work_.file("RO").c_str(), 0755);
+}
+
 // A pseudo-terminal that plays the user's terminal.
 class Terminal {
 public:

@@ -270,6 +270,24 @@ TEST(SidewallRuns, TwoBoardsWorkWithTheBoardNamed) {
     EXPECT_TRUE(continued.report_has("002  0.200000E+02  YES")) << continued.result.report;
 }
 
+// A wave line whose value does not fit its F13.7 field (a component of 1,000,000 m) is refused
+// with a box: the side-wall computation would read asterisks. The old wave-info file stays.
+TEST(SidewallRuns, AWaveValueThatDoesNotFitItsFieldIsRefused) {
+    const SidewallRun r = run(one_board("1.5", "13.5"), "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\n",
+                              {{"RUN7.WVE", "an old wave-info file\n"}},
+                              "WAVETYPE,REGULAR\n  HEIGHT,2000000\n  PERIOD,2.0\nEND:WAVETYPE\n");
+    EXPECT_EQ(r.result.exit_status, 10);
+    const std::vector<BoxLines> all = boxes_of(r.result.report);
+    ASSERT_FALSE(all.empty()) << r.result.report;
+    EXPECT_EQ(all.back(), (BoxLines{"", "The amplitude of a wave component does not fit",
+                                    "its field in the wave-info file:",
+                                    "   1000000.0000000 needs more than 13 columns (F13.7).",
+                                    "It is the wave component at 0.500000E+00 Hz.", "", "Please correct."}));
+    ASSERT_TRUE(r.has("RUN7.WVE"));
+    EXPECT_EQ(r.file("RUN7.WVE"), "an old wave-info file\n");
+    EXPECT_FALSE(r.has("RUN7.WVE.tmp"));
+}
+
 // Walls the facility accepts but the side-wall method cannot use, and a bottom above the water
 // found after the wave-info file was begun: the run stops, and no wave-info file is left.
 TEST(SidewallRuns, ARefusedSectionLeavesNoWaveInfoFile) {

@@ -138,6 +138,48 @@ TEST(SpectralRuns, AMeasuredRecordIsReproduced) {
     EXPECT_NEAR(std::sqrt(2 * r.variance()), 0.05, 1e-5);
 }
 
+// A sea whose energy lies wholly above the boards' maximum frequency (5 Hz for the flap of
+// BASIN.POS): the run stops with a box that says so, instead of a precision warning with a
+// negative precision and a box about a user function.
+TEST(SpectralRuns, ASpectrumWhollyAboveTheBoardsMaximumFrequencyIsRefused) {
+    for (const char* block : {"PM-SPECTRUM\nDURATION,30\nHM0,0.01\nPEAK,FP=10\n",
+                              "JONSWAP-SPECTRUM\nDURATION,30\nHM0,0.01\nPEAK,FP=10\nGAMMA,3.3\n"}) {
+        SCOPED_TRACE(block);
+        const SpectralRun r = run(block, "TIME-STEP,0.04\n");
+        EXPECT_EQ(r.result.exit_status, 10);
+        const std::vector<BoxLines> boxes = r.boxes();
+        ASSERT_EQ(boxes.size(), 1u) << r.result.report;
+        const BoxLines& box = boxes[0];
+        ASSERT_EQ(box.size(), 7u) << r.result.report;
+        EXPECT_EQ(box[1], "No energy of the spectrum lies below the maximum");
+        EXPECT_EQ(box[2], "frequency of the wave boards:");
+        EXPECT_EQ(box[3].substr(0, 24), "   Energy from        : ");
+        EXPECT_GE(std::stod(box[3].substr(24, 12)), 5.0);
+        EXPECT_EQ(box[4], "   Max. freq. allowed : 0.500000E+01 Hz (0.314159E+02 rad/s)");
+        EXPECT_EQ(box[6], "Please correct.");
+    }
+}
+
+// A logger's flag for a missing value (9.99E37) in a measured record: the record's spectrum is not
+// finite, and the run stops with a box that names the record file (it used to read outside the
+// peak search's array and end with a false box about a reference frequency at 0 Hz).
+TEST(SpectralRuns, AMeasuredRecordWithAHugeSampleIsRefused) {
+    for (const char* flag : {"9.99E37", "-9.99E37", "3.0E38"}) {
+        SCOPED_TRACE(flag);
+        std::ostringstream record;
+        record.precision(9);
+        for (int n = 0; n < 1000; ++n)
+            record << (n == 500 ? std::string(flag) : std::to_string(0.05 * std::cos(0.3 * n))) << "\n";
+        const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record.str()}});
+        EXPECT_EQ(r.result.exit_status, 10);
+        ASSERT_FALSE(r.boxes().empty()) << r.result.report;
+        EXPECT_EQ(r.boxes().back(), (BoxLines{"", "The measured record in the ASCII file RECORD.ASC",
+                                          "has a spectrum that is not finite: a sample is too large",
+                                          "for the program (a logger's mark of a missing value?).", "",
+                                          "Please correct."}));
+    }
+}
+
 TEST(SpectralRuns, AFaultOfTheSpectrumStopsTheRunWithItsBox) {
     const SpectralRun r = run("JONSWAP-SPECTRUM\nHM0,0.1\nPEAK,FP=0.5\nGAMMA,0\n");
     EXPECT_EQ(r.result.exit_status, 10);

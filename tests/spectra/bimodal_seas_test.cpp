@@ -155,12 +155,12 @@ protected:
 
 // ---- the file ---------------------------------------------------------------------------------
 
-// Counts from columns 1-3 up to a comma, values from columns 1-10, header lines cut to 100
+// Counts from columns 1-3 up to a comma, values from columns 1-10, header lines of up to 100
 // characters, the scale as the first field, matrix rows over several lines and with values to
 // spare; energies per radian; the first cell holding the maximum gives its direction.
 TEST_F(BimodalSea, ReadsTheFileLayout) {
     const std::string text =
-        "h1\nh2\n" + std::string(150, 'x') + "\nh4\nh5\nh6\nh7\nh8\n"
+        "h1\nh2\n" + std::string(100, 'x') + "\nh4\nh5\nh6\nh7\nh8\n"
         "  3 frequencies\n"
         "0.100     ignored after column 10\n"
         " 0.2\n"
@@ -545,6 +545,63 @@ TEST_F(BimodalSea, DirectionsOutsideTheRangeFallBack) {
     EXPECT_GT(dns.density[20], 0.0);
 }
 
+// Fine steps written with a few decimals are constant steps: frequencies 0.05 + 0.0025 k Hz with
+// 4 decimals, directions in steps of 1.8, 2.4, 1.2 and 0.9 degrees with 1 decimal. Read in
+// single precision their differences stray by up to some 1.0E-4 of the step; a step that is
+// really not constant is still refused.
+TEST_F(BimodalSea, FineStepsWrittenWithFewDecimalsAreConstant) {
+    struct Table {
+        const char* what;
+        double first_frequency, frequency_step;
+        int frequencies;
+        double direction_step;
+    };
+    const Table tables[] = {
+        {"0.05 + 0.0025 k Hz", 0.05, 0.0025, 199, 30.0},
+        {"1.8 degrees", 0.1, 0.1, 10, 1.8},
+        {"2.4 degrees", 0.1, 0.1, 10, 2.4},
+        {"1.2 degrees", 0.1, 0.1, 10, 1.2},
+        {"0.9 degrees", 0.1, 0.1, 10, 0.9},
+        {"0.05 + 0.0025 k Hz, 0.9 degrees", 0.05, 0.0025, 199, 0.9},
+    };
+    auto fixed = [](double v, int decimals) {
+        std::ostringstream out;
+        out.setf(std::ios::fixed);
+        out.precision(decimals);
+        out << v;
+        return out.str();
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.what);
+        reset_run_state();
+        SetUp();
+        const int nd = static_cast<int>(std::lround(360.0 / t.direction_step));
+        std::string text;
+        for (int k = 1; k <= 8; ++k) text += "header line " + std::to_string(k) + "\n";
+        text += std::to_string(t.frequencies) + "\n";
+        for (int k = 0; k < t.frequencies; ++k) text += fixed(t.first_frequency + t.frequency_step * k, 4) + "\n";
+        text += "text\ntext\n" + std::to_string(nd) + "\n";
+        for (int j = 0; j < nd; ++j) text += fixed(t.direction_step * j, 1) + "\n";
+        for (int k = 1; k <= 7; ++k) text += "text\n";
+        text += "1.0,scale\n";
+        for (int i = 1; i <= t.frequencies; ++i) {
+            std::string row;
+            for (int j = 1; j <= nd; ++j) row += (i == t.frequencies / 2 && j == nd / 4 ? "1 " : "0 ");
+            text += row + "\n";
+        }
+        dir_.write("SEA.BMS", text);
+        command("BIMODALSEAS-FILE,SEA.BMS\n");
+        WAVETYPE_DATA.bimodal_file = "SEA.BMS";
+        WAVETYPE_DATA.bimodal_file_length = 7;
+        BimodalSeaData sea;
+        if (!completes([&sea] { bimodal::read_sea_file(sea); })) continue;
+        EXPECT_EQ(sea.frequency_count, t.frequencies);
+        EXPECT_EQ(sea.direction_count, nd);
+        EXPECT_NEAR(sea.frequency_step, t.frequency_step, 1.0E-3 * t.frequency_step);
+        EXPECT_NEAR(sea.direction_step, t.direction_step * PI / 180.0, 1.0E-3 * t.direction_step * PI / 180.0);
+    }
+}
+
 // ---- boxes ----------------------------------------------------------------------------------------
 
 TEST_F(BimodalSea, BoxedMessages) {
@@ -558,6 +615,12 @@ TEST_F(BimodalSea, BoxedMessages) {
     const std::string cut = text.substr(0, text.size() - 9);   // the last matrix row incomplete
     std::string word = text;
     word.replace(word.rfind("1 0"), 1, "A");
+    // Lines longer than the reader reads: a header line of 101 characters, a matrix line of blanks
+    // behind its values.
+    std::string long_header = text;
+    long_header.replace(0, long_header.find('\n'), std::string(100, 'h') + "X");
+    std::string long_row = text;
+    long_row.insert(long_row.find("0 0 0 0\n") + 7, std::string(100000, ' '));
     struct Case {
         const char* what;
         std::string body;
@@ -573,6 +636,11 @@ TEST_F(BimodalSea, BoxedMessages) {
          {"Opening the Bimodalseas file is a problem.", "File NOPE.BMS not found.", "", "Error number=2"}},
         {"frequency step", "BIMODALSEAS-FILE,SEA.BMS\n",
          with([](SeaTable& t) { t.frequency = {0.1, 0.2, 0.3, 0.45}; }), "",
+         {"", "The frequency difference is not the same in all frequency lines", "in the bimodal seas file.", "",
+          "Please correct.", ""}},
+        // A step that strays by 2.0E-3 of itself is no constant step.
+        {"frequency step just off", "BIMODALSEAS-FILE,SEA.BMS\n",
+         with([](SeaTable& t) { t.frequency = {0.1, 0.2, 0.3, 0.4002}; }), "",
          {"", "The frequency difference is not the same in all frequency lines", "in the bimodal seas file.", "",
           "Please correct.", ""}},
         {"direction step", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.direction = {0, 90, 170, 270}; }), "",
@@ -602,6 +670,19 @@ TEST_F(BimodalSea, BoxedMessages) {
         {"count not a number", "BIMODALSEAS-FILE,SEA.BMS\n", "1\n2\n3\n4\n5\n6\n7\n8\nx4\n", "",
          {"", "The bimodal seas file SEA.BMS", "holds no valid number of frequencies in line 9:", "    x4", "",
           "Please correct."}},
+        {"header line too long", "BIMODALSEAS-FILE,SEA.BMS\n", long_header, "",
+         {"", "Error in file:", "   SEA.BMS", "Line 1 has more than 100 characters:", "   " + std::string(100, 'h'),
+          "and behind them:", "   X", "", "A line before the energy matrix may hold at most 100 characters.",
+          "Please correct."}},
+        {"matrix line too long", "BIMODALSEAS-FILE,SEA.BMS\n", long_row, "",
+         {"", "Error in file:", "   SEA.BMS", "Line 29 has more than 100000 characters:", "   0 0 0 0 ...",
+          "and behind them:", "   (only blanks or unprintable characters)", "",
+          "A line of the energy matrix may hold at most 100000 characters.", "Please correct."}},
+        // Densities above what the density reader takes: the box is about the bimodal seas file.
+        {"densities too large", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.scale = 1.0E12; }), "",
+         {"", "The bimodal seas file SEA.BMS", "gives densities too large for the program:",
+          "the matrix values times the scale factor make a density of",
+          "up to 0.900000E+14 per Hz; at most 0.100000E+11 is accepted.", "", "Please check the scale factor of the file."}},
         {"single frequency", "BIMODALSEAS-FILE,SEA.BMS\n", with([](SeaTable& t) { t.frequency = {0.1}; }), "",
          {"", "The bimodal seas file SEA.BMS", "holds a single frequency, so no frequency step",
           "can be found for its density table.", "", "Please correct."}},

@@ -1,0 +1,92 @@
+// Whole runs whose input "file" is a link to /dev/zero: a line without end, of NUL bytes. Every
+// reader reads a bounded piece of a line, so each run stops at once with the box about a line that
+// is too long, instead of growing its memory without end or skipping NUL lines for ever.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/main_sequence.hpp"
+#include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+const std::string PM_BLOCK = "WAVETYPE,PM-SPECTRUM\nDURATION,30\nHM0,0.10\nPEAK,FP=0.5\nEND:WAVETYPE\n";
+const std::string HEAD = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n";
+const std::string NO_ARC = "REFLECTION-COMPENSATION,NO\n";
+const std::string SHOWN_ZEROS = "   (only blanks or unprintable characters)";
+
+struct EndlessCase {
+    const char* what;
+    std::string link;                       // the name that leads to /dev/zero
+    std::string command;                    // the command file
+    std::string file_line;                  // the start of the box's line naming the file
+    std::string limit_line{};               // the box's lines that give the limit
+    std::string last_line{};
+};
+
+TEST(EndlessLineRuns, ALinkToDevZeroStopsWithTheTooLongLineBox) {
+    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
+    const std::string comment = "A line may hold at most 100 characters; only a comment line";
+    const std::string comment_end = "may be longer. Please correct.";
+    const std::string bimodal = "WAVETYPE,BIMODALSEAS\nDURATION,30\nHM0,0.10\nBIMODALSEAS-FILE,SEA.BMS\nEND:WAVETYPE\n";
+    const std::vector<EndlessCase> cases = {
+        {"facility file", "BASIN.POS", HEAD + NO_ARC + PM_BLOCK, "   BASIN.POS", comment, comment_end},
+        {"command file", "TALVIREN.KDF", HEAD + NO_ARC + PM_BLOCK, "   TALVIREN.KDF", comment, comment_end},
+        {"reflection-compensation file", "FLAP.ARC", HEAD + PM_BLOCK, "   /", comment, comment_end},
+        {"bimodal seas file", "SEA.BMS", HEAD + NO_ARC + bimodal, "   SEA.BMS",
+         "A line before the energy matrix may hold at most 100 characters.", "Please correct."},
+    };
+    for (const EndlessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = c.command;
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS") + "ARC-FILE,FLAP.ARC\n"}};
+        const std::string link = c.link;
+        setup.entry = [link] {
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink("/dev/zero", link);
+            TALVIREN();
+        };
+        const RunResult run = run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10) << run.report;
+        const std::vector<BoxLines> boxes = boxes_of(run.report);
+        ASSERT_EQ(boxes.size(), 1u) << run.report;
+        const BoxLines& box = boxes.front();
+        ASSERT_EQ(box.size(), 10u) << run.report;
+        EXPECT_EQ(box[1], "Error in file:");
+        EXPECT_EQ(box[2].substr(0, c.file_line.size()), c.file_line);
+        EXPECT_NE(box[2].find(c.link), std::string::npos) << box[2];
+        EXPECT_EQ(box[3], "Line 1 has more than 100 characters:");
+        EXPECT_EQ(box[4], SHOWN_ZEROS);
+        EXPECT_EQ(box[6], SHOWN_ZEROS);
+        EXPECT_EQ(box[8], c.limit_line);
+        EXPECT_EQ(box[9], c.last_line);
+    }
+}
+
+// DEVICE.CNF is read before the report exists: the box goes to standard error.
+TEST(EndlessLineRuns, ADeviceConfigurationThatIsALinkToDevZeroStops) {
+    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
+    RunSetup setup;
+    setup.command_file = HEAD + NO_ARC + PM_BLOCK;
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.entry = [] {
+        std::filesystem::remove("DEVICE.CNF");
+        std::filesystem::create_symlink("/dev/zero", "DEVICE.CNF");
+        TALVIREN();
+    };
+    const RunResult run = run_talviren(setup);
+    EXPECT_EQ(run.exit_status, 10);
+    EXPECT_NE(run.standard_error.find("\nLine 1 has more than 100 characters:\n"), std::string::npos)
+        << run.standard_error;
+}
+
+}  // namespace
+}  // namespace ruvo::test
