@@ -31,8 +31,8 @@
 
 #include "FFT/fft.hpp"
 #include "Ruvogen/report.hpp"
-#include "driver/main_sequence.hpp"
-#include "generation/records.hpp"
+#include "main_sequence.hpp"
+#include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/screen.hpp"

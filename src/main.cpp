@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "Ruvogen/report.hpp"
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "platform/keys.hpp"
 #include "platform/program_arguments.hpp"
 #include "platform/screen.hpp"

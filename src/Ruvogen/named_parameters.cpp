@@ -103,8 +103,7 @@ std::int32_t find_word(std::string_view word, std::string_view string, bool bare
     }
 }
 
-[[noreturn]] void empty_field(std::string_view line) {
-    const std::int32_t block = NAMED_PARAMETER_DATA.factors_block;
+[[noreturn]] void empty_field(std::string_view line, std::int32_t block) {
     const std::string_view program = RUN_DATA.program_name.used();
     MESSAGE_BODY(BoxWord::START, program);
     PAGN2(PageWord::NEWLINE, " ");
@@ -168,7 +167,7 @@ bool PAR_POSITION(std::string_view name, std::string_view string, std::int32_t& 
 }
 
 bool NEXT_PARAMETER(TextSpan mode, std::string_view line, std::int32_t nchars, TextSpan out,
-                    std::int32_t& outn) {
+                    std::int32_t& outn, std::int32_t block) {
     const int mode_length = static_cast<int>(std::min<std::size_t>(5, mode.capacity()));
     if (same_text(mode.sub(1, mode_length), "START")) {
         mode.clear();
@@ -178,7 +177,7 @@ bool NEXT_PARAMETER(TextSpan mode, std::string_view line, std::int32_t nchars, T
     PARAM(line, nchars, NAMED_PARAMETER_DATA.field_counter, out, outn, ",=");
     if (outn > 0) return true;
     if (outn < 0) return false;
-    empty_field(head(line, nchars));
+    empty_field(head(line, nchars), block);
 }
 
 }  // namespace ruvo

@@ -19,10 +19,6 @@ inline constexpr int PAR0_FIELD_LENGTH = 20;
 struct NamedParameterData {
     // NEXT_PARAMETER: the number of the field it took last (one walk at a time).
     std::int32_t field_counter = 0;
-    // Number of the FACTORS block of the facility file being read; 0 outside such a block. The
-    // facility reader sets it around its reading of each block, and NEXT_PARAMETER names the block
-    // in its message.
-    std::int32_t factors_block = 0;
     void reset() { *this = NamedParameterData{}; }
     bool operator==(const NamedParameterData&) const = default;
 };
@@ -61,8 +57,9 @@ bool PAR_POSITION(std::string_view name, std::string_view string, std::int32_t& 
 
 // The fields of LINE(1:NCHARS) one after the other, each whole (NAME=value with its backquotes):
 // MODE "START" begins a walk and is made blank. TRUE with the next field in OUT/OUTN, FALSE when
-// the line has no further field. An empty field stops the run with a boxed message (stop code 10).
+// the line has no further field. An empty field stops the run with a boxed message (stop code 10),
+// which names the FACTORS block BLOCK of the facility file when BLOCK is above 0.
 bool NEXT_PARAMETER(TextSpan mode, std::string_view line, std::int32_t nchars, TextSpan out,
-                    std::int32_t& outn);
+                    std::int32_t& outn, std::int32_t block = 0);
 
 }  // namespace ruvo

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "directions/records.hpp"
-#include "driver/constants_markers.hpp"
+#include "model/direction_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo {
 namespace {

@@ -7,7 +7,7 @@
 // a board that is not used.
 #include <cstdint>
 
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 
 namespace ruvo {
 

@@ -1,8 +1,8 @@
 #include "directions/direction_tools.hpp"
 
 #include "Ruvogen/messages.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo::dir {

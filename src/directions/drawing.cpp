@@ -5,8 +5,8 @@
 #include <string>
 
 #include "directions/direction_tools.hpp"
-#include "directions/records.hpp"
 #include "directions/spreading_table.hpp"
+#include "model/direction_records.hpp"
 #include "numerics/random.hpp"
 
 namespace ruvo {

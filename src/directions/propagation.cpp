@@ -10,11 +10,11 @@
 #include "directions/board_angles.hpp"
 #include "directions/direction_table.hpp"
 #include "directions/direction_tools.hpp"
-#include "directions/records.hpp"
 #include "directions/spreading_input.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo {
 namespace {

@@ -9,8 +9,8 @@
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/spurious.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo {
 namespace {

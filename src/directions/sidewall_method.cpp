@@ -1,5 +1,7 @@
 #include "directions/sidewall_method.hpp"
 
+#include "driver/sidewall_names.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,12 +17,13 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
+#include "driver/sidewall_names.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/interpolation.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
@@ -56,13 +59,6 @@ void read_method() {
     s.method_length = word.length;
 }
 
-// The extension of the wave-info file (WVE) or of the results file (DAL) given to FILE; its new
-// used length.
-std::int32_t wave_info_extension(FixedText<LINE_LENGTH>& file, bool preparing) {
-    std::int32_t length = 0;
-    GUMEXT(file.span(), length, preparing ? "WVE" : "DAL");
-    return length;
-}
 
 // Step 5: the name of the wave-info file (PREPARE) or of the results file (CONTINUED). A name that
 // does not fit its 64 characters with its extension is refused: cut, it would name another file.
@@ -410,42 +406,6 @@ bool BOTTOM_OK(float height, float level) {
     if (height < level) return true;
     FATAL_MESSAGE({" ", "As a result from the BOTTOM-FILE file", "a bottom height is above the water level",
                    "before or on the position of line distance.", "Please correct."});
-}
-
-SidewallFileNames SIDEWALL_FILE_NAMES() {
-    SidewallFileNames names;
-    FixedText<LINE_LENGTH> line;
-    std::int32_t length = 0;
-    FixedText<LINE_LENGTH> field;
-    std::int32_t field_length = 0;
-    // Field 2 of the first line of KEYWORD in the command file; empty when there is none.
-    const auto named = [&](std::string_view keyword) -> std::string {
-        if (!find_directive(UNIT_DATA.command_unit, keyword, line, length)) return {};
-        PARAM(line.view(), length, 2, field.span(), field_length, ",");
-        return field_length > 0 ? std::string(field.sub(1, field_length)) : std::string();
-    };
-    const std::string method = named("DALRYMPLE");
-    if (method != "PREPARE" && method != "CONTINUED") return names;
-    names.method = method;
-    const bool preparing = method == "PREPARE";
-    std::string file(preparing ? DEFAULT_WAVE_INFO_FILE : DEFAULT_RESULTS_FILE);
-    if (find_directive(UNIT_DATA.command_unit, "WAVE-INFO-FILE", line, length)) {
-        file = named("WAVE-INFO-FILE");
-        if (!file.empty()) {
-            FixedText<LINE_LENGTH> composed(file);
-            const std::int32_t n = wave_info_extension(composed, preparing);
-            const auto room = static_cast<std::int32_t>(SIDEWALL_DATA.wave_info_file.capacity());
-            file = n <= room ? std::string(composed.sub(1, n)) : std::string();
-        }
-    }
-    if (!preparing) {
-        names.results = file;
-        return names;
-    }
-    names.wave_info = file;
-    names.modulation = named("MODULATION-FACTORS");
-    names.bottom = named("BOTTOM-FILE");
-    return names;
 }
 
 void DALRYMPLE() {

@@ -16,9 +16,6 @@ namespace ruvo {
 
 // All tolerances of the section's geometry, m.
 inline constexpr float SIDEWALL_TOLERANCE = 0.001f;
-// Default names of the wave-info file and of the results file.
-inline constexpr std::string_view DEFAULT_WAVE_INFO_FILE = "DALRYMPL.WVE";
-inline constexpr std::string_view DEFAULT_RESULTS_FILE = "DALRYMPL.DAL";
 // Bounds of the values of the modulation-factors and bottom files.
 inline constexpr float SIDEWALL_VALUE_LIMIT = 1.0E9f;
 
@@ -30,20 +27,6 @@ std::int32_t board_in_use();
 // SIDEWALL_DATA.wave_info_unit. Every failure is a boxed message and stop code 10; a
 // MODULATION-FACTORS or BOTTOM-FILE file that cannot be opened gets a warning box.
 void DALRYMPLE();
-
-// The files of the side-wall method as the command file names them, looked up without reading
-// them and without a message (DALRYMPLE tells every fault): the method word ("NONE" without a
-// DALRYMPLE directive or with a word it refuses), the wave-info file of a PREPARE run, the
-// results file of a CONTINUED run, and the MODULATION-FACTORS and BOTTOM-FILE files of a PREPARE
-// run. A name that is not given is empty.
-struct SidewallFileNames {
-    std::string method = "NONE";
-    std::string wave_info;
-    std::string results;
-    std::string modulation;
-    std::string bottom;
-};
-SidewallFileNames SIDEWALL_FILE_NAMES();
 
 // Field N of LINE (split at commas; NAME=value gives the value) converted as TYPE ("R..." into
 // RVALUE, "I..." into IVALUE) and tested MIN <= value <= MAX. An empty field returns with both

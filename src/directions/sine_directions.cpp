@@ -8,11 +8,11 @@
 #include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
-#include "directions/records.hpp"
 #include "directions/spurious.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo {

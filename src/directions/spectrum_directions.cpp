@@ -12,12 +12,12 @@
 #include "directions/direction_table.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/drawing.hpp"
-#include "directions/records.hpp"
+#include "directions/position_check.hpp"
 #include "directions/spurious.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/position_check.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo {

@@ -8,11 +8,11 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "directions/direction_tools.hpp"
-#include "directions/records.hpp"
 #include "directions/spreading_input.hpp"
-#include "driver/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/integration.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "RuvoPCMath/dispersion.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo {
 namespace {

@@ -10,11 +10,11 @@
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/ranges.hpp"
-#include "directions/records.hpp"
 #include "directions/spreading_input.hpp"
 #include "directions/spurious.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo {

@@ -10,10 +10,10 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/stop.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo {
 namespace {

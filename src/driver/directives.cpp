@@ -13,7 +13,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 

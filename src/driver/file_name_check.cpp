@@ -14,8 +14,8 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "directions/sidewall_method.hpp"
-#include "driver/records.hpp"
+#include "driver/sidewall_names.hpp"
+#include "model/input_records.hpp"
 #include "platform/file_names.hpp"
 #include "platform/units.hpp"
 

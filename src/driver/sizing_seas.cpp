@@ -13,16 +13,16 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/constants_markers.hpp"
 #include "driver/density_random.hpp"
 #include "driver/nsamp.hpp"
-#include "driver/records.hpp"
 #include "driver/value_sets.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo {
 namespace {

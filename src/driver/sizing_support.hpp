@@ -14,7 +14,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 #include "platform/stop.hpp"
 
 namespace ruvo::sizing {

@@ -15,8 +15,8 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 

@@ -17,10 +17,10 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
-#include "driver/records.hpp"
 #include "facility/arc_file.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 

@@ -10,8 +10,8 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/constants_markers.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/markers.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 

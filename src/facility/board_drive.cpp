@@ -7,12 +7,12 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/tested_values.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
 #include "facility/board_steps.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
 #include "facility/tested_complex_value.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::facility {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 
 namespace ruvo {
 namespace {

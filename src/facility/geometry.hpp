@@ -3,7 +3,7 @@
 // m); the right-hand side of a line is on the right of an observer at its START looking to its END
 // (for a board: the side into which it sends its waves). The routines keep no state, write nothing
 // and never stop the run.
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 
 namespace ruvo {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 
 namespace ruvo {
 

@@ -11,10 +11,10 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/tested_values.hpp"
-#include "driver/records.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {

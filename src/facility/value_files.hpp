@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 
 namespace ruvo::facility {
 

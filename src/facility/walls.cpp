@@ -10,11 +10,11 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
-#include "directions/records.hpp"
-#include "driver/constants_markers.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/markers.hpp"
 #include "platform/stop.hpp"
 
 namespace ruvo {

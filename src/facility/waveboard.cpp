@@ -12,14 +12,14 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
 #include "facility/board_blocks.hpp"
 #include "facility/board_information.hpp"
 #include "facility/facility_file.hpp"
 #include "facility/layout.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
 #include "facility/walls.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 
@@ -129,7 +129,7 @@ std::int32_t factors_pairs() {
                            "   END:FACTORS directive."});
 
         FixedText<5> mode("START");
-        while (NEXT_PARAMETER(mode.span(), data.view(), length, field.span(), field_length)) {
+        while (NEXT_PARAMETER(mode.span(), data.view(), length, field.span(), field_length, FACILITY_DATA.factor_block_count)) {
             if (!YTYPE(field.view(), field_length, "R4"))
                 FATAL_MESSAGE({" ", "Error in:", " ", shown, " ", "Found a parameter which is not a value."});
             ++values;
@@ -167,10 +167,7 @@ void factors_blocks() {
         } else if (!first_has_direction || !has_direction) {
             FATAL_MESSAGE({" ", "When there are more FACTOR-blocks they all must", "have a DIRECTION parameter."});
         }
-        // The framework's message about an empty field names the block being read.
-        NAMED_PARAMETER_DATA.factors_block = f.factor_block_count;
         f.factor_pair_max = std::max(f.factor_pair_max, factors_pairs());
-        NAMED_PARAMETER_DATA.factors_block = 0;
     }
 }
 

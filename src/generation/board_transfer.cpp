@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "RuvoPCMath/dispersion.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
-#include "generation/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo {
 namespace {

@@ -11,9 +11,9 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 #include "generation/generation.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 

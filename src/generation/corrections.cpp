@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Ruvogen/utilities.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 #include "generation/active_reflection.hpp"
-#include "generation/records.hpp"
 #include "generation/reflection_factors.hpp"
 #include "generation/second_order_setup.hpp"
+#include "model/allocation.hpp"
+#include "model/facility_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/worker_thread.hpp"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "generation/records.hpp"
+#include "model/generation_records.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {

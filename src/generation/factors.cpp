@@ -11,9 +11,9 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/sorting.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/allocation.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/interpolation.hpp"
 #include "platform/units.hpp"
 

@@ -8,8 +8,8 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
+#include "model/allocation.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 

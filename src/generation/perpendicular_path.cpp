@@ -6,13 +6,13 @@
 #include <string>
 
 #include "Ruvogen/report.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 #include "generation/corrections.hpp"
-#include "generation/records.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/transfer_chain.hpp"
+#include "model/facility_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/units.hpp"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation/transfer_factors.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 #include "platform/worker_thread.hpp"
 
 namespace ruvo {

@@ -8,7 +8,7 @@
 // second-order set-up of the board has left it, with DIRECTIVE_DATA.second_order_modes modes.
 #include <cstdint>
 
-#include "generation/records.hpp"
+#include "model/generation_records.hpp"
 
 namespace ruvo {
 

@@ -8,10 +8,10 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
-#include "generation/records.hpp"
 #include "generation/transfer_factors.hpp"
+#include "model/facility_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/worker_thread.hpp"
 

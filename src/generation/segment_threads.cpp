@@ -14,8 +14,8 @@
 
 #include "FFT/fft.hpp"
 #include "Ruvogen/report.hpp"
-#include "driver/allocation.hpp"
-#include "generation/records.hpp"
+#include "model/allocation.hpp"
+#include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/units.hpp"
 #include "platform/worker_thread.hpp"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "Ruvogen/report.hpp"
-#include "directions/records.hpp"
 #include "directions/sidewall_results.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
-#include "generation/records.hpp"
+#include "model/allocation.hpp"
+#include "model/direction_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
 

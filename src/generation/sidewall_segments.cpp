@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/records.hpp"
 #include "generation/steering_synthesis.hpp"
+#include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 
 namespace ruvo {

@@ -10,8 +10,8 @@
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 

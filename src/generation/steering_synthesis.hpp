@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/records.hpp"
+#include "model/generation_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/one_based.hpp"
 

@@ -5,9 +5,9 @@
 #include <complex>
 #include <string>
 
-#include "driver/records.hpp"
-#include "facility/records.hpp"
-#include "generation/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/generation_records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/worker_thread.hpp"
 

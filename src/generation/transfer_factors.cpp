@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
 #include "generation/second_order_setup.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "generation/records.hpp"
+#include "model/generation_records.hpp"
 
 namespace ruvo {
 

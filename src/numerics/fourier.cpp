@@ -8,8 +8,8 @@
 #include "FFT/fft.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 

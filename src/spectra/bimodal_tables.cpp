@@ -11,13 +11,13 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "driver/file_name_check.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/random.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "platform/whole_file.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo {
 namespace {

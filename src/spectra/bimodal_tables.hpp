@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
 #include "platform/farray.hpp"
 #include "spectra/bimodal_seas.hpp"
 

@@ -8,12 +8,12 @@
 #include "FFT/fft.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/fourier.hpp"
 #include "numerics/random.hpp"
 #include "platform/fortran_format.hpp"
-#include "spectra/records.hpp"
 #include "spectra/spectral_support.hpp"
 
 namespace ruvo {

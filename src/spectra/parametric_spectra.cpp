@@ -5,14 +5,14 @@
 #include <string>
 
 #include "RuvoPCMath/dispersion.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/gamma.hpp"
 #include "numerics/integration.hpp"
 #include "platform/fortran_format.hpp"
 #include "spectra/components.hpp"
 #include "spectra/precision_limit.hpp"
-#include "spectra/records.hpp"
 #include "spectra/spectral_support.hpp"
 
 namespace ruvo {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/integration.hpp"
 #include "numerics/roots.hpp"
 #include "platform/fortran_format.hpp"
 #include "spectra/parametric_spectra.hpp"
-#include "spectra/records.hpp"
 #include "spectra/spectral_support.hpp"
 
 namespace ruvo {

@@ -10,14 +10,14 @@
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/sorting.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
 #include "driver/value_sets.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "numerics/random.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "spectra/components.hpp"
-#include "spectra/records.hpp"
 #include "spectra/spectral_support.hpp"
 
 namespace ruvo {

@@ -12,8 +12,8 @@
 
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
-#include "driver/records.hpp"
 #include "driver/sizing_support.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::spectra {
 

@@ -10,14 +10,14 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
 #include "driver/sizing_support.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "spectra/components.hpp"
-#include "spectra/records.hpp"
 #include "spectra/spectral_support.hpp"
 
 namespace ruvo {

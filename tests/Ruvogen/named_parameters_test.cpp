@@ -225,12 +225,11 @@ TEST_P(NextParameterEmptyField, BoxAndStop10) {
     setup.command_file = "DEPTH,1\n";
     setup.entry = [&] {
         INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
-        NAMED_PARAMETER_DATA.factors_block = c.factors_block;
         FixedText<10> mode("START");
         FixedText<100> out;
         std::int32_t outn = 0;
         const std::string line = c.line;
-        while (NEXT_PARAMETER(mode.span(), line, static_cast<std::int32_t>(line.size()), out.span(), outn)) ++calls;
+        while (NEXT_PARAMETER(mode.span(), line, static_cast<std::int32_t>(line.size()), out.span(), outn, c.factors_block)) ++calls;
         ENDPR();
         STOP_RUN_TEXT(NORMAL_END);
     };

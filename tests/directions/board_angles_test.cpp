@@ -8,7 +8,7 @@
 
 #include "directions/board_angles.hpp"
 #include "directions_test_env.hpp"
-#include "driver/constants_markers.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::test {
 namespace {

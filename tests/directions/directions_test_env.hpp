@@ -10,13 +10,13 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "driver/sizing_test_env.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
-#include "driver/sizing_test_env.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"
 

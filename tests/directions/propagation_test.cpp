@@ -7,7 +7,7 @@
 
 #include "directions/propagation.hpp"
 #include "directions_test_env.hpp"
-#include "driver/constants_markers.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "directions/records.hpp"
+#include "model/direction_records.hpp"
 
 namespace ruvo {
 namespace {

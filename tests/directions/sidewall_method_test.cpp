@@ -11,10 +11,10 @@
 
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
-#include "directions/records.hpp"
 #include "directions/sidewall_method.hpp"
 #include "driver/sizing_test_env.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {

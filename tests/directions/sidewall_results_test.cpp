@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
-#include "facility/reading_tools.hpp"
 #include "directions/sidewall_results.hpp"
 #include "driver/sizing_test_env.hpp"
-#include "facility/records.hpp"
+#include "facility/reading_tools.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
 #include "support/linear_waves.hpp"
 #include "support/stop_check.hpp"
 

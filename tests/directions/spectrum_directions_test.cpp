@@ -13,7 +13,7 @@
 #include "directions/spectrum_directions.hpp"
 #include "directions/spurious_check.hpp"
 #include "directions_test_env.hpp"
-#include "driver/constants_markers.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::test {
 namespace {

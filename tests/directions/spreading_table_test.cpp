@@ -10,7 +10,7 @@
 
 #include "directions/spreading_table.hpp"
 #include "directions_test_env.hpp"
-#include "spectra/records.hpp"
+#include "model/spectrum_records.hpp"
 
 namespace ruvo::test {
 namespace {

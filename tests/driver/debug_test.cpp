@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
-#include "platform/units.hpp"
 #include "driver_test_support.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo::test {
 namespace {

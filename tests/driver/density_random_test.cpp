@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/constants_markers.hpp"
 #include "driver/density_random.hpp"
-#include "driver/records.hpp"
-#include "spectra/records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "support/stop_check.hpp"
 #include "wavetype_test_env.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.hpp"
 #include "driver_test_support.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::test {
 namespace {

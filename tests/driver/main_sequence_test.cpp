@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
-#include "driver/records.hpp"
 #include "driver_test_support.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::test {
 namespace {

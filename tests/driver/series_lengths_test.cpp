@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
-#include "driver/records.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/sizing_seas.hpp"
 #include "driver/wavetype.hpp"
+#include "model/input_records.hpp"
 #include "platform/farray.hpp"
 #include "support/stop_check.hpp"
 #include "wavetype_test_env.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.hpp"
 #include "driver/sizing_components.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "sizing_test_env.hpp"
 #include "support/stop_check.hpp"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/sizing_measurement.hpp"
+#include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "sizing_test_env.hpp"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
-#include "directions/records.hpp"
-#include "driver/records.hpp"
 #include "driver/sizing_seas.hpp"
 #include "driver/wavetype.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/units.hpp"
-#include "spectra/records.hpp"
 #include "support/stop_check.hpp"
 #include "wavetype_test_env.hpp"
 

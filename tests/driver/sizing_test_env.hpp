@@ -10,9 +10,9 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/constants.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 #include "support/run_fixture.hpp"

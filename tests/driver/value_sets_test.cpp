@@ -6,12 +6,12 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/constants_markers.hpp"
 #include "driver/density_random.hpp"
-#include "driver/records.hpp"
 #include "driver/value_sets.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/units.hpp"
-#include "spectra/records.hpp"
 #include "support/stop_check.hpp"
 #include "wavetype_test_env.hpp"
 

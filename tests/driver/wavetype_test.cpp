@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
-#include "driver/records.hpp"
 #include "driver/wavetype.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "support/stop_check.hpp"
 #include "wavetype_test_env.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "Ruvogen/run_records.hpp"
 #include "board_records_env.hpp"
-#include "driver/records.hpp"
 #include "facility/arc_file.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::test {
 namespace {

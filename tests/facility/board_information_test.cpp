@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/constants_markers.hpp"
 #include "facility_test_env.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::test {
 namespace {

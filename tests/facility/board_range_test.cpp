@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "facility/board_range.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 #include "platform/run_record.hpp"
 
 namespace ruvo {

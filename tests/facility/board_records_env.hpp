@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
 #include "platform/units.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"

@@ -19,12 +19,12 @@
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/startup.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
 #include "driver/directives.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 #include "facility/waveboard.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
@@ -66,7 +66,6 @@ struct FacilityRun {
     BoardData boards;
     SidewallData sidewall;
     KfactorData kfactors;
-    std::int32_t factors_block = -1;                  // the framework's FACTORS block number at the end
     bool reflection_compensation = true;
 
     bool normal_end() const { return result.exit_status == 0; }
@@ -95,7 +94,6 @@ inline FacilityRun read_facility(const FacilitySetup& setup) {
             run.boards = BOARD_DATA;
             run.sidewall = SIDEWALL_DATA;
             run.kfactors = KFACTOR_DATA;
-            run.factors_block = NAMED_PARAMETER_DATA.factors_block;
             run.reflection_compensation = DIRECTIVE_DATA.reflection_compensation;
         };
         INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);

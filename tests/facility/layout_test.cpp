@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "board_records_env.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
 #include "facility/layout.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::test {
 namespace {

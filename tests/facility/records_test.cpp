@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "driver/constants_markers.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo {
 namespace {

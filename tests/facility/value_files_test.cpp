@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "facility/kfactor_file.hpp"
 #include "board_records_env.hpp"
+#include "facility/kfactor_file.hpp"
 
 namespace ruvo::test {
 namespace {

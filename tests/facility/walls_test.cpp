@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "board_records_env.hpp"
-#include "directions/records.hpp"
-#include "driver/constants_markers.hpp"
 #include "facility/walls.hpp"
+#include "model/direction_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo::test {
 namespace {

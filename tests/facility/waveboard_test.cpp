@@ -160,7 +160,6 @@ TEST(Waveboard, FactorsBlocksAreCountedAndTheirSyntaxTested) {
             ASSERT_TRUE(run.normal_end()) << run.result.report;
             EXPECT_EQ(run.facility.factor_block_count, c.count);
             EXPECT_EQ(run.facility.factor_pair_max, c.pair_max);
-            EXPECT_EQ(run.factors_block, 0);
         } else {
             EXPECT_EQ(run.result.exit_status, 10);
             EXPECT_EQ(run.first_box(), c.box);
@@ -173,7 +172,6 @@ TEST(Waveboard, AnEmptyFieldOfAFactorsBlockNamesItsBlock) {
     const FacilityRun run = read_facility(BOARD + "FACTORS,DIRECTION=0\n0.1,1\nEND:FACTORS\n"
                                                   "FACTORS,DIRECTION=9\n0.1,,1\nEND:FACTORS\n");
     EXPECT_EQ(run.result.exit_status, 10);
-    EXPECT_EQ(run.factors_block, 2);
     const BoxLines box = run.first_box();
     ASSERT_GE(box.size(), 5u);
     EXPECT_EQ(box[1], "Reading in a factors block:");

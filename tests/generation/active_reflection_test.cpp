@@ -12,8 +12,8 @@
 
 #include "generation/active_reflection.hpp"
 #include "generation/corrections.hpp"
-#include "generation/records.hpp"
 #include "generation_test_env.hpp"
+#include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "support/stop_check.hpp"
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "generation/board_transfer.hpp"
-#include "generation/records.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation_test_env.hpp"
+#include "model/generation_records.hpp"
 
 namespace ruvo::test {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "generation/corrections.hpp"
-#include "generation/records.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation_test_env.hpp"
+#include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "support/stop_check.hpp"
 

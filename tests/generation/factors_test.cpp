@@ -13,9 +13,9 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "facility/records.hpp"
 #include "generation/factors.hpp"
 #include "generation_test_env.hpp"
+#include "model/facility_records.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {

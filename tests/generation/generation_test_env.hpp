@@ -14,15 +14,15 @@
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/output_files.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
 #include "generation/generation.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/units.hpp"
-#include "spectra/records.hpp"
 #include "support/run_fixture.hpp"
 
 namespace ruvo::test {

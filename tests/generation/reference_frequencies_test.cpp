@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
-#include "driver/records.hpp"
-#include "generation/reference_frequencies.hpp"
+#include "generation/spectrum_move.hpp"
 #include "generation_test_env.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
+#include "spectra/reference_frequencies.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"
 

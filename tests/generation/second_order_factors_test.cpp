@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "generation/records.hpp"
 #include "generation/reflection_factors.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation/transfer_factors.hpp"
 #include "generation_test_env.hpp"
-#include "platform/fortran_format.hpp"
 #include "mode_sums_reference.hpp"
+#include "model/generation_records.hpp"
+#include "platform/fortran_format.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
 #include "facility/reading_tools.hpp"
 #include "generation/generation_test_env.hpp"
-#include "generation/records.hpp"
 #include "generation/sidewall_modes.hpp"
+#include "model/direction_records.hpp"
+#include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "support/report_text.hpp"
 #include "support/stop_check.hpp"

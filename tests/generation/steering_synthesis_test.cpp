@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Ruvogen/output_files.hpp"
-#include "driver/allocation.hpp"
-#include "platform/fortran_format.hpp"
 #include "generation_test_env.hpp"
+#include "model/allocation.hpp"
+#include "platform/fortran_format.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "generation/records.hpp"
 #include "generation/transfer_chain.hpp"
 #include "generation_test_env.hpp"
+#include "model/generation_records.hpp"
 
 namespace ruvo::test {
 namespace {

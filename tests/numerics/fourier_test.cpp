@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"

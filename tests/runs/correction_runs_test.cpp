@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
 #include "generation/generation_test_env.hpp"
-#include "generation/records.hpp"
+#include "main_sequence.hpp"
+#include "model/generation_records.hpp"
 #include "platform/stop.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
 #include "driver/driver_test_support.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "support/linear_waves.hpp"
 
 namespace ruvo::test {

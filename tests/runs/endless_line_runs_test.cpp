@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo::test {

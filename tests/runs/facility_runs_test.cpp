@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
-#include "driver/main_sequence.hpp"
 #include "facility/facility_test_env.hpp"
+#include "main_sequence.hpp"
+#include "model/direction_records.hpp"
 
 namespace ruvo::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "platform/stop.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"

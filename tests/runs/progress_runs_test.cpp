@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
-#include "driver/main_sequence.hpp"
 #include "generation/segment_threads.hpp"
+#include "main_sequence.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
 #include "support/fixture_files.hpp"

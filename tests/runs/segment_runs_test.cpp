@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "support/fixture_files.hpp"
 #include "support/linear_waves.hpp"
 #include "support/report_text.hpp"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
-#include "driver/records.hpp"
+#include "main_sequence.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/stop.hpp"
-#include "spectra/records.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
-#include "driver/records.hpp"
 #include "generation/generation_test_env.hpp"
+#include "main_sequence.hpp"
+#include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"

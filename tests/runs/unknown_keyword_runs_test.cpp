@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Ruvogen/unknown_keywords.hpp"
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "platform/units.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
 #include "driver/driver_test_support.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/fortran_format.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo::test {
 namespace {

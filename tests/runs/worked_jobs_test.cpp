@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/main_sequence.hpp"
+#include "main_sequence.hpp"
 #include "support/linear_waves.hpp"
 #include "support/run_helper.hpp"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/records.hpp"
 #include "driver/sizing_test_env.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "spectra/group_series.hpp"
-#include "spectra/records.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {

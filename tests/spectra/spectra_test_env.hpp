@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/sizing_test_env.hpp"
-#include "spectra/records.hpp"
+#include "model/allocation.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "spectra/spectral_density.hpp"
 #include "support/stop_check.hpp"
 #include "support/temp_dir.hpp"

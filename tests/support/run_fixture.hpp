@@ -12,7 +12,7 @@
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "driver/records.hpp"
+#include "model/input_records.hpp"
 #include "platform/run_record.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"

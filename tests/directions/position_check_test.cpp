@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "board_records_env.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
+#include "directions/position_check.hpp"
+#include "facility/board_records_env.hpp"
 #include "facility/layout.hpp"
-#include "facility/position_check.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/input_records.hpp"
 
 namespace ruvo::test {
 namespace {

@@ -1,21 +1,14 @@
 #pragma once
-// The constants of the run and the DEBUG directive, right after start-up.
+// The DEBUG directive, right after start-up.
 //
 // DEBUG[,level][,FOURIER=YES][,ALLOCATE=YES] in the command file makes the debug file
 // TALVIREN.DBG. A level of 2 or of 4 and more makes the file with its head only; any other level
 // (0 when none is given) switches the debug reports of all subsystems on, and with them the trace
 // of the transform service (FOURIER=YES) and the allocation log (ALLOCATE=YES).
-#include <string_view>
 
 namespace ruvo {
 
-// CONSTANTS, and the wave-type name table of WAVETYPE_DATA.
-void CONSTA();
-
 // The DEBUG directive: DEBUG_DATA, and the debug file opened with its head.
 void GET_DEBUG_DIRECTIVE();
-
-// One debug-file record: a blank, then ITEMS. Nothing is written while no debug file is open.
-void DEBUG_RECORD(std::string_view items);
 
 }  // namespace ruvo

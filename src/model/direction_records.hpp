@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/constants_markers.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/markers.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/one_based.hpp"

@@ -1,4 +1,4 @@
-#include "driver/allocation.hpp"
+#include "model/allocation.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +9,16 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "directions/records.hpp"
-#include "driver/constants.hpp"
-#include "driver/records.hpp"
-#include "facility/records.hpp"
+#include "model/constants.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
 #include "platform/worker_thread.hpp"
-#include "spectra/records.hpp"
 
 namespace ruvo {
 namespace {

@@ -1,6 +1,5 @@
-#include "driver/constants.hpp"
+#include "driver/debug_directive.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +10,8 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "driver/records.hpp"
+#include "model/constants.hpp"
+#include "model/input_records.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -27,28 +27,6 @@ bool named_switch(std::string_view line, std::int32_t nchars, std::string_view n
 }
 
 }  // namespace
-
-void CONSTA() {
-    CONSTANTS.pi = 4.0f * std::atan(1.0f);
-    CONSTANTS.two_pi = CONSTANTS.pi + CONSTANTS.pi;
-    CONSTANTS.rad_to_deg = 180.0f / CONSTANTS.pi;
-    CONSTANTS.deg_to_rad = CONSTANTS.pi / 180.0f;
-    CONSTANTS.g = 9.81f;
-
-    WAVETYPE_DATA.type_count = static_cast<std::int32_t>(WAVE_TYPE_NAMES.size());
-    for (std::int32_t i = 1; i <= WAVETYPE_DATA.type_count; ++i) {
-        WAVETYPE_DATA.type_name(i).clear();
-        WAVETYPE_DATA.type_name(i) = WAVE_TYPE_NAMES[static_cast<std::size_t>(i - 1)];
-        WAVETYPE_DATA.type_name_length(i) = CHARL(WAVETYPE_DATA.type_name(i));
-    }
-}
-
-void DEBUG_RECORD(std::string_view items) {
-    if (!DEBUG_DATA.file_open) return;
-    std::string record(" ");
-    record += items;
-    UNITS().write_record(DEBUG_DATA.unit, record);
-}
 
 void GET_DEBUG_DIRECTIVE() {
     DEBUG_DATA.report = false;

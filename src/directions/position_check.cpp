@@ -1,16 +1,16 @@
-#include "facility/position_check.hpp"
+#include "directions/position_check.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "directions/records.hpp"
-#include "driver/constants_markers.hpp"
-#include "driver/records.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
-#include "facility/records.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/markers.hpp"
 
 namespace ruvo {
 

@@ -1,12 +1,10 @@
-#include "generation/reference_frequencies.hpp"
+#include "spectra/reference_frequencies.hpp"
 
 #include <cmath>
 
-#include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/messages.hpp"
-#include "directions/records.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
+#include "model/allocation.hpp"
+#include "model/input_records.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
@@ -119,23 +117,6 @@ float SET_FP(const float* spectrum, std::int32_t, std::int32_t n, std::int64_t& 
     spm.release();
     ALLOCATION(-bytes, allocated_bytes, "SPM", 0, " ");
     return static_cast<float>(moment / area);
-}
-
-void MOVE_SPECTRUM(float* spectrum, std::int32_t, std::int32_t, std::int32_t board, std::string_view) {
-    if (!POSITION_DATA.given) return;
-    const double x = POSITION_DATA.board_distance(board);
-    const float df = GRID_DATA.df;
-    for (std::int32_t k = GRID_DATA.first_component; k <= GRID_DATA.last_component; ++k) {
-        float& re = spectrum[2 * k - 2];
-        float& im = spectrum[2 * k - 1];
-        const float f = static_cast<float>(k - 1) * df;
-        if (!(f > 0.0f)) continue;   // the mean level does not travel
-        const float a = std::sqrt(re * re + im * im);
-        const double kw = WAVENMB(f, DIRECTIVE_DATA.depth, a);
-        const double phi = std::atan2(static_cast<double>(im), static_cast<double>(re)) + kw * x;
-        re = static_cast<float>(a * std::cos(phi));
-        im = static_cast<float>(a * std::sin(phi));
-    }
 }
 
 }  // namespace ruvo

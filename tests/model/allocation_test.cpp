@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "directions/records.hpp"
-#include "driver/allocation.hpp"
-#include "driver/records.hpp"
-#include "driver_test_support.hpp"
-#include "facility/records.hpp"
-#include "spectra/records.hpp"
+#include "driver/driver_test_support.hpp"
+#include "model/allocation.hpp"
+#include "model/direction_records.hpp"
+#include "model/facility_records.hpp"
+#include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 
 namespace ruvo::test {
 namespace {
