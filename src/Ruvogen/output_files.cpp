@@ -9,6 +9,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace ruvo {
 namespace {
@@ -22,7 +23,7 @@ PendingOutput* pending_on(std::int32_t unit) {
 // Closes the unit of P when it still holds P's file; a failed close stops the run.
 void close_pending(const PendingOutput& p) {
     if (!UNITS().connected(p.unit) || UNITS().name(p.unit) != p.temporary_path) return;
-    if (const int error = UNITS().close(p.unit); error != 0) FILE_WRITE_FAILED(p.unit, error);
+    if (const int error = UNITS().close(p.unit); error != 0) FILE_WRITE_FAILED(p.unit, error, p.final_name);
 }
 
 [[noreturn]] void name_taken(const PendingOutput& p) {
@@ -42,13 +43,22 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
     const std::string final_path = resolve_for_create(name);
     const bool replaces = old == OldFile::REPLACE_OLD && (NAME_TAKEN(name) || NAME_TAKEN(final_path));
     how.status = UnitStatus::New;
+    how.shown_name = std::string(name);
+    // The file is made and entered for removal at a terminating signal in one step.
+    const TerminatingSignalsHeld held;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
-        how.name = final_path + std::string(TEMPORARY_OUTPUT_SUFFIX) + (attempt > 0 ? std::to_string(attempt) : "");
+        how.name = temporary_name(final_path, attempt);
         error = UNITS().open(unit, how);
     }
     if (error != 0) return error;
-    OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces});
+    try {
+        OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces});
+    } catch (...) {
+        UNITS().close(unit, true);
+        throw;
+    }
+    remove_at_signal(OUTPUT_FILES.pending.back().temporary_path);
     return 0;
 }
 
@@ -63,6 +73,8 @@ void COMMIT_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending)
         if (!p.replaces && (NAME_TAKEN(p.final_name) || NAME_TAKEN(p.final_path))) name_taken(p);
 
+    // The renames are not cut in two by a terminating signal: it takes effect after them.
+    const TerminatingSignalsHeld held;
     // The files that replace an old one go last, so that a refusal leaves the old ones as they were.
     std::stable_partition(OUTPUT_FILES.pending.begin(), OUTPUT_FILES.pending.end(),
                           [](const PendingOutput& p) { return !p.replaces; });
@@ -78,6 +90,7 @@ void COMMIT_OUTPUT_FILES() {
         if (error != 0) break;
     }
     if (done == OUTPUT_FILES.pending.size()) {
+        for (const PendingOutput& p : OUTPUT_FILES.pending) forget_at_signal(p.temporary_path);
         OUTPUT_FILES.pending.clear();
         return;
     }
@@ -93,10 +106,16 @@ void COMMIT_OUTPUT_FILES() {
 
 void DISCARD_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) {
-        if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit);
+        if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, true);
         std::remove(p.temporary_path.c_str());
+        forget_at_signal(p.temporary_path);
     }
     OUTPUT_FILES.pending.clear();
+}
+
+void OutputFilesData::reset() {
+    for (const PendingOutput& p : pending) forget_at_signal(p.temporary_path);
+    *this = OutputFilesData{};
 }
 
 }  // namespace ruvo

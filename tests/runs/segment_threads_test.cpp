@@ -33,6 +33,7 @@
 #include "driver/records.hpp"
 #include "generation/segment_threads.hpp"
 #include "platform/stop.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -250,7 +251,7 @@ std::vector<std::string> outputs(const std::string& data = "RUN1") {
     for (const std::string& name : {data + ".DAT", data + ".SEQ", data + ".IFG", data + ".STA", std::string("RUN7.WVE"),
                                     std::string("TALVIREN.DBG")}) {
         names.push_back(name);
-        names.push_back(name + ".tmp");
+        names.push_back(temporary_name(name));
     }
     return names;
 }
@@ -374,7 +375,8 @@ TEST(SegmentThreads, FurtherCasesLeaveEveryByteAsOnOneThread) {
         if (c.exit_status == 0) {
             EXPECT_EQ(r.files.count("RUN1.DAT"), 1u);
         } else {
-            for (const char* name : {"RUN1.DAT", "RUN1.DAT.tmp", "RUN1.SEQ", "RUN1.SEQ.tmp"})
+            for (const std::string& name : {std::string("RUN1.DAT"), temporary_name("RUN1.DAT"), std::string("RUN1.SEQ"),
+                                            temporary_name("RUN1.SEQ")})
                 EXPECT_EQ(r.files.count(name), 0u) << name;
         }
     }
