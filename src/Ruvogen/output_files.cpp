@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "Ruvogen/messages.hpp"
@@ -106,7 +107,11 @@ void COMMIT_OUTPUT_FILES() {
 
 void DISCARD_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) {
-        if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, true);
+        try {
+            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, true);
+        } catch (const std::bad_alloc&) {
+            // Its unit is closed with the others at the end of the run; the file goes now.
+        }
         std::remove(p.temporary_path.c_str());
         forget_at_signal(p.temporary_path);
     }

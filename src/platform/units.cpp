@@ -326,9 +326,11 @@ int Units::open(int unit, const OpenSpec& how) {
 int Units::close(int unit, bool delete_file) {
     auto it = impl_->table.find(unit);
     if (it == impl_->table.end()) return 0;
-    int err = impl_->close_connection(it->second, delete_file);
-    if (err) impl_->write_failed(unit, it->second, err);
+    // Out of the table first: the unit is closed even when the failure cannot be kept.
+    Connection c = std::move(it->second);
     impl_->table.erase(it);
+    const int err = impl_->close_connection(c, delete_file);
+    if (err) impl_->write_failed(unit, c, err);
     return err;
 }
 
