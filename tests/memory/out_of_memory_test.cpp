@@ -1,13 +1,17 @@
 // Runs whose allocations fail on the program thread: a failed allocation anywhere gets the
 // out-of-memory box and stop code 10 (or the run does without what it asked for and ends as it
 // would have), never an internal error or an abort, and the run leaves no temporary file behind;
-// and a transform whose tables could not be made is not run on tables that are not there.
+// the threads of the segment pool keep nothing that the C library must allocate for when they
+// start; and a transform whose tables could not be made is not run on tables that are not there.
 //
 // This test program replaces the global operator new, so that a test can make the n-th
 // allocation of its own thread fail, once or from then on.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "generation/segment_threads.hpp"
 #include "platform/stop.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/worker_thread.hpp"
 #include "support/run_helper.hpp"
 
 namespace {
@@ -52,6 +57,22 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Destructors of thread_local objects registered by the threads of the segment pool.
+std::atomic<int> worker_destructors{0};
+
+}  // namespace
+
+// A thread registers here the destructor of each of its thread_local objects that has one; the C
+// library allocates for it and ends the program when it cannot.
+extern "C" int __cxa_thread_atexit(void (*destructor)(void*), void* object, void* owner) noexcept {
+    using Register = int (*)(void (*)(void*), void*, void*) noexcept;
+    static const auto next = reinterpret_cast<Register>(::dlsym(RTLD_NEXT, "__cxa_thread_atexit"));
+    if (ruvo::on_worker_thread) worker_destructors.fetch_add(1);
+    return next(destructor, object, owner);
+}
 
 namespace ruvo::test {
 namespace {
@@ -168,6 +189,15 @@ TEST(OutOfMemory, WithoutMemoryForTheBoxTheRunStillStopsAndLeavesNoTemporaryFile
         for (const std::string& name : r.left) EXPECT_FALSE(temporary(name)) << name << " is left";
         EXPECT_TRUE(r.files.empty());
     }
+}
+
+// A thread of the pool keeps no thread_local object with a destructor: the C library could not
+// register it without memory, and would abort the run.
+TEST(OutOfMemory, ThreadsOfThePoolRegisterNoDestructors) {
+    worker_destructors = 0;
+    const RunResult r = run_case_d(-1, false);
+    ASSERT_EQ(r.exit_status, 0) << r.report;
+    EXPECT_EQ(worker_destructors.load(), 0);
 }
 
 // A transform whose tables could not be made (the allocation of any of its first few failed)
