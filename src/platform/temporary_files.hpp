@@ -10,7 +10,8 @@
 //
 // The handler of a terminating signal may neither allocate nor lock, so the names of the pending
 // temporary files wait in a table of fixed room, entered when each file is made.
-#include <csignal>
+#include <signal.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
