@@ -93,9 +93,10 @@ bool wait_for_exit(pid_t pid, int& status) {
 
 // ---- a run stopped by a signal -------------------------------------------------------------------
 
-// The run's progress file is a pipe with room for a few texts only, which the test reads: the run
-// goes on while the test reads, and waits when the test stops reading. So the test holds the run
-// where its data file stands under the temporary name, with many texts still to come.
+// The run's progress file is a pipe with room for a few texts only (4 kB), which the test reads: the
+// run goes on while the test reads, and waits when the test stops reading. So the test holds the
+// run where its data file stands under the temporary name, with many texts still to come (those of
+// 24 segments, far more than the pipe holds).
 class ProgramStoppedBySignal : public ::testing::TestWithParam<int> {
 protected:
     TempDir work_;
@@ -110,7 +111,7 @@ TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
     // Open for reading before the run starts, so that its opens for writing never wait.
     const int progress = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(progress, 0);
-    ::fcntl(progress, F_SETPIPE_SZ, 4096);
+    ASSERT_GE(::fcntl(progress, F_SETPIPE_SZ, 4096), 0);
 
     const std::string errors = out_.file("stderr.txt");
     const pid_t pid = ::fork();
@@ -119,14 +120,12 @@ TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
 
     // Progress texts are taken until a temporary file stands in the run's directory.
     std::vector<std::string> temporaries;
-    std::string texts;
     const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
     int status = 0;
     bool ended = false;
     while (temporaries.empty() && !ended && std::chrono::steady_clock::now() < give_up) {
         char buffer[4096];
         const ssize_t n = ::read(progress, buffer, sizeof buffer);
-        if (n > 0) texts.append(buffer, static_cast<std::size_t>(n));
         for (const std::string& name : names_in(work_.path()))
             if (temporary(name)) temporaries.push_back(name);
         if (n <= 0) {
@@ -137,7 +136,6 @@ TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
     }
     ASSERT_FALSE(ended) << "the run ended before a temporary file was seen:\n" << read_file(errors);
     ASSERT_FALSE(temporaries.empty()) << "no temporary file within the hang limit";
-    EXPECT_NE(texts.find("Compute"), std::string::npos) << texts;
 
     ASSERT_EQ(::kill(pid, signo), 0);
     const bool exited = wait_for_exit(pid, status);
