@@ -1,6 +1,7 @@
 #include "main_sequence.hpp"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "Ruvogen/fields.hpp"
@@ -130,7 +131,9 @@ void WAVETYPE() {
     MEMORY_TO_ALLOCATE();
 }
 
-void TALVIREN() {
+namespace {
+
+[[noreturn]] void main_sequence() {
     INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
     CONSTA();
     GET_DEBUG_DIRECTIVE();
@@ -163,6 +166,17 @@ void TALVIREN() {
     COMMIT_OUTPUT_FILES();
     ENDPR();
     STOP_RUN_TEXT(NORMAL_END);
+}
+
+}  // namespace
+
+void TALVIREN() {
+    try {
+        main_sequence();
+    } catch (const std::bad_alloc&) {
+        // What the unwinding freed leaves room for the box.
+        OUT_OF_MEMORY();
+    }
 }
 
 }  // namespace ruvo

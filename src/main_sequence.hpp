@@ -7,7 +7,8 @@
 
 namespace ruvo {
 
-// The whole run. Never returns: it ends with the stop of the run.
+// The whole run. Never returns: it ends with the stop of the run. A failed allocation that no step
+// tells of itself ends it with the out-of-memory box (stop code 10).
 [[noreturn]] void TALVIREN();
 
 // The WAVETYPE step: the WAVETYPE block, the crest type and the sizing of the work arrays.

@@ -32,8 +32,8 @@ struct WorkStackData {
     WorkStackData() { reset(); }
     bool operator==(const WorkStackData&) const = default;
 };
-inline thread_local RunRecord<WorkStackData> WORK_STACK_DATA;
-inline const bool WORK_STACK_DATA_MADE = made_at_start(WORK_STACK_DATA);
+inline RunRecord<WorkStackData> PROGRAM_WORK_STACK_DATA;
+inline thread_local WorkStackData& WORK_STACK_DATA = this_thread_copy(PROGRAM_WORK_STACK_DATA);
 
 // Factor list of a transform length: square factors F(1..s), the square-free factors, then the
 // square factors again in reverse order; c entries in all. pmax and fmax size the work space.
@@ -93,8 +93,8 @@ struct FftPlanData {
     void reset() { *this = FftPlanData{}; }
     bool operator==(const FftPlanData&) const = default;
 };
-inline thread_local RunRecord<FftPlanData> FFT_PLAN_DATA;
-inline const bool FFT_PLAN_DATA_MADE = made_at_start(FFT_PLAN_DATA);
+inline RunRecord<FftPlanData> PROGRAM_FFT_PLAN_DATA;
+inline thread_local FftPlanData& FFT_PLAN_DATA = this_thread_copy(PROGRAM_FFT_PLAN_DATA);
 
 // Adds TIMES transforms of complex length N to FFT_PLAN_DATA.made.
 void COUNT_TRANSFORMS(int n, std::uint64_t times);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "FFT/fft.hpp"
 #include "FFT/kernel_passes.hpp"
@@ -22,17 +24,19 @@ inline void unit_root(long long idx, long long n, float* out) {
 
 // Stage tables of a plan: the radices, then for the stage of radix R on sub-length R m, entries
 // (cos, -sin) of 2 pi p k / (R m) for p < m, k = 1 .. R-1. The first stage's table is laid out per
-// pair of p (see pass()).
+// pair of p (see pass()). The plan counts its stages only once its tables are made: a failed
+// allocation leaves it without stages, to be made at its next use.
 void make_stages(FftPlan& plan) {
     const int n = plan.n;
     plan.stage_count = 0;
+    int stage_count = 0;
     // Radices: the powers of two as 8s with a 4, two 4s or a lone 2 for the rest, placed first so
     // that the first pass is even and every later stride even too; then 5s, 3s, other primes.
     int rest = n, twos = 0, threes = 0, fives = 0;
     while (rest % 2 == 0) { rest /= 2; ++twos; }
     while (rest % 3 == 0) { rest /= 3; ++threes; }
     while (rest % 5 == 0) { rest /= 5; ++fives; }
-    auto add = [&plan](int r) { plan.radix[static_cast<std::size_t>(plan.stage_count++)] = r; };
+    auto add = [&plan, &stage_count](int r) { plan.radix[static_cast<std::size_t>(stage_count++)] = r; };
     int eights = 0;
     if (twos == 1) {
         add(2);
@@ -57,7 +61,7 @@ void make_stages(FftPlan& plan) {
     std::size_t total = 0;
     {
         long long m = n;
-        for (int i = 0; i < plan.stage_count; ++i) {
+        for (int i = 0; i < stage_count; ++i) {
             const int r = plan.radix[static_cast<std::size_t>(i)];
             m /= r;
             plan.table_offset[static_cast<std::size_t>(i)] = total;
@@ -65,13 +69,13 @@ void make_stages(FftPlan& plan) {
             total += static_cast<std::size_t>(r - 1) * rows;
         }
     }
-    plan.twiddles.assign(total + 4, 0.0f);
+    std::vector<float> twiddles(total + 4, 0.0f);
     long long m = n;
-    for (int i = 0; i < plan.stage_count; ++i) {
+    for (int i = 0; i < stage_count; ++i) {
         const int r = plan.radix[static_cast<std::size_t>(i)];
         const long long len = m;
         m /= r;
-        float* t = plan.twiddles.data() + plan.table_offset[static_cast<std::size_t>(i)];
+        float* t = twiddles.data() + plan.table_offset[static_cast<std::size_t>(i)];
         if (i > 0) {
             for (long long p = 0; p < m; ++p)
                 for (int k = 1; k < r; ++k, t += 2) unit_root((p * k) % len, len, t);
@@ -88,6 +92,8 @@ void make_stages(FftPlan& plan) {
             }
         }
     }
+    plan.twiddles = std::move(twiddles);
+    plan.stage_count = stage_count;
 }
 
 void make_half_turn(FftPlan& plan) {

@@ -1,12 +1,16 @@
 #include "Ruvogen/messages.hpp"
 
 #include <cstdint>
+#include <new>
 #include <string>
+
+#include <unistd.h>
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/stop.hpp"
+#include "platform/terminal.hpp"
 #include "platform/units.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -51,6 +55,24 @@ void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
     END_FATAL_BOX();
+}
+
+void OUT_OF_MEMORY() {
+    try {
+        FATAL_MESSAGE({" ", "There is not enough memory for the run:", "a memory allocation gives an error.", " ",
+                       "Possible solution: fewer segment threads", "(TALVIREN_THREADS), a shorter DURATION",
+                       "or a computer with more memory.", " "});
+    } catch (const std::bad_alloc&) {
+    }
+    // Not even the box could be written: a line that needs no memory.
+    end_stderr_line();
+    constexpr char LINE[] = " There is not enough memory for the run. The program stops.\n";
+    write_all(STDERR_FILENO, LINE, sizeof LINE - 1);
+    try {
+        ENDPR();
+    } catch (const std::bad_alloc&) {
+    }
+    STOP_RUN(10);
 }
 
 }  // namespace ruvo

@@ -24,4 +24,8 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 // A whole fatal box of LINES under the program's name, then as END_FATAL_BOX.
 [[noreturn]] void FATAL_MESSAGE(std::initializer_list<std::string_view> lines);
 
+// An allocation failed where the run has no message of its own for it: the out-of-memory box,
+// then as END_FATAL_BOX. Without memory even for the box, a fixed line on standard error instead.
+[[noreturn]] void OUT_OF_MEMORY();
+
 }  // namespace ruvo

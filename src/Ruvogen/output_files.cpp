@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace ruvo {
 namespace {
@@ -25,7 +27,7 @@ PendingOutput* pending_on(std::int32_t unit) {
 // Closes the unit of P when it still holds P's file; a failed close stops the run.
 void close_pending(const PendingOutput& p) {
     if (!UNITS().connected(p.unit) || UNITS().name(p.unit) != p.temporary_path) return;
-    if (const int error = UNITS().close(p.unit); error != 0) FILE_WRITE_FAILED(p.unit, error);
+    if (const int error = UNITS().close(p.unit); error != 0) FILE_WRITE_FAILED(p.unit, error, p.final_name);
 }
 
 [[noreturn]] void name_taken(const PendingOutput& p) {
@@ -50,14 +52,23 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
         if (found.result == Resolve::Found && found.path != final_path) old_path = found.path;
     }
     how.status = UnitStatus::New;
+    how.shown_name = std::string(name);
+    // The file is made and entered for removal at a terminating signal in one step.
+    const TerminatingSignalsHeld held;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
-        how.name = final_path + std::string(TEMPORARY_OUTPUT_SUFFIX) + (attempt > 0 ? std::to_string(attempt) : "");
+        how.name = temporary_name(final_path, attempt);
         error = UNITS().open(unit, how);
     }
     if (error != 0) return error;
-    OUTPUT_FILES.pending.push_back(
-        PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces, std::move(old_path)});
+    try {
+        OUTPUT_FILES.pending.push_back(
+            PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces, std::move(old_path)});
+    } catch (...) {
+        UNITS().close(unit, true);
+        throw;
+    }
+    remove_at_signal(OUTPUT_FILES.pending.back().temporary_path);
     return 0;
 }
 
@@ -72,6 +83,8 @@ void COMMIT_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending)
         if (!p.replaces && (NAME_TAKEN(p.final_name) || NAME_TAKEN(p.final_path))) name_taken(p);
 
+    // The renames are not cut in two by a terminating signal: it takes effect after them.
+    const TerminatingSignalsHeld held;
     // An output that replaces an old file is swapped with it: until every output has its name, the
     // old file waits under the temporary name, so that a refusal can put it back.
     enum class Step { RENAMED, SWAPPED };
@@ -96,6 +109,7 @@ void COMMIT_OUTPUT_FILES() {
             const PendingOutput& p = OUTPUT_FILES.pending[i];
             if (steps[i] == Step::SWAPPED) std::remove(p.temporary_path.c_str());
             if (!p.old_path.empty()) std::remove(p.old_path.c_str());
+            forget_at_signal(p.temporary_path);
         }
         OUTPUT_FILES.pending.clear();
         return;
@@ -114,10 +128,20 @@ void COMMIT_OUTPUT_FILES() {
 
 void DISCARD_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) {
-        if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit);
+        try {
+            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, true);
+        } catch (const std::bad_alloc&) {
+            // Its unit is closed with the others at the end of the run; the file goes now.
+        }
         std::remove(p.temporary_path.c_str());
+        forget_at_signal(p.temporary_path);
     }
     OUTPUT_FILES.pending.clear();
+}
+
+void OutputFilesData::reset() {
+    for (const PendingOutput& p : pending) forget_at_signal(p.temporary_path);
+    *this = OutputFilesData{};
 }
 
 }  // namespace ruvo

@@ -17,9 +17,9 @@
 
 namespace ruvo {
 
-// Appended to the final name to make the temporary one; a digit follows when that name is taken.
-inline constexpr std::string_view TEMPORARY_OUTPUT_SUFFIX = ".tmp";
-// Temporary names tried for one output file before its open gives up.
+// Temporary names tried for one output file before its open gives up. The first carries the
+// process id (platform/temporary_files.hpp), so that only a leftover of an earlier process with the
+// same id can hold it.
 inline constexpr int MAX_TEMPORARY_NAMES = 100;
 
 struct PendingOutput {
@@ -34,7 +34,8 @@ struct PendingOutput {
 
 struct OutputFilesData {
     std::vector<PendingOutput> pending;   // in the order they were opened
-    void reset() { *this = OutputFilesData{}; }
+    // Back to none pending; their temporary files are no longer removed at a terminating signal.
+    void reset();
     bool operator==(const OutputFilesData&) const = default;
 };
 
@@ -48,8 +49,8 @@ inline RunRecord<OutputFilesData> OUTPUT_FILES;
 enum class OldFile { KEEP, REPLACE_OLD, REPLACE_OLD_ANY_CASE };
 
 // Opens the output file NAME on UNIT as HOW asks (HOW.name and HOW.status are set here): the
-// file is created new under a temporary name beside NAME. 0 on success, otherwise the error
-// number of the open (nothing is remembered then).
+// file is created new under a temporary name beside NAME, which a terminating signal removes. 0 on
+// success, otherwise the error number of the open (nothing is remembered then).
 int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, OldFile old = OldFile::KEEP);
 
 // Closes the output file on UNIT before its run ends (it stays pending). A failed close stops the

@@ -479,15 +479,18 @@ void END_PROGRESS_SUMMARY() {
     pd.summary_active = false;
 }
 
-void FILE_WRITE_FAILED(int unit, int error) {
-    write_failure_line(unit, UNITS().name(unit), error);
+void FILE_WRITE_FAILED(int unit, int error, std::string_view name) {
+    const std::string shown = name.empty() ? UNITS().shown_name(unit) : std::string(name);
+    write_failure_line(unit, shown, error);
+    DISCARD_OUTPUT_FILES();
     ENDPR();
     STOP_RUN(STOP_REPORT_WRITE);
 }
 
 void CLOSE_RUN_FILES(RunStop& stop) {
-    const UnitFailure failure = UNITS().close_files();
+    // The output files go before the report is written out: when they filled the disk, it has room.
     DISCARD_OUTPUT_FILES();
+    const UnitFailure failure = UNITS().close_files();
     if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
     write_failure_line(failure.unit, failure.name, failure.error);
     stop = RunStop{RunStop::Kind::Code, STOP_REPORT_WRITE, {}};

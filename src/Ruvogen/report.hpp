@@ -137,15 +137,17 @@ public:
     void pass() { PROGRESS_SUMMARY_PASS(); }
 };
 
-// A write, flush or close of the file on UNIT failed with ERROR: its line goes to standard error,
-// the report is completed and the run stops with the report-write stop code.
-[[noreturn]] void FILE_WRITE_FAILED(int unit, int error);
+// A write, flush or close of the file on UNIT failed with ERROR: its line, which names the file
+// (NAME, when its unit is closed already), goes to standard error, the output files that did not
+// get their names are removed (when they filled the disk, the report has room again), the report is
+// completed and the run stops with the report-write stop code.
+[[noreturn]] void FILE_WRITE_FAILED(int unit, int error, std::string_view name = {});
 
-// The end of every run, once its stop is caught: every file is closed. When a write, flush or close
-// of a file failed (also one whose caller did not look, also this last flush: a full disk, a file
-// size limit), the run has not ended well: its line goes to standard error and STOP becomes the
-// report-write stop, unless it is that already. Output files that did not reach their final name
-// are removed.
+// The end of every run, once its stop is caught: the output files that did not reach their final
+// name are removed first, then every other file is closed. When a write, flush or close of a file
+// failed (also one whose caller did not look, also this last flush: a file size limit), the run has
+// not ended well: its line goes to standard error and STOP becomes the report-write stop, unless
+// it is that already.
 void CLOSE_RUN_FILES(RunStop& stop);
 
 }  // namespace ruvo

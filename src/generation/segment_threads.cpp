@@ -17,6 +17,7 @@
 #include "model/allocation.hpp"
 #include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
+#include "platform/temporary_files.hpp"
 #include "platform/units.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -51,13 +52,20 @@ struct SegmentResult {
 };
 
 // What a thread of the pool computes with: its own signal arrays, compensation series and
-// allocation total, with everything else of the run's arguments shared (read only).
+// allocation total, with everything else of the run's arguments shared (read only), and its copies
+// of the records that a segment changes as it goes (which the thread works on instead of the
+// program thread's: worker_copy).
 struct WorkerArrays {
     FArray2<float> sine;
     FArray2<float> spectral;
     FArray1<float> eta;
     std::int64_t allocated_bytes = 0;
     SynthesisArguments a;
+    GenerationState generation;
+    FourierRegistry registry;
+    WorkStackData stack;
+    FftPlanData plans;
+    CorrectionBuffers corrections;
     explicit WorkerArrays(const SynthesisArguments& from, const FArray1<float>& eta_from)
         : sine(from.SINE_SIGNAL),
           spectral(from.SPECTRAL_SIGNAL),
@@ -102,7 +110,9 @@ public:
         arrays_.reserve(static_cast<std::size_t>(threads));
         workers_.reserve(static_cast<std::size_t>(threads));
         // As many threads as the system lets the run start, with their arrays: the pool works with
-        // those (none: the program thread computes the segments itself).
+        // those (none: the program thread computes the segments itself). The threads start with
+        // the terminating signals held, which the program thread alone takes.
+        const TerminatingSignalsHeld held;
         for (int i = 0; i < threads; ++i) {
             try {
                 arrays_.push_back(std::make_unique<WorkerArrays>(a, eta));
@@ -110,9 +120,14 @@ public:
                 break;
             }
             try {
+                if (SYNTHESIS_DATA.thread_start_limit >= 0 && i >= SYNTHESIS_DATA.thread_start_limit)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
                 WorkerArrays* w = arrays_.back().get();
                 workers_.emplace_back([this, w] { run(*w); });
             } catch (const std::system_error&) {
+                arrays_.pop_back();
+                break;
+            } catch (const std::bad_alloc&) {
                 arrays_.pop_back();
                 break;
             }
@@ -176,11 +191,18 @@ private:
 
     void run(WorkerArrays& w) {
         on_worker_thread = true;
+        // The thread's own copies, before anything touches the records.
+        worker_copy<GenerationState> = &w.generation;
+        worker_copy<FourierRegistry> = &w.registry;
+        worker_copy<WorkStackData> = &w.stack;
+        worker_copy<FftPlanData> = &w.plans;
+        worker_copy<CorrectionBuffers> = &w.corrections;
         // The program thread's plans, so that no table is made again; without room for them the
         // worker makes its own as it goes.
         try {
             FFT_PLAN_DATA = plans_;
         } catch (const std::bad_alloc&) {
+            FFT_PLAN_DATA.reset();
         }
         for (;;) {
             std::int32_t s = 0;
@@ -395,6 +417,7 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPa
             GENERATION_STATE = r.end.generation;
             for (const TransformCount& t : r.transforms) COUNT_TRANSFORMS(t.n, t.count);
             if (r.has_series) STORE_PASS(image, pass, r.series.data(), s, s, GENERATION_STATE.progress_prefix.view());
+            ++SYNTHESIS_DATA.segments_from_pool;
         } else {
             pool.pause();
             on_program_thread(s);

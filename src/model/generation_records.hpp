@@ -26,8 +26,8 @@ struct GenerationState {
     bool operator==(const GenerationState&) const = default;
 };
 
-inline thread_local RunRecord<GenerationState> GENERATION_STATE;
-inline const bool GENERATION_STATE_MADE = made_at_start(GENERATION_STATE);
+inline RunRecord<GenerationState> PROGRAM_GENERATION_STATE;
+inline thread_local GenerationState& GENERATION_STATE = this_thread_copy(PROGRAM_GENERATION_STATE);
 
 // What the computation driver keeps for the run.
 struct ComputeData {
@@ -48,6 +48,10 @@ struct SynthesisData {
     float component_angle = 0.0f;                     // the per-segment path's current angle, degrees
     std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
     std::int32_t segment_threads = 0;                 // the most threads a board's segments took
+    std::int32_t segments_from_pool = 0;              // segments whose set-points were taken from the pool
+    // Test support: when 0 or more, the threads of a pool beyond this many fail to start, as when
+    // the system has no room for them (-1: as many start as the system lets start).
+    std::int32_t thread_start_limit = -1;
     void reset() { *this = SynthesisData{}; }
     bool operator==(const SynthesisData&) const = default;
 };
@@ -211,8 +215,8 @@ struct CorrectionBuffers {
     bool operator==(const CorrectionBuffers&) const = default;
 };
 
-inline thread_local RunRecord<CorrectionBuffers> CORRECTION_BUFFERS;
-inline const bool CORRECTION_BUFFERS_MADE = made_at_start(CORRECTION_BUFFERS);
+inline RunRecord<CorrectionBuffers> PROGRAM_CORRECTION_BUFFERS;
+inline thread_local CorrectionBuffers& CORRECTION_BUFFERS = this_thread_copy(PROGRAM_CORRECTION_BUFFERS);
 
 // What the reflection-compensation filter keeps between its calls: the gain constant C0 of each
 // board, worked out at the board's first filtered call.

@@ -26,8 +26,8 @@ struct FourierRegistry {
     void reset() { *this = FourierRegistry{}; }
     bool operator==(const FourierRegistry&) const = default;
 };
-inline thread_local RunRecord<FourierRegistry> FOURIER_REGISTRY;
-inline const bool FOURIER_REGISTRY_MADE = made_at_start(FOURIER_REGISTRY);
+inline RunRecord<FourierRegistry> PROGRAM_FOURIER_REGISTRY;
+inline thread_local FourierRegistry& FOURIER_REGISTRY = this_thread_copy(PROGRAM_FOURIER_REGISTRY);
 
 inline constexpr std::string_view TIME_TO_FREQUENCY = "TIME-TO-FREQUENCY";
 inline constexpr std::string_view FREQUENCY_TO_TIME = "FREQUENCY-TO-TIME";

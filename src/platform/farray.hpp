@@ -43,9 +43,10 @@ public:
     FArray2() = default;
     FArray2(std::ptrdiff_t rows, std::ptrdiff_t cols, const T& v = T()) { allocate(rows, cols, v); }
     void allocate(std::ptrdiff_t rows, std::ptrdiff_t cols, const T& v = T()) {
+        // The extents change only with the values: a failed allocation leaves the array as it was.
+        data_.assign(static_cast<std::size_t>(rows * cols), v);
         rows_ = rows;
         cols_ = cols;
-        data_.assign(static_cast<std::size_t>(rows * cols), v);
     }
     void release() { data_.clear(); data_.shrink_to_fit(); rows_ = cols_ = 0; }
 

@@ -1,5 +1,6 @@
 #include "platform/file_names.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -35,6 +38,20 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     return true;
 }
+
+// A directory opened for reading its entries; closed with the object. Read with the system's own
+// calls: the standard library's directory iterator ends the program when an allocation fails.
+struct Directory {
+    DIR* entries = nullptr;
+    explicit Directory(const std::string& path) : entries(::opendir(path.c_str())) {
+        if (entries == nullptr && errno == ENOMEM) throw std::bad_alloc();
+    }
+    ~Directory() {
+        if (entries != nullptr) ::closedir(entries);
+    }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+};
 
 }  // namespace
 
@@ -111,17 +128,16 @@ ResolvedName resolve_existing(std::string_view name) {
             continue;
         }
         // The exact name is absent: look for the one entry that differs only in case.
-        std::error_code ec;
-        fs::directory_iterator it(base.empty() ? fs::path(".") : fs::path(base), ec);
-        if (ec) return {Resolve::Missing, n};
+        const Directory directory(base.empty() ? "." : base);
+        if (directory.entries == nullptr) return {Resolve::Missing, n};
         std::string match;
         int matches = 0;
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            if (ec) break;
-            std::string entry = it->path().filename().string();
+        while (const dirent* e = ::readdir(directory.entries)) {
+            const std::string_view entry(e->d_name);
+            if (entry == "." || entry == "..") continue;
             if (same_ignoring_case(entry, component)) {
                 ++matches;
-                match = std::move(entry);
+                match = entry;
             }
         }
         if (matches == 0) return {Resolve::Missing, n};

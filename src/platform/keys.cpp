@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/screen.hpp"
+#include "platform/temporary_files.hpp"
 #include "platform/terminal.hpp"
 
 namespace ruvo {
@@ -74,6 +75,8 @@ bool start_keyboard() {
     if (!terminal_enter_raw_input()) return false;
     KEYBOARD.stop.store(false);
     KEYBOARD.reading.store(true);
+    // Ctrl-C and the other terminating signals are taken by the program thread alone.
+    const TerminatingSignalsHeld held;
     KEYBOARD.thread = std::thread(keyboard_reader_loop);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/units.hpp"
-#include "platform/worker_thread.hpp"
 
 namespace ruvo {
 namespace {
@@ -13,16 +12,12 @@ RunRecordEntry* newest_record = nullptr;
 
 }  // namespace
 
-// The copies of a thread_local record on the threads of the segment pool are not registered:
-// they live only while their thread runs, and the pool fills them before every segment.
-RunRecordEntry::RunRecordEntry() : registered_(!on_worker_thread) {
-    if (!registered_) return;
+RunRecordEntry::RunRecordEntry() {
     next_ = newest_record;
     newest_record = this;
 }
 
 RunRecordEntry::~RunRecordEntry() {
-    if (!registered_) return;
     for (RunRecordEntry** link = &newest_record; *link != nullptr; link = &(*link)->next_) {
         if (*link == this) {
             *link = next_;

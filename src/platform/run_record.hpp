@@ -9,8 +9,8 @@
 // reset_run_state() brings every record of the program back to its start without a list that
 // has to know every subsystem, and a new record cannot be left out.
 //
-// A record that the computation of a segment changes as it goes is declared thread_local, one per
-// thread (platform/worker_thread.hpp); only the program thread's copy is registered.
+// A record that the computation of a segment changes as it goes has a copy per thread
+// (platform/worker_thread.hpp): see this_thread_copy below.
 //
 // A record type has reset(), as a rule { *this = T{}; }, and ==, as a rule defaulted, with which
 // at_start() tells that a record is back at its start.
@@ -46,7 +46,6 @@ private:
     friend std::vector<RunRecordEntry*> run_records();
     friend void reset_run_state();
     RunRecordEntry* next_ = nullptr;
-    bool registered_ = false;
 };
 
 template <class T>
@@ -91,11 +90,23 @@ private:
     Entry run_record_entry_{*this};
 };
 
-// For a thread_local record: its program thread's copy made, and so registered, when the program
-// starts, as `inline const bool X_MADE = made_at_start(X);` beside the declaration.
+// A record with a copy per thread. The program thread's copy is a record like any other; a thread
+// of the segment pool works on a copy that the pool owns and hands to the thread (worker_copy)
+// before the thread touches the record. The record's name is a thread_local reference, bound to
+// the thread's copy at its first use on the thread:
+//
+//     inline RunRecord<GenerationState> PROGRAM_GENERATION_STATE;
+//     inline thread_local GenerationState& GENERATION_STATE = this_thread_copy(PROGRAM_GENERATION_STATE);
+//
+// A reference has no destructor, so a thread that ends has none to call: the C library, which
+// must allocate to register a thread's destructors, could not do that without memory.
 template <class T>
-bool made_at_start(RunRecord<T>&) {
-    return true;
+inline thread_local T* worker_copy = nullptr;
+
+template <class T>
+T& this_thread_copy(RunRecord<T>& program_copy) {
+    T* const own = worker_copy<T>;
+    return own != nullptr ? *own : program_copy;
 }
 
 // Every registered record, in the order of registration.

@@ -5,9 +5,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/temporary_files.hpp"
 
 namespace ruvo {
 
@@ -38,9 +41,33 @@ void ensure_exit_hook() {
     if (!TERMINAL.exit_hook.exchange(true)) std::atexit(restore_at_exit);
 }
 
+// A terminating signal: the pending temporary files are removed and the terminal given back, then
+// the signal ends the process with its default action, so that the exit status shows it.
 extern "C" void on_terminating_signal(int signo) {
+    remove_files_at_signal();
     terminal_restore();
+    struct sigaction act {};
+    act.sa_handler = SIG_DFL;
+    sigemptyset(&act.sa_mask);
+    ::sigaction(signo, &act, nullptr);
+    // The signal waits while its handler runs; raised again and let through, it takes effect here.
+    ::raise(signo);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signo);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::_exit(128 + signo);
+}
+
+// An exception that nothing catches (on any thread) ends the process through std::terminate:
+// the temporary files and the terminal first.
+std::terminate_handler PREVIOUS_TERMINATE = nullptr;
+
+[[noreturn]] void on_terminate() {
+    remove_files_at_signal();
+    terminal_restore();
+    if (PREVIOUS_TERMINATE != nullptr) PREVIOUS_TERMINATE();
+    std::abort();
 }
 
 }  // namespace
@@ -93,15 +120,18 @@ void terminal_restore() noexcept {
 }
 
 void install_terminal_signal_handlers() {
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signo : TERMINATING_SIGNALS) {
         struct sigaction old {};
         if (::sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // e.g. nohup
         struct sigaction act {};
         act.sa_handler = on_terminating_signal;
+        // One handler at a time: another of these signals waits until the process has ended.
         sigemptyset(&act.sa_mask);
+        for (const int other : TERMINATING_SIGNALS) sigaddset(&act.sa_mask, other);
         act.sa_flags = 0;
         ::sigaction(signo, &act, nullptr);
     }
+    PREVIOUS_TERMINATE = std::set_terminate(on_terminate);
 }
 
 void write_all(int fd, const char* data, std::size_t n) noexcept {

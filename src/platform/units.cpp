@@ -35,6 +35,7 @@ struct Connection {
     Stream stream = Stream::None;
     int fd = -1;
     std::string path;
+    std::string shown;             // the name in messages, when not the path
     bool can_read = false;
     bool can_write = false;
     bool regular = false;          // positioned I/O and truncation are possible
@@ -151,7 +152,7 @@ struct Units::Impl {
     // be written, so that the end of the run can tell, also when the caller did not look.
     int write_failed(int unit, const Connection& c, int err) {
         if (c.stream == Stream::None && c.can_write && first_write_failure.unit == 0)
-            first_write_failure = UnitFailure{unit, c.path, err};
+            first_write_failure = UnitFailure{unit, c.shown.empty() ? c.path : c.shown, err};
         return fail(err);
     }
     Connection* find(int unit) {
@@ -185,9 +186,11 @@ struct Units::Impl {
     }
     int close_connection(Connection& c, bool delete_file) {
         if (c.stream != Stream::None) return flush_connection(c);
-        int err = flush_connection(c);
+        const bool deleted = delete_file || c.delete_on_close;
+        // The records of a file that goes are not written (onto a full disk, perhaps).
+        int err = deleted ? 0 : flush_connection(c);
         if (::close(c.fd) != 0 && err == 0) err = errno;
-        if ((delete_file || c.delete_on_close) && !c.path.empty())
+        if (deleted && !c.path.empty())
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
         return err;
     }
@@ -304,6 +307,7 @@ int Units::open(int unit, const OpenSpec& how) {
         }
         c.fd = fd;
         c.path = std::move(path);
+        c.shown = how.shown_name;
         c.regular = S_ISREG(st.st_mode);
         c.has_identity = true;
         c.device = st.st_dev;
@@ -324,9 +328,11 @@ int Units::open(int unit, const OpenSpec& how) {
 int Units::close(int unit, bool delete_file) {
     auto it = impl_->table.find(unit);
     if (it == impl_->table.end()) return 0;
-    int err = impl_->close_connection(it->second, delete_file);
-    if (err) impl_->write_failed(unit, it->second, err);
+    // Out of the table first: the unit is closed even when the failure cannot be kept.
+    Connection c = std::move(it->second);
     impl_->table.erase(it);
+    const int err = impl_->close_connection(c, delete_file);
+    if (err) impl_->write_failed(unit, c, err);
     return err;
 }
 
@@ -360,6 +366,12 @@ bool Units::connected(int unit) const { return impl_->find(unit) != nullptr; }
 std::string Units::name(int unit) const {
     const Connection* c = impl_->find(unit);
     return c ? c->path : std::string();
+}
+
+std::string Units::shown_name(int unit) const {
+    const Connection* c = impl_->find(unit);
+    if (c == nullptr) return {};
+    return c->shown.empty() ? c->path : c->shown;
 }
 
 bool Units::read_only(int unit) const {

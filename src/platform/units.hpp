@@ -28,6 +28,7 @@ struct OpenSpec {
     int record_length = 0;                   // bytes per record, direct access only
     UnitPosition position = UnitPosition::Rewind;
     bool delete_on_close = false;
+    std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
 
 // Result of a record read.
@@ -46,7 +47,8 @@ inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write i
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
 
-// A write, flush or close of a file unit that failed: the unit, the file's name and the error.
+// A write, flush or close of a file unit that failed: the unit, the file's name (as messages show
+// it) and the error.
 struct UnitFailure {
     int unit = 0;   // 0: nothing failed
     std::string name;
@@ -66,7 +68,8 @@ public:
     // reading only is never opened for writing, and a file open on another unit is never replaced
     // (UNIT_ERROR_IN_USE): an input file is never written into.
     int open(int unit, const OpenSpec& how);
-    // Closes the unit (deleting the file when asked or when opened delete-on-close). 0 on success.
+    // Closes the unit (deleting the file when asked or when opened delete-on-close; the records of
+    // a file that is deleted are not written first). 0 on success.
     int close(int unit, bool delete_file = false);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
@@ -80,6 +83,8 @@ public:
     // Path under which the unit was opened ("" when not connected, for a scratch file and for the
     // standard streams).
     std::string name(int unit) const;
+    // The name that messages give the file on UNIT: OpenSpec::shown_name, or else name(unit).
+    std::string shown_name(int unit) const;
     bool read_only(int unit) const;
     // Unit the named file is connected to, compared by file identity; 0 when none (the lowest unit
     // when several hold it).

@@ -6,15 +6,18 @@
 //
 // - the few records that the computation of a segment changes as it goes (the transform plans,
 //   the work-space stack, the transform registry, the progress prefix, the work arrays of the
-//   corrections) are thread_local: each thread has its own, which the pool fills from the program
-//   thread's before every segment;
+//   corrections) have a copy per thread (this_thread_copy, platform/run_record.hpp): each thread
+//   of the pool works on its own, which the pool owns and fills from the program thread's before
+//   every segment;
 // - every line for a unit, progress text, progress bar and allocation report is kept in the
 //   thread's DeferredOutput instead, for the program thread to write in its turn;
 // - a step that only the program thread may take (a set-up that makes what later calls read, a
 //   boxed message, the completion of the report) gives the segment up (WorkerGivesUp): the program
 //   thread then computes that segment itself, in its turn, and meets the same step there.
 //
-// None of this is run state: it exists only while a worker runs.
+// None of this is run state: it exists only while a worker runs. A worker's thread_local objects
+// have no destructors: the C library must allocate to register one, and a thread that starts
+// without memory for it would abort the program.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -15,6 +15,7 @@
 #include "generation_test_env.hpp"
 #include "model/allocation.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {
@@ -298,7 +299,7 @@ TEST_F(Synthesis, TheFilesTakeTheirNamesOnlyAtTheNormalEnd) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("RUN.DAT")));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("RUN.SEQ")));
     ASSERT_EQ(OUTPUT_FILES.pending.size(), 2u);
-    EXPECT_EQ(OUTPUT_FILES.pending[0].temporary_path, dir_.file("RUN.DAT.tmp"));
+    EXPECT_EQ(OUTPUT_FILES.pending[0].temporary_path, temporary_name(dir_.file("RUN.DAT")));
 
     dir_.write("RUN.DAT", "someone else's");
     EXPECT_STOP(10, COMMIT_OUTPUT_FILES());

@@ -342,7 +342,8 @@ struct WayOut {
     const char* name;
     int signal;          // sent to the program while it waits, or 0
     const char* typed;   // typed at the terminal while it waits
-    int status;          // exit status
+    int status;          // exit status, or (ended_by) the signal that ends the program
+    bool ended_by = false;
 };
 
 class ProgramOnATerminal : public Program, public ::testing::WithParamInterface<WayOut> {};
@@ -382,8 +383,13 @@ TEST_P(ProgramOnATerminal, GivesTheTerminalBack) {
     ASSERT_TRUE(ended) << "the wait did not end";
     EXPECT_FALSE(waiting & ICANON) << "the keyboard reader had the terminal in raw mode";
 
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), way.status);
+    if (way.ended_by) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), way.status);
+    } else {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), way.status);
+    }
     EXPECT_EQ(terminal.local_modes(), before) << "line editing and echo are back";
     const std::string& shown = terminal.drain();
     const std::size_t entered = shown.rfind("\x1b[?1049h");
@@ -396,9 +402,10 @@ TEST_P(ProgramOnATerminal, GivesTheTerminalBack) {
 INSTANTIATE_TEST_SUITE_P(WaysOut, ProgramOnATerminal,
                          ::testing::Values(WayOut{"KeyEndsTheWaitAndTheRunStops", 0, "x", 1},
                                            WayOut{"LoneEscEndsTheWait", 0, "\x1b", 1},
-                                           WayOut{"Sigterm", SIGTERM, "", 128 + SIGTERM},
-                                           WayOut{"Sigint", SIGINT, "", 128 + SIGINT},
-                                           WayOut{"CtrlC", 0, "\x03", 128 + SIGINT}),
+                                           WayOut{"Sigterm", SIGTERM, "", SIGTERM, true},
+                                           WayOut{"Sigint", SIGINT, "", SIGINT, true},
+                                           WayOut{"Sighup", SIGHUP, "", SIGHUP, true},
+                                           WayOut{"CtrlC", 0, "\x03", SIGINT, true}),
                          [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // What the program writes to stderr while its own screen is shown would vanish with that screen:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "main_sequence.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
 #include "support/linear_waves.hpp"
 #include "support/report_text.hpp"
@@ -26,7 +27,7 @@ RunResult run(const std::string& command, const std::string& facility, std::vect
     setup.command_file = command;
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", fixture(facility)});
-    setup.output_files = {"RUN1.DAT", "RUN1.SEQ", "RUN1.IFG", "RUN1.STA", "RUN7.WVE", "RUN1.DAT.tmp"};
+    setup.output_files = {"RUN1.DAT", "RUN1.SEQ", "RUN1.IFG", "RUN1.STA", "RUN7.WVE", temporary_name("RUN1.DAT")};
     setup.entry = [] { TALVIREN(); };
     return run_talviren(setup);
 }
@@ -82,7 +83,7 @@ TEST(SegmentRuns, AWantedSeriesWithItsControllerFiles) {
     EXPECT_EQ(value_after(r.files.at("RUN1.STA"), "TIME-SAMPLES,"), static_cast<double>(lines.size()));
     EXPECT_NE(r.files.at("RUN1.IFG").find("CYCLIC,YES\n"), std::string::npos);
     EXPECT_EQ(r.files.count("RUN1.SEQ"), 0u);
-    EXPECT_EQ(r.files.count("RUN1.DAT.tmp"), 0u);
+    EXPECT_EQ(r.files.count(temporary_name("RUN1.DAT")), 0u);
 }
 
 // A regular wave in DURATION mode: the wanted series covers the whole duration (the samples the

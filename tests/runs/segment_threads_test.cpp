@@ -8,7 +8,7 @@
 // with its progress bar per sample, a corner, a short-crested sea on two boards, the side-wall
 // modes, k factors and idle segments, reflection compensation from a later segment on with a gap,
 // a steering image that does not fit in memory, a stop in a segment computed on the pool, and a
-// pool that cannot start all its threads.
+// pool that cannot start all its threads; and the pool's results are what the run stores.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,8 +31,10 @@
 
 #include "generation/segment_threads.hpp"
 #include "main_sequence.hpp"
+#include "model/generation_records.hpp"
 #include "model/input_records.hpp"
 #include "platform/stop.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -94,10 +96,13 @@ std::set<std::string> current_listing() {
 }
 
 // What a run leaves: the helper's result, and the names of the files in the run's directory when
-// the run stopped (before its files were closed, so temporary names show).
+// the run stopped (before its files were closed, so temporary names show), with the most threads a
+// board's segments took and the segments whose results were taken from the pool.
 struct Outcome {
     RunResult result;
     std::set<std::string> listing;
+    std::int32_t segment_threads = 0;
+    std::int32_t segments_from_pool = 0;
 };
 
 // The run of SETUP (its entry the main sequence, BEFORE run first) with TALVIREN_THREADS at THREADS.
@@ -109,6 +114,8 @@ Outcome run_on(int threads, RunSetup setup, const std::function<void()>& before 
             TALVIREN();
         } catch (const RunStop&) {
             o.listing = current_listing();
+            o.segment_threads = SYNTHESIS_DATA.segment_threads;
+            o.segments_from_pool = SYNTHESIS_DATA.segments_from_pool;
             throw;
         }
     };
@@ -131,10 +138,13 @@ void expect_same_text(const std::string& what, const std::string& one, const std
 }
 
 // The run of SETUP on one thread and on the pool: everything either leaves is the same. Every file
-// the run leaves in its directory must be among SETUP's output files. The run on one thread.
-Outcome expect_same_on_the_pool(const RunSetup& setup, const std::function<void()>& before = {}) {
+// the run leaves in its directory must be among SETUP's output files. The run on one thread (and,
+// when asked, the run on the pool in POOL_RUN).
+Outcome expect_same_on_the_pool(const RunSetup& setup, const std::function<void()>& before = {},
+                                Outcome* pool_run = nullptr) {
     const Outcome one = run_on(1, setup, before);
     const Outcome pool = run_on(POOL_THREADS, setup, before);
+    if (pool_run != nullptr) *pool_run = pool;
     const RunResult& a = one.result;
     const RunResult& b = pool.result;
     EXPECT_EQ(a.stopped, b.stopped);
@@ -251,7 +261,7 @@ std::vector<std::string> outputs(const std::string& data = "RUN1") {
     for (const std::string& name : {data + ".DAT", data + ".SEQ", data + ".IFG", data + ".STA", std::string("RUN7.WVE"),
                                     std::string("TALVIREN.DBG")}) {
         names.push_back(name);
-        names.push_back(name + ".tmp");
+        names.push_back(temporary_name(name));
     }
     return names;
 }
@@ -375,7 +385,8 @@ TEST(SegmentThreads, FurtherCasesLeaveEveryByteAsOnOneThread) {
         if (c.exit_status == 0) {
             EXPECT_EQ(r.files.count("RUN1.DAT"), 1u);
         } else {
-            for (const char* name : {"RUN1.DAT", "RUN1.DAT.tmp", "RUN1.SEQ", "RUN1.SEQ.tmp"})
+            for (const std::string& name : {std::string("RUN1.DAT"), temporary_name("RUN1.DAT"), std::string("RUN1.SEQ"),
+                                            temporary_name("RUN1.SEQ")})
                 EXPECT_EQ(r.files.count(name), 0u) << name;
         }
     }
@@ -413,15 +424,34 @@ TEST(SegmentThreads, AnImageOutsideMemoryLeavesEveryByteAsOnOneThread) {
     EXPECT_EQ(logged_allocation(debug, "IN_MEMORY").second, 0);
 }
 
-// A pool that cannot start all its threads: the address space holds the run on one thread
-// (about 12 MB) but not the stacks of 8 MB of the 19 threads that TALVIREN_THREADS=256 asks for
-// on bench case d's 19 segments after its sequential ones. The run is the same as on one thread.
+// Bench case d computes its segments 1 to 5 on the program thread (the compensation starts at
+// segment 5) and the other 19 on the pool.
+constexpr std::int32_t CASE_D_POOL_SEGMENTS = 19;
+
+// The pool's results are what the run stores: no segment computed on the pool is computed again on
+// the program thread (the run would be the same, only slower).
+TEST(SegmentThreads, ThePoolsResultsAreStoredNotComputedAgain) {
+    Outcome pool;
+    const Outcome one = expect_same_on_the_pool(bench_case_d(), {}, &pool);
+    ASSERT_EQ(one.result.exit_status, 0) << one.result.report;
+    EXPECT_EQ(one.segments_from_pool, 0);
+    EXPECT_EQ(pool.segment_threads, POOL_THREADS);
+    EXPECT_EQ(pool.segments_from_pool, CASE_D_POOL_SEGMENTS);
+}
+
+// A pool that cannot start all its threads (the system has no room for more: here the threads beyond
+// the first two, or every thread, fail to start) works with those that started, or leaves the
+// segments to the program thread. The run is the same as on one thread.
 TEST(SegmentThreads, APoolThatCannotStartAllItsThreadsLeavesEveryByteAsOnOneThread) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's shadow memory does not fit in a limited address space";
-#endif
-    constexpr rlim_t ADDRESS_SPACE = rlim_t{64} << 20;
-    expect_same_program_run(bench_case_d(), 0, MAX_SEGMENT_THREADS, ADDRESS_SPACE);
+    for (const std::int32_t started : {2, 0}) {
+        SCOPED_TRACE("threads that start: " + std::to_string(started));
+        Outcome pool;
+        const Outcome one =
+            expect_same_on_the_pool(bench_case_d(), [started] { SYNTHESIS_DATA.thread_start_limit = started; }, &pool);
+        ASSERT_EQ(one.result.exit_status, 0) << one.result.report;
+        EXPECT_EQ(pool.segment_threads, std::max(started, 1));
+        EXPECT_EQ(pool.segments_from_pool, started > 0 ? CASE_D_POOL_SEGMENTS : 0);
+    }
 }
 
 }  // namespace

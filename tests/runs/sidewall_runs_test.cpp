@@ -17,6 +17,7 @@
 #include "main_sequence.hpp"
 #include "model/direction_records.hpp"
 #include "platform/stop.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -25,7 +26,7 @@ namespace ruvo::test {
 namespace {
 
 constexpr std::string_view REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
-const std::vector<std::string> OUTPUTS = {"RUN7.WVE", "RUN7.WVE.tmp", "RUN7.DAL", "RUN1.DAT", "RUN1.SEQ"};
+const std::vector<std::string> OUTPUTS = {"RUN7.WVE", temporary_name("RUN7.WVE"), "RUN7.DAL", "RUN1.DAT", "RUN1.SEQ"};
 
 // One piston along the y axis from (0, 0) to (0, 15) in 30 segments of 0.5 m, with walls across it
 // at Y1 (20 m long) and Y2 (15 m long), each starting just in front of the board.
@@ -232,7 +233,7 @@ TEST(SidewallRuns, APreparingRunThenAContinuedRunOnItsResults) {
         // The old file is replaced at the normal end; the head stands first; no steering data.
         ASSERT_TRUE(prepared.has("RUN7.WVE"));
         EXPECT_EQ(prepared.file("RUN7.WVE").substr(0, std::string(HEAD).size()), HEAD);
-        EXPECT_FALSE(prepared.has("RUN7.WVE.tmp"));
+        EXPECT_FALSE(prepared.has(temporary_name("RUN7.WVE")));
         EXPECT_FALSE(prepared.has("RUN1.DAT"));
         // The waves run perpendicular to the board in use, whichever board that is.
         for (const auto& wave : wave_block(prepared.file("RUN7.WVE"))) EXPECT_EQ(wave.back(), "    0.0000000");
@@ -309,7 +310,7 @@ TEST(SidewallRuns, ARefusedSectionLeavesNoWaveInfoFile) {
         ASSERT_FALSE(all.empty()) << r.result.report;
         EXPECT_EQ(all.back(), c.box);
         EXPECT_FALSE(r.has("RUN7.WVE"));
-        EXPECT_FALSE(r.has("RUN7.WVE.tmp"));
+        EXPECT_FALSE(r.has(temporary_name("RUN7.WVE")));
     }
 }
 

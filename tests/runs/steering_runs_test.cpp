@@ -17,6 +17,7 @@
 #include "main_sequence.hpp"
 #include "model/input_records.hpp"
 #include "platform/stop.hpp"
+#include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -79,7 +80,7 @@ SteeringRun run(const std::string& facility, std::string_view block, const std::
     // The facilities have no reflection-compensation file.
     setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
     setup.files = {{"BASIN.POS", fixture(facility) + facility_extra}, {"RECORD.ASC", measured_record()}};
-    setup.output_files = {"RUN1.DAT", "RUN1.SEQ", "RUN1.DAT.tmp", "RUN1.SEQ.tmp"};
+    setup.output_files = {"RUN1.DAT", "RUN1.SEQ", temporary_name("RUN1.DAT"), temporary_name("RUN1.SEQ")};
     setup.entry = [&r] {
         try {
             TALVIREN();

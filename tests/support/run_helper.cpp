@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,9 @@ RunResult run_talviren(const RunSetup& setup) {
             const ResolvedName found = resolve_existing(name);
             if (found.result == Resolve::Found) result.files[name] = read_file(found.path);
         }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_regular_file()) result.left.push_back(entry.path().filename().string());
+        std::sort(result.left.begin(), result.left.end());
         result.standard_error = run.standard_error;
         result.screen = run.screen_rows();
     }

@@ -67,6 +67,7 @@ struct RunResult {
     std::string error_file_name;     // a separate error file ("" when the report serves)
     std::string error_file;
     std::map<std::string, std::string> files;   // the output files that exist, by the asked name
+    std::vector<std::string> left;   // the names of the files in the run's directory at its end, sorted
     std::string standard_error;      // what went to unit 0 (the screen text without a terminal)
     std::vector<std::string> screen; // the rows of the virtual screen at the end (none for another screen)
 };

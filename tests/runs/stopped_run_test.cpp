@@ -1,0 +1,306 @@
+// Runs stopped from outside or by their disk: SIGINT, SIGTERM and SIGHUP remove the temporary files
+// of the outputs and end the program by the signal, the temporary names carry the process id (so
+// that the leftovers of killed runs are no hindrance), a data file that cannot be written is named
+// on standard error, and a disk that the data file filled still takes the report.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main_sequence.hpp"
+#include "platform/temporary_files.hpp"
+#include "support/run_helper.hpp"
+#include "support/temp_dir.hpp"
+
+extern char** environ;
+
+namespace ruvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A guard against a hang only.
+constexpr auto HANG_LIMIT = std::chrono::seconds(30);
+
+// The bench case d: its steering data file (CASED.DAT, 144000 bytes) is the last output to be
+// complete, after 24 segments each with its progress texts.
+const fs::path BENCH_CASE_D = fs::path(TEST_DATA_DIR).parent_path().parent_path().parent_path() / "bench" / "cases" / "d";
+const std::vector<std::string> OUTPUTS = {"CASED.DAT", "CASED.SEQ", "CASED.IFG", "CASED.STA"};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool temporary(const std::string& name) { return name.find(".tmp") != std::string::npos; }
+
+std::vector<std::string> names_in(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(directory)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// The bench case d in DIRECTORY, with DEVICE_CNF.
+void copy_case_d(const fs::path& directory, const std::string& device_cnf) {
+    for (const fs::directory_entry& e : fs::directory_iterator(BENCH_CASE_D))
+        fs::copy_file(e.path(), directory / e.path().filename(), fs::copy_options::overwrite_existing);
+    std::ofstream(directory / "DEVICE.CNF", std::ios::binary) << device_cnf;
+}
+
+// In a child: standard input from /dev/null, standard error to ERRORS, the working directory, then
+// the program on one thread (so that its progress is the same on every machine).
+[[noreturn]] void exec_program(const std::string& directory, const std::string& errors) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0)
+        ::_exit(127);
+    ::setenv("TALVIREN_THREADS", "1", 1);
+    ::setenv("TERM", "dumb", 1);
+    char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
+    ::execve(TALVIREN_EXE, argv, environ);
+    ::_exit(127);
+}
+
+// Waits for PID; false (and the process killed) when it has not ended within the hang limit.
+bool wait_for_exit(pid_t pid, int& status) {
+    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+    while (std::chrono::steady_clock::now() < give_up) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+}
+
+// ---- a run stopped by a signal -------------------------------------------------------------------
+
+// The run's progress file is a pipe with room for a few texts only (4 kB), which the test reads: the
+// run goes on while the test reads, and waits when the test stops reading. So the test holds the
+// run where its data file stands under the temporary name, with many texts still to come (those of
+// 24 segments, far more than the pipe holds).
+class ProgramStoppedBySignal : public ::testing::TestWithParam<int> {
+protected:
+    TempDir work_;
+    TempDir out_;
+};
+
+TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
+    const int signo = GetParam();
+    copy_case_d(work_.path(), "OUTPUT,TALVIREN.OUT\nPROGRESS,NO,PROGRESS.TXT\n");
+    const std::string pipe = work_.file("PROGRESS.TXT");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    // Open for reading before the run starts, so that its opens for writing never wait.
+    const int progress = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(progress, 0);
+    ASSERT_GE(::fcntl(progress, F_SETPIPE_SZ, 4096), 0);
+
+    const std::string errors = out_.file("stderr.txt");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) exec_program(work_.path().string(), errors);
+
+    // Progress texts are taken until a temporary file stands in the run's directory.
+    std::vector<std::string> temporaries;
+    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+    int status = 0;
+    bool ended = false;
+    while (temporaries.empty() && !ended && std::chrono::steady_clock::now() < give_up) {
+        char buffer[4096];
+        const ssize_t n = ::read(progress, buffer, sizeof buffer);
+        for (const std::string& name : names_in(work_.path()))
+            if (temporary(name)) temporaries.push_back(name);
+        if (n <= 0) {
+            struct pollfd wait {progress, POLLIN, 0};
+            ::poll(&wait, 1, 10);
+            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+    }
+    ASSERT_FALSE(ended) << "the run ended before a temporary file was seen:\n" << read_file(errors);
+    ASSERT_FALSE(temporaries.empty()) << "no temporary file within the hang limit";
+
+    ASSERT_EQ(::kill(pid, signo), 0);
+    const bool exited = wait_for_exit(pid, status);
+    ::close(progress);
+    ASSERT_TRUE(exited) << "the signal did not end the run";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    EXPECT_EQ(WTERMSIG(status), signo);
+
+    // The temporary names carry the process id of the run.
+    for (const std::string& name : temporaries) {
+        const std::string part = "." + std::to_string(pid) + ".tmp";
+        EXPECT_TRUE(name.size() > part.size() && name.compare(name.size() - part.size(), part.size(), part) == 0) << name;
+        EXPECT_EQ(name.rfind("CASED.", 0), 0u) << name;
+    }
+    const std::vector<std::string> left = names_in(work_.path());
+    for (const std::string& name : left) EXPECT_FALSE(temporary(name)) << name << " is left";
+    for (const std::string& name : OUTPUTS) EXPECT_FALSE(work_.exists(name)) << name;
+    EXPECT_TRUE(work_.exists("TALVIREN.OUT")) << "the report of the run stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramStoppedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Sigint" : info.param == SIGTERM ? "Sigterm" : "Sighup");
+                         });
+
+// ---- leftovers of killed runs ------------------------------------------------------------------
+
+// What runs that were killed left beside the outputs (under the names of earlier versions, and of
+// other processes) neither stops a run nor is touched by it.
+TEST(LeftoversOfKilledRuns, NeitherStopARunNorAreTouched) {
+    RunSetup setup;
+    setup.device_cnf = std::nullopt;
+    setup.command_file = std::nullopt;
+    for (const fs::directory_entry& e : fs::directory_iterator(BENCH_CASE_D))
+        setup.files.push_back({e.path().filename().string(), read_file(e.path())});
+    std::vector<std::string> leftovers;
+    for (const std::string& output : OUTPUTS) {
+        leftovers.push_back(output + ".tmp");
+        for (int i = 1; i < 100; ++i) leftovers.push_back(output + ".tmp" + std::to_string(i));
+        leftovers.push_back(output + ".1.tmp");
+        leftovers.push_back(temporary_name(output).substr(output.size()).insert(0, output + ".9"));
+    }
+    for (const std::string& name : leftovers) setup.files.push_back({name, "left by a killed run\n"});
+    setup.entry = [] { TALVIREN(); };
+    setup.output_files = OUTPUTS;
+    setup.output_files.insert(setup.output_files.end(), leftovers.begin(), leftovers.end());
+
+    const RunResult r = run_talviren(setup);
+    ASSERT_EQ(r.exit_status, 0) << r.report;
+    for (const std::string& name : OUTPUTS) EXPECT_EQ(r.files.count(name), 1u) << name;
+    for (const std::string& name : leftovers) {
+        const auto left = r.files.find(name);
+        ASSERT_NE(left, r.files.end()) << name;
+        EXPECT_EQ(left->second, "left by a killed run\n") << name;
+    }
+    EXPECT_EQ(r.left.size(), setup.files.size() + OUTPUTS.size() + 2) << "the report and the debug file";
+}
+
+// ---- a data file that cannot be written ----------------------------------------------------------
+
+// The data file grows beyond the file size limit (every other file of the run stays below it): the
+// line on standard error names the data file as the run names it, and no part of it is left.
+TEST(ProgramWhoseDataFileCannotBeWritten, NamesTheFileAndLeavesNothingOfIt) {
+    TempDir work, out;
+    copy_case_d(work.path(), "OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+    const std::string errors = out.file("stderr.txt");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const struct rlimit limit {100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        exec_program(work.path().string(), errors);
+    }
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(pid, status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string told = read_file(errors);
+    EXPECT_EQ(WEXITSTATUS(status), 13) << told;
+    EXPECT_NE(told.find(" The file CASED.DAT on unit "), std::string::npos) << told;
+    EXPECT_NE(told.find(" cannot be written: File too large. The program stops.\n"), std::string::npos) << told;
+    for (const std::string& name : names_in(work.path())) EXPECT_FALSE(temporary(name)) << name << " is left";
+    for (const std::string& name : OUTPUTS) EXPECT_FALSE(work.exists(name)) << name;
+}
+
+// ---- a full disk -----------------------------------------------------------------------------------
+
+// The child's own view of the file systems, with a small file system of SIZE mounted on DIRECTORY;
+// false when the system does not let the test have one.
+bool mount_small_file_system(const std::string& directory, const char* size) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        // Without the right to mount: as the owner of a user namespace of its own.
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        const auto put = [](const char* file, const std::string& text) {
+            std::ofstream out(file);
+            out << text;
+            return static_cast<bool>(out.flush());
+        };
+        if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+            !put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+            return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    return ::mount("tmpfs", directory.c_str(), "tmpfs", 0, size) == 0;
+}
+
+constexpr int NO_SMALL_FILE_SYSTEM = 77;
+
+// The steering data file fills the disk of the run's directory (128 kB: room for everything
+// but the data file's 144000 bytes). The run stops with the report-write stop, the line names the
+// data file, and once the temporary files are gone the report and the debug file are written whole.
+TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
+    TempDir outside;
+    const fs::path disk = outside.path() / "disk";
+    const fs::path kept = outside.path() / "kept";
+    fs::create_directory(disk);
+    fs::create_directory(kept);
+    const std::string errors = (kept / "stderr.txt").string();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!mount_small_file_system(disk.string(), "size=128k")) ::_exit(NO_SMALL_FILE_SYSTEM);
+        copy_case_d(disk, "OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+        const pid_t run = ::fork();
+        if (run == 0) exec_program(disk.string(), errors);
+        int status = 0;
+        if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status)) ::_exit(126);
+        // What the run left, kept outside the small file system, which goes with the child.
+        std::ofstream(kept / "listing.txt") << [&disk] {
+            std::string all;
+            for (const std::string& name : names_in(disk)) all += name + "\n";
+            return all;
+        }();
+        for (const char* name : {"TALVIREN.OUT", "TALVIREN.DBG"})
+            if (fs::exists(disk / name)) fs::copy_file(disk / name, kept / name);
+        ::_exit(WEXITSTATUS(status));
+    }
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(child, status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == NO_SMALL_FILE_SYSTEM) GTEST_SKIP() << "no small file system can be mounted here";
+
+    const std::string told = read_file(errors);
+    EXPECT_EQ(WEXITSTATUS(status), 13) << told;
+    EXPECT_NE(told.find(" The file CASED.DAT on unit "), std::string::npos) << told;
+    EXPECT_NE(told.find(" cannot be written: No space left on device. The program stops.\n"), std::string::npos) << told;
+    const std::string listing = read_file(kept / "listing.txt");
+    EXPECT_EQ(listing.find(".tmp"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("CASED."), std::string::npos) << listing;
+
+    // The report is there to the footer of its last page: blanks, '/' and the page number, which
+    // ends in column 76.
+    const std::string report = read_file(kept / "TALVIREN.OUT");
+    ASSERT_GT(report.size(), 2u) << "the report is lost";
+    EXPECT_NE(report.find("DATA,CASED,DELETE"), std::string::npos) << "the file review";
+    const std::string footer = report.substr(report.rfind('\n', report.size() - 2) + 1);
+    EXPECT_EQ(footer.size(), 77u) << footer;
+    const std::size_t slash = footer.find('/');
+    ASSERT_NE(slash, std::string::npos) << footer;
+    EXPECT_EQ(footer.find_first_not_of(' '), slash) << footer;
+    EXPECT_EQ(footer.find_first_not_of("0123456789\n", slash + 1), std::string::npos) << footer;
+    EXPECT_NE(read_file(kept / "TALVIREN.DBG").find("####Segment=024"), std::string::npos) << "the debug file is whole";
+}
+
+}  // namespace
+}  // namespace ruvo::test
