@@ -65,9 +65,9 @@ void compute_the_wave() {
         allocate_sine_arrays();
     } else if (wave_type <= WAVE_TYPE_USER_SPECTRUM) {
         allocate_spectral_arrays();
-        SPECTRAL_DENSITY(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.DENSITY_FREQUENCY,
-                         w.DENSITY_VALUE, w.DENSITY_PHASE, w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.phase_rows,
-                         w.USER_SPECTRUM_PARAMETERS, w.SPECTRUM_PARAMETER_NAMES, w.parameter_count);
+        SPECTRAL_DENSITY({w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.DENSITY_FREQUENCY, w.DENSITY_VALUE, w.DENSITY_PHASE,
+                          w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.USER_SPECTRUM_PARAMETERS,
+                          w.SPECTRUM_PARAMETER_NAMES});
         release_density_arrays();
     } else {
         allocate_measured_arrays();

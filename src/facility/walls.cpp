@@ -78,6 +78,141 @@ void crossing(std::int32_t w, float& x, float& y) { CROSS(board_line(WALL_DATA.b
     STOP_RUN(10);
 }
 
+// Every wall tied to the board it stands perpendicular to (the last such board), 0 for none.
+void link_walls_to_boards() {
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        WALL_DATA.board(w) = 0;
+        for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
+            if (ANGLE_90(board_line(b), wall_line(w))) WALL_DATA.board(w) = b;
+    }
+}
+
+// One box for all walls perpendicular to no board, then the end of the run.
+void refuse_unlinked_walls() {
+    std::vector<std::string> lines;
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        if (WALL_DATA.board(w) != 0) continue;
+        for (const std::string& l : {std::string(" "), std::string(" *****"), "Wall " + wall_name(w) + " is not ",
+                                     std::string("perpendicular to a wave board.")})
+            lines.push_back(l);
+    }
+    if (!lines.empty()) fatal_box(lines);
+}
+
+// Two walls at two boards: at different boards, or both at the board that the side-wall method
+// on two boards names.
+void check_wall_pair() {
+    const bool two_boards = SIDEWALL_DATA.two_boards;
+    if (!two_boards && WALL_DATA.board(1) == WALL_DATA.board(2))
+        fatal_box({" ", "The walls are perpendicular to one board: " + full_board_name(WALL_DATA.board(1))});
+    const std::int32_t selected = SIDEWALL_DATA.selected_board;
+    if (two_boards && !(WALL_DATA.board(1) == selected && WALL_DATA.board(2) == selected))
+        fatal_box({" ", "The walls are not perpendicularto board: " + full_board_name(selected)});
+}
+
+// Where the line of every wall crosses the line of its board: 0 on the board, 1 before its
+// START, 2 beyond its END.
+void position_crossings() {
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        const std::int32_t b = WALL_DATA.board(w);
+        float x = 0.0f;
+        float y = 0.0f;
+        CROSS(wall_line(w), board_line(b), x, y);
+        if (POINT_ON_LINE_SEGMENT(x, y, board_line(b))) WALL_DATA.position(w) = 0;
+        else WALL_DATA.position(w) = BEYOND_BEGIN(board_line(b), wall_line(w)) ? 2 : 1;
+    }
+}
+
+// Two boards meeting at a corner: one box for all walls beyond board 1's END or before board 2's
+// START, where the boards meet, then the end of the run.
+void refuse_walls_at_corner() {
+    std::vector<std::string> lines;
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        const std::int32_t b = WALL_DATA.board(w);
+        const std::int32_t p = WALL_DATA.position(w);
+        if (!((b == 1 && p == 2) || (b == 2 && p == 1))) continue;
+        lines.emplace_back(" ");
+        lines.emplace_back(" *****");
+        lines.push_back("Wall " + wall_name(w) + " is ");
+        lines.push_back(b == 1 ? "after the end of board " + full_board_name(1) + "."
+                               : "before the begin of board " + full_board_name(2) + ".");
+    }
+    if (!lines.empty()) fatal_box(lines);
+}
+
+// A wall whose line crosses its board must stop short of the board: the first that reaches it or
+// runs through it ends the run.
+void refuse_walls_through_board() {
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        if (WALL_DATA.position(w) != 0) continue;
+        float x = 0.0f;
+        float y = 0.0f;
+        crossing(w, x, y);
+        if (POINT_ON_LINE_SEGMENT(x, y, wall_line(w)))
+            fatal_box({" ", "Wall " + wall_name(w) + " intersects",
+                       "wave board " + board_name(WALL_DATA.board(w)) + ".", "Please correct."});
+    }
+}
+
+// A wall whose line passes by its board must reach in front of the board line: a box for every
+// wall wholly behind it, then the end of the run.
+void refuse_walls_behind_board() {
+    bool behind = false;
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        if (WALL_DATA.position(w) == 0) continue;
+        const std::int32_t b = WALL_DATA.board(w);
+        const PlaneLine& l = wall_line(w);
+        float x = 0.0f;
+        float y = 0.0f;
+        crossing(w, x, y);
+        const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(1), l(2)});
+        const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(3), l(4)});
+        if (start_in_front || end_in_front) continue;
+        warning_box({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
+                     "It will not be available for reflection.", "Please correct."});
+        behind = true;
+    }
+    if (behind) stop_after_boxes();
+}
+
+// Wall W, whose line crosses the line of its board at (X, Y) outside the board, cut off at that
+// point where it reaches behind the board line.
+void cut_behind_board(std::int32_t w, float x, float y) {
+    const std::int32_t b = WALL_DATA.board(w);
+    const PlaneLine& l = wall_line(w);
+    const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{l(1), l(2), x, y});
+    const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{l(3), l(4), x, y});
+    if (start_in_front && !end_in_front) {
+        WALL_DATA.line(3, w) = x;
+        WALL_DATA.line(4, w) = y;
+    } else if (end_in_front && !start_in_front) {
+        WALL_DATA.line(1, w) = x;
+        WALL_DATA.line(2, w) = y;
+    }
+}
+
+// Wall W turned, when need be, so that its START is the end nearer to (X, Y) on the board line.
+void start_nearer_board(std::int32_t w, float x, float y) {
+    OneBased<float, 4, MAX_WALLS>& line = WALL_DATA.line;
+    const double d1 = std::hypot(double(line(1, w)) - x, double(line(2, w)) - y);
+    const double d2 = std::hypot(double(line(3, w)) - x, double(line(4, w)) - y);
+    if (d2 < d1) {
+        std::swap(line(1, w), line(3, w));
+        std::swap(line(2, w), line(4, w));
+    }
+}
+
+// Every wall left as its stretch in front of its board, its START the end nearer to the board line.
+void cut_and_order_walls() {
+    for (std::int32_t w = 1; w <= WALL_DATA.wall_count; ++w) {
+        float x = 0.0f;
+        float y = 0.0f;
+        crossing(w, x, y);
+        if (WALL_DATA.position(w) != 0) cut_behind_board(w, x, y);
+        start_nearer_board(w, x, y);
+    }
+}
+
 }  // namespace
 
 bool REFLECTION_WALL(std::int32_t max_walls) {
@@ -128,108 +263,15 @@ bool REFLECTION_WALL(std::int32_t max_walls) {
 }
 
 void CHECK_WALLS() {
-    const std::int32_t walls = WALL_DATA.wall_count;
-    const std::int32_t boards = BOARD_DATA.board_count;
-    const bool two_boards = SIDEWALL_DATA.two_boards;
-
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        WALL_DATA.board(w) = 0;
-        for (std::int32_t b = 1; b <= boards; ++b)
-            if (ANGLE_90(board_line(b), wall_line(w))) WALL_DATA.board(w) = b;
-    }
-    std::vector<std::string> lines;
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        if (WALL_DATA.board(w) != 0) continue;
-        for (const std::string& l : {std::string(" "), std::string(" *****"), "Wall " + wall_name(w) + " is not ",
-                                     std::string("perpendicular to a wave board.")})
-            lines.push_back(l);
-    }
-    if (!lines.empty()) fatal_box(lines);
-
-    if (boards == 2 && walls == 2) {
-        if (!two_boards && WALL_DATA.board(1) == WALL_DATA.board(2))
-            fatal_box({" ", "The walls are perpendicular to one board: " + full_board_name(WALL_DATA.board(1))});
-        const std::int32_t selected = SIDEWALL_DATA.selected_board;
-        if (two_boards && !(WALL_DATA.board(1) == selected && WALL_DATA.board(2) == selected))
-            fatal_box({" ", "The walls are not perpendicularto board: " + full_board_name(selected)});
-    }
-
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        const std::int32_t b = WALL_DATA.board(w);
-        float x = 0.0f;
-        float y = 0.0f;
-        CROSS(wall_line(w), board_line(b), x, y);
-        if (POINT_ON_LINE_SEGMENT(x, y, board_line(b))) WALL_DATA.position(w) = 0;
-        else WALL_DATA.position(w) = BEYOND_BEGIN(board_line(b), wall_line(w)) ? 2 : 1;
-    }
-
-    if (boards == 2 && !two_boards) {
-        for (std::int32_t w = 1; w <= walls; ++w) {
-            const std::int32_t b = WALL_DATA.board(w);
-            const std::int32_t p = WALL_DATA.position(w);
-            if (!((b == 1 && p == 2) || (b == 2 && p == 1))) continue;
-            lines.emplace_back(" ");
-            lines.emplace_back(" *****");
-            lines.push_back("Wall " + wall_name(w) + " is ");
-            lines.push_back(b == 1 ? "after the end of board " + full_board_name(1) + "."
-                                   : "before the begin of board " + full_board_name(2) + ".");
-        }
-        if (!lines.empty()) fatal_box(lines);
-    }
-
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        if (WALL_DATA.position(w) != 0) continue;
-        float x = 0.0f;
-        float y = 0.0f;
-        crossing(w, x, y);
-        if (POINT_ON_LINE_SEGMENT(x, y, wall_line(w)))
-            fatal_box({" ", "Wall " + wall_name(w) + " intersects",
-                       "wave board " + board_name(WALL_DATA.board(w)) + ".", "Please correct."});
-    }
-
-    bool behind = false;
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        if (WALL_DATA.position(w) == 0) continue;
-        const std::int32_t b = WALL_DATA.board(w);
-        const PlaneLine& l = wall_line(w);
-        float x = 0.0f;
-        float y = 0.0f;
-        crossing(w, x, y);
-        const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(1), l(2)});
-        const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(3), l(4)});
-        if (start_in_front || end_in_front) continue;
-        warning_box({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
-                     "It will not be available for reflection.", "Please correct."});
-        behind = true;
-    }
-    if (behind) stop_after_boxes();
-
-    for (std::int32_t w = 1; w <= walls; ++w) {
-        const std::int32_t b = WALL_DATA.board(w);
-        float x = 0.0f;
-        float y = 0.0f;
-        crossing(w, x, y);
-        if (WALL_DATA.position(w) != 0) {
-            const PlaneLine& l = wall_line(w);
-            const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{l(1), l(2), x, y});
-            const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{l(3), l(4), x, y});
-            // The part behind the board line is cut off at the crossing point.
-            if (start_in_front && !end_in_front) {
-                WALL_DATA.line(3, w) = x;
-                WALL_DATA.line(4, w) = y;
-            } else if (end_in_front && !start_in_front) {
-                WALL_DATA.line(1, w) = x;
-                WALL_DATA.line(2, w) = y;
-            }
-        }
-        OneBased<float, 4, MAX_WALLS>& line = WALL_DATA.line;
-        const double d1 = std::hypot(double(line(1, w)) - x, double(line(2, w)) - y);
-        const double d2 = std::hypot(double(line(3, w)) - x, double(line(4, w)) - y);
-        if (d2 < d1) {
-            std::swap(line(1, w), line(3, w));
-            std::swap(line(2, w), line(4, w));
-        }
-    }
+    const bool two_board_layout = BOARD_DATA.board_count == 2;
+    link_walls_to_boards();
+    refuse_unlinked_walls();
+    if (two_board_layout && WALL_DATA.wall_count == 2) check_wall_pair();
+    position_crossings();
+    if (two_board_layout && !SIDEWALL_DATA.two_boards) refuse_walls_at_corner();
+    refuse_walls_through_board();
+    refuse_walls_behind_board();
+    cut_and_order_walls();
 }
 
 }  // namespace ruvo

@@ -11,21 +11,8 @@
 //     ...                         the directives of a prescribed spectrum (HM0, ...)
 //   END:WAVETYPE
 //
-// The bimodal seas file, read once from the top (lines before the matrix of at most 100
-// characters, lines of the matrix of at most 100,000; a longer line is refused):
-//   lines 1-8        free text
-//   line 9           number of frequencies nf, columns 1-3 (up to a comma)
-//   nf lines         one frequency in Hz each, columns 1-10, ascending by a constant step
-//   2 lines          free text
-//   1 line           number of directions nd, columns 1-3
-//   nd lines         one direction in degrees each, columns 1-10, ascending by a constant step
-//                    within 0..360 and closing the circle
-//   7 lines          free text
-//   1 line           the scale factor, the first comma-separated field
-//   the rest         nf rows of nd values, blanks or commas between them; every row starts on a
-//                    new line and may go on over several lines
-// Matrix values times the scale factor are densities per Hz and per degree. Frequencies are in Hz
-// whatever RADIAL-FREQUENCY says.
+// The bimodal seas file is read by bimodal_file.hpp; the analysis of its energetic band and
+// directions is here, the writing of the DNS and DIR files in bimodal_tables.hpp.
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -104,7 +91,7 @@ struct BimodalSeaData {
 // other WAVETYPE block only clears WAVETYPE_DATA.bimodal. Faults stop the run with a boxed message.
 void BIMODALSEAS();
 
-// The steps of BIMODALSEAS, each on the working state.
+// The steps of BIMODALSEAS after the file is read, each on the working state.
 namespace bimodal {
 
 inline constexpr int TABLE_PATH_LENGTH = 256;
@@ -122,11 +109,6 @@ TablePath table_path(const BimodalSeaData& sea, std::string_view extension);
 
 // X brought into 0..360 degrees by whole turns; 0 and 360 themselves stay as they are.
 float to_circle(float x);
-
-// Opens the file named by WAVETYPE_DATA.bimodal_file, refuses one that would be overwritten by the
-// DNS or DIR file, and reads it into SEA: frequencies, directions, scale and energy matrix with its
-// maximum.
-void read_sea_file(BimodalSeaData& sea);
 
 // The ANGLE line of the block: rotation := the main angle (reduced to 0..360) minus the direction of
 // maximum energy; 0 without ANGLE.

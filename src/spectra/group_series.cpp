@@ -142,66 +142,130 @@ float kappa(const FArray1<float>& a, std::int32_t first, std::int32_t count, std
     return static_cast<float>(std::sqrt(std::fabs(c1 / c0)));
 }
 
-}  // namespace
+// The wanted series in hand: columns 1 (x) and 2 (y) of SPECTRAL_SIGNAL, NDIM values each, of
+// which the first n = 2 N are samples at the time step dt; df is the frequency step of the grid.
+struct Series {
+    float* x;
+    float* y;
+    std::int32_t NDIM;
+    std::int32_t N;
+    std::int32_t n;
+    float dt;
+    float df;
 
-void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64_t& allocated_bytes) {
-    PAGN2(PageWord::PROGRESS, "Find the group series");
-    if (!read_request()) return;
+    std::int64_t bytes() const { return REAL_BYTES * NDIM; }
+};
 
-    GroupSeriesData& d = GROUP_SERIES_DATA;
-    GridData& grid = GRID_DATA;
-    const std::int32_t N = grid.N_IN_SPECTRUM;
-    const std::int32_t n = 2 * N;
-    const float dt = grid.dt;
-    const float df = grid.df;
-    float fp = SPECTRUM_DATA.peak_frequency;
-    float* x = SPECTRAL_SIGNAL.column(1);
-    float* y = SPECTRAL_SIGNAL.column(2);
+// The groups of the whole series, against which the windows are measured.
+struct WholeSeries {
+    std::int32_t P = 0;        // samples of one mean wave period
+    float fp = 0.0f;           // the peak frequency
+    float Tg = 0.0f;           // the groupiness period
+    float S0 = 0.0f;           // the group steepness
+    float Q = 0.0f;            // the squared mean envelope
+    float kappa0 = 0.0f;       // Kappa
+};
 
-    // B. The envelope and the groupiness of the whole series.
+// The candidate windows of L samples: window w starts E + 1 + (w - 1) P, so that E tail samples
+// lie before every window and more than E after it. The new series of 2 N_new = L + E samples
+// holds one window and its tails.
+struct Windows {
+    std::int32_t L = 0;
+    std::int32_t E = 0;
+    std::int32_t W = 0;
+    std::int32_t P = 0;
+    std::int32_t N_new = 0;
+
+    std::int32_t start(std::int32_t w) const { return E + 1 + (w - 1) * P; }
+    std::int64_t window_bytes() const { return REAL_BYTES * (L + 2); }
+    std::int64_t tail_bytes() const { return 2 * REAL_BYTES * (E + 1); }
+};
+
+// The group steepness STI(w) and the Kappa KAPPAI(w) of the windows w = 1 .. W, in one array.
+struct WindowMeasures {
+    FArray1<float> values;
+    std::int32_t W = 0;
+
+    float& STI(std::int32_t w) { return values(w); }
+    float& KAPPAI(std::int32_t w) { return values(W + w); }
+    float STI(std::int32_t w) const { return values(w); }
+    float KAPPAI(std::int32_t w) const { return values(W + w); }
+    std::int64_t bytes() const { return 2 * REAL_BYTES * W; }
+};
+
+// The window chosen, b, and its criterion.
+struct Choice {
+    std::int32_t b = 0;
+    float best = NO_CRITERION;
+};
+
+// Column 1 without its mean and its negligible components, column 2 its quadrature series.
+void quadrature_series(const Series& s) {
     PAGN2(PageWord::PROGRESS, "Find the group series, Hilbert transform");
-    HILBERT(x, y, NDIM, n);
+    HILBERT(s.x, s.y, s.NDIM, s.n);
+}
+
+// The number of samples of one mean wave period sqrt(m0 / m2), rounded.
+std::int32_t mean_period_samples(const Series& s) {
     PAGN2(PageWord::PROGRESS, "Find the group series, spectral moments");
     const std::int32_t orders[2] = {0, 2};
     float moments[2] = {0.0f, 0.0f};
-    GET_MOMENTS(moments, orders, 2, x, NDIM, n, df);
+    GET_MOMENTS(moments, orders, 2, s.x, s.NDIM, s.n, s.df);
     if (!(moments[0] > 0.0f && moments[1] > 0.0f)) no_window_box();
     const float mean_period = std::sqrt(moments[0] / moments[1]);
-    const std::int32_t P = spectra::limited_index((mean_period + 0.5f * dt) / dt, n);
+    const std::int32_t P = spectra::limited_index((mean_period + 0.5f * s.dt) / s.dt, s.n);
     if (P < 1) no_window_box();
+    return P;
+}
 
-    FArray1<float> A, Af;
-    const std::int64_t series_bytes = REAL_BYTES * NDIM;
-    allocate_reported(A, NDIM, series_bytes, allocated_bytes, "A", HINT);
-    allocate_reported(Af, NDIM, series_bytes, allocated_bytes, "Af", HINT);
-    // A spectrum that leaves its peak unset (a prescribed spectrum, a bimodal sea) is measured with
-    // the peak frequency of its series, as the steering synthesis finds it later.
+// The peak frequency of the spectrum. A spectrum that leaves its peak unset (a prescribed
+// spectrum, a bimodal sea) is measured with the peak frequency of its series, as the steering
+// synthesis finds it later; AF is the transform's work space then.
+float peak_frequency(const Series& s, FArray1<float>& Af, std::int64_t& allocated_bytes) {
+    float fp = SPECTRUM_DATA.peak_frequency;
     if (fp < 0.0f) {
-        for (std::int32_t i = 1; i <= n; ++i) Af(i) = x[i - 1];
-        FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
-        fp = SET_FP(Af.data(), NDIM, N, allocated_bytes);
+        for (std::int32_t i = 1; i <= s.n; ++i) Af(i) = s.x[i - 1];
+        FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE);
+        fp = SET_FP(Af.data(), s.NDIM, s.N, allocated_bytes);
         REMOVE_VARIABLE("Af");
     }
-    for (std::int32_t i = 1; i <= n; ++i) A(i) = Af(i) = std::sqrt(x[i - 1] * x[i - 1] + y[i - 1] * y[i - 1]);
+    return fp;
+}
 
+// The wave envelope sqrt(x^2 + y^2) into A and AF.
+void envelope(const Series& s, FArray1<float>& A, FArray1<float>& Af) {
+    for (std::int32_t i = 1; i <= s.n; ++i) A(i) = Af(i) = std::sqrt(s.x[i - 1] * s.x[i - 1] + s.y[i - 1] * s.y[i - 1]);
+}
+
+// The groupiness period and the group steepness of the whole series, from the spectrum of the
+// envelope AF below half the peak frequency; AF is released.
+void whole_series_steepness(const Series& s, FArray1<float>& Af, std::int64_t& allocated_bytes, WholeSeries& whole) {
     PAGN2(PageWord::PROGRESS, "Find the group series, overall parameters");
-    FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
-    const std::int32_t K = spectra::limited_index((0.5f * fp + 0.5f * df) / df, N);
-    if (K <= 2) too_short_box(fp, df);
+    FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE);
+    const std::int32_t K = spectra::limited_index((0.5f * whole.fp + 0.5f * s.df) / s.df, s.N);
+    if (K <= 2) too_short_box(whole.fp, s.df);
     double s0 = 0.0, s2 = 0.0;
-    envelope_sums(Af.data(), N, K - 2, df, s0, s2);
-    release(Af, series_bytes, allocated_bytes, "Af");
+    envelope_sums(Af.data(), s.N, K - 2, s.df, s0, s2);
+    release(Af, s.bytes(), allocated_bytes, "Af");
     if (!(s0 > 0.0 && s2 > 0.0)) no_window_box();
-    const float Tg = group_period(s0, s2);
-    const float S0 = steepness(s0, Tg);
+    whole.Tg = group_period(s0, s2);
+    whole.S0 = steepness(s0, whole.Tg);
+}
 
+// The squared mean envelope Q and the Kappa of the whole series.
+void whole_series_kappa(const Series& s, const FArray1<float>& A, WholeSeries& whole) {
     double sum = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i) sum += A(i);
-    const auto mean_envelope = static_cast<float>(sum / (n - 1));   // over n - 1, as the measure is defined
-    const float Q = mean_envelope * mean_envelope;
-    const float kappa0 = kappa(A, 1, n, P, Q);
+    for (std::int32_t i = 1; i <= s.n; ++i) sum += A(i);
+    const auto mean_envelope = static_cast<float>(sum / (s.n - 1));   // over n - 1, as the measure is defined
+    whole.Q = mean_envelope * mean_envelope;
+    whole.kappa0 = kappa(A, 1, s.n, whole.P, whole.Q);
+}
 
-    // C. Window length, tails and candidate windows.
+// The window length L: the group duration asked (else five groupiness periods, at least one) as
+// the next count the transform takes; GROUP_SERIES_DATA keeps the duration of L samples.
+std::int32_t window_length(const Series& s, float Tg) {
+    GroupSeriesData& d = GROUP_SERIES_DATA;
+    const float dt = s.dt;
     float D = d.duration >= 0.0f ? d.duration : DEFAULT_GROUP_PERIODS * Tg;
     D = std::max(Tg, D);
     const std::int32_t m = spectra::limited_index((static_cast<double>(D) + 0.001 * dt) / dt, MAX_SERIES_SAMPLES);
@@ -210,118 +274,170 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     NSAMP(m + 1, L, 2 * (m + 1), NSAMP_ABOVE, status, false);
     if (status != NSAMP_FOUND) window_box(D, 0.0);
     d.duration = static_cast<float>(L - 1) * dt;
-    const std::int32_t T = std::min(spectra::limited_index(MAX_TAPER_SECONDS / dt, n), L / TAPER_FRACTION);
+    return L;
+}
 
-    // The new series of 2 N' samples holds the window and its tails; no such count within the
-    // arrays means the window with its taper is longer than the series.
-    const std::int32_t most = (NDIM - 2) / 2;
+// The count N' of the new series: the smallest even count the transform takes for the window of
+// L samples and its taper (at most 10 s and a tenth of the window). No such count within the
+// arrays means the window with its taper is longer than the series.
+std::int32_t new_series_count(const Series& s, std::int32_t L) {
+    const float dt = s.dt;
+    const std::int32_t T = std::min(spectra::limited_index(MAX_TAPER_SECONDS / dt, s.n), L / TAPER_FRACTION);
+    const std::int32_t most = (s.NDIM - 2) / 2;
     std::int32_t N_new = 0;
-    NSAMP(spectra::limited_index(static_cast<float>(L + T) * dt * grid.F_NYQUIST, most + 1), N_new, most,
+    std::int32_t status = 0;
+    NSAMP(spectra::limited_index(static_cast<float>(L + T) * dt * GRID_DATA.F_NYQUIST, most + 1), N_new, most,
           NSAMP_ABOVE, status, false);
     while (status == NSAMP_FOUND && N_new % 2 != 0) NSAMP(N_new + 1, N_new, most, NSAMP_ABOVE, status, false);
-    if (status != NSAMP_FOUND) window_box(d.duration, (2.0 * T - 1.0) * dt);
-    const std::int32_t E = 2 * N_new - L;
-    const std::int32_t W = (n - L - 2 * E - 1 + P) / P;
-    if (W <= 0) window_box(d.duration, (2.0 * E - 1.0) * dt);
+    if (status != NSAMP_FOUND) window_box(GROUP_SERIES_DATA.duration, (2.0 * T - 1.0) * dt);
+    return N_new;
+}
 
-    // D. Steepness and Kappa of every window.
+// The windows of L samples that fit in the series with their tails, one mean wave period apart.
+Windows candidate_windows(const Series& s, std::int32_t L, std::int32_t P) {
+    Windows win;
+    win.L = L;
+    win.P = P;
+    win.N_new = new_series_count(s, L);
+    win.E = 2 * win.N_new - L;
+    win.W = (s.n - L - 2 * win.E - 1 + P) / P;
+    if (win.W <= 0) window_box(GROUP_SERIES_DATA.duration, (2.0 * win.E - 1.0) * s.dt);
+    return win;
+}
+
+// The group steepness of every window, from the spectrum of its envelope below half the peak
+// frequency, transformed in AT.
+void window_steepness(const Windows& win, const WholeSeries& whole, float dt, const FArray1<float>& A,
+                      FArray1<float>& At, WindowMeasures& m) {
+    const std::int32_t L = win.L;
     const float dfw = 1.0f / (static_cast<float>(L) * dt);
-    const std::int32_t K2 = spectra::limited_index((0.5f * fp + 0.5f * dfw) / dfw, L / 2);
-    FArray1<float> At, measures;
-    const std::int64_t window_bytes = REAL_BYTES * (L + 2);
-    const std::int64_t measure_bytes = 2 * REAL_BYTES * W;
-    allocate_reported(At, L + 2, window_bytes, allocated_bytes, "At", HINT);
-    allocate_reported(measures, 2 * static_cast<std::int64_t>(W), measure_bytes, allocated_bytes, "STI and KAPPAI", HINT);
-    auto STI = [&measures](std::int32_t w) -> float& { return measures(w); };
-    auto KAPPAI = [&measures, W](std::int32_t w) -> float& { return measures(W + w); };
-    auto start = [E, P](std::int32_t w) { return E + 1 + (w - 1) * P; };
-
+    const std::int32_t K2 = spectra::limited_index((0.5f * whole.fp + 0.5f * dfw) / dfw, L / 2);
     std::int32_t every = 1;
-    INIBAR("Group series, compute steepness", 1, W, 1, every);
-    for (std::int32_t w = 1; w <= W; ++w) {
-        for (std::int32_t j = 1; j <= L; ++j) At(j) = A(start(w) + j - 1);
+    INIBAR("Group series, compute steepness", 1, win.W, 1, every);
+    for (std::int32_t w = 1; w <= win.W; ++w) {
+        for (std::int32_t j = 1; j <= L; ++j) At(j) = A(win.start(w) + j - 1);
         REMOVE_VARIABLE("At");
         FOURIER(At.data(), L + 2, L / 2, TIME_TO_FREQUENCY, "At", MODULE);
         double s0w = 0.0, s2w = 0.0;
         envelope_sums(At.data(), L / 2, K2 - 1, dfw, s0w, s2w);
-        STI(w) = steepness(s0w, group_period(s0w, s2w));
+        m.STI(w) = steepness(s0w, group_period(s0w, s2w));
         if (every > 0 && w % every == 0) BAR();
     }
+}
+
+// The Kappa of every window, about the mean envelope of the whole series.
+void window_kappa(const Windows& win, const WholeSeries& whole, const FArray1<float>& A, WindowMeasures& m) {
+    std::int32_t every = 1;
+    INIBAR("Group series, compute Kappa", 1, win.W, 1, every);
+    for (std::int32_t w = 1; w <= win.W; ++w) {
+        m.KAPPAI(w) = kappa(A, win.start(w), win.L, whole.P, whole.Q);
+        if (every > 0 && w % every == 0) BAR();
+    }
+}
+
+// Steepness and Kappa of every window into M; the window's transform needs AT only meanwhile.
+void measure_windows(const Series& s, const Windows& win, const WholeSeries& whole, const FArray1<float>& A,
+                     WindowMeasures& m, std::int64_t& allocated_bytes) {
+    FArray1<float> At;
+    allocate_reported(At, win.L + 2, win.window_bytes(), allocated_bytes, "At", HINT);
+    m.W = win.W;
+    allocate_reported(m.values, 2 * static_cast<std::int64_t>(win.W), m.bytes(), allocated_bytes, "STI and KAPPAI",
+                      HINT);
+    window_steepness(win, whole, s.dt, A, At, m);
     REMOVE_VARIABLE("At");
-    release(At, window_bytes, allocated_bytes, "At");
+    release(At, win.window_bytes(), allocated_bytes, "At");
+    window_kappa(win, whole, A, m);
+}
 
-    INIBAR("Group series, compute Kappa", 1, W, 1, every);
-    for (std::int32_t w = 1; w <= W; ++w) {
-        KAPPAI(w) = kappa(A, start(w), L, P, Q);
-        if (every > 0 && w % every == 0) BAR();
-    }
-
-    // E. The window closest to the targets; among equal criteria the earliest.
-    if (d.norm_kappa < 0.0f) d.norm_kappa = kappa0;
-    if (d.norm_steepness < 0.0f) d.norm_steepness = S0;
-    float best = NO_CRITERION;
-    std::int32_t b = 0;
-    for (std::int32_t w = 1; w <= W; ++w) {
-        const float dk = std::fabs(KAPPAI(w) - d.norm_kappa) / d.norm_kappa;
-        const float ds = std::fabs(STI(w) - d.norm_steepness) / d.norm_steepness;
+// The window closest to the targets, a target not given being the value of the whole series;
+// among equal criteria the earliest. A CRITERIUM given bounds the criterion accepted.
+Choice select_window(const WholeSeries& whole, const WindowMeasures& m) {
+    GroupSeriesData& d = GROUP_SERIES_DATA;
+    if (d.norm_kappa < 0.0f) d.norm_kappa = whole.kappa0;
+    if (d.norm_steepness < 0.0f) d.norm_steepness = whole.S0;
+    Choice choice;
+    for (std::int32_t w = 1; w <= m.W; ++w) {
+        const float dk = std::fabs(m.KAPPAI(w) - d.norm_kappa) / d.norm_kappa;
+        const float ds = std::fabs(m.STI(w) - d.norm_steepness) / d.norm_steepness;
         const float c = std::sqrt(dk * dk + ds * ds) / SQRT_TWO;
-        if (c < best) {
-            best = c;
-            b = w;
+        if (c < choice.best) {
+            choice.best = c;
+            choice.b = w;
         }
     }
-    if (b == 0) no_window_box();
-    if (d.criterium > 0.0f && best > d.criterium) criterion_box(best);
+    if (choice.b == 0) no_window_box();
+    if (d.criterium > 0.0f && choice.best > d.criterium) criterion_box(choice.best);
+    return choice;
+}
 
-    if (DEBUG_DATA.report) {
-        DEBUG_RECORD("  ");
-        DEBUG_RECORD("GROUPINESS information");
-        DEBUG_RECORD("^^^^^^^^^^^^^^^^^^^^^^");
-        DEBUG_RECORD("Total series information");
-        DEBUG_RECORD("~~~~~~~~~~~~~~~~~~~~~~~~");
-        DEBUG_RECORD("Groupiness period  : " + e12(Tg));
-        DEBUG_RECORD("Steepness          : " + e12(S0));
-        DEBUG_RECORD("Kappa              : " + e12(kappa0));
-        if (d.criterium > 0.0f) DEBUG_RECORD("Criterium          : " + e12(d.criterium));
-        DEBUG_RECORD("");
-        DEBUG_RECORD("Group series information");
-        DEBUG_RECORD("~~~~~~~~~~~~~~~~~~~~~~~~");
-        DEBUG_RECORD("Group series length: " + e12(static_cast<double>(L - 1) * dt));
-        DEBUG_RECORD("Steepness          : " + e12(STI(b)));
-        DEBUG_RECORD("Kappa              : " + e12(KAPPAI(b)));
-        DEBUG_RECORD("Criterium reached  : " + e12(best));
-        DEBUG_RECORD("");
-        DEBUG_RECORD("Added in front     : " + e12(static_cast<double>(E - 1) * dt));
-        DEBUG_RECORD("");
-    }
-    release(measures, measure_bytes, allocated_bytes, "STI and KAPPAI");
+// The groups of the whole series and of the window chosen, into the debug file.
+void debug_report(const WholeSeries& whole, const Windows& win, float dt, const WindowMeasures& m,
+                  const Choice& choice) {
+    if (!DEBUG_DATA.report) return;
+    const GroupSeriesData& d = GROUP_SERIES_DATA;
+    DEBUG_RECORD("  ");
+    DEBUG_RECORD("GROUPINESS information");
+    DEBUG_RECORD("^^^^^^^^^^^^^^^^^^^^^^");
+    DEBUG_RECORD("Total series information");
+    DEBUG_RECORD("~~~~~~~~~~~~~~~~~~~~~~~~");
+    DEBUG_RECORD("Groupiness period  : " + e12(whole.Tg));
+    DEBUG_RECORD("Steepness          : " + e12(whole.S0));
+    DEBUG_RECORD("Kappa              : " + e12(whole.kappa0));
+    if (d.criterium > 0.0f) DEBUG_RECORD("Criterium          : " + e12(d.criterium));
+    DEBUG_RECORD("");
+    DEBUG_RECORD("Group series information");
+    DEBUG_RECORD("~~~~~~~~~~~~~~~~~~~~~~~~");
+    DEBUG_RECORD("Group series length: " + e12(static_cast<double>(win.L - 1) * dt));
+    DEBUG_RECORD("Steepness          : " + e12(m.STI(choice.b)));
+    DEBUG_RECORD("Kappa              : " + e12(m.KAPPAI(choice.b)));
+    DEBUG_RECORD("Criterium reached  : " + e12(choice.best));
+    DEBUG_RECORD("");
+    DEBUG_RECORD("Added in front     : " + e12(static_cast<double>(win.E - 1) * dt));
+    DEBUG_RECORD("");
+}
 
-    // F. The window with its tails as the new periodic series: the E samples before the window
-    // fade in, the E after it fade out, and the two overlap ahead of the window.
-    const std::int32_t s = start(b);
-    FArray1<float> tails;
-    const std::int64_t tail_bytes = 2 * REAL_BYTES * (E + 1);
-    allocate_reported(tails, 2 * static_cast<std::int64_t>(E + 1), tail_bytes, allocated_bytes, "TAILS", HINT);
+// Column 1 rebuilt as the window B with its tails, a periodic series of L + E samples: the E
+// samples before the window fade in, the E after it fade out, and the two overlap ahead of the
+// window. The faded tails are held in TAILS, which the caller releases.
+void fade_window_into_series(const Series& s, const Windows& win, std::int32_t b, FArray1<float>& tails,
+                             std::int64_t& allocated_bytes) {
+    float* x = s.x;
+    const std::int32_t E = win.E;
+    const std::int32_t L = win.L;
+    const std::int32_t start = win.start(b);
+    allocate_reported(tails, 2 * static_cast<std::int64_t>(E + 1), win.tail_bytes(), allocated_bytes, "TAILS", HINT);
     const float h = PI / static_cast<float>(E + 1);
     for (std::int32_t j = 1; j <= E; ++j) {
         const float phase = static_cast<float>(j) * h;
-        tails(j) = 0.5f * (1.0f + std::sin(phase - HALF_PI)) * x[s - E + j - 2];
-        tails(E + 1 + j) = 0.5f * (1.0f + std::cos(phase)) * x[s + L - 1 + j - 1];
+        tails(j) = 0.5f * (1.0f + std::sin(phase - HALF_PI)) * x[start - E + j - 2];
+        tails(E + 1 + j) = 0.5f * (1.0f + std::cos(phase)) * x[start + L - 1 + j - 1];
     }
     for (std::int32_t j = 1; j <= E; ++j) x[j - 1] = tails(j) + tails(E + 1 + j);
-    for (std::int32_t j = 1; j <= L; ++j) x[E + j - 1] = x[s + j - 2];
+    for (std::int32_t j = 1; j <= L; ++j) x[E + j - 1] = x[start + j - 2];
+}
 
-    grid.N_IN_SPECTRUM = N_new;
+// The new series of 2 N_new samples without its mean and Nyquist term; N_IN_SPECTRUM follows it.
+void clean_new_series(const Series& s, std::int32_t N_new) {
+    float* x = s.x;
+    const std::int32_t NDIM = s.NDIM;
+    GRID_DATA.N_IN_SPECTRUM = N_new;
     FOURIER(x, NDIM, N_new, TIME_TO_FREQUENCY, "spectral_signal-1", MODULE);
     x[0] = x[1] = 0.0f;
     for (std::int32_t i = 2 * N_new; i < 2 * (NDIM / 2); ++i) x[i] = 0.0f;
     FOURIER(x, NDIM, N_new, FREQUENCY_TO_TIME, "spectral_signal-1", MODULE);
+}
 
-    // The band of the entry grid on the new one: the components at or just below its lowest and at
-    // or just above its highest frequency, within the series and the boards' maximum frequency.
+// The grid of the new series: its duration and frequency step, and the band of the entry grid on
+// it: the components at or just below its lowest and at or just above its highest frequency,
+// within the series and the boards' maximum frequency.
+void shorten_grid(const Series& s, const Windows& win) {
+    GridData& grid = GRID_DATA;
+    const float df = s.df;
+    const float dt = s.dt;
+    const std::int32_t N_new = win.N_new;
     const float f_low = static_cast<float>(grid.first_component - 1) * df;
     const float f_high = static_cast<float>(grid.last_component - 1) * df;
-    grid.actual_duration = static_cast<double>(L + E) * dt;
+    grid.actual_duration = static_cast<double>(win.L + win.E) * dt;
     grid.df = static_cast<float>(1.0 / grid.actual_duration);
     const float eps = 0.01f * grid.df;
     const std::int32_t first = std::max(spectra::limited_index((f_low + eps) / grid.df, N_new) + 1, 2);
@@ -332,9 +448,43 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     grid.last_component = std::max(last, first);
     grid.frequency_low = static_cast<float>(grid.first_component - 1) * grid.df;
     grid.frequency_high = static_cast<float>(grid.last_component - 1) * grid.df;
+}
 
-    release(tails, tail_bytes, allocated_bytes, "TAILS");
-    release(A, series_bytes, allocated_bytes, "A");
+}  // namespace
+
+void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64_t& allocated_bytes) {
+    PAGN2(PageWord::PROGRESS, "Find the group series");
+    if (!read_request()) return;
+
+    const GridData& grid = GRID_DATA;
+    const Series s{SPECTRAL_SIGNAL.column(1), SPECTRAL_SIGNAL.column(2), NDIM, grid.N_IN_SPECTRUM,
+                   2 * grid.N_IN_SPECTRUM, grid.dt, grid.df};
+    quadrature_series(s);
+    WholeSeries whole;
+    whole.P = mean_period_samples(s);
+
+    // The envelope A is kept to the end; AF only until the groups of the whole series are known.
+    FArray1<float> A, Af;
+    allocate_reported(A, NDIM, s.bytes(), allocated_bytes, "A", HINT);
+    allocate_reported(Af, NDIM, s.bytes(), allocated_bytes, "Af", HINT);
+    whole.fp = peak_frequency(s, Af, allocated_bytes);
+    envelope(s, A, Af);
+    whole_series_steepness(s, Af, allocated_bytes, whole);
+    whole_series_kappa(s, A, whole);
+
+    const Windows win = candidate_windows(s, window_length(s, whole.Tg), whole.P);
+    WindowMeasures m;
+    measure_windows(s, win, whole, A, m, allocated_bytes);
+    const Choice choice = select_window(whole, m);
+    debug_report(whole, win, s.dt, m, choice);
+    release(m.values, m.bytes(), allocated_bytes, "STI and KAPPAI");
+
+    FArray1<float> tails;
+    fade_window_into_series(s, win, choice.b, tails, allocated_bytes);
+    clean_new_series(s, win.N_new);
+    shorten_grid(s, win);
+    release(tails, win.tail_bytes(), allocated_bytes, "TAILS");
+    release(A, s.bytes(), allocated_bytes, "A");
 }
 
 }  // namespace ruvo

@@ -208,11 +208,13 @@ void report_user_height(float hm0_given) {
 
 }  // namespace
 
-void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
-                      FArray1<float>& DENSITY_FREQUENCY, FArray1<float>& DENSITY_VALUE, FArray1<float>& DENSITY_PHASE,
-                      FArray1<float>& DENSITY_PHASE_FREQUENCY, FArray2<float>& PHASE_BLOCK, std::int32_t phase_rows,
-                      FArray1<float>& USER_SPECTRUM_PARAMETERS, FArray1<FixedText<20>>& SPECTRUM_PARAMETER_NAMES,
-                      std::int32_t npar) {
+void SPECTRAL_DENSITY(const SpectrumArrays& arrays) {
+    FArray1<std::complex<float>>& C = arrays.C_SPECTRAL_SIGNAL;
+    FArray2<float>& SPECTRAL_SIGNAL = arrays.SPECTRAL_SIGNAL;
+    FArray2<float>& PHASE_BLOCK = arrays.PHASE_BLOCK;
+    const auto NDIM = static_cast<std::int32_t>(C.extent());
+    const auto phase_rows = static_cast<std::int32_t>(PHASE_BLOCK.rows());
+    const auto npar = static_cast<std::int32_t>(arrays.USER_SPECTRUM_PARAMETERS.extent());
     SpectrumData& s = SPECTRUM_DATA;
     GridData& g = GRID_DATA;
     const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
@@ -244,8 +246,8 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         JONSWAP_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows);
         break;
     case WAVE_TYPE_PRESCRIBED_SPECTRUM:
-        PRESCRIBED_SPECTRAL(C, NDIM, DENSITY_FREQUENCY, DENSITY_VALUE, DENSITY_PHASE, DENSITY_PHASE_FREQUENCY,
-                            PHASE_BLOCK, phase_rows);
+        PRESCRIBED_SPECTRAL(C, NDIM, arrays.DENSITY_FREQUENCY, arrays.DENSITY_VALUE, arrays.DENSITY_PHASE,
+                            arrays.DENSITY_PHASE_FREQUENCY, PHASE_BLOCK, phase_rows);
         break;
     case WAVE_TYPE_USER_SPECTRUM: {
         const float hm0_given = s.hm0;
@@ -253,9 +255,11 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         g.frequency_high = -1.0f;
         g.first_component = -1;
         g.last_component = -1;
-        if (VALUE_SET_DATA.spectrum_parameters > 0) USER_PARAMETERS(USER_SPECTRUM_PARAMETERS, SPECTRUM_PARAMETER_NAMES, npar);
+        if (VALUE_SET_DATA.spectrum_parameters > 0)
+            USER_PARAMETERS(arrays.USER_SPECTRUM_PARAMETERS, arrays.SPECTRUM_PARAMETER_NAMES, npar);
         SPECTRUM_FILE();
-        USER_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows, USER_SPECTRUM_PARAMETERS, SPECTRUM_PARAMETER_NAMES, npar);
+        USER_SPECTRAL(C, NDIM, PHASE_BLOCK, phase_rows, arrays.USER_SPECTRUM_PARAMETERS, arrays.SPECTRUM_PARAMETER_NAMES,
+                      npar);
         check_user_results();
         report_user_height(hm0_given);
         break;

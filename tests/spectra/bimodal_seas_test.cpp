@@ -22,6 +22,7 @@
 #include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "spectra/bimodal_file.hpp"
 #include "spectra/bimodal_seas.hpp"
 #include "spectra/bimodal_tables.hpp"
 #include "support/run_fixture.hpp"

@@ -49,9 +49,9 @@ protected:
     // The spectrum engine on the work arrays.
     static void spectral_density() {
         WorkArrays& w = WORK_ARRAYS;
-        SPECTRAL_DENSITY(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.DENSITY_FREQUENCY,
-                         w.DENSITY_VALUE, w.DENSITY_PHASE, w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.phase_rows,
-                         w.USER_SPECTRUM_PARAMETERS, w.SPECTRUM_PARAMETER_NAMES, w.parameter_count);
+        SPECTRAL_DENSITY({w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.DENSITY_FREQUENCY, w.DENSITY_VALUE, w.DENSITY_PHASE,
+                          w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.USER_SPECTRUM_PARAMETERS,
+                          w.SPECTRUM_PARAMETER_NAMES});
     }
 
     // A whole spectrum of wave type TYPE from BODY; a stop of the run is a test failure.
