@@ -23,16 +23,6 @@ namespace {
 constexpr std::int32_t IDLE_LETTERS_PER_LINE = 50;
 constexpr float FULL_WEIGHT = 1.0f;   // a segment of this alpha has no ALPHA line
 
-// A value in its field; a value that does not fit the field is written as wide as it needs.
-std::string wide_I(long long value, int w) {
-    const std::string text = fmt_I(value, w);
-    return text.find('*') == std::string::npos ? text : fmt_I(value, 0);
-}
-std::string wide_F(double value, int w, int d) {
-    const std::string text = fmt_F(value, w, d);
-    return text.find('*') == std::string::npos ? text : fmt_F(value, 0, d);
-}
-
 void write_line(std::int32_t unit, std::string_view line) {
     if (UNITS().write_record(unit, line) != 0) OUTPUT_WRITE_FAILED(unit);
 }
@@ -47,7 +37,7 @@ void open_controller_file(std::int32_t unit, std::string_view ext) {
     how.action = UnitAction::Write;
     const int error = OPEN_OUTPUT_FILE(unit, name, how, OldFile::REPLACE_OLD);
     if (error == 0) return;
-    FATAL_MESSAGE({" ", "An error occurred creating the ", "file " + name, " ", "Error: " + wide_I(error, 4)});
+    FATAL_MESSAGE({" ", "An error occurred creating the ", "file " + name, " ", "Error: " + fmt_I_or_wider(error, 4)});
 }
 
 bool sines() { return WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC; }
@@ -68,7 +58,7 @@ void board_block(std::int32_t unit, std::int32_t b) {
     }
     write_line(unit, "  USE,YES");
     const std::int32_t n = d.segment_count(b);
-    write_line(unit, "  SEGMENTS," + wide_I(n, 3));
+    write_line(unit, "  SEGMENTS," + fmt_I_or_wider(n, 3));
     for (std::int32_t first = 1; first <= n; first += IDLE_LETTERS_PER_LINE) {
         std::string line = "  IDLE,";
         for (std::int32_t s = first; s <= std::min(n, first + IDLE_LETTERS_PER_LINE - 1); ++s)
@@ -81,7 +71,7 @@ void board_block(std::int32_t unit, std::int32_t b) {
     if (arc.mode(b) > 0) {
         for (std::int32_t s = 1; s <= n; ++s)
             if (arc.alpha(s, b) < FULL_WEIGHT)
-                write_line(unit, "  ALPHA," + wide_I(s, 3) + "," + wide_F(arc.alpha(s, b), 8, 6));
+                write_line(unit, "  ALPHA," + fmt_I_or_wider(s, 3) + "," + fmt_F_or_wider(arc.alpha(s, b), 8, 6));
     }
     write_line(unit, "END:WAVEBOARD");
 }
@@ -95,7 +85,7 @@ void MAKE_IFG_FILE() {
     const std::int32_t sta = FREEFILE(FIRST_FREE_UNIT);
     open_controller_file(sta, "STA");
 
-    const std::string frequency = "FREQUENCY," + wide_F(GRID_DATA.sample_frequency, 10, 6);
+    const std::string frequency = "FREQUENCY," + fmt_F_or_wider(GRID_DATA.sample_frequency, 10, 6);
     write_line(ifg, "FACILITY-FILE," + std::string(FACILITY_DATA.file_name.used()));
     write_line(ifg, FACILITY_DATA.setpoint_line.used());
     write_line(ifg, frequency);
@@ -104,11 +94,11 @@ void MAKE_IFG_FILE() {
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
         if (BOARD_DATA.generates(b)) blades += BOARD_DATA.segment_count(b);
     write_line(sta, frequency);
-    write_line(sta, "BLADES," + wide_I(blades, 3));
+    write_line(sta, "BLADES," + fmt_I_or_wider(blades, 3));
     write_line(sta, "START,WAIT");
 
-    write_line(ifg, "AMPLIFICATION," + wide_F(FACILITY_DATA.amplification / 1000.0f, 4, 2));
-    const std::string samples = "TIME-SAMPLES," + wide_I(time_samples(), 7);
+    write_line(ifg, "AMPLIFICATION," + fmt_F_or_wider(FACILITY_DATA.amplification / 1000.0f, 4, 2));
+    const std::string samples = "TIME-SAMPLES," + fmt_I_or_wider(time_samples(), 7);
     write_line(ifg, samples);
     write_line(sta, samples);
     if (cyclic()) write_line(sta, "CYCLIC");

@@ -131,7 +131,7 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
     report_line(wave_type);
     report_line("gives an error.");
     report_line(" ");
-    report_line("Tried to allocate " + fmt_I(size, 7) + " bytes to");
+    report_line("Tried to allocate " + fmt_I_or_wider(size, 7) + " bytes to");
     report_line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
     report_line("not enough memory.");
     const std::int32_t hint_length = CHARL(hint);

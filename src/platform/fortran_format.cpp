@@ -176,4 +176,14 @@ std::string fmt_free(double value) { return free_real(value, 17, 3, 20, 25); }
 
 std::string fmt_free(std::int32_t value) { return " " + right_aligned(std::to_string(value), 11); }
 
+std::string fmt_I_or_wider(long long value, int w) {
+    const std::string text = fmt_I(value, w);
+    return text.find('*') == std::string::npos ? text : fmt_I(value, 0);
+}
+
+std::string fmt_F_or_wider(double value, int w, int d) {
+    const std::string text = fmt_F(value, w, d);
+    return text.find('*') == std::string::npos ? text : fmt_F(value, 0, d);
+}
+
 }  // namespace ruvo

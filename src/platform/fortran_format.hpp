@@ -18,6 +18,10 @@ std::string fmt_I(long long value, int w, int m = 0);
 std::string fmt_F(double value, int w, int d);
 // Ew.d: [-]0.ddddE+ee, and [-]0.dddd+eee for exponents beyond 99 (d >= 1).
 std::string fmt_E(double value, int w, int d);
+// Iw and Fw.d for texts that must stay readable: a value that does not fit the field is written as
+// wide as it needs instead of as asterisks.
+std::string fmt_I_or_wider(long long value, int w);
+std::string fmt_F_or_wider(double value, int w, int d);
 
 // List-directed output of one item, as gfortran writes it: the item's field with its leading
 // blanks (the first being the record's or the separator's blank), trailing blanks removed.

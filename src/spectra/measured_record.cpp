@@ -33,7 +33,7 @@ std::string record_name() { return MEASUREMENT_DATA.file_name.str(); }
 
 [[noreturn]] void tails_refused(std::int64_t bytes) {
     FATAL_MESSAGE({" ", "Memory allocation for the", spectra::spectrum_name() + " wave type", "gives an error.",
-                   "Tried to allocate " + fmt_I(bytes, 7) + " bytes", "to the the tempory array \"tails\",",
+                   "Tried to allocate " + fmt_I_or_wider(bytes, 7) + " bytes", "to the the tempory array \"tails\",",
                    "but not enough memory.", " ", "WARN the administrator.", " "});
 }
 

@@ -362,9 +362,10 @@ void report_failure(std::int64_t size, const char* name, const char* hint, int w
 }
 
 const std::vector<FailureCase> FAILURES = {
+    // A size too wide for its field is written as wide as it needs.
     {"too large for the field", [] { report_failure(12345678, "SPECTRAL_SIGNAL", "use a shorter DURATION", 4, false); },
      {"", "Memory allocation for the", "JONSWAP-SPECTRUM wave type", "gives an error.", "",
-      "Tried to allocate ******* bytes to", "the \"SPECTRAL_SIGNAL\"-array, but", "not enough memory.", "",
+      "Tried to allocate 12345678 bytes to", "the \"SPECTRAL_SIGNAL\"-array, but", "not enough memory.", "",
       "Possible solution: use a shorter DURATION", ""}},
     {"TMA spectrum", [] { report_failure(4096, "ANGLES_TO_USE", "use a shorter DURATION", 4, true); },
      {"", "Memory allocation for the", "TMA-spectrum wave type", "gives an error.", "",
