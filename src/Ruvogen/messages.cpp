@@ -30,6 +30,7 @@ void MESSAGE_BODY(BoxWord control, std::string_view program) {
         case BoxWord::END:
             PAGN2(PageWord::NEWLINE, "**********");
             PAGN2(PageWord::NEWLINE, "");
+            FLUSH_REPORT(unit);
             SETLU(unit, SetluWord::RESET);
             return;
     }

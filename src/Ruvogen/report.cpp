@@ -58,6 +58,7 @@ void put_footer(int unit, int page, bool last_page) {
     const int end_column = last_page ? 76 : 74;
     const int blanks = std::max(0, end_column - 1 - static_cast<int>(number.size()));
     put_line(unit, std::string(static_cast<std::size_t>(blanks), ' ') + "/" + number + (last_page ? "" : ".."));
+    FLUSH_REPORT(unit);
 }
 
 // Before the report exists (DEVICE.CNF is read first) the writer stands on standard error: a
@@ -477,6 +478,12 @@ void END_PROGRESS_SUMMARY() {
     auto& pd = PAGE_DATA;
     pd.summary_on = false;
     pd.summary_active = false;
+}
+
+void FLUSH_REPORT(int unit) {
+    if (PAGE_DATA.write_failed || UNITS().flush(unit) == 0) return;
+    PAGE_DATA.write_failed = true;
+    FILE_WRITE_FAILED(unit, UNITS().last_error());
 }
 
 void FILE_WRITE_FAILED(int unit, int error, std::string_view name) {

@@ -137,6 +137,11 @@ public:
     void pass() { PROGRESS_SUMMARY_PASS(); }
 };
 
+// What UNIT (the report or the error file) holds so far goes to its file: a run ended from outside
+// (a signal) keeps its completed pages and boxed messages. Called at every page end and at the end
+// of every boxed message. A failed write ends the run as a failed report line does.
+void FLUSH_REPORT(int unit);
+
 // A write, flush or close of the file on UNIT failed with ERROR: its line, which names the file
 // (NAME, when its unit is closed already), goes to standard error, the output files that did not
 // get their names are removed (when they filled the disk, the report has room again), the report is

@@ -153,7 +153,10 @@ TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
     const std::vector<std::string> left = names_in(work_.path());
     for (const std::string& name : left) EXPECT_FALSE(temporary(name)) << name << " is left";
     for (const std::string& name : OUTPUTS) EXPECT_FALSE(work_.exists(name)) << name;
-    EXPECT_TRUE(work_.exists("TALVIREN.OUT")) << "the report of the run stays";
+    // The report keeps the pages the run completed before the signal: the review of its files.
+    const std::string report = read_file(work_.path() / "TALVIREN.OUT");
+    EXPECT_NE(report.find("DATA,CASED,DELETE"), std::string::npos) << report;
+    EXPECT_NE(report.find("/1.."), std::string::npos) << "the end of page 1:\n" << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramStoppedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
