@@ -244,9 +244,9 @@ bool open_named_file(std::string_view keyword, std::string_view no_name, std::st
         FATAL_MESSAGE({" ", "The " + std::string(keyword) + " directive names the file", "   " + name,
                        "that the wave-info file of this run replaces.", "Please correct."});
     }
-    facility::warning_box({" ", "WARNING", "The file " + name, "of the " + std::string(keyword) + " directive",
-                           "cannot be opened: " + OPEN_FAILURE_REASON(error),
-                           "It is not checked, but the wave-info file", "names it for the side-wall computation."});
+    WARNING_MESSAGE({" ", "WARNING", "The file " + name, "of the " + std::string(keyword) + " directive",
+                     "cannot be opened: " + OPEN_FAILURE_REASON(error), "It is not checked, but the wave-info file",
+                     "names it for the side-wall computation."});
     return false;
 }
 
