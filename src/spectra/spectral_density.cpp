@@ -261,7 +261,8 @@ void SPECTRAL_DENSITY(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL_
         break;
     }
     default:
-        break;
+        // The main sequence calls this only for the spectral wave types.
+        CODING_ERROR("SPECTRAL_DENSITY", "No spectrum of wave type " + std::to_string(wave_type));
     }
 
     PAGN2(PageWord::PROGRESS, "Compute the wave. Make the time signal.");
