@@ -20,8 +20,8 @@ namespace {
 
 void error_line(const std::string& line) { UNITS().write_record(UNIT_DATA.error_unit, line); }
 
-// Checks of FFT's steps 1 to 4 and 6: zero arguments, factor count and work space. False when
-// n = 1, where nothing is to be done.
+// The checks before a transform: no zero argument, at most 15 factors of n, and work space for
+// the rotation factors and the permutation cycles. False when n = 1, where nothing is to be done.
 bool admit_transform(int segments, int n_arg, int spacing, int sense) {
     const long long n = std::llabs(static_cast<long long>(n_arg));
     if (n == 1) return false;

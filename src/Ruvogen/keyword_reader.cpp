@@ -135,7 +135,10 @@ bool comment_by(const std::string& record, LongLines rule) {
 void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capacity) {
     if (!READER_DATA.long_lines_reported.insert(UNITS().name(lu) + '\n' + record).second) return;
     const std::string cap = std::to_string(capacity);
-    const std::string text[] = {
+    WARNING_MESSAGE({
+        "WARNING",
+        "=======",
+        " ",
         "A line of the file",
         "   " + UNITS().name(lu),
         "is longer than " + cap + " characters:",
@@ -143,13 +146,7 @@ void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capa
         "Only its first " + cap + " characters are read; this rest of the line is ignored:",
         rest_of(record, capacity, false),
         "The program does not stop.",
-    };
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, "WARNING");
-    PAGN2(PageWord::NEWLINE, "=======");
-    PAGN2(PageWord::NEWLINE, " ");
-    for (const std::string& t : text) PAGN2(PageWord::NEWLINE, t);
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    });
 }
 
 void store_block_line(std::int32_t index) {

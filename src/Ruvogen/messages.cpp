@@ -52,9 +52,19 @@ void END_FATAL_BOX() {
     STOP_RUN(10);
 }
 
-void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
+namespace {
+
+// The box of LINES under the program's name, left open for the caller to close.
+template <class Lines>
+void open_box_with(const Lines& lines) {
     MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
     for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
+}
+
+}  // namespace
+
+void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
+    open_box_with(lines);
     END_FATAL_BOX();
 }
 
@@ -74,6 +84,21 @@ void OUT_OF_MEMORY() {
     } catch (const std::bad_alloc&) {
     }
     STOP_RUN(10);
+}
+
+void FATAL_MESSAGE(std::span<const std::string> lines) {
+    open_box_with(lines);
+    END_FATAL_BOX();
+}
+
+void WARNING_MESSAGE(std::initializer_list<std::string_view> lines) {
+    open_box_with(lines);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+void WARNING_MESSAGE(std::span<const std::string> lines) {
+    open_box_with(lines);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
 }
 
 }  // namespace ruvo

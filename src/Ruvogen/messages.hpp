@@ -1,7 +1,10 @@
 #pragma once
 // Boxed messages: MESSAGE_BODY START opens a box on the error unit, the caller writes its lines
-// with PAGN2 NEWLINE, MESSAGE_BODY END closes it.
+// with PAGN2 NEWLINE, MESSAGE_BODY END closes it. FATAL_MESSAGE and WARNING_MESSAGE write a
+// whole box under the program's name in one call.
 #include <initializer_list>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace ruvo {
@@ -23,6 +26,12 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 [[noreturn]] void END_FATAL_BOX();
 // A whole fatal box of LINES under the program's name, then as END_FATAL_BOX.
 [[noreturn]] void FATAL_MESSAGE(std::initializer_list<std::string_view> lines);
+[[noreturn]] void FATAL_MESSAGE(std::span<const std::string> lines);
+
+// A whole warning box of LINES under the program's name; the run goes on. A box whose lines
+// depend on the case collects them first and passes them as one list.
+void WARNING_MESSAGE(std::initializer_list<std::string_view> lines);
+void WARNING_MESSAGE(std::span<const std::string> lines);
 
 // An allocation failed where the run has no message of its own for it: the out-of-memory box,
 // then as END_FATAL_BOX. Without memory even for the box, a fixed line on standard error instead.

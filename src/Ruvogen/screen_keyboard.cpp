@@ -20,11 +20,6 @@ void PEEKSTART() {
     start_keyboard();
 }
 
-void GETCHARPROC(std::int32_t thread_argument) {
-    (void)thread_argument;
-    keyboard_reader_loop();
-}
-
 bool USERPEEKCHAR() { return key_waiting(); }
 
 void USERGETCHAR(char& c) {

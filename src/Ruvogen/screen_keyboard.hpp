@@ -13,8 +13,6 @@ inline constexpr std::int32_t DEFAULT_CARET_SHAPE = 0x0707;
 
 // Clears the key buffer and starts the keyboard thread (only when stdin is a terminal).
 void PEEKSTART();
-// The keyboard thread's procedure: reads keys into the buffer until the keyboard is stopped.
-void GETCHARPROC(std::int32_t thread_argument);
 // TRUE when a key waits.
 bool USERPEEKCHAR();
 // Takes the oldest key into C; when none waits, C := blank and a beep sounds.

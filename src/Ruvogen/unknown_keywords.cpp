@@ -2,12 +2,13 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -149,30 +150,23 @@ void WARN_UNKNOWN_KEYWORDS() {
     for (const Listed& l : listed) total += l.lines.size();
     if (total == 0) return;
 
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, "WARNING");
-    PAGN2(PageWord::NEWLINE, "=======");
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, UNKNOWN_KEYWORDS_HEAD);
-    PAGN2(PageWord::NEWLINE, "reads in the file, or in the block, where the line stands.");
-    PAGN2(PageWord::NEWLINE, " ");
+    std::vector<std::string> text{"WARNING", "=======", " ", std::string(UNKNOWN_KEYWORDS_HEAD),
+                                  "reads in the file, or in the block, where the line stands.", " "};
     std::size_t shown = 0;
     for (const Listed& l : listed) {
         if (l.lines.empty() || shown == MAX_UNKNOWN_LINES_LISTED) continue;
-        PAGN2(PageWord::NEWLINE, "File " + l.file + ":");
+        text.push_back("File " + l.file + ":");
         for (const UnknownLine& u : l.lines) {
             if (shown == MAX_UNKNOWN_LINES_LISTED) break;
-            PAGN2(PageWord::NEWLINE, "   line " + std::to_string(u.number) + ": " + u.text);
+            text.push_back("   line " + std::to_string(u.number) + ": " + u.text);
             ++shown;
         }
     }
     if (total > shown)
-        PAGN2(PageWord::NEWLINE, std::to_string(total) + " such lines in all; the first " + std::to_string(shown) +
-                                     " are shown.");
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "A misspelt keyword leaves the default of its directive in force.");
-    PAGN2(PageWord::NEWLINE, "The program does not stop.");
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+        text.push_back(std::to_string(total) + " such lines in all; the first " + std::to_string(shown) + " are shown.");
+    text.insert(text.end(), {" ", "A misspelt keyword leaves the default of its directive in force.",
+                             "The program does not stop."});
+    WARNING_MESSAGE(text);
 }
 
 }  // namespace ruvo

@@ -44,15 +44,11 @@ void put(FArray2<float>& t, std::int32_t i, const Row& r) {
 }
 
 [[noreturn]] void direction_out_of_range() {
-    dir::box_start();
-    report_line(" ");
-    if (VALUE_SET_DATA.direction_unit < 0)
-        report_line("A direction in the DIRECTION-block");
-    else
-        report_line("A direction in the DIRECTION file " + VALUE_SET_DATA.direction_file_name.str());
-    report_lines({"is not in the range 0 to 360 and", "has not the infinite value (1.E10) for a jump-frequency.", " ",
-           "Please correct.", " "});
-    END_FATAL_BOX();
+    const std::string where = VALUE_SET_DATA.direction_unit < 0
+                                  ? "A direction in the DIRECTION-block"
+                                  : "A direction in the DIRECTION file " + VALUE_SET_DATA.direction_file_name.str();
+    FATAL_MESSAGE({" ", where, "is not in the range 0 to 360 and",
+                   "has not the infinite value (1.E10) for a jump-frequency.", " ", "Please correct.", " "});
 }
 
 [[noreturn]] void jump_at_an_end(std::string_view which) {
@@ -271,18 +267,17 @@ void CHECK_DIRECTION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
     BoardData& d = BOARD_DATA;
 
     const RangeList possible = boards_range();
-    bool open = false;
+    std::vector<std::string> lines;
     for (std::int32_t k = 1; k <= n - 1; ++k) {
         if (area_type(possible, interval_range(t, k)) == AREA_INSIDE) continue;
-        if (!open) dir::box_start();
-        open = true;
-        report_lines({" ", "Not possible to generate next range", "partly or complete."});
-        report_line(" fr=" + dir::e12(t(k, 1)) + " direction=" + dir::fixed(t(k, 3), 6, 2));
-        report_line("    " + dir::e12(t(k + 1, 1)) + std::string(11, ' ') + dir::fixed(t(k + 1, 2), 6, 2));
+        lines.insert(lines.end(), {" ", "Not possible to generate next range", "partly or complete.",
+                                   " fr=" + dir::e12(t(k, 1)) + " direction=" + dir::fixed(t(k, 3), 6, 2),
+                                   "    " + dir::e12(t(k + 1, 1)) + std::string(11, ' ') +
+                                       dir::fixed(t(k + 1, 2), 6, 2)});
     }
-    if (open) {
-        report_line(" ");
-        END_FATAL_BOX();
+    if (!lines.empty()) {
+        lines.emplace_back(" ");
+        FATAL_MESSAGE(lines);
     }
 
     // A board generates when some interval is not completely outside its own range.

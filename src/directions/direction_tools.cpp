@@ -1,14 +1,10 @@
 #include "directions/direction_tools.hpp"
 
-#include "Ruvogen/messages.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
 
 namespace ruvo::dir {
-
-void box_start() { MESSAGE_BODY(BoxWord::START, PROGRAM_ID); }
-void box_end() { MESSAGE_BODY(BoxWord::END, PROGRAM_ID); }
 
 void debug(std::string_view text) {
     if (DEBUG_DATA.report) DEBUG_RECORD(text);

@@ -1,6 +1,6 @@
 #pragma once
-// Small tools that the routines of the directions share: the boxes of their messages, the debug
-// report, the number forms of their messages and the wrap of a direction into the circle.
+// Small tools that the routines of the directions share: the debug report, the number forms of
+// their messages and the wrap of a direction into the circle.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,10 +8,6 @@
 namespace ruvo::dir {
 
 inline constexpr float FULL_CIRCLE = 360.0f;
-
-// Opens and closes a boxed message under the program's name.
-void box_start();
-void box_end();
 
 // A line of the debug file (a blank, then TEXT), only while the debug report is on.
 void debug(std::string_view text);

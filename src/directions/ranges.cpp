@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/spurious.hpp"
@@ -22,38 +22,37 @@ void put(DirectionRanges& generated, std::int32_t& count, float low, float high)
     generated(2, count) = high;
 }
 
-// One list of the message of SET_AREA_TYPE: HEAD_ONE for one interval; HEAD_TWO with UNDERLINE
-// for two.
-void list_lines(const DirectionRanges& list, std::int32_t count, std::string_view head_one, std::string_view head_two,
-                std::string_view underline) {
+// One list of the message of SET_AREA_TYPE, added to LINES: HEAD_ONE for one interval; HEAD_TWO
+// with UNDERLINE for two.
+void list_lines(std::vector<std::string>& lines, const DirectionRanges& list, std::int32_t count,
+                std::string_view head_one, std::string_view head_two, std::string_view underline) {
     auto ends = [&](std::int32_t k) {
-        report_line("   low  : " + dir::fixed(list(1, k), 6, 2));
-        report_line("   high : " + dir::fixed(list(2, k), 6, 2));
-        report_line(" ");
+        lines.insert(lines.end(),
+                     {"   low  : " + dir::fixed(list(1, k), 6, 2), "   high : " + dir::fixed(list(2, k), 6, 2), " "});
     };
     if (count <= 1) {
-        report_line(head_one);
+        lines.emplace_back(head_one);
         ends(1);
         return;
     }
-    report_lines({head_two, underline});
+    lines.insert(lines.end(), {std::string(head_two), std::string(underline)});
     for (std::int32_t k = 1; k <= 2; ++k) {
-        report_line("  Range " + dir::digit(k));
+        lines.push_back("  Range " + dir::digit(k));
         ends(k);
-        if (k == 1) report_lines({"combined with", " "});
+        if (k == 1) lines.insert(lines.end(), {"combined with", " "});
     }
 }
 
 [[noreturn]] void not_completely_possible(const DirectionRanges& possible, std::int32_t possible_count,
                                           const DirectionRanges& wanted, std::int32_t wanted_count) {
-    dir::box_start();
-    report_lines({" ", "The spreading range given can ", "not be generated (completely)",
-           possible_count <= 1 ? "by the wave board." : "by the wave boards.", " "});
-    list_lines(possible, possible_count, "Possible Direction range:", "Possible direction ranges at the boards:",
-               std::string(40, '='));
-    list_lines(wanted, wanted_count, "Wanted spreading range:", "Wanted spreading ranges:", std::string(17, '='));
-    report_line("Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "The spreading range given can ", "not be generated (completely)",
+                                   possible_count <= 1 ? "by the wave board." : "by the wave boards.", " "};
+    list_lines(lines, possible, possible_count, "Possible Direction range:",
+               "Possible direction ranges at the boards:", std::string(40, '='));
+    list_lines(lines, wanted, wanted_count, "Wanted spreading range:", "Wanted spreading ranges:",
+               std::string(17, '='));
+    lines.emplace_back("Please correct.");
+    FATAL_MESSAGE(lines);
 }
 
 // Position of a frequency against the band of the spectrum: 1 at or below it, 2 inside, 3 at or

@@ -43,7 +43,7 @@ bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == wo
 
 // ---- the method and the files of the run ------------------------------------------------------
 
-// Step 1: the method word of the DALRYMPLE directive; "NONE" without one.
+// The method word of the DALRYMPLE directive; "NONE" without one.
 void read_method() {
     SidewallData& s = SIDEWALL_DATA;
     s.method = "NONE";
@@ -60,7 +60,7 @@ void read_method() {
 }
 
 
-// Step 5: the name of the wave-info file (PREPARE) or of the results file (CONTINUED). A name that
+// The name of the wave-info file (PREPARE) or of the results file (CONTINUED). A name that
 // does not fit its 64 characters with its extension is refused: cut, it would name another file.
 void read_file_name() {
     SidewallData& s = SIDEWALL_DATA;
@@ -81,7 +81,7 @@ void read_file_name() {
     s.wave_info_file = file.used();
 }
 
-// Step 7: the results file of a CONTINUED run, kept open for the computation driver.
+// The results file of a CONTINUED run, kept open for the computation driver.
 void open_results_file() {
     SidewallData& s = SIDEWALL_DATA;
     s.wave_info_unit = FREEFILE(FIRST_FREE_UNIT);
@@ -102,7 +102,7 @@ struct Section {
     double shortest_wall = 0.0;      // from its crossing point to its END
 };
 
-// Step 8: the crossing points, the positions along the board and the shorter wall.
+// The crossing points, the positions along the board and the shorter wall.
 Section section() {
     Section sec;
     sec.board = board_in_use();
@@ -125,7 +125,7 @@ Section section() {
     return sec;
 }
 
-// Step 9: DISTANCE-TO-REALISATION, at least 0 and at most the shorter wall.
+// DISTANCE-TO-REALISATION: at least 0 and at most the shorter wall.
 void read_realisation_distance(const Section& sec) {
     SidewallData& s = SIDEWALL_DATA;
     s.distance_to_realisation = 0.0f;
@@ -146,7 +146,7 @@ void read_realisation_distance(const Section& sec) {
 // border keeps the tolerance the same on both sides of a border.
 double nearest_border(double d, double w) { return std::round(d / w) * w; }
 
-// Step 10: the walls stand a whole number of segments apart.
+// The walls stand a whole number of segments apart.
 void check_wall_distance(const Section& sec) {
     const double w = BOARD_DATA.segment_width(sec.board);
     const double distance = std::hypot(sec.crossing_x[0] - sec.crossing_x[1], sec.crossing_y[0] - sec.crossing_y[1]);
@@ -158,7 +158,7 @@ void check_wall_distance(const Section& sec) {
     SIDEWALL_DATA.wall_distance = static_cast<float>(distance);
 }
 
-// Step 11: each wall stands on a segment border of the board, from its START to its END.
+// Each wall stands on a segment border of the board, from its START to its END.
 void check_wall_positions(const Section& sec) {
     const double w = BOARD_DATA.segment_width(sec.board);
     const double end = BOARD_DATA.segment_count(sec.board) * w;
@@ -204,7 +204,7 @@ void write_head_line(std::string_view line) {
     if (UNITS().write_record(unit, line) != 0) OUTPUT_WRITE_FAILED(unit);
 }
 
-// Step 12: the wave-info file, under a temporary name until the run ends normally.
+// The wave-info file, under a temporary name until the run ends normally.
 void open_wave_info_file() {
     SidewallData& s = SIDEWALL_DATA;
     s.wave_info_unit = FREEFILE(FIRST_FREE_UNIT);
@@ -244,9 +244,9 @@ bool open_named_file(std::string_view keyword, std::string_view no_name, std::st
         FATAL_MESSAGE({" ", "The " + std::string(keyword) + " directive names the file", "   " + name,
                        "that the wave-info file of this run replaces.", "Please correct."});
     }
-    facility::warning_box({" ", "WARNING", "The file " + name, "of the " + std::string(keyword) + " directive",
-                           "cannot be opened: " + OPEN_FAILURE_REASON(error),
-                           "It is not checked, but the wave-info file", "names it for the side-wall computation."});
+    WARNING_MESSAGE({" ", "WARNING", "The file " + name, "of the " + std::string(keyword) + " directive",
+                     "cannot be opened: " + OPEN_FAILURE_REASON(error), "It is not checked, but the wave-info file",
+                     "names it for the side-wall computation."});
     return false;
 }
 
@@ -254,7 +254,8 @@ std::string file_title(const std::string& name, std::string_view what) {
     return "File: " + name + " (" + std::string(what) + ")";
 }
 
-// Step 13: distances s along the section in order, coefficients of which at least one exceeds 0.
+// The modulation-factors file: distances s along the section in order, coefficients of which at
+// least one exceeds 0.
 void check_modulation_factors() {
     std::string name;
     std::int32_t unit = 0;
@@ -288,7 +289,7 @@ void check_modulation_factors() {
     UNITS().close(unit);
 }
 
-// Step 14: the bottom up to the realisation distance stays below the water level.
+// The bottom file: the bottom up to the realisation distance stays below the water level.
 void check_bottom() {
     std::string name;
     std::int32_t unit = 0;

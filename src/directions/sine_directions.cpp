@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/spurious.hpp"
@@ -59,32 +59,32 @@ void debug_component(std::int32_t j, const PerBoard<float>& angles) {
         dir::debug("Board=" + fmt_I(b, 2) + " direction=" + dir::e12(angles(b)));
 }
 
-// The one warning box of the spurious pairs of the run, opened at the first pair.
+// The one warning box of the spurious pairs of the run: its lines gathered pair by pair, the box
+// written at the end when some pair was found.
 struct SpuriousReport {
-    bool open = false;
+    std::vector<std::string> lines;
     std::int32_t board = 0;
 
     void pair(std::int32_t b, std::int32_t j, float f, bool perpendicular, float limit) {
         const ComponentData& c = COMPONENT_DATA;
-        if (!open) {
-            dir::box_start();
-            report_lines({" ", "Spurious waves found.", "====================="});
-            if (perpendicular) report_line("Spurious frequency=" + dir::e12(limit));
-            open = true;
+        if (lines.empty()) {
+            lines = {" ", "Spurious waves found.", "====================="};
+            if (perpendicular) lines.push_back("Spurious frequency=" + dir::e12(limit));
         }
         if (board != b) {
-            report_lines({" ", "Board " + dir::digit(b)});
+            lines.insert(lines.end(), {" ", "Board " + dir::digit(b)});
             board = b;
         }
-        report_lines({" ", "Component with",
-               "   Frequency: " + dir::e12(f) + " Hz (" + dir::e12(f * CONSTANTS.two_pi) + " rad/s)",
-               "   Height   : " + dir::e12(c.height(j)), "   Angle    : " + dir::e12(c.angle(j))});
-        if (!perpendicular) report_line("  The spurious frequency =" + dir::e12(limit));
+        lines.insert(lines.end(),
+                     {" ", "Component with",
+                      "   Frequency: " + dir::e12(f) + " Hz (" + dir::e12(f * CONSTANTS.two_pi) + " rad/s)",
+                      "   Height   : " + dir::e12(c.height(j)), "   Angle    : " + dir::e12(c.angle(j))});
+        if (!perpendicular) lines.push_back("  The spurious frequency =" + dir::e12(limit));
     }
     void close() {
-        if (!open) return;
-        report_line(" ");
-        dir::box_end();
+        if (lines.empty()) return;
+        lines.emplace_back(" ");
+        WARNING_MESSAGE(lines);
     }
 };
 

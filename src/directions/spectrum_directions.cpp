@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_table.hpp"
 #include "directions/direction_tools.hpp"
@@ -129,13 +129,12 @@ void position() {
     PARAM(text, nchars, 2, field.span(), x_length, ",");
     PARAM(text, nchars, 3, field.span(), y_length, ",");
     if (x_length <= 0 || y_length <= 0) {
-        dir::box_start();
-        report_lines({" ", "Directive POSITION found but "});
-        if (x_length <= 0) report_line("x-position not given");
-        if (x_length <= 0 && y_length <= 0) report_line(" and");
-        if (y_length <= 0) report_line("y-position not given");
-        report_lines({" ", "Please correct."});
-        END_FATAL_BOX();
+        std::vector<std::string> lines{" ", "Directive POSITION found but "};
+        if (x_length <= 0) lines.emplace_back("x-position not given");
+        if (x_length <= 0 && y_length <= 0) lines.emplace_back(" and");
+        if (y_length <= 0) lines.emplace_back("y-position not given");
+        lines.insert(lines.end(), {" ", "Please correct."});
+        FATAL_MESSAGE(lines);
     }
     p.given = true;
     UNFORM(text, nchars, 2, "R4", p.x, ",");

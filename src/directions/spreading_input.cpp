@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "directions/board_angles.hpp"
@@ -49,11 +49,10 @@ constexpr std::array<Method, 4> METHODS = {{
 // The box of a directive: a blank, "Directive:", the line, a blank, TEXTS, a blank, "Please
 // correct".
 [[noreturn]] void refuse(const std::string& directive, std::initializer_list<std::string_view> texts) {
-    dir::box_start();
-    report_lines({" ", "Directive:", "    " + directive, " "});
-    report_lines(texts);
-    report_lines({" ", "Please correct"});
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "Directive:", "    " + directive, " "};
+    lines.insert(lines.end(), texts.begin(), texts.end());
+    lines.insert(lines.end(), {" ", "Please correct"});
+    FATAL_MESSAGE(lines);
 }
 
 // Field NAME=value of LINE, taken whole; FALSE when the line has none.
@@ -208,11 +207,9 @@ void GET_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<
     absolute_borders(low, high);
     debug_report(low, high);
     if (!(s.low_border < s.high_border)) {
-        dir::box_start();
-        report_lines({" ", "As a result the lowest direction border is equal", "or higher than the highest border.",
-               "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
-               "Please correct"});
-        END_FATAL_BOX();
+        FATAL_MESSAGE({" ", "As a result the lowest direction border is equal", "or higher than the highest border.",
+                       "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
+                       "Please correct"});
     }
     CHECK_SPREADING();
 

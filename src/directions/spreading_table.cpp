@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/spreading_input.hpp"
 #include "model/direction_records.hpp"
@@ -45,11 +44,9 @@ float border_value(float border) {
     const SpreadingData& s = SPREADING_DATA;
     const float low = dir::into_circle(s.propagation_angle(1) + s.low_border);
     const float high = dir::into_circle(s.propagation_angle(1) + s.high_border);
-    dir::box_start();
-    report_lines({" ", "The spreading function gives (almost) no waves", "between the direction borders:",
-           "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
-           "Choose other borders or another spreading parameter.", " ", "Please correct"});
-    END_FATAL_BOX();
+    FATAL_MESSAGE({" ", "The spreading function gives (almost) no waves", "between the direction borders:",
+                   "    low border : " + dir::fixed(low, 7, 3), "   high border : " + dir::fixed(high, 7, 3), " ",
+                   "Choose other borders or another spreading parameter.", " ", "Please correct"});
 }
 
 // Added to the values of the spreading functions that reach 0: far below anything a class of the

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/ranges.hpp"
@@ -50,30 +49,25 @@ void long_crested() {
     }
 
     if (!some_board) {
-        dir::box_start();
-        report_lines({" ", "Because of spurious waves it is not", "possible to generate any waves."});
+        std::vector<std::string> lines{" ", "Because of spurious waves it is not", "possible to generate any waves."};
         for (std::int32_t b = 1; b <= d.board_count; ++b) {
             if (!d.generates(b)) continue;
-            report_lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
+            lines.insert(lines.end(), {" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
         }
-        END_FATAL_BOX();
+        FATAL_MESSAGE(lines);
     }
 
-    bool open = false;
+    std::vector<std::string> lines;
     for (std::int32_t b = 1; b <= d.board_count; ++b) {
         if (!d.generates(b) || r.spurious_type(b) == "NONE") continue;
-        if (!open) {
-            dir::box_start();
-            report_lines({" ", "Part of the energy is not generated", "because of spurious waves."});
-            open = true;
-        }
-        report_lines({" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
+        if (lines.empty()) lines = {" ", "Part of the energy is not generated", "because of spurious waves."};
+        lines.insert(lines.end(), {" ", "Maximum frequency for wave board " + board_name(b), limit_line(b)});
         if (r.spurious_type(b) == "ERASE")
-            report_lines({"As a result no waves are generated", "for this board."});
+            lines.insert(lines.end(), {"As a result no waves are generated", "for this board."});
         else
-            report_lines({"As a result only part of the waves are generated", "for this board."});
+            lines.insert(lines.end(), {"As a result only part of the waves are generated", "for this board."});
     }
-    if (open) dir::box_end();
+    if (!lines.empty()) WARNING_MESSAGE(lines);
 }
 
 // A class line of the debug overview: LABEL, a blank, the marks of the list.
@@ -128,10 +122,8 @@ void spreading() {
         if (result) {
             some_board = true;
         } else {
-            dir::box_start();
-            report_lines({" ", "It is not possible to generate", "any waves by board " + dir::digit(b),
-                   "because all generationis spurious.", " "});
-            dir::box_end();
+            WARNING_MESSAGE({" ", "It is not possible to generate", "any waves by board " + dir::digit(b),
+                             "because all generationis spurious.", " "});
             d.generates(b) = false;
         }
     }
@@ -139,15 +131,16 @@ void spreading() {
     // A board that the spreading input let generate but that serves no wanted direction: the two
     // checks disagree. The box lists every such board once the loop is done.
     if (!not_served.empty()) {
-        dir::box_start();
-        report_lines({" ", "WARN ADMINISTRATOR", "==================", ">>module CHECK_SPURIOUS",
-               "  It was detected in CHECK_SPREADING"});
+        std::vector<std::string> lines{" ", "WARN ADMINISTRATOR", "==================", ">>module CHECK_SPURIOUS",
+                                       "  It was detected in CHECK_SPREADING"};
         for (std::size_t i = 0; i < not_served.size(); ++i) {
-            if (i > 0) report_line("AND");
-            report_lines({"  that it is possible for board " + dir::digit(not_served[i]), "  to generate waves."});
+            if (i > 0) lines.emplace_back("AND");
+            lines.insert(lines.end(), {"  that it is possible for board " + dir::digit(not_served[i]),
+                                       "  to generate waves."});
         }
-        report_lines({"  Now it is found that no waves can be generated.", " ", "This must be checked.", " "});
-        END_FATAL_BOX();
+        lines.insert(lines.end(),
+                     {"  Now it is found that no waves can be generated.", " ", "This must be checked.", " "});
+        FATAL_MESSAGE(lines);
     }
     if (!some_board) no_board_left();
 }

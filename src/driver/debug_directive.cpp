@@ -7,7 +7,6 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/constants.hpp"
@@ -41,14 +40,8 @@ void GET_DEBUG_DIRECTIVE() {
     how.action = UnitAction::Write;
     if (UNITS().open(DEBUG_DATA.unit, how) != 0) {
         // Without its file the run cannot write debug output: say so and go on without it.
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        PAGN2(PageWord::NEWLINE, "WARNING");
-        PAGN2(PageWord::NEWLINE, "=======");
-        PAGN2(PageWord::NEWLINE, " ");
-        PAGN2(PageWord::NEWLINE, "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,");
-        PAGN2(PageWord::NEWLINE, "so the run goes on without debug output.");
-        PAGN2(PageWord::NEWLINE, "The program does not stop.");
-        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+        WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,",
+                         "so the run goes on without debug output.", "The program does not stop."});
         return;
     }
     DEBUG_DATA.file_open = true;

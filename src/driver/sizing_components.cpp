@@ -12,7 +12,6 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/sorting.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/nsamp.hpp"
@@ -441,13 +440,8 @@ void MEMORY_MULTI_CHROMATIC() {
                 READER_DATA.line.clear();
                 READER_DATA.line.assign_sub(1, 7, "is < f=");
                 READER_DATA.line.assign_sub(8, LINE_LENGTH, fmt_free(static_cast<float>(FACILITY_DATA.min_frequency)));
-                MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-                PAGN2(PageWord::NEWLINE, " ");
-                PAGN2(PageWord::NEWLINE, "The frequency difference between");
-                PAGN2(PageWord::NEWLINE, "frequencies of wave components");
-                PAGN2(PageWord::NEWLINE, READER_DATA.line.view());
-                PAGN2(PageWord::NEWLINE, " ");
-                MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+                WARNING_MESSAGE({" ", "The frequency difference between", "frequencies of wave components",
+                                 READER_DATA.line.view(), " "});
                 return;
             }
         }

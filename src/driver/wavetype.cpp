@@ -276,36 +276,33 @@ void DIRECTIONAL_OK() {
     const std::string word(w.type_word.used());
 
     if (c.angle_given && !any) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        report_line(" ");
+        std::vector<std::string> lines{" "};
         if (sine_waves)
-            report_lines({"Asked for directional wave generation,", "but no board can be used for it."});
+            lines.insert(lines.end(), {"Asked for directional wave generation,", "but no board can be used for it."});
         else
-            report_lines({"Asked for " + word + " generation,", "but no board can be used for directional generation."});
-        report_line(" ");
+            lines.insert(lines.end(),
+                         {"Asked for " + word + " generation,", "but no board can be used for directional generation."});
+        lines.emplace_back(" ");
         if (BOARD_DATA.board_count != 2 && c.ignorable) {
-            report_lines({"The angle information is ignored so", "the program does not stop."});
-            MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+            lines.insert(lines.end(), {"The angle information is ignored so", "the program does not stop."});
+            WARNING_MESSAGE(lines);
             w.angles_ignored = true;
             return;
         }
-        report_line("The information is such that directional generation is wanted.");
-        END_FATAL_BOX();
+        lines.emplace_back("The information is such that directional generation is wanted.");
+        FATAL_MESSAGE(lines);
     }
     if (!c.angle_given || all) return;
 
     // Two boards, one of which can generate directional waves. For regular and multi-chromatic
-    // waves the type word holds no crest type, so the box words the wish as message G does.
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "Information", "^^^^^^^^^^^"});
-    report_line(sine_waves ? std::string("Asked for directional wave generation.") : "Asked for " + word + " generation.");
-    report_line(" ");
-    report_line("Wave board \"" + board_name(cannot) + "\" can not be");
-    report_line("used for directional generation.");
-    report_line(" ");
-    report_line("Wave board \"" + board_name(can) + "\" can be used");
-    report_lines({"for directional generation,", "so the program does NOT stop."});
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    // waves the type word holds no crest type, so the box asks for directional wave generation, as
+    // the box of no directional board does.
+    WARNING_MESSAGE({" ", "Information", "^^^^^^^^^^^",
+                     sine_waves ? std::string("Asked for directional wave generation.")
+                                : "Asked for " + word + " generation.",
+                     " ", "Wave board \"" + board_name(cannot) + "\" can not be", "used for directional generation.", " ",
+                     "Wave board \"" + board_name(can) + "\" can be used", "for directional generation,",
+                     "so the program does NOT stop."});
 }
 
 }  // namespace ruvo

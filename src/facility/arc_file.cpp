@@ -97,7 +97,7 @@ void factor_warning(std::string_view file_name, std::initializer_list<std::strin
                                       " "};
     lines.insert(lines.end(), why.begin(), why.end());
     lines.insert(lines.end(), {" ", "The program does not stop."});
-    facility::warning_box(lines);
+    WARNING_MESSAGE(lines);
 }
 
 // ARC-ADJUSTMENT or ARC-ADJUSTSINE: the first such line of the ARC file, else 1.0. An empty value

@@ -62,13 +62,8 @@ bool read_coordinate(std::int32_t b, const BlockLine& line, std::string_view axi
     value = NOT_SET;
     const bool found = NAMEDV(line.text, line.length, axis, "R4", value);
     if (found && value <= MARKER_MAGNITUDE) return true;
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Error found in:");
-    PAGN2(PageWord::NEWLINE, board_line(b));
-    PAGN2(PageWord::NEWLINE, directive_line(line));
-    PAGN2(PageWord::NEWLINE, "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found."));
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    WARNING_MESSAGE({" ", "Error found in:", board_line(b), directive_line(line),
+                     "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found.")});
     return false;
 }
 

@@ -157,15 +157,8 @@ void GET_FACILITY() {
     if (descriptor == ".") command_error({"Just a dot is not allowed."});
 
     if (std::count(descriptor.begin(), descriptor.end(), '.') > 1) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        report_line(command_line());
-        report_line("WARNING");
-        report_line(" ");
-        report_line("More than 1 dot found.");
-        report_line("Perhaps you must check it.");
-        report_line(" ");
-        report_line("The program does not stop.");
-        MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+        WARNING_MESSAGE({command_line(), "WARNING", " ", "More than 1 dot found.", "Perhaps you must check it.", " ",
+                         "The program does not stop."});
     }
     const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
     if (colons > 1) command_error({"More than 1 colon found.", "This is not allowed."});

@@ -22,7 +22,6 @@ namespace ruvo {
 using facility::fatal_box;
 using facility::Field;
 using facility::field_of;
-using facility::warning_box;
 
 namespace {
 
@@ -67,11 +66,11 @@ void idle_at_corner_end(std::int32_t b, std::int32_t n) {
 
 void idle_warning(std::int32_t b) {
     if (b == 2)
-        warning_box({"WARNING", "=======", " ", "Some segments in the begin of ", "wave board 2 are made idle",
-                     "because it is not possible to use", "them for generation."});
+        WARNING_MESSAGE({"WARNING", "=======", " ", "Some segments in the begin of ", "wave board 2 are made idle",
+                         "because it is not possible to use", "them for generation."});
     else
-        warning_box({"WARNING", "=======", " ", "Some segments at the end of ", "wave board 1 are made idle",
-                     "because it is not possible to use", "them for generation."});
+        WARNING_MESSAGE({"WARNING", "=======", " ", "Some segments at the end of ", "wave board 1 are made idle",
+                         "because it is not possible to use", "them for generation."});
 }
 
 // ---- CORNER ---------------------------------------------------------------------------------

@@ -57,27 +57,12 @@ void block_error(std::int32_t b, const BlockLine* head, std::initializer_list<st
 }
 
 void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "WARNING");
-    PAGN2(PageWord::NEWLINE, board_line(b));
-    PAGN2(PageWord::NEWLINE, directive_line(line));
-    PAGN2(PageWord::NEWLINE, " ");
-    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    std::vector<std::string> all{" ", "WARNING", board_line(b), directive_line(line), " "};
+    all.insert(all.end(), lines.begin(), lines.end());
+    WARNING_MESSAGE(all);
 }
 
-void fatal_box(const std::vector<std::string>& lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
-    END_FATAL_BOX();
-}
-
-void warning_box(const std::vector<std::string>& lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
-}
+void fatal_box(const std::vector<std::string>& lines) { FATAL_MESSAGE(lines); }
 
 bool drive_letter(std::string_view d) {
     return d.size() >= 2 && d[1] == ':' && ((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'));

@@ -58,8 +58,6 @@ void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<
 
 // A box of LINES composed by the caller: the run stops (code 10) after it.
 [[noreturn]] void fatal_box(const std::vector<std::string>& lines);
-// The same box, the run goes on.
-void warning_box(const std::vector<std::string>& lines);
 
 // Opens the existing file NAME on UNIT for reading: 0, or the error number of the open.
 int open_to_read(std::int32_t unit, const std::string& name);

@@ -2,6 +2,7 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "facility/reading_tools.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -29,7 +30,7 @@ void warning(const ValueFileRules& rules, const std::vector<std::string>& lines)
     std::vector<std::string> all = {"WARNING", "=======", BLANK,
                                     " In " + std::string(rules.kind) + " " + std::string(rules.file_name) + ":"};
     all.insert(all.end(), lines.begin(), lines.end());
-    warning_box(all);
+    WARNING_MESSAGE(all);
 }
 
 // The first board of that name; 0 when none has it.

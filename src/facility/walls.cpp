@@ -8,6 +8,7 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
 #include "facility/geometry.hpp"
@@ -22,7 +23,6 @@ namespace ruvo {
 using facility::fatal_box;
 using facility::Field;
 using facility::field_of;
-using facility::warning_box;
 
 namespace {
 
@@ -168,8 +168,8 @@ void refuse_walls_behind_board() {
         const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(1), l(2)});
         const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(3), l(4)});
         if (start_in_front || end_in_front) continue;
-        warning_box({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
-                     "It will not be available for reflection.", "Please correct."});
+        WARNING_MESSAGE({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
+                         "It will not be available for reflection.", "Please correct."});
         behind = true;
     }
     if (behind) stop_after_boxes();

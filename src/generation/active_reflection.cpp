@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <complex>
 #include <string>
 
 #include "Ruvogen/messages.hpp"
@@ -93,9 +94,6 @@ float spectral_row_angle(std::int32_t r, std::int32_t b, const FArray2<float>& a
 }
 
 }  // namespace
-
-ComplexF SECTION_POLE_SUM(std::int32_t f, std::int32_t b, float omega) { return section_sum(POLE_LINE, f, b, omega); }
-ComplexF SECTION_ZERO_SUM(std::int32_t f, std::int32_t b, float omega) { return section_sum(ZERO_LINE, f, b, omega); }
 
 float COMPENSATION_GAIN(std::int32_t b) {
     const SecondOrderData& s = SECOND_ORDER_DATA;

@@ -4,7 +4,6 @@
 // is multiplied by the long-wave gain C0 / (i omega), the angle factor of the three-dimensional
 // modes, the overall adjustment and the board's digital filter sections, rational functions of
 // exp(-i omega 0.01) (sections for a sampling interval of 0.01 s).
-#include <complex>
 #include <cstdint>
 
 #include "platform/farray.hpp"
@@ -38,11 +37,6 @@ void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float
 // The gain constant C0 of board B, 1/s: sqrt(g / h) times the ratio of twice the depth to the
 // board's swept profile (2 for a flap hinged on the bottom, 1 for a piston).
 float COMPENSATION_GAIN(std::int32_t b);
-
-// The response of digital filter section F of board B at OMEGA (rad/s): the ZERO sum over the POLE
-// sum, each sum_j c_j exp(-i omega 0.01 (j - 1)). POLE returns the POLE sum alone.
-std::complex<float> SECTION_POLE_SUM(std::int32_t f, std::int32_t b, float omega);
-std::complex<float> SECTION_ZERO_SUM(std::int32_t f, std::int32_t b, float omega);
 
 // Stops the run with a box when the POLE sum of a filter section of a compensated, generating
 // board vanishes at the frequency of one of the components 2 .. N (frequency (k - 1) df), so that

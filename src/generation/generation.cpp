@@ -44,7 +44,8 @@ std::int32_t wave_info_column() { return 1 + std::max(SIDEWALL_DATA.selected_boa
                    "WARN the Administrator.", " "});
 }
 
-// The factor tables of step 5, applied in step 6 and released afterwards.
+// The factor tables of the response file and the FACTORS blocks: read before the factors are
+// applied to the wanted signal, released afterwards.
 struct FactorTables {
     std::int32_t sets = 0;
     std::int32_t blocks = 1;
@@ -106,7 +107,7 @@ float response_phase(const FactorTables& t, float f) {
     return FACTOR_FROM_ONE(f, frequency, phase, t.sets);
 }
 
-// Step 6 for the components of wave types 1 and 2.
+// The factors applied to the components of regular and multi-chromatic waves.
 void factor_components(const FactorTables& t, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
                        std::int32_t board_columns) {
     ComponentData& c = COMPONENT_DATA;
@@ -128,7 +129,7 @@ void factor_components(const FactorTables& t, FArray2<float>& BOARD_DIRECTIONS, 
     }
 }
 
-// Step 6 for the spectral components of wave types 3 to 7.
+// The factors applied to the spectral components of the spectral wave types and measurements.
 void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
                      FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns) {
     const GridData& g = GRID_DATA;
@@ -136,23 +137,26 @@ void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std
     for (std::int32_t i = 1; i <= std::min(2 * (g.first_component - 1), NDIM); ++i) x[i - 1] = 0.0f;
     for (std::int32_t i = std::max(2 * g.last_component + 1, 1); i <= NDIM; ++i) x[i - 1] = 0.0f;
 
-    ComputeData& d = COMPUTE_DATA;
+    // The component's absolute direction (for the factors) and its direction at the side-wall
+    // board in use (for the wave-info file), degrees.
+    float direction = 0.0f;
+    float direction_at_board = 0.0f;
     const FixedText<20>& crest = WAVETYPE_DATA.type_word;
     const bool shortcrested = crest.sub(1, 12) == "SHORTCRESTED";
     if (crest.sub(1, 11) == "LONGCRESTED") {
-        d.direction_1 = SPREADING_DATA.propagation_angle(1);
-        d.direction_2 = SPREADING_DATA.propagation_angle(wave_info_column());
+        direction = SPREADING_DATA.propagation_angle(1);
+        direction_at_board = SPREADING_DATA.propagation_angle(wave_info_column());
     }
     for (std::int32_t k = g.first_component; k <= g.last_component; ++k) {
         const float f = static_cast<float>(k - 1) * g.df;
         const std::int32_t r = k - g.first_component + 1;
         if (shortcrested && r <= angle_rows) {
-            d.direction_1 = ANGLES_TO_USE(r, 1);
-            d.direction_2 = angle_columns >= wave_info_column() ? ANGLES_TO_USE(r, wave_info_column()) : NOT_SET;
+            direction = ANGLES_TO_USE(r, 1);
+            direction_at_board = angle_columns >= wave_info_column() ? ANGLES_TO_USE(r, wave_info_column()) : NOT_SET;
         }
         float& re = x[2 * k - 2];
         float& im = x[2 * k - 1];
-        const float multiplier = factor(t, f, d.direction_1);
+        const float multiplier = factor(t, f, direction);
         re *= multiplier;
         im *= multiplier;
         if (UNIT_DATA.response_file_open) {
@@ -164,7 +168,7 @@ void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std
         if (preparing_side_walls()) {
             float phase = std::atan2(im, re) * CONSTANTS.rad_to_deg;
             if (phase < 0.0f) phase += 360.0f;
-            WAVE_INFO_COMPONENT(f, std::sqrt(re * re + im * im), phase, d.direction_2);
+            WAVE_INFO_COMPONENT(f, std::sqrt(re * re + im * im), phase, direction_at_board);
         }
     }
 }
@@ -215,14 +219,6 @@ void overflow_report() {
 }
 
 }  // namespace
-
-void NOT_YET_AVAILABLE(std::initializer_list<std::string_view> what) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "Module>>COMPUTE:"});
-    for (std::string_view line : what) report_line("  " + std::string(line));
-    report_lines({"  cannot be computed by this version", "  of the program.", " "});
-    END_FATAL_BOX();
-}
 
 void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
              std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL,

@@ -2,8 +2,6 @@
 // The entries of the signal generation and steering output: the computation driver, which turns
 // the wanted waves into the run's output, and the controller files at the end of the run.
 #include <cstdint>
-#include <initializer_list>
-#include <string_view>
 
 #include "platform/farray.hpp"
 
@@ -22,9 +20,5 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
 // The IFG and STA controller files beside the data file (the name of the DATA directive with the
 // extensions IFG and STA); DIRECTIVE_DATA.data_file is left with the STA file's name.
 void MAKE_IFG_FILE();
-
-// A part of the computation that this version of the program cannot make: a boxed message that
-// names it (WHAT), and stop code 10.
-[[noreturn]] void NOT_YET_AVAILABLE(std::initializer_list<std::string_view> what);
 
 }  // namespace ruvo

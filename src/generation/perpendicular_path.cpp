@@ -132,7 +132,6 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
     if (components) component_series(a, pass, compensated);
     else relative_spectrum(a, pass);
 
-    SYNTHESIS_DATA.component_angle = 0.0f;
     reset_prefix(b);
     const auto neta = static_cast<std::int32_t>(image.ETA.extent());
     T_ETA(first_working_segment, signal, extent, n, pass.reference_frequency, a.allocated_bytes, image.ETA, neta,

@@ -33,10 +33,10 @@ Complex8 FB21T21();
 Complex8 FA21();
 Complex8 FETA21();
 
-// Second-harmonic terms: of the evanescent modes at the reference frequency (B: single, C: pairs),
-// of the modes at twice that frequency driven by the board's second-harmonic factor FZ (D), the
-// contribution of mode M at twice the frequency with Q = omega k D / (8 nu^2), and the slope of
-// the first-order elevation at the board.
+// Second-harmonic terms: of the evanescent modes at the reference frequency (FZETA22B single
+// modes, FZETA22C pairs of modes), of the modes at twice that frequency driven by the board's
+// second-harmonic factor FZ (FZETA22D), the contribution of mode M at twice the frequency with
+// Q = omega k D / (8 nu^2), and the slope of the first-order elevation at the board.
 Complex8 FZETA22B();
 Complex8 FZETA22C();
 Complex8 FZETA22D(const Complex8& fz);

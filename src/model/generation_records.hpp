@@ -31,8 +31,6 @@ inline thread_local GenerationState& GENERATION_STATE = this_thread_copy(PROGRAM
 
 // What the computation driver keeps for the run.
 struct ComputeData {
-    float direction_1 = 0.0f;                         // absolute direction of the current component, degrees
-    float direction_2 = 0.0f;                         // its direction at the side-wall board in use, degrees
     std::int32_t dump_unit = 0;                       // the dump file
     bool dump_on = false;
     OneBased<float, MAX_DPHASE_VALUES> DPHASE{};      // handed to the synthesis; 0 outside side-wall runs
@@ -45,7 +43,6 @@ inline RunRecord<ComputeData> COMPUTE_DATA;
 // What the steering synthesis keeps from one board to the next.
 struct SynthesisData {
     OneBased<float, MAX_COMPONENTS> amplitude{};      // half the height of each component, m
-    float component_angle = 0.0f;                     // the per-segment path's current angle, degrees
     std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
     std::int32_t segment_threads = 0;                 // the most threads a board's segments took
     std::int32_t segments_from_pool = 0;              // segments whose set-points were taken from the pool

@@ -148,7 +148,7 @@ struct ComponentData {
     FArray1<float> frequency_used{MAX_COMPONENTS, 0.0f};     // Hz, filled by the computation
     std::int32_t sample_count = 0;                           // samples of one cycle of the series
     FArray1<float> height{MAX_COMPONENTS, 0.0f};             // m
-    OneBased<bool, MAX_COMPONENTS> user_angle{};             // (c)
+    OneBased<bool, MAX_COMPONENTS> user_angle{};             // the component's ANGLE was given
     float max_duration = 0.0f;                               // MAX-DURATION of the CYCLIC search, s
     std::int32_t cycle_samples = 0;                          // DURATION mode: samples of the duration
     FArray1<FixedText<10>> given_as{MAX_COMPONENTS};         // "PERIOD" or "FREQUENCY"

@@ -289,8 +289,8 @@ void read_sea_file(BimodalSeaData& sea) {
     UNITS().close(unit);
 
     if (sea.negative_energy)
-        spectra::warning_box({" ", "WARNING", " ", "The bimodal seas file " + name,
-                              "holds negative energies; they are taken as 0.", " "});
+        WARNING_MESSAGE({" ", "WARNING", " ", "The bimodal seas file " + name,
+                         "holds negative energies; they are taken as 0.", " "});
 }
 
 }  // namespace bimodal

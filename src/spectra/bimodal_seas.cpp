@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
@@ -45,18 +46,16 @@ void no_own_tables() {
 // The warning box of a sea whose energetic directions lie partly outside the generation range:
 // which of them can be generated.
 void partly_in_range(const BimodalSeaData& sea) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    for (std::string_view line : {" ", "WARNING", " ", "Maybe it is not possible to generate all",
-                                  "directions with energy.", " ", "Overview:", "^^^^^^^^^"})
-        PAGN2(PageWord::NEWLINE, line);
+    std::vector<std::string> lines{" ", "WARNING", " ", "Maybe it is not possible to generate all",
+                                   "directions with energy.", " ", "Overview:", "^^^^^^^^^"};
     for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
         const char* verdict = !sea.energetic(j)                  ? "need not to be generated."
                               : sea.in_range(sea.direction(j)) ? "can be generated."
                                                                : "can not be generated.";
-        PAGN2(PageWord::NEWLINE, "Direction " + fmt_F(sea.direction(j), 6, 2) + " " + verdict);
+        lines.push_back("Direction " + fmt_F(sea.direction(j), 6, 2) + " " + verdict);
     }
-    PAGN2(PageWord::NEWLINE, " ");
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+    lines.emplace_back(" ");
+    WARNING_MESSAGE(lines);
 }
 
 // The highest (STEP -1, from FROM down to TO) or lowest (STEP 1) energetic direction; 0 when none.
@@ -206,8 +205,8 @@ void energetic_band(BimodalSeaData& sea) {
 
 void check_range(const BimodalSeaData& sea) {
     if (!sea.in_range(sea.maximum_direction))
-        spectra::warning_box({" ", "WARNING", " ", "Direction with maximum energy is",
-                              "not in the possible range of generation.", " "});
+        WARNING_MESSAGE({" ", "WARNING", " ", "Direction with maximum energy is",
+                         "not in the possible range of generation.", " "});
     std::int32_t inside = 0, outside = 0;
     for (std::int32_t j = 1; j <= sea.direction_count; ++j) {
         if (!sea.energetic(j)) continue;

@@ -106,11 +106,11 @@ void speed_warning() {
     if (!(series > 0.0)) return;
     const double factor = played / series;
     if (!(std::fabs(factor - 1.0) > SPEED_TOLERANCE)) return;
-    spectra::warning_box({"WARNING", "=======", " ", "The reproduced record runs faster than the measured one:",
-                          "   Record used, played back : " + fmt_E(played, 12, 6) + " s",
-                          "   Series of the run        : " + fmt_E(series, 12, 6) + " s",
-                          "   Frequency factor         : " + fmt_E(factor, 12, 6),
-                          "Every frequency of the record is multiplied by this factor.", " "});
+    WARNING_MESSAGE({"WARNING", "=======", " ", "The reproduced record runs faster than the measured one:",
+                     "   Record used, played back : " + fmt_E(played, 12, 6) + " s",
+                     "   Series of the run        : " + fmt_E(series, 12, 6) + " s",
+                     "   Frequency factor         : " + fmt_E(factor, 12, 6),
+                     "Every frequency of the record is multiplied by this factor.", " "});
 }
 
 }  // namespace

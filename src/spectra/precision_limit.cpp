@@ -43,10 +43,10 @@ void precision_warning(float possible, float fmax, float suggestion) {
                                 fmt_E(static_cast<double>(two_pi * fmax), 12, 6) + " rad/s)";
     const std::string higher = "       to " + fmt_F(suggestion, 7, 3) + " Hz (" +
                                fmt_F(static_cast<double>(two_pi * suggestion), 7, 3) + " rad/s)";
-    spectra::warning_box({"WARNING", "=======", " ", "The wanted precision is not possible.",
-                          "   Wanted precision   : " + precision, "   Possible precision : " + reached, allowed,
-                          "Solutions:", "   1.  Reset the wanted precision.", "   2.  Set maximum frequency higher",
-                          higher, " "});
+    WARNING_MESSAGE({"WARNING", "=======", " ", "The wanted precision is not possible.",
+                     "   Wanted precision   : " + precision, "   Possible precision : " + reached, allowed,
+                     "Solutions:", "   1.  Reset the wanted precision.", "   2.  Set maximum frequency higher",
+                     higher, " "});
 }
 
 // A frequency as the messages show it: Hz, and rad/s between brackets.

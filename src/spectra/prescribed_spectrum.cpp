@@ -179,10 +179,10 @@ void PRESCRIBED_SPECTRAL(FArray1<std::complex<float>>& C, std::int32_t NDIM, FAr
         std::string allowed = "   Max. freq. allowed : ............ Hz (............ rad/s)";
         allowed.replace(24, 12, e12(fcut));
         allowed.replace(41, 12, e12(static_cast<double>(fcut * two_pi)));
-        spectra::warning_box({"WARNING", "=======", " ", "Too much of the spectral area can not be used.",
-                              "   Fraction allowed to cut off: " + e12(s.cut_off),
-                              "   Really cut off             : " + e12(ratio), allowed, "Solutions:",
-                              "   1.  Reset the allowedcut off.", "   2.  Set maximum frequency higher", " "});
+        WARNING_MESSAGE({"WARNING", "=======", " ", "Too much of the spectral area can not be used.",
+                         "   Fraction allowed to cut off: " + e12(s.cut_off),
+                         "   Really cut off             : " + e12(ratio), allowed, "Solutions:",
+                         "   1.  Reset the allowedcut off.", "   2.  Set maximum frequency higher", " "});
     }
 
     s.alpha = static_cast<float>(static_cast<double>(s.hm0 * s.hm0 / HM0_SQUARE_FACTOR) / total);

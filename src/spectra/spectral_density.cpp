@@ -201,9 +201,9 @@ void check_user_results() {
 
 // The user function, not HM0, fixes the height of a user spectrum: the report shows both.
 void report_user_height(float hm0_given) {
-    spectra::warning_box({"WARNING", " ", "The user function fixes the wave height, not HM0:",
-                          "   HM0 given                : " + fmt_E(hm0_given, 12, 6) + " m",
-                          "   Hm0 of the wanted series : " + fmt_E(SPECTRUM_DATA.hm0, 12, 6) + " m", " "});
+    WARNING_MESSAGE({"WARNING", " ", "The user function fixes the wave height, not HM0:",
+                     "   HM0 given                : " + fmt_E(hm0_given, 12, 6) + " m",
+                     "   Hm0 of the wanted series : " + fmt_E(SPECTRUM_DATA.hm0, 12, 6) + " m", " "});
 }
 
 }  // namespace
@@ -265,7 +265,8 @@ void SPECTRAL_DENSITY(const SpectrumArrays& arrays) {
         break;
     }
     default:
-        break;
+        // The main sequence calls this only for the spectral wave types.
+        CODING_ERROR("SPECTRAL_DENSITY", "No spectrum of wave type " + std::to_string(wave_type));
     }
 
     PAGN2(PageWord::PROGRESS, "Compute the wave. Make the time signal.");

@@ -1,28 +1,17 @@
 #pragma once
-// Small helpers that the spectrum routines share: the warning box, the name of the spectrum in
-// messages, the lowest maximum frequency of the boards and the safe forming of a component index
-// from a frequency quotient.
+// Small helpers that the spectrum routines share: the name of the spectrum in messages, the
+// lowest maximum frequency of the boards and the safe forming of a component index from a
+// frequency quotient.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <string>
-#include <string_view>
 
-#include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "driver/sizing_support.hpp"
 #include "model/input_records.hpp"
 
 namespace ruvo::spectra {
-
-// A warning box of LINES under the program's name; the run goes on.
-inline void warning_box(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
-    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
-}
 
 // 2 pi as the spectrum routines form it: 8 atan(1) in single precision.
 inline float two_pi() { return 8.0f * std::atan(1.0f); }

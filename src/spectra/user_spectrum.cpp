@@ -162,10 +162,10 @@ void CHECK_MAX_AND_PRECISION(const DoubleFunction& density) {
         return;
     }
     const double possible = total > 0.0 ? cut / total : 0.0;
-    spectra::warning_box({" ", "The wanted precision is not possible.", "   Wanted precision   : " + e12(s.precision),
-                          "   Possible precision : " + e12(possible), "   Max. freq. allowed : " + e12((kmax - 1) * df),
-                          "Solutions:", "   1.  Reset the wanted precision.", "   2.  Set maximum frequency higher",
-                          " "});
+    WARNING_MESSAGE({" ", "The wanted precision is not possible.", "   Wanted precision   : " + e12(s.precision),
+                     "   Possible precision : " + e12(possible), "   Max. freq. allowed : " + e12((kmax - 1) * df),
+                     "Solutions:", "   1.  Reset the wanted precision.", "   2.  Set maximum frequency higher",
+                     " "});
     g.last_component = kmax;
 }
 

@@ -107,5 +107,52 @@ TEST_F(MessageTest, AControlWordOutsideItsListIsACodingErrorWithStop1) {
     }
 }
 
+// The whole warning box in one call, from a fixed list or from lines collected first: the box of
+// MESSAGE_BODY START, the lines and MESSAGE_BODY END, and the run goes on.
+TEST_F(MessageTest, AWarningMessageIsTheBoxOfItsLinesAndTheRunGoesOn) {
+    struct Case {
+        std::string name;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases = {
+        {"fixed list", [] { WARNING_MESSAGE({"WARNING", "======="}); }},
+        {"collected lines",
+         [] {
+             const std::vector<std::string> lines{"WARNING", "======="};
+             WARNING_MESSAGE(lines);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PAGN2(PageWord::NEWLINE, "before");
+        c.call();
+        PAGN2(PageWord::NEWLINE, "after");
+        const auto lines = report();
+        ASSERT_GE(lines.size(), 9u);
+        EXPECT_EQ(lines[3], "before");
+        EXPECT_EQ(lines[4], "********** >>message from program TALVIREN<< ***");
+        EXPECT_EQ(lines[5], "WARNING");
+        EXPECT_EQ(lines[6], "=======");
+        EXPECT_EQ(lines[7], "**********");
+        EXPECT_EQ(lines.back(), "after");
+    }
+}
+
+// A fatal box of lines collected first: the box, the completed report, and stop code 10.
+TEST_F(MessageTest, AFatalMessageOfCollectedLinesStopsWithCode10) {
+    PAGN2(PageWord::NEWLINE, "before");
+    const std::vector<std::string> lines{" ", "Please correct."};
+    EXPECT_STOP(10, FATAL_MESSAGE(lines));
+    const auto report_lines = report();
+    ASSERT_GE(report_lines.size(), 8u);
+    EXPECT_EQ(report_lines[3], "before");
+    EXPECT_EQ(report_lines[4], "********** >>message from program TALVIREN<< ***");
+    EXPECT_EQ(report_lines[5], "Please correct.");
+    EXPECT_EQ(report_lines[6], "**********");
+    EXPECT_EQ(report_lines.back(), std::string(74, ' ') + "/1");
+}
+
 }  // namespace
 }  // namespace ruvo

@@ -100,6 +100,25 @@ TEST_F(SpectralDensity, FaultsOfTheDirectivesStopWithTheirBoxes) {
     }
 }
 
+// Only the spectral wave types have a spectrum here: any other wave type can only come from a
+// fault of the program, which stops the run with stop code 1 after the coding-error lines.
+TEST_F(SpectralDensity, AWaveTypeWithoutASpectrumIsACodingError) {
+    for (const int type : {WAVE_TYPE_REGULAR, WAVE_TYPE_MULTI_CHROMATIC, WAVE_TYPE_MEASUREMENT}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        SetUp();
+        size_block(3, "DURATION,30\nHM0,0.1\nPEAK,FP=0.5\n");
+        WAVETYPE_DATA.wave_type = type;
+        EXPECT_STOP(1, spectral_density());
+        const std::string text = report();
+        EXPECT_NE(text.find(" SPECTRAL_DENSITY>No spectrum of wave type " + std::to_string(type) + "\n"
+                            "              This is a coding error.\n"
+                            "              WARN administrator."),
+                  std::string::npos)
+            << text;
+    }
+}
+
 // HM0 5.0 is taken, 5.01 refused by the tested value reader.
 TEST_F(SpectralDensity, HM0IsTestedAgainstItsBounds) {
     ASSERT_TRUE(spectrum(3, "DURATION,30\nHM0,5.0\nPEAK,FP=0.5\n"));
