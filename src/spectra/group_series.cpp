@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
@@ -178,14 +179,14 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     // the peak frequency of its series, as the steering synthesis finds it later.
     if (fp < 0.0f) {
         for (std::int32_t i = 1; i <= n; ++i) Af(i) = x[i - 1];
-        FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
+        or_stop(FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE));
         fp = SET_FP(Af.data(), NDIM, N, allocated_bytes);
         REMOVE_VARIABLE("Af");
     }
     for (std::int32_t i = 1; i <= n; ++i) A(i) = Af(i) = std::sqrt(x[i - 1] * x[i - 1] + y[i - 1] * y[i - 1]);
 
     PAGN2(PageWord::PROGRESS, "Find the group series, overall parameters");
-    FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE);
+    or_stop(FOURIER(Af.data(), NDIM, N, TIME_TO_FREQUENCY, "Af", MODULE));
     const std::int32_t K = spectra::limited_index((0.5f * fp + 0.5f * df) / df, N);
     if (K <= 2) too_short_box(fp, df);
     double s0 = 0.0, s2 = 0.0;
@@ -241,7 +242,7 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     for (std::int32_t w = 1; w <= W; ++w) {
         for (std::int32_t j = 1; j <= L; ++j) At(j) = A(start(w) + j - 1);
         REMOVE_VARIABLE("At");
-        FOURIER(At.data(), L + 2, L / 2, TIME_TO_FREQUENCY, "At", MODULE);
+        or_stop(FOURIER(At.data(), L + 2, L / 2, TIME_TO_FREQUENCY, "At", MODULE));
         double s0w = 0.0, s2w = 0.0;
         envelope_sums(At.data(), L / 2, K2 - 1, dfw, s0w, s2w);
         STI(w) = steepness(s0w, group_period(s0w, s2w));
@@ -312,10 +313,10 @@ void GROUP_SERIES(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int64
     for (std::int32_t j = 1; j <= L; ++j) x[E + j - 1] = x[s + j - 2];
 
     grid.N_IN_SPECTRUM = N_new;
-    FOURIER(x, NDIM, N_new, TIME_TO_FREQUENCY, "spectral_signal-1", MODULE);
+    or_stop(FOURIER(x, NDIM, N_new, TIME_TO_FREQUENCY, "spectral_signal-1", MODULE));
     x[0] = x[1] = 0.0f;
     for (std::int32_t i = 2 * N_new; i < 2 * (NDIM / 2); ++i) x[i] = 0.0f;
-    FOURIER(x, NDIM, N_new, FREQUENCY_TO_TIME, "spectral_signal-1", MODULE);
+    or_stop(FOURIER(x, NDIM, N_new, FREQUENCY_TO_TIME, "spectral_signal-1", MODULE));
 
     // The band of the entry grid on the new one: the components at or just below its lowest and at
     // or just above its highest frequency, within the series and the boards' maximum frequency.

@@ -102,21 +102,24 @@ protected:
 };
 
 TEST_F(AllowedToUse, FlagOfTheIntervalThatHoldsX) {
-    EXPECT_TRUE(ALLOWEDTOUSE(45.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(90.0f, t, flags, 3));
-    EXPECT_TRUE(ALLOWEDTOUSE(-10.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(179.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_TRUE(ALLOWEDTOUSE(45.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(90.0f, t, flags, 3, interval));
+    EXPECT_TRUE(ALLOWEDTOUSE(-10.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(179.0f, t, flags, 3, interval));
 }
 
 TEST_F(AllowedToUse, AtOrBeyondTheLastBorderTheLastIntervalIsUsedAgain) {
-    EXPECT_TRUE(ALLOWEDTOUSE(10.0f, t, flags, 3));
-    EXPECT_TRUE(ALLOWEDTOUSE(180.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(100.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(200.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_TRUE(ALLOWEDTOUSE(10.0f, t, flags, 3, interval));
+    EXPECT_TRUE(ALLOWEDTOUSE(180.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(100.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(200.0f, t, flags, 3, interval));
 }
 
 TEST_F(AllowedToUse, AFirstCallAtTheLastBorderTakesTheLastInterval) {
-    EXPECT_FALSE(ALLOWEDTOUSE(180.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_FALSE(ALLOWEDTOUSE(180.0f, t, flags, 3, interval));
 }
 
 TEST(Spline, ClampedSplineReproducesACubic) {
