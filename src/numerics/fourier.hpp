@@ -1,10 +1,10 @@
 #pragma once
 // The transform service: FOURIER turns a real series of 2N samples into its N+1 coefficient
 // pairs and back, in place, on an array that the caller names; the domain registry remembers
-// the domain ("TI" time, "FR" frequency) of every named array and stops a run that asks for the
-// domain an array already has: that and every other fault of a call comes back to the caller as
-// the failure (a boxed message, or the transform package's error lines) with which it ends the run.
-// The trace lines go to the sink that the run installs (FOURIER_TRACE).
+// the domain ("TI" time, "FR" frequency) of every named array and refuses a call that asks for the
+// domain an array already has. That and every other fault of a call comes back to the caller as a
+// failure (a boxed message, or the transform package's error lines) with which the caller ends the
+// run. The trace lines go to the sink that the run installs (FOURIER_TRACE).
 //
 // Layout: time domain, sample n (0-based) in x[n]; frequency domain, a_k in x[2k] and b_k in
 // x[2k+1], k = 0..N. x has ndim >= 2N+2 values.

@@ -107,7 +107,7 @@ bool draw_direction(const BimodalSeaData& sea, const std::vector<float>& energy,
     const std::span<const float> b(border.data(), static_cast<std::size_t>(nd + 1));
     // A draw that rounds onto the last border still belongs to the last bin.
     const float below_turn = std::nextafter(border(nd + 1), 0.0f);
-    std::int32_t interval = 0;
+    std::int32_t interval = 0;  // of the previous attempt; a draw kept below the last border never uses it
     for (int attempt = 1; attempt <= DRAW_ATTEMPTS; ++attempt) {
         const float r = PARK_MILLER();
         float d = 0.0f;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Ruvogen/failure.hpp"
 #include "platform/fortran_format.hpp"
@@ -101,6 +104,75 @@ TEST_F(DispersionRun, NoUpperEndOfTheBracketStopsWithModuleWavenmb1) {
     const auto first = text.find(lines);
     ASSERT_NE(first, std::string::npos) << text;
     EXPECT_NE(text.find(lines, first + 1), std::string::npos) << text;
+}
+
+TEST_F(DispersionRun, AFailureComesBackToTheCallerBeforeAnythingIsWritten) {
+    const Result<float> no_root = WAVENMB(1.0f, 0.0f, 0.0f);   // zero depth
+    ASSERT_FALSE(no_root.ok());
+    EXPECT_EQ(no_root.failure(), error_lines_failure({"", " Module> WAVENMB 1", " WARN administrator."}, 10));
+    const Result<float> unbracketed = ZBRENT([](float x) { return x * x + 1.0f; }, -1.0f, 2.0f, 1.0e-6f);
+    ASSERT_FALSE(unbracketed.ok());
+    EXPECT_EQ(unbracketed.failure(),
+              error_lines_failure({" Root must be bracketed for ZBRENT.", fmt_free(2.0f) + fmt_free(5.0f),
+                                   " WARN administrator."},
+                                  10));
+    const Result<float> endless = ZBRENT([](float x) { return x < 0.3f ? -1.0f : 1.0f; }, 0.0f, 1.0f, -1.0f);
+    ASSERT_FALSE(endless.ok());
+    EXPECT_EQ(endless.failure(),
+              error_lines_failure({"", "  Module WAVENMB/ZBRENT", "  Exceeding maximum iterations."}, 10));
+    EXPECT_EQ(report(), "");
+}
+
+TEST(Hedges, IsTheResidualForThePeriodDepthAndAmplitudeItIsGiven) {
+    struct Case {
+        float k, t, h, a;
+    };
+    const Case cases[] = {{4.0f, 1.0f, 1.0f, 0.0f}, {1.5f, 2.0f, 0.5f, 0.05f}, {0.3f, 10.0f, 0.5f, 0.0f},
+                          {40.0f, 0.5f, 3.0f, 0.0f}};
+    for (const Case& c : cases) {
+        const double f = 1.0 / c.t;
+        const double scale = std::pow(2.0 * PI * f, 2) + G * c.k * (1.0 + std::pow(c.a * c.k, 2));
+        const float before = HEDGES(c.k, c.t, c.h, c.a);
+        EXPECT_NEAR(before, relation_residual(f, c.h, c.a, c.k), 1.0e-6 * scale) << c.k << " " << c.t;
+        // Solving another relation in between changes nothing.
+        EXPECT_TRUE(WAVENMB(0.37f, 7.0f, 0.2f).ok());
+        EXPECT_EQ(HEDGES(c.k, c.t, c.h, c.a), before);
+    }
+}
+
+// Every thread solves the same cases over and over, all threads at once; each answer must be the
+// one that a single thread gets.
+TEST(Dispersion, ThreadsSolvingAtOnceGetTheAnswersOfOneThread) {
+    struct Case {
+        float f, h, a;
+        float k = 0.0f;
+        double x = 0.0;
+    };
+    std::vector<Case> cases;
+    for (float f : {0.05f, 0.3f, 0.8f, 1.5f, 4.0f, 9.0f})
+        for (float h : {0.05f, 0.6f, 2.5f, 40.0f})
+            for (float a : {0.0f, 0.03f}) cases.push_back({f, h, a});
+    for (Case& c : cases) {
+        c.k = or_stop(WAVENMB(c.f, c.h, c.a));
+        c.x = EVANESC(c.f, c.h, 3);
+    }
+    constexpr int THREADS = 8, ROUNDS = 40;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < ROUNDS; ++round) {
+                for (std::size_t i = 0; i < cases.size(); ++i) {
+                    const Case& c = cases[(i + static_cast<std::size_t>(t) * 5) % cases.size()];
+                    const Result<float> k = WAVENMB(c.f, c.h, c.a);
+                    if (!k.ok() || k.value() != c.k) ++wrong;
+                    if (EVANESC(c.f, c.h, 3) != c.x) ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Zbrent, ReturnsAtOnceWhenTheFunctionIsZeroAtTheSecondEnd) {

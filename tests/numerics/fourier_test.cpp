@@ -278,6 +278,40 @@ TEST_F(FourierRun, WrongTypeStops) {
     EXPECT_EQ(FOURIER_REGISTRY.count, 0);
 }
 
+TEST_F(FourierRun, AFaultComesBackToTheCallerBeforeAnythingIsWritten) {
+    std::vector<float> x = array_for(4);
+    const int size = static_cast<int>(x.size());
+    const Status wrong_type = FOURIER(x.data(), size, 4, "time-to-frequency", "x", "TEST");
+    ASSERT_FALSE(wrong_type.ok());
+    EXPECT_EQ(wrong_type.failure().form, Failure::Form::BOX);
+    EXPECT_EQ(wrong_type.failure().code, 10);
+    EXPECT_EQ(wrong_type.failure().lines.at(1), "Module>>FOURIER:");
+    const Status zero = FOURIER(x.data(), size, 0, TIME_TO_FREQUENCY, "zero", "TEST");
+    ASSERT_FALSE(zero.ok());
+    EXPECT_EQ(zero.failure(),
+              error_lines_failure({" ERROR - ZERO IN FFT PARAMETERS         1         0         1        -2"}, 100));
+    forward(x, 4, "eta");
+    const Status again = FOURIER(x.data(), size, 4, TIME_TO_FREQUENCY, "eta", "TEST");
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.failure().lines.at(8), "  The program asks again for this status.");
+    EXPECT_EQ(errors_, "");
+}
+
+std::vector<std::string> traced;
+
+TEST_F(FourierRun, TheTraceGoesToTheInstalledSinkAlone) {
+    traced.clear();
+    DEBUG_DATA.trace_fourier = true;  // the debug record's switch alone writes nothing
+    std::vector<float> x = array_for(4);
+    forward(x, 4, "eta");
+    EXPECT_TRUE(traced.empty());
+    FOURIER_TRACE.sink = [](std::string_view items) { traced.emplace_back(items); };
+    inverse(x, 4, "eta");
+    EXPECT_EQ(traced, (std::vector<std::string>{"", " >>FOURIER<< in module TEST", "   type  =FREQUENCY-TO-TIME",
+                                                "   array =eta", "   status=TI", " <<FOURIER>>", ""}));
+    EXPECT_EQ(errors_, "");
+}
+
 TEST_F(FourierRun, TraceLinesInTheDebugFile) {
     test::TempDir dir;
     OpenSpec how;
