@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "Ruvogen/failure.hpp"
 #include "numerics/fourier.hpp"
 
 #if defined(TALVIREN_WITH_FFTW3F)
@@ -41,8 +42,8 @@ void BM_Fourier(benchmark::State& state) {
     std::vector<float> x = series(samples);
     ruvo::FOURIER_REGISTRY.reset();
     for (auto _ : state) {
-        ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", "bench", "BENCH");
-        ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", "bench", "BENCH");
+        ruvo::or_stop(ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", "bench", "BENCH"));
+        ruvo::or_stop(ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", "bench", "BENCH"));
         benchmark::DoNotOptimize(x.data());
         benchmark::ClobberMemory();
     }
@@ -55,10 +56,10 @@ void BM_FourierTwoLengths(benchmark::State& state) {
     std::vector<float> x = series(samples), y = series(2 * samples);
     ruvo::FOURIER_REGISTRY.reset();
     for (auto _ : state) {
-        ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", "short", "BENCH");
-        ruvo::FOURIER(y.data(), static_cast<int>(y.size()), 2 * n, "TIME-TO-FREQUENCY", "long", "BENCH");
-        ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", "short", "BENCH");
-        ruvo::FOURIER(y.data(), static_cast<int>(y.size()), 2 * n, "FREQUENCY-TO-TIME", "long", "BENCH");
+        ruvo::or_stop(ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", "short", "BENCH"));
+        ruvo::or_stop(ruvo::FOURIER(y.data(), static_cast<int>(y.size()), 2 * n, "TIME-TO-FREQUENCY", "long", "BENCH"));
+        ruvo::or_stop(ruvo::FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", "short", "BENCH"));
+        ruvo::or_stop(ruvo::FOURIER(y.data(), static_cast<int>(y.size()), 2 * n, "FREQUENCY-TO-TIME", "long", "BENCH"));
         benchmark::DoNotOptimize(x.data());
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
@@ -70,10 +71,10 @@ void BM_FftReals(benchmark::State& state) {
     const int n = static_cast<int>(samples / 2);
     std::vector<float> x = series(samples);
     for (auto _ : state) {
-        ruvo::FFT(x.data(), x.data() + 1, 1, n, 1, -2);
-        ruvo::REALS(x.data(), x.data() + 1, n, -2);
-        ruvo::REALS(x.data(), x.data() + 1, n, 2);
-        ruvo::FFT(x.data(), x.data() + 1, 1, n, 1, 2);
+        ruvo::or_stop(ruvo::FFT(x.data(), x.data() + 1, 1, n, 1, -2));
+        ruvo::or_stop(ruvo::REALS(x.data(), x.data() + 1, n, -2));
+        ruvo::or_stop(ruvo::REALS(x.data(), x.data() + 1, n, 2));
+        ruvo::or_stop(ruvo::FFT(x.data(), x.data() + 1, 1, n, 1, 2));
         benchmark::DoNotOptimize(x.data());
         benchmark::ClobberMemory();
     }

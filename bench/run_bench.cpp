@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/report.hpp"
 #include "main_sequence.hpp"
 #include "model/generation_records.hpp"
@@ -67,8 +68,8 @@ double transform_seconds(int n) {
     std::vector<double> times;
     for (int r = 0; r < pairs; ++r) {
         const Clock::time_point start = Clock::now();
-        ruvo::FOURIER(x.data(), extent, n, ruvo::TIME_TO_FREQUENCY, "bench-floor", "BENCH");
-        ruvo::FOURIER(x.data(), extent, n, ruvo::FREQUENCY_TO_TIME, "bench-floor", "BENCH");
+        ruvo::or_stop(ruvo::FOURIER(x.data(), extent, n, ruvo::TIME_TO_FREQUENCY, "bench-floor", "BENCH"));
+        ruvo::or_stop(ruvo::FOURIER(x.data(), extent, n, ruvo::FREQUENCY_TO_TIME, "bench-floor", "BENCH"));
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::nth_element(times.begin(), times.begin() + pairs / 2, times.end());

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "FFT/kernel.hpp"
-#include "Ruvogen/report.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "platform/fortran_format.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -22,27 +21,25 @@ void error_line(const std::string& line) { UNITS().write_record(UNIT_DATA.error_
 
 // The checks before a transform: no zero argument, at most 15 factors of n, and work space for
 // the rotation factors and the permutation cycles. False when n = 1, where nothing is to be done.
-bool admit_transform(int segments, int n_arg, int spacing, int sense) {
+Result<bool> admit_transform(int segments, int n_arg, int spacing, int sense) {
     const long long n = std::llabs(static_cast<long long>(n_arg));
     if (n == 1) return false;
     // SENSE x TOTAL = 0, TOTAL = |SEGMENTS x SPACING x n|, asked factor by factor (no overflow).
     if (sense == 0 || segments == 0 || spacing == 0 || n == 0) {
-        error_line(" ERROR - ZERO IN FFT PARAMETERS" + fmt_I(segments, 10) + fmt_I(n_arg, 10) +
-                   fmt_I(spacing, 10) + fmt_I(sense, 10));
-        ENDPR();
-        STOP_RUN(100);
+        return error_lines_failure({" ERROR - ZERO IN FFT PARAMETERS" + fmt_I(segments, 10) + fmt_I(n_arg, 10) +
+                                    fmt_I(spacing, 10) + fmt_I(sense, 10)},
+                                   100);
     }
     FftFactors factors;
     if (!FFT_FACTORS(n, factors)) {
-        error_line(" ERROR - FFT PARAMETER N HAS MORE THAN 15 FACTORS-" + fmt_I(n_arg, 20));
-        ENDPR();
-        STOP_RUN_BARE();
+        return error_lines_failure({" ERROR - FFT PARAMETER N HAS MORE THAN 15 FACTORS-" + fmt_I(n_arg, 20)},
+                                   std::nullopt);
     }
     // The work space of the rotation factors and of the permutation cycles; its capacity
     // decides which lengths are accepted. The kernel's own tables live in FFT_PLAN_DATA.
-    ISTKGT(4 * factors.fmax, 3);
-    ISTKGT(factors.pmax, 2);
-    ISTKRL(2);
+    if (const Result<int> rotations = ISTKGT(4 * factors.fmax, 3); !rotations.ok()) return rotations.failure();
+    if (const Result<int> cycles = ISTKGT(factors.pmax, 2); !cycles.ok()) return cycles.failure();
+    if (const Status released = ISTKRL(2); !released.ok()) return released.failure();
     WorkStackData& stack = WORK_STACK_DATA;
     stack.word(2) = ISTAK_BOOKKEEPING;
     stack.word(3) = ISTAK_BOOKKEEPING;
@@ -50,13 +47,13 @@ bool admit_transform(int segments, int n_arg, int spacing, int sense) {
     return true;
 }
 
-void admit_reals(int n, int sense) {
+Status admit_reals(int n, int sense) {
     if (sense == 0 || n == 0) {
-        error_line(" ERROR - ZERO IN REALS PARAMETERS" + fmt_I(n, 10) + fmt_I(sense, 10));
-        error_line(" WARN ADMINISTRATOR");
-        ENDPR();
-        STOP_RUN_BARE();
+        return error_lines_failure(
+            {" ERROR - ZERO IN REALS PARAMETERS" + fmt_I(n, 10) + fmt_I(sense, 10), " WARN ADMINISTRATOR"},
+            std::nullopt);
     }
+    return {};
 }
 
 // Dump line of the work-space stack: words 1-10, then words LNOW-1 and LNOW.
@@ -153,7 +150,7 @@ void COUNT_TRANSFORMS(int n, std::uint64_t times) {
     entry->count += times;
 }
 
-int ISTKGT(int count, int type) {
+Result<int> ISTKGT(int count, int type) {
     WorkStackData& stack = WORK_STACK_DATA;
     const int item = (type >= 1 && type <= 5) ? stack.word(5 + type) : 1;
     const int int_item = stack.word(7);
@@ -161,11 +158,9 @@ int ISTKGT(int count, int type) {
     const long long first = (lnow * int_item - 1) / item + 2;
     const long long top = ((first - 1 + count) * item - 1) / int_item + 3;
     if (top > stack.word(4)) {
-        error_line(" OVERFLOW OF COMMON ARRAY ISTAK --- NEED" + fmt_I(top, 10));
-        error_line(stack_dump());
-        error_line(" WARN ADMINISTRATOR");
-        ENDPR();
-        STOP_RUN_BARE();
+        return error_lines_failure(
+            {" OVERFLOW OF COMMON ARRAY ISTAK --- NEED" + fmt_I(top, 10), stack_dump(), " WARN ADMINISTRATOR"},
+            std::nullopt);
     }
     const int t = static_cast<int>(top);
     stack.word(t - 1) = type;
@@ -176,9 +171,10 @@ int ISTKGT(int count, int type) {
     return static_cast<int>(first);
 }
 
-void ISTKRL(int blocks) {
+Status ISTKRL(int blocks) {
     WorkStackData& stack = WORK_STACK_DATA;
     if (!(stack.word(5) <= stack.lnow() && stack.lnow() <= stack.word(3) && stack.word(3) <= stack.word(4))) {
+        // A warning only: the release goes on.
         error_line(" WARNING...ISTAK(2),ISTAK(3),ISTAK(4) OR ISTAK(5) HIT");
         error_line(stack_dump());
     }
@@ -187,20 +183,20 @@ void ISTKRL(int blocks) {
         const bool readable = lnow >= 1 && lnow <= ISTAK_CAPACITY;
         const int v = readable ? stack.word(lnow) : 0;
         if (!readable || v < stack.word(5) || v >= lnow - 1) {
-            error_line(" WARNING...POINTER AT ISTAK(LNOW) OVERWRITTEN");
-            error_line("           DE-ALLOCATION NOT COMPLETED");
-            error_line(stack_dump());
-            error_line(" WARN ADMINISTRATOR");
-            ENDPR();
-            STOP_RUN_BARE();
+            return error_lines_failure({" WARNING...POINTER AT ISTAK(LNOW) OVERWRITTEN",
+                                        "           DE-ALLOCATION NOT COMPLETED", stack_dump(), " WARN ADMINISTRATOR"},
+                                       std::nullopt);
         }
         stack.word(1) -= 1;
         stack.word(2) = v;
     }
+    return {};
 }
 
-void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) {
-    if (!admit_transform(segments, n_arg, spacing, sense)) return;
+Status FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) {
+    const Result<bool> admitted = admit_transform(segments, n_arg, spacing, sense);
+    if (!admitted.ok()) return admitted.failure();
+    if (!admitted.value()) return {};
     // Lengths, counts and index products in 64 bits: the admitted length fits an int, its
     // products with the segment count and the spacing need not.
     const std::ptrdiff_t n = std::llabs(static_cast<long long>(n_arg));
@@ -225,7 +221,7 @@ void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) 
                 std::memcpy(data, result, floats * sizeof(float));
             }
         }
-        return;
+        return {};
     }
     // Any other layout: each line is gathered, transformed and put back.
     float* line = line_buffer(floats + 4).data();
@@ -246,17 +242,18 @@ void FFT(float* re, float* im, int segments, int n_arg, int spacing, int sense) 
             }
         }
     }
+    return {};
 }
 
-void REALS(float* re, float* im, int n_arg, int sense) {
+Status REALS(float* re, float* im, int n_arg, int sense) {
     const std::ptrdiff_t n = std::llabs(static_cast<long long>(n_arg));
-    admit_reals(n_arg, sense);
+    if (const Status admitted = admit_reals(n_arg, sense); !admitted.ok()) return admitted;
     const FftPlan& plan = fft_kernel::real_plan(n);
     const std::ptrdiff_t step = std::abs(sense);
     if (step == 2 && im == re + 1) {
         if (sense < 0) fft_kernel::real_post(plan, re, re, 0.5f);
         else fft_kernel::real_pre(plan, re, re, 0.5f);
-        return;
+        return {};
     }
     float* line = line_buffer(2 * static_cast<std::size_t>(n) + 4).data();
     for (std::ptrdiff_t j = 0; j <= n; ++j) {
@@ -269,26 +266,32 @@ void REALS(float* re, float* im, int n_arg, int sense) {
         re[j * step] = line[2 * j];
         im[j * step] = line[2 * j + 1];
     }
+    return {};
 }
 
-void REAL_FORWARD(float* x, int n, float scale) {
+Status REAL_FORWARD(float* x, int n, float scale) {
     COUNT_TRANSFORMS(n, 1);
     float* result = x;
-    if (admit_transform(1, n, 1, -2)) {
+    const Result<bool> admitted = admit_transform(1, n, 1, -2);
+    if (!admitted.ok()) return admitted.failure();
+    if (admitted.value()) {
         const FftPlan& plan = fft_kernel::complex_plan(n);
         result = fft_kernel::run_passes(plan, x, FFT_PLAN_DATA.scratch.data(), false);
     }
-    admit_reals(n, -2);
+    if (const Status conversion = admit_reals(n, -2); !conversion.ok()) return conversion;
     fft_kernel::real_post(fft_kernel::real_plan(n), result, x, 0.5f * scale);
+    return {};
 }
 
-void REAL_INVERSE(float* x, int n, float scale) {
+Status REAL_INVERSE(float* x, int n, float scale) {
     COUNT_TRANSFORMS(n, 1);
-    admit_reals(n, 2);
+    if (const Status admitted = admit_reals(n, 2); !admitted.ok()) return admitted;
     const FftPlan& conversion = fft_kernel::real_plan(n);
-    if (!admit_transform(1, n, 1, 2)) {
+    const Result<bool> admitted = admit_transform(1, n, 1, 2);
+    if (!admitted.ok()) return admitted.failure();
+    if (!admitted.value()) {
         fft_kernel::real_pre(conversion, x, x, scale);
-        return;
+        return {};
     }
     const FftPlan& plan = fft_kernel::complex_plan(n);  // the same plan as the conversion's
     float* scratch = FFT_PLAN_DATA.scratch.data();
@@ -297,6 +300,7 @@ void REAL_INVERSE(float* x, int n, float scale) {
     float* start = even ? x : scratch;
     fft_kernel::real_pre(plan, x, start, scale);
     fft_kernel::run_passes(plan, start, even ? scratch : x, true);
+    return {};
 }
 
 }  // namespace ruvo

@@ -7,11 +7,15 @@
 // Data: real parts RE and imaginary parts IM read with an index increment |SENSE|; the system
 // passes one interleaved array, RE = X(1), IM = X(2), SENSE = +-2. SENSE < 0 is the unscaled
 // transform with exp(-2 pi i jk/N); SENSE > 0 the inverse, scaled by 1/N.
+//
+// A routine of the package that is called with arguments it cannot take hands its error lines and
+// stop back to its caller (Status), which ends the run with them.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Ruvogen/failure.hpp"
 #include "platform/run_record.hpp"
 
 namespace ruvo {
@@ -100,22 +104,27 @@ inline thread_local FftPlanData& FFT_PLAN_DATA = this_thread_copy(PROGRAM_FFT_PL
 void COUNT_TRANSFORMS(int n, std::uint64_t times);
 
 // Transform of N complex values along one dimension of a SEGMENTS x N x SPACING array, in place.
-void FFT(float* re, float* im, int segments, int n, int spacing, int sense);
-// Complex transform of N values <-> transform of 2N real values; positions 0..N are used.
-void REALS(float* re, float* im, int n, int sense);
-// Work-space stack: index of the first item of a new block of COUNT items of TYPE (1 to 5).
-int ISTKGT(int count, int type);
-// Releases the BLOCKS most recently allocated blocks.
-void ISTKRL(int blocks);
+// A zero argument fails with stop code 100, a length of more than 15 factors or beyond the work
+// space without a code.
+Status FFT(float* re, float* im, int segments, int n, int spacing, int sense);
+// Complex transform of N values <-> transform of 2N real values; positions 0..N are used. A zero N
+// or SENSE fails without a stop code.
+Status REALS(float* re, float* im, int n, int sense);
+// Work-space stack: index of the first item of a new block of COUNT items of TYPE (1 to 5); a
+// block beyond the capacity fails without a stop code.
+Result<int> ISTKGT(int count, int type);
+// Releases the BLOCKS most recently allocated blocks; a broken back pointer fails without a stop
+// code. Bookkeeping words out of order give a warning on the error unit, and the release goes on.
+Status ISTKRL(int blocks);
 
 // The real-series transforms of the transform service, with FFT's and REALS's checks and
-// messages, in one sweep over the data. x holds 2n+2 values.
+// failures, in one sweep over the data. x holds 2n+2 values.
 // n >= 0 (the magnitude, as FFT and REALS use it).
 // Forward: samples x_m (m < 2n) -> scale * X_k, X_k = sum_m x_m e^(-i pi m k/n), k = 0..n, as
 // (re, im) pairs; the same as FFT and REALS with SENSE -2 followed by a multiplication by scale.
-void REAL_FORWARD(float* x, int n, float scale);
+Status REAL_FORWARD(float* x, int n, float scale);
 // Inverse: pairs X_k (k = 0..n) -> samples scale * sum_{k<2n} X_k e^(+i pi m k/n), X_(2n-k) =
 // conj X_k; the same as REALS and FFT with SENSE +2 followed by a multiplication by 2n * scale.
-void REAL_INVERSE(float* x, int n, float scale);
+Status REAL_INVERSE(float* x, int n, float scale);
 
 }  // namespace ruvo

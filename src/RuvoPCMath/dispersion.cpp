@@ -6,12 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Ruvogen/report.hpp"
-#include "Ruvogen/run_records.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/pause.hpp"
-#include "platform/stop.hpp"
-#include "platform/units.hpp"
 
 namespace ruvo {
 
@@ -28,69 +24,50 @@ constexpr int RTSAFE_MAX_ITERATIONS = 100;
 constexpr int DWAVENMB_MAX_STEPS = 200;
 
 // One record of a list-directed write of a text: the record's blank, then the text.
-void error_text(std::string_view text) {
-    std::string line(1, ' ');
-    line += text;
-    UNITS().write_record(UNIT_DATA.error_unit, line);
-}
-void error_empty() { UNITS().write_record(UNIT_DATA.error_unit, ""); }
+std::string listed(std::string_view text) { return " " + std::string(text); }
 
-[[noreturn]] void end_and_stop() {
-    ENDPR();
-    STOP_RUN(10);
-}
-
-[[noreturn]] void wavenmb_failure(std::string_view which) {
-    error_empty();
-    std::string line("Module> WAVENMB ");
-    line += which;
-    error_text(line);
-    error_text("WARN administrator.");
-    end_and_stop();
+Failure wavenmb_failure(std::string_view which) {
+    return error_lines_failure({"", listed("Module> WAVENMB " + std::string(which)), listed("WARN administrator.")}, 10);
 }
 
 }  // namespace
 
-float HEDGES(float k) {
-    const DispersionData& d = DISPERSION_DATA;
-    const float omega = TWO_PI_SINGLE / d.period;
+float HEDGES(float k, float t, float h, float a) {
+    const float omega = TWO_PI_SINGLE / t;
     const float omega2 = omega * omega;
-    const float e = d.amplitude * k;
+    const float e = a * k;
     const double ed = e;
     const double e2 = ed * ed;
-    const double x = (static_cast<double>(k) * static_cast<double>(d.depth) + ed) / (1.0 + e2);
-    const double t = x > 20.0 ? 1.0 : std::tanh(x);
-    return static_cast<float>(static_cast<double>(omega2) - HEDGES_G * static_cast<double>(k) * (1.0 + e2) * t);
+    const double x = (static_cast<double>(k) * static_cast<double>(h) + ed) / (1.0 + e2);
+    const double th = x > 20.0 ? 1.0 : std::tanh(x);
+    return static_cast<float>(static_cast<double>(omega2) - HEDGES_G * static_cast<double>(k) * (1.0 + e2) * th);
 }
 
-float WAVENMB(float f, float h, float a) {
-    DispersionData& d = DISPERSION_DATA;
-    d.period = 1.0f / f;
-    d.depth = h;
-    d.amplitude = a;
+Result<float> WAVENMB(float f, float h, float a) {
+    const float t = 1.0f / f;
+    auto residual = [t, h, a](float k) { return HEDGES(k, t, h, a); };
 
     // Upper end: a wavelength of 15 mm, doubled while it lies below the root. An end that
     // overflows can never bracket the root (no root exists, e.g. in zero depth).
     float k_high = TWO_PI_SINGLE / 0.015f;
     int count = 0;
-    while (HEDGES(k_high) > 0.0f && count < MAX_BRACKET_STEPS) {
+    while (residual(k_high) > 0.0f && count < MAX_BRACKET_STEPS) {
         k_high = k_high + k_high;
         ++count;
         if (!std::isfinite(k_high)) count = MAX_BRACKET_STEPS;
     }
-    if (count >= MAX_BRACKET_STEPS) wavenmb_failure("1");
+    if (count >= MAX_BRACKET_STEPS) return wavenmb_failure("1");
 
     // Lower end: about twice the deep-water wavelength, halved while it lies above the root.
-    const float t = d.period;
     float k_low = TWO_PI_SINGLE / (3.12f * (t * t));
     count = 0;
-    while (HEDGES(k_low) < 0.0f && count < MAX_BRACKET_STEPS) {
+    while (residual(k_low) < 0.0f && count < MAX_BRACKET_STEPS) {
         k_low = 0.5f * k_low;
         ++count;
     }
-    if (count >= MAX_BRACKET_STEPS) wavenmb_failure("2");
+    if (count >= MAX_BRACKET_STEPS) return wavenmb_failure("2");
 
-    return ZBRENT(HEDGES, k_high, k_low, 1.0e-8f);
+    return ZBRENT(residual, k_high, k_low, 1.0e-8f);
 }
 
 double DWAVENMB(double f, double h) {
@@ -122,14 +99,12 @@ double DWAVENMB(double f, double h) {
     return k;
 }
 
-float ZBRENT(const SingleFunction& func, float x1, float x2, float tol) {
+Result<float> ZBRENT(const SingleFunction& func, float x1, float x2, float tol) {
     float a = x1, b = x2, c = x2;
     float fa = func(a), fb = func(b);
     if (fa * fb > 0.0f) {
-        error_text("Root must be bracketed for ZBRENT.");
-        UNITS().write_record(UNIT_DATA.error_unit, fmt_free(fa) + fmt_free(fb));
-        error_text("WARN administrator.");
-        end_and_stop();
+        return error_lines_failure(
+            {listed("Root must be bracketed for ZBRENT."), fmt_free(fa) + fmt_free(fb), listed("WARN administrator.")}, 10);
     }
     float fc = fb;
     float d = 0.0f, e = 0.0f;
@@ -188,32 +163,29 @@ float ZBRENT(const SingleFunction& func, float x1, float x2, float tol) {
         }
         fb = func(b);
     }
-    error_empty();
-    error_text(" Module WAVENMB/ZBRENT");
-    error_text(" Exceeding maximum iterations.");
-    end_and_stop();
+    return error_lines_failure({"", listed(" Module WAVENMB/ZBRENT"), listed(" Exceeding maximum iterations.")}, 10);
 }
 
-void FUNCD(double x, double& fx, double& dfx) {
+void FUNCD(double x, double c, double& fx, double& dfx) {
     const double t = std::tan(x);
-    fx = x * t + DISPERSION_DATA.mode_c;
+    fx = x * t + c;
     dfx = (t * t + 1.0) * x + t;
 }
 
 double EVANESC(double f, double h, std::int32_t n) {
     const double pi = 4.0 * std::atan(1.0);
     const double omega = 2.0 * pi * f;
-    DISPERSION_DATA.mode_c = omega * omega * h / MODE_G;
+    const double c = omega * omega * h / MODE_G;
     // Just inside the poles of tan that enclose the N-th branch.
     const double x_low = (static_cast<double>(n) - 0.5) * pi + 1.0e-10;
     const double x_high = (static_cast<double>(n) + 0.5) * pi - 1.0e-10;
-    return RTSAFE(x_low, x_high, 1.0e-10);
+    return RTSAFE([c](double x, double& fx, double& dfx) { FUNCD(x, c, fx, dfx); }, x_low, x_high, 1.0e-10);
 }
 
-double RTSAFE(double x1, double x2, double xacc) {
+double RTSAFE(const FunctionAndDerivative& funcd, double x1, double x2, double xacc) {
     double fl, fh, df;
-    FUNCD(x1, fl, df);
-    FUNCD(x2, fh, df);
+    funcd(x1, fl, df);
+    funcd(x2, fh, df);
     if (fl * fh >= 0.0) pause_for_key("root must be bracketed");
     double xl, xh;
     if (fl < 0.0) {
@@ -227,7 +199,7 @@ double RTSAFE(double x1, double x2, double xacc) {
     double dxold = std::fabs(x2 - x1);
     double dx = dxold;
     double f;
-    FUNCD(x, f, df);
+    funcd(x, f, df);
     for (int j = 1; j <= RTSAFE_MAX_ITERATIONS; ++j) {
         if (((x - xh) * df - f) * ((x - xl) * df - f) >= 0.0 || std::fabs(2.0 * f) > std::fabs(dxold * df)) {
             // Newton would leave the bracket or converge too slowly: bisect.
@@ -243,7 +215,7 @@ double RTSAFE(double x1, double x2, double xacc) {
             if (previous == x) return x;
         }
         if (std::fabs(dx) < xacc) return x;
-        FUNCD(x, f, df);
+        funcd(x, f, df);
         if (f < 0.0) {
             xl = x;
         } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/failure.hpp"
 #include "model/input_records.hpp"
 
 namespace ruvo {
@@ -14,7 +15,7 @@ constexpr float SMALLEST_DIRECTION = 0.5f;        // degrees
 constexpr float RIGHT_ANGLE = 90.0f;
 
 // The linear wave length of F in DEPTH, with 2 pi as the formula forms it.
-float wave_length(float f, float depth, float two_pi) { return two_pi / WAVENMB(f, depth, 0.0f); }
+float wave_length(float f, float depth, float two_pi) { return two_pi / or_stop(WAVENMB(f, depth, 0.0f)); }
 
 }  // namespace
 

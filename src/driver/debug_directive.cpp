@@ -11,6 +11,7 @@
 #include "Ruvogen/utilities.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
+#include "numerics/fourier.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -64,6 +65,8 @@ void GET_DEBUG_DIRECTIVE() {
         DEBUG_DATA.trace_fourier = named_switch(line, nchars, "FOURIER");
         DEBUG_DATA.trace_allocation = named_switch(line, nchars, "ALLOCATE");
     }
+    // The transform service writes its trace into the debug file.
+    if (DEBUG_DATA.trace_fourier) FOURIER_TRACE.sink = DEBUG_RECORD;
 }
 
 }  // namespace ruvo

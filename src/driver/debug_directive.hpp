@@ -8,7 +8,8 @@
 
 namespace ruvo {
 
-// The DEBUG directive: DEBUG_DATA, and the debug file opened with its head.
+// The DEBUG directive: DEBUG_DATA, and the debug file opened with its head; with the trace of the
+// transform service on, the debug file becomes the service's trace sink (FOURIER_TRACE).
 void GET_DEBUG_DIRECTIVE();
 
 }  // namespace ruvo

@@ -6,6 +6,7 @@
 #include <complex>
 #include <string>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "generation/second_order_setup.hpp"
@@ -182,7 +183,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
     }
     const float c0 = state.gain(b);
 
-    FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "ACTIVE_REFLECTION");
+    or_stop(FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "ACTIVE_REFLECTION"));
     float* x = ETA.data();
     auto modulus = [x](std::int32_t k) { return std::sqrt(x[2 * k - 2] * x[2 * k - 2] + x[2 * k - 1] * x[2 * k - 1]); };
     float largest = 0.0f;
@@ -220,7 +221,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
         re = y.real();
         im = y.imag();
     }
-    FOURIER(ETA.data(), neta, n, FREQUENCY_TO_TIME, "eta", "ACTIVE_REFLECTION");
+    or_stop(FOURIER(ETA.data(), neta, n, FREQUENCY_TO_TIME, "eta", "ACTIVE_REFLECTION"));
 }
 
 }  // namespace ruvo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/failure.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
@@ -37,7 +38,7 @@ float BIESEL(std::int32_t board, float f) {
     if (!(f > 0.0f)) return 0.0f;
 
     const double h = DIRECTIVE_DATA.depth;
-    const double k = WAVENMB(f, DIRECTIVE_DATA.depth, 0.0f);
+    const double k = or_stop(WAVENMB(f, DIRECTIVE_DATA.depth, 0.0f));
     const double kh = h * k;
     if (kh > DEEP_WATER_KH) return 0.5f;
 

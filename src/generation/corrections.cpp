@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "generation/active_reflection.hpp"
 #include "generation/reflection_factors.hpp"
@@ -70,8 +71,8 @@ void quadrature(const float* series, std::int32_t n, std::int64_t& allocated_byt
         y(2 * k, 2) = series[2 * k - 2];
     }
     const int extent = static_cast<int>(rows);
-    FOURIER(y.column(1), extent, n, FREQUENCY_TO_TIME, "y-1", "CORRECTIONS");
-    FOURIER(y.column(2), extent, n, FREQUENCY_TO_TIME, "y-2", "CORRECTIONS");
+    or_stop(FOURIER(y.column(1), extent, n, FREQUENCY_TO_TIME, "y-1", "CORRECTIONS"));
+    or_stop(FOURIER(y.column(2), extent, n, FREQUENCY_TO_TIME, "y-2", "CORRECTIONS"));
 }
 
 std::int64_t samples(std::int32_t n) { return 2 * static_cast<std::int64_t>(n); }
@@ -140,10 +141,10 @@ void band_limit(const std::vector<std::pair<FArray1<float>*, std::string_view>>&
     const auto i0 = static_cast<std::int32_t>(std::clamp(std::trunc(top), 1.0f, static_cast<float>(n) + 1.0f));
     for (const auto& [array, name] : arrays) {
         FArray1<float>& x = *array;
-        FOURIER(x.data(), extent, n, TIME_TO_FREQUENCY, name, "CORRECTIONS");
+        or_stop(FOURIER(x.data(), extent, n, TIME_TO_FREQUENCY, name, "CORRECTIONS"));
         for (std::int32_t k = 1; k <= ncut; ++k) x(2 * k - 1) = x(2 * k) = 0.0f;
         for (std::int32_t k = i0; k <= n; ++k) x(2 * k - 1) = x(2 * k) = 0.0f;
-        FOURIER(x.data(), extent, n, FREQUENCY_TO_TIME, name, "CORRECTIONS");
+        or_stop(FOURIER(x.data(), extent, n, FREQUENCY_TO_TIME, name, "CORRECTIONS"));
     }
 }
 
@@ -278,12 +279,12 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
 
     const std::int32_t ncut = LOW_CUT_COUNT(LOW_CUT_FREQUENCY, df, n);
     const int extent = static_cast<int>(SIGNAL.rows());
-    FOURIER(SIGNAL.column(2), extent, n, TIME_TO_FREQUENCY, column_2, "T_ETA");
+    or_stop(FOURIER(SIGNAL.column(2), extent, n, TIME_TO_FREQUENCY, column_2, "T_ETA"));
     for (std::int32_t k = 1; k <= ncut; ++k) {
         SIGNAL(2 * k - 1, 2) = 0.0f;
         SIGNAL(2 * k, 2) = 0.0f;
     }
-    FOURIER(SIGNAL.column(2), extent, n, FREQUENCY_TO_TIME, column_2, "T_ETA");
+    or_stop(FOURIER(SIGNAL.column(2), extent, n, FREQUENCY_TO_TIME, column_2, "T_ETA"));
     if (!arc_on) return;
 
     prefix_word(length, "Eta");
@@ -291,12 +292,12 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
     CORRECTIONS(SIGNAL.column(1), NDIM, n, reference_frequency, allocated_bytes, ETA, neta, true, column_1);
     ACTIVE_REFLECTION(segment, ETA, neta, n, BOARD_DIRECTIONS, component_rows, board_columns, ANGLES_TO_USE,
                       angle_rows, angle_columns);
-    FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "T_ETA");
+    or_stop(FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "T_ETA"));
     for (std::int32_t k = 1; k <= ncut; ++k) {
         ETA(2 * k - 1) = 0.0f;
         ETA(2 * k) = 0.0f;
     }
-    FOURIER(ETA.data(), neta, n, FREQUENCY_TO_TIME, "eta", "T_ETA");
+    or_stop(FOURIER(ETA.data(), neta, n, FREQUENCY_TO_TIME, "eta", "T_ETA"));
 }
 
 void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_frequency, std::int64_t& allocated_bytes,
@@ -315,7 +316,7 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
     make_carriers(samples(n));
     if (DIRECTIVE_DATA.second_order) second_order_path(series, allocated_bytes);
     else first_order_path(series, allocated_bytes);
-    SET_VARIABLE(variable_name, "TI", "CORRECTIONS");
+    or_stop(SET_VARIABLE(variable_name, "TI", "CORRECTIONS"));
     if (DIRECTIVE_DATA.second_order) CORRECTION_PROGRESS(" End of corrections.");
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
@@ -234,8 +235,8 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     if (!wanted_only) {
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Transform to frequency domain.");
         if (spectral()) {
-            FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-1",
-                    "COMPUTE");
+            or_stop(FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY,
+                            "spectral_signal-1", "COMPUTE"));
             DUMP_SPECTRUM(SPECTRAL_SIGNAL, ANGLES_TO_USE);
         }
         FactorTables tables;

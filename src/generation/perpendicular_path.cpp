@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Ruvogen/report.hpp"
+#include "Ruvogen/failure.hpp"
 #include "generation/corrections.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/transfer_chain.hpp"
@@ -67,11 +68,11 @@ void component_series(SynthesisArguments& a, const BoardPass& pass, bool compens
     show_phase("FFT of time series");
     const std::int32_t n = c.sample_count / 2;
     if (compensated) {
-        SET_VARIABLE("sine_signal-1", "TI", "XSTEER");
-        FOURIER(x.column(1), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER");
+        or_stop(SET_VARIABLE("sine_signal-1", "TI", "XSTEER"));
+        or_stop(FOURIER(x.column(1), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
     }
-    SET_VARIABLE("sine_signal-2", "TI", "XSTEER");
-    FOURIER(x.column(2), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER");
+    or_stop(SET_VARIABLE("sine_signal-2", "TI", "XSTEER"));
+    or_stop(FOURIER(x.column(2), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
 }
 
 // The relative spectrum: column 2 the wanted spectrum of column 1 scaled component by component.
@@ -88,8 +89,8 @@ void relative_spectrum(SynthesisArguments& a, const BoardPass& pass) {
         x(2 * k - 1, 2) = x(2 * k - 1, 1) / ratio;
         x(2 * k, 2) = x(2 * k, 1) / ratio;
     }
-    SET_VARIABLE("spectral_signal-1", "FR", "XSTEER");
-    SET_VARIABLE("spectral_signal-2", "FR", "XSTEER");
+    or_stop(SET_VARIABLE("spectral_signal-1", "FR", "XSTEER"));
+    or_stop(SET_VARIABLE("spectral_signal-2", "FR", "XSTEER"));
 }
 
 // Whether every working segment of board B has the same compensation weight; WEIGHT is that weight

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -149,12 +150,12 @@ void GENERAL_SETUP(std::int32_t n, float frequency) {
     s.nu_cubed = s.nu_squared * s.nu;
     s.frequency = frequency;
 
-    s.k = WAVENMB(frequency, DIRECTIVE_DATA.depth, 0.0f);
+    s.k = or_stop(WAVENMB(frequency, DIRECTIVE_DATA.depth, 0.0f));
     s.k_squared = s.k * s.k;
     s.k_cubed = s.k_squared * s.k;
     s.kh = h * s.k;
     s.phase_speed = s.omega / s.k;
-    s.k_2f = WAVENMB(2.0f * frequency, DIRECTIVE_DATA.depth, 0.0f);
+    s.k_2f = or_stop(WAVENMB(2.0f * frequency, DIRECTIVE_DATA.depth, 0.0f));
     s.k_2f_squared = s.k_2f * s.k_2f;
     if (DIRECTIVE_DATA.second_order) check_long_wave_limit(s);
 

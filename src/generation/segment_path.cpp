@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/report.hpp"
 #include "directions/position_check.hpp"
 #include "generation/corrections.hpp"
@@ -142,7 +143,7 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
         }
         // A component at 0 Hz has no phase along the board.
         if (!(f > 0.0f)) continue;
-        const float k = WAVENMB(f, DIRECTIVE_DATA.depth, amplitude);
+        const float k = or_stop(WAVENMB(f, DIRECTIVE_DATA.depth, amplitude));
         w.PHASE_SHIFT(j) = k * width * std::sin(theta * CONSTANTS.deg_to_rad);
         if (!tied) continue;
         float theta_segments = 0.0f, theta_1 = 0.0f, theta_2 = 0.0f;
@@ -276,8 +277,8 @@ void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const Segmen
         x(2 * i - 1, 2) = real * factor;
         x(2 * i, 2) = imaginary * factor;
     }
-    SET_VARIABLE("spectral_signal-1", "FR", "XSTEER");
-    SET_VARIABLE("spectral_signal-2", "FR", "XSTEER");
+    or_stop(SET_VARIABLE("spectral_signal-1", "FR", "XSTEER"));
+    or_stop(SET_VARIABLE("spectral_signal-2", "FR", "XSTEER"));
 }
 
 // The segment's k factor below 1 scales both series.
@@ -348,11 +349,11 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         if (sines) {
             show_segment("{...} FFT of time series", position);
             if (compensated) {
-                SET_VARIABLE("sine_signal-1", "TI", "XSTEER");
-                FOURIER(x.column(1), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER");
+                or_stop(SET_VARIABLE("sine_signal-1", "TI", "XSTEER"));
+                or_stop(FOURIER(x.column(1), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
             }
-            SET_VARIABLE("sine_signal-2", "TI", "XSTEER");
-            FOURIER(x.column(2), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER");
+            or_stop(SET_VARIABLE("sine_signal-2", "TI", "XSTEER"));
+            or_stop(FOURIER(x.column(2), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
         }
 
         SET_SEGMENT_TEXT("{...}", position);

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/report.hpp"
 #include "directions/sidewall_results.hpp"
 #include "model/allocation.hpp"
@@ -127,8 +128,8 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
         }
         for (FArray2<float>* t : {&T1, &T2}) {
             const std::string name = (t == &T1 ? "T1-" : "T2-") + fmt_I(column, 3, 3);
-            SET_VARIABLE(name, "FR", "XSTEER");
-            FOURIER(t->column(column), a.NDIM, GRID_DATA.N_IN_SPECTRUM, FREQUENCY_TO_TIME, name, "XSTEER");
+            or_stop(SET_VARIABLE(name, "FR", "XSTEER"));
+            or_stop(FOURIER(t->column(column), a.NDIM, GRID_DATA.N_IN_SPECTRUM, FREQUENCY_TO_TIME, name, "XSTEER"));
         }
     }
     return nused;

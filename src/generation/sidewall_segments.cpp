@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "generation/steering_synthesis.hpp"
+#include "Ruvogen/failure.hpp"
 #include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 
@@ -36,8 +37,8 @@ void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const 
     }
 
     if (sines) return;
-    SET_VARIABLE("spectral_signal-2", "TI", "XSTEER");
-    FOURIER(column, a.NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-2", "XSTEER");
+    or_stop(SET_VARIABLE("spectral_signal-2", "TI", "XSTEER"));
+    or_stop(FOURIER(column, a.NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-2", "XSTEER"));
 }
 
 }  // namespace ruvo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "RuvoPCMath/dispersion.hpp"
+#include "Ruvogen/failure.hpp"
 #include "model/direction_records.hpp"
 #include "model/input_records.hpp"
 
@@ -18,7 +19,7 @@ void MOVE_SPECTRUM(float* spectrum, std::int32_t, std::int32_t, std::int32_t boa
         const float f = static_cast<float>(k - 1) * df;
         if (!(f > 0.0f)) continue;   // the mean level does not travel
         const float a = std::sqrt(re * re + im * im);
-        const double kw = WAVENMB(f, DIRECTIVE_DATA.depth, a);
+        const double kw = or_stop(WAVENMB(f, DIRECTIVE_DATA.depth, a));
         const double phi = std::atan2(static_cast<double>(im), static_cast<double>(re)) + kw * x;
         re = static_cast<float>(a * std::cos(phi));
         im = static_cast<float>(a * std::sin(phi));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/report.hpp"
@@ -156,7 +157,7 @@ void keep_spectrum(SynthesisArguments& a, std::int32_t board_count, FArray1<floa
 void restore_spectrum(SynthesisArguments& a, const FArray1<float>& wanted) {
     if (!wanted.allocated()) return;
     std::copy_n(wanted.data(), a.NDIM, a.SPECTRAL_SIGNAL.column(1));
-    SET_VARIABLE("spectral_signal-1", "FR", "XSTEER");
+    or_stop(SET_VARIABLE("spectral_signal-1", "FR", "XSTEER"));
 }
 
 // Records taken together when the in-memory image is written: the block is turned around in a

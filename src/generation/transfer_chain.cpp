@@ -5,6 +5,7 @@
 #include <complex>
 #include <string>
 
+#include "Ruvogen/failure.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
@@ -80,7 +81,7 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& E
                    std::int32_t board, std::int32_t samples, float alpha, std::int32_t n, std::string_view base_name) {
     for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = SIGNAL(i, 2);
     const std::string column_1 = std::string(base_name) + "-1";
-    SET_VARIABLE(column_1, "TI", "MAKE_MOVEMENT");
+    or_stop(SET_VARIABLE(column_1, "TI", "MAKE_MOVEMENT"));
     SET_MECHANICAL(SIGNAL.column(1), static_cast<std::int32_t>(SIGNAL.rows()), n, board, column_1);
     if (alpha > 0.0f)
         for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = (alpha * ETA(i) + SIGNAL(i, 1)) / (alpha + 1.0f);
@@ -89,7 +90,7 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& E
 
 void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable) {
     if (DIRECTIVE_DATA.signal_kind.sub(1, 5) == "BOARD") return;
-    FOURIER(X, NDIM, n, TIME_TO_FREQUENCY, variable, "SET_MECHANICAL");
+    or_stop(FOURIER(X, NDIM, n, TIME_TO_FREQUENCY, variable, "SET_MECHANICAL"));
     X[0] = 0.0f;
     X[1] = 0.0f;
 
@@ -110,7 +111,7 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
         re = c.real();
         im = c.imag();
     }
-    FOURIER(X, NDIM, n, FREQUENCY_TO_TIME, variable, "SET_MECHANICAL");
+    or_stop(FOURIER(X, NDIM, n, FREQUENCY_TO_TIME, variable, "SET_MECHANICAL"));
 }
 
 float STROKE(float value, std::int32_t board) {

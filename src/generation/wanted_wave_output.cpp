@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
@@ -163,7 +164,7 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
     }
     const std::int32_t n = GRID_DATA.N_IN_SPECTRUM;
     if (directive.signal_kind.sub(1, 16) == "WAVE-TO-GENERATE")
-        FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "COMPUTE");
+        or_stop(FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "COMPUTE"));
     STORE_ONE_SERIES(directive.data_unit, SPECTRAL_SIGNAL.column(1), 2 * n, storage, first);
 }
 

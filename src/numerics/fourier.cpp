@@ -6,12 +6,6 @@
 #include <string>
 
 #include "FFT/fft.hpp"
-#include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
-#include "model/constants.hpp"
-#include "model/input_records.hpp"
-#include "platform/stop.hpp"
-#include "platform/units.hpp"
 
 namespace ruvo {
 namespace {
@@ -32,18 +26,18 @@ int find_entry(std::string_view variable) {
     return -1;
 }
 
-// A fatal box: its lines, then the report is completed and the run stops with code 10.
-[[noreturn]] void registry_full(std::string_view routine) {
-    FATAL_MESSAGE({" ", "Module>>" + std::string(routine) + ":", "  The number of variables used by",
-               "  the module is higher than the maximum allowed", " ", "    WARN the Administrator.", " "});
+Failure registry_full(std::string_view routine) {
+    return boxed_failure({" ", "Module>>" + std::string(routine) + ":", "  The number of variables used by",
+                          "  the module is higher than the maximum allowed", " ", "    WARN the Administrator.", " "});
 }
 
-void debug_line(const std::string& items) { DEBUG_RECORD(items); }
+void debug_line(const std::string& items) { FOURIER_TRACE.sink(items); }
 
-bool tracing() { return DEBUG_DATA.trace_fourier; }
+bool tracing() { return FOURIER_TRACE.sink != nullptr; }
 
-int add_entry(std::string_view variable, std::string_view status, std::string_view routine) {
-    if (FOURIER_REGISTRY.count >= MAX_REGISTERED_VARIABLES) registry_full(routine);
+// The index of the new entry, -1 when the registry is full.
+int add_entry(std::string_view variable, std::string_view status) {
+    if (FOURIER_REGISTRY.count >= MAX_REGISTERED_VARIABLES) return -1;
     const int i = FOURIER_REGISTRY.count++;
     FOURIER_REGISTRY.variable_name[static_cast<std::size_t>(i)] = stored_part(variable);
     FOURIER_REGISTRY.status[static_cast<std::size_t>(i)] = status;
@@ -52,13 +46,14 @@ int add_entry(std::string_view variable, std::string_view status, std::string_vi
 
 }  // namespace
 
-void FOURIER(float* x, int ndim, int n_arg, std::string_view type, std::string_view variable, std::string_view module) {
+Status FOURIER(float* x, int ndim, int n_arg, std::string_view type, std::string_view variable, std::string_view module) {
     const std::string_view kind = used(type);
     const bool forward = kind == TIME_TO_FREQUENCY;
     if (!forward && kind != FREQUENCY_TO_TIME) {
-        FATAL_MESSAGE({" ", "Module>>FOURIER:", "  Mistake during programming:", "    Type used    : " + std::string(kind),
-                   "    Correct types: TIME-TO-FREQUENCY", " ", "                   and", " ",
-                   "                   FREQUENCY-TO-TIME", " ", "    WARN the Administrator.", " "});
+        return boxed_failure({" ", "Module>>FOURIER:", "  Mistake during programming:",
+                              "    Type used    : " + std::string(kind), "    Correct types: TIME-TO-FREQUENCY", " ",
+                              "                   and", " ", "                   FREQUENCY-TO-TIME", " ",
+                              "    WARN the Administrator.", " "});
     }
     if (tracing()) {
         debug_line("");
@@ -70,15 +65,17 @@ void FOURIER(float* x, int ndim, int n_arg, std::string_view type, std::string_v
     const std::string_view target = forward ? "FR" : "TI";
     int entry = find_entry(variable);
     if (entry < 0) {
-        entry = add_entry(variable, target, "FOURIER");
+        entry = add_entry(variable, target);
+        if (entry < 0) return registry_full("FOURIER");
     } else {
         FixedText<2>& status = FOURIER_REGISTRY.status[static_cast<std::size_t>(entry)];
         if ((status == "TI" && !forward) || (status == "FR" && forward)) {
-            FATAL_MESSAGE({" ", "Module>>FOURIER:", "  Mistake during programming:", " ",
-                       "   *Call from module " + std::string(used(module)),
-                       "    Variable= " + FOURIER_REGISTRY.variable_name[static_cast<std::size_t>(entry)].str(),
-                       "    Status  = " + std::string(status.view()), " ", "  The program asks again for this status.",
-                       " ", "    WARN the Administrator.", " "});
+            return boxed_failure({" ", "Module>>FOURIER:", "  Mistake during programming:", " ",
+                                  "   *Call from module " + std::string(used(module)),
+                                  "    Variable= " + FOURIER_REGISTRY.variable_name[static_cast<std::size_t>(entry)].str(),
+                                  "    Status  = " + std::string(status.view()), " ",
+                                  "  The program asks again for this status.", " ", "    WARN the Administrator.",
+                                  " "});
         }
         status = target;
     }
@@ -93,10 +90,11 @@ void FOURIER(float* x, int ndim, int n_arg, std::string_view type, std::string_v
     const long long n_abs = std::llabs(static_cast<long long>(n_arg));
     const long long needed = 2 * n_abs + 2;
     if (n_abs > 0 && ndim < needed) {
-        FATAL_MESSAGE({" ", "Module>>FOURIER:", "  Mistake during programming:", " ",
-                   "   *Call from module " + std::string(used(module)), "    Variable= " + std::string(stored_part(variable)),
-                   "    Array size = " + std::to_string(ndim) + ", needed = " + std::to_string(needed), " ",
-                   "    WARN the Administrator.", " "});
+        return boxed_failure({" ", "Module>>FOURIER:", "  Mistake during programming:", " ",
+                              "   *Call from module " + std::string(used(module)),
+                              "    Variable= " + std::string(stored_part(variable)),
+                              "    Array size = " + std::to_string(ndim) + ", needed = " + std::to_string(needed), " ",
+                              "    WARN the Administrator.", " "});
     }
     const int n = static_cast<int>(n_abs);  // fits: 2n+2 <= ndim
     if (forward) {
@@ -104,15 +102,16 @@ void FOURIER(float* x, int ndim, int n_arg, std::string_view type, std::string_v
             x[2 * n] = 0.0f;
             x[2 * n + 1] = 0.0f;
         }
-        REAL_FORWARD(x, n, 1.0f / static_cast<float>(n));
+        if (const Status done = REAL_FORWARD(x, n, 1.0f / static_cast<float>(n)); !done.ok()) return done;
         std::fill(x + std::min<long long>(needed, ndim), x + std::max(ndim, 0), 0.0f);
     } else {
-        REAL_INVERSE(x, n, 0.5f);
+        if (const Status done = REAL_INVERSE(x, n, 0.5f); !done.ok()) return done;
         std::fill(x + std::min<long long>(2LL * n, ndim), x + std::max(ndim, 0), 0.0f);
     }
+    return {};
 }
 
-void SET_VARIABLE(std::string_view variable, std::string_view status, std::string_view module) {
+Status SET_VARIABLE(std::string_view variable, std::string_view status, std::string_view module) {
     const std::string_view code = status.substr(0, std::min<std::size_t>(status.size(), 2));
     const int entry = find_entry(variable);
     if (entry >= 0) {
@@ -128,9 +127,10 @@ void SET_VARIABLE(std::string_view variable, std::string_view status, std::strin
             debug_line("");
         }
         current = code;
-        return;
+        return {};
     }
-    const int added = add_entry(variable, code, "SET_VARIABLE");
+    const int added = add_entry(variable, code);
+    if (added < 0) return registry_full("SET_VARIABLE");
     if (tracing()) {
         debug_line("");
         debug_line("SET VARIABLE");
@@ -140,6 +140,7 @@ void SET_VARIABLE(std::string_view variable, std::string_view status, std::strin
         debug_line("  Status  =" + std::string(FOURIER_REGISTRY.status[static_cast<std::size_t>(added)].view()));
         debug_line("");
     }
+    return {};
 }
 
 void REMOVE_VARIABLE(std::string_view variable) {

@@ -1,8 +1,10 @@
 #pragma once
 // The transform service: FOURIER turns a real series of 2N samples into its N+1 coefficient
 // pairs and back, in place, on an array that the caller names; the domain registry remembers
-// the domain ("TI" time, "FR" frequency) of every named array and stops a run that asks for the
-// domain an array already has.
+// the domain ("TI" time, "FR" frequency) of every named array and refuses a call that asks for the
+// domain an array already has. That and every other fault of a call comes back to the caller as a
+// failure (a boxed message, or the transform package's error lines) with which the caller ends the
+// run. The trace lines go to the sink that the run installs (FOURIER_TRACE).
 //
 // Layout: time domain, sample n (0-based) in x[n]; frequency domain, a_k in x[2k] and b_k in
 // x[2k+1], k = 0..N. x has ndim >= 2N+2 values.
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Ruvogen/failure.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
 
@@ -29,6 +32,17 @@ struct FourierRegistry {
 inline RunRecord<FourierRegistry> PROGRAM_FOURIER_REGISTRY;
 inline thread_local FourierRegistry& FOURIER_REGISTRY = this_thread_copy(PROGRAM_FOURIER_REGISTRY);
 
+// Where the trace lines of FOURIER and SET_VARIABLE go, one call per line with the line's items;
+// none: no trace. The DEBUG directive's step installs it, before any segment thread runs, which
+// then only read it.
+using TraceSink = void (*)(std::string_view items);
+struct FourierTrace {
+    TraceSink sink = nullptr;
+    void reset() { *this = FourierTrace{}; }
+    bool operator==(const FourierTrace&) const = default;
+};
+inline RunRecord<FourierTrace> FOURIER_TRACE;
+
 inline constexpr std::string_view TIME_TO_FREQUENCY = "TIME-TO-FREQUENCY";
 inline constexpr std::string_view FREQUENCY_TO_TIME = "FREQUENCY-TO-TIME";
 
@@ -36,9 +50,12 @@ inline constexpr std::string_view FREQUENCY_TO_TIME = "FREQUENCY-TO-TIME";
 // FREQUENCY-TO-TIME: x_n = (a_0 - b_N)/2 + ((a_N - b_0)/2)(-1)^n
 //                          + sum_{k=1}^{N-1} (a_k cos(pi n k/N) - b_k sin(pi n k/N)).
 // Values from x[2N+2] (forward) or x[2N] (inverse) up to x[ndim-1] are set to zero.
-void FOURIER(float* x, int ndim, int n, std::string_view type, std::string_view variable, std::string_view module);
-// Sets the domain of VARIABLE to the first two characters of STATUS, registering it if new.
-void SET_VARIABLE(std::string_view variable, std::string_view status, std::string_view module);
+// Fails on a TYPE that is neither, a full registry, a domain the array already has, an array
+// shorter than 2N+2 (each a boxed message, stop code 10) and on the transform package's refusals.
+Status FOURIER(float* x, int ndim, int n, std::string_view type, std::string_view variable, std::string_view module);
+// Sets the domain of VARIABLE to the first two characters of STATUS, registering it if new. Fails
+// on a full registry (a boxed message, stop code 10).
+Status SET_VARIABLE(std::string_view variable, std::string_view status, std::string_view module);
 // Forgets VARIABLE (silently nothing when it is not registered).
 void REMOVE_VARIABLE(std::string_view variable);
 

@@ -1,6 +1,7 @@
 #include "numerics/integration.hpp"
 
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -33,12 +34,12 @@ constexpr int POLINT_TABLE_SIZE = 10;
 }  // namespace
 
 void TRAPZD(const DoubleFunction& func, double a, double b, double& s, std::int32_t n) {
-    std::int64_t& points = INTEGRATION_DATA.trapzd_points;
     if (n <= 1) {
         s = 0.5 * (b - a) * (func(a) + func(b));
-        points = 1;
         return;
     }
+    assert(n <= TRAPZD_MAX_STAGE);
+    const std::int64_t points = std::int64_t{1} << (n - 2);
     const double count = static_cast<double>(points);
     const double del = (b - a) / count;
     double x = a + 0.5 * del;
@@ -48,7 +49,6 @@ void TRAPZD(const DoubleFunction& func, double a, double b, double& s, std::int3
         x = x + del;
     }
     s = 0.5 * (s + (b - a) * sum / count);
-    points = 2 * points;
 }
 
 void POLINT(std::span<const double> xa, std::span<const double> ya, std::int32_t n, double x, double& y,

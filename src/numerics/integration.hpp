@@ -5,22 +5,13 @@
 #include <functional>
 #include <span>
 
-#include "platform/run_record.hpp"
-
 namespace ruvo {
-
-// The point count that TRAPZD keeps from one stage to the next.
-struct IntegrationData {
-    std::int64_t trapzd_points = 0;
-    void reset() { *this = IntegrationData{}; }
-    bool operator==(const IntegrationData&) const = default;
-};
-
-inline RunRecord<IntegrationData> INTEGRATION_DATA;
 
 inline constexpr int QROMB_MAX_STAGES = 15;
 inline constexpr int QROMB_ORDER = 5;
 inline constexpr double QROMB_EPS = 1.0e-10;
+// The last stage that TRAPZD can take: stage N adds 2^(N-2) points, counted in 64 bits.
+inline constexpr std::int32_t TRAPZD_MAX_STAGE = 62;
 
 using DoubleFunction = std::function<double(double)>;
 
@@ -29,7 +20,9 @@ using DoubleFunction = std::function<double(double)>;
 // message (stop code 10).
 void QROMB(const DoubleFunction& func, double a, double b, double& s);
 
-// Refines S to stage N (1, 2, 3, ... in order on the same S) of the extended trapezoidal rule.
+// Refines S to stage N (1, 2, 3, ... in order on the same S, at most TRAPZD_MAX_STAGE) of the
+// extended trapezoidal rule: stage 1 is the rule on the whole interval, stage N > 1 adds the
+// 2^(N-2) midpoints of the intervals of stage N-1.
 void TRAPZD(const DoubleFunction& func, double a, double b, double& s, std::int32_t n);
 
 // Value Y at X of the polynomial through the N points (XA, YA) by Neville's algorithm, with the

@@ -91,9 +91,9 @@ void HUNT(std::span<const float> xx, std::int32_t n, float x, std::int32_t& jlo)
     jlo = static_cast<std::int32_t>(lo);
 }
 
-bool ALLOWEDTOUSE(float x, std::span<const float> t, std::span<const bool> flags, std::int32_t n) {
+bool ALLOWEDTOUSE(float x, std::span<const float> t, std::span<const bool> flags, std::int32_t n,
+                  std::int32_t& interval) {
     if (n < 2) return false;  // no interval at all
-    std::int32_t& interval = INTERPOLATION_DATA.allowed_interval;
     std::int32_t found = 0;
     for (std::int32_t i = 2; i <= n; ++i) {
         if (x < at(t, i)) {

@@ -4,18 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/run_record.hpp"
-
 namespace ruvo {
-
-// State the lookups keep between calls.
-struct InterpolationData {
-    std::int32_t allowed_interval = 0;   // ALLOWEDTOUSE's last interval, 0 before its first call
-    void reset() { *this = InterpolationData{}; }
-    bool operator==(const InterpolationData&) const = default;
-};
-
-inline RunRecord<InterpolationData> INTERPOLATION_DATA;
 
 // An end derivative above this value gives SPLINE a natural end (second derivative 0).
 inline constexpr float SPLINE_NATURAL_END = 9.9e29f;
@@ -38,9 +27,11 @@ float INTERPOLATE_IN_ARRAY(std::int32_t i, float x, std::span<const float> xt, s
 void HUNT(std::span<const float> xx, std::int32_t n, float x, std::int32_t& jlo);
 
 // The flag of the interval of the ascending borders T(1..N) that holds X: the smallest i in 2..N
-// with X < T(i) gives FLAGS(i-1). X at or above T(N) uses the interval of the previous call (the
-// last interval when there is none). FLAGS holds at least N-1 values.
-bool ALLOWEDTOUSE(float x, std::span<const float> t, std::span<const bool> flags, std::int32_t n);
+// with X < T(i) gives FLAGS(i-1). INTERVAL is the interval of the previous call, which X at or
+// above T(N) uses again (the last interval when INTERVAL is outside 1..N-1, as 0 before a first
+// call); it returns the interval used. FLAGS holds at least N-1 values.
+bool ALLOWEDTOUSE(float x, std::span<const float> t, std::span<const bool> flags, std::int32_t n,
+                  std::int32_t& interval);
 
 // Second derivatives Y2 of the cubic interpolating spline through (X, Y), points 1..N, with the
 // end derivatives YP1 and YPN (above SPLINE_NATURAL_END: natural end); U is work space of N values.

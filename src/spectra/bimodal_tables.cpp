@@ -107,12 +107,13 @@ bool draw_direction(const BimodalSeaData& sea, const std::vector<float>& energy,
     const std::span<const float> b(border.data(), static_cast<std::size_t>(nd + 1));
     // A draw that rounds onto the last border still belongs to the last bin.
     const float below_turn = std::nextafter(border(nd + 1), 0.0f);
+    std::int32_t interval = 0;  // of the previous attempt; a draw kept below the last border never uses it
     for (int attempt = 1; attempt <= DRAW_ATTEMPTS; ++attempt) {
         const float r = PARK_MILLER();
         float d = 0.0f;
         LININT(c, b, nd + 1, r, d);
         d = std::min(d, below_turn);
-        if (!ALLOWEDTOUSE(d, b, has_energy.span(), nd + 1)) continue;
+        if (!ALLOWEDTOUSE(d, b, has_energy.span(), nd + 1, interval)) continue;
         direction = d * CONSTANTS.rad_to_deg;
         if (direction > 360.0f) direction -= 360.0f;
         if (sea.in_range(direction)) return true;

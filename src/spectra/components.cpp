@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "model/facility_records.hpp"
@@ -120,14 +121,14 @@ void FOUR2(float* x, std::int32_t m) {
     // The components a (cos phi, sin phi) stand for a e^(-i phi): conjugated, they are the
     // coefficients of the inverse transform.
     for (std::int32_t j = 1; j <= m / 2; ++j) x[2 * j - 1] = -x[2 * j - 1];
-    REAL_INVERSE(x, m, 0.5f);
+    or_stop(REAL_INVERSE(x, m, 0.5f));
     x[2 * m] = 0.0f;
     x[2 * m + 1] = 0.0f;
 }
 
 void CLIP_ENERGY(FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n) {
     float* x = SIGNAL.column(1);
-    FOURIER(x, NDIM, n, TIME_TO_FREQUENCY, "spectral-signal-1", "CLIP_ENERGY");
+    or_stop(FOURIER(x, NDIM, n, TIME_TO_FREQUENCY, "spectral-signal-1", "CLIP_ENERGY"));
     std::int32_t kmax = CLIP_START_INDEX;
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
         const float quotient = BOARD_DATA.max_frequency(b) / GRID_DATA.df;
@@ -135,7 +136,7 @@ void CLIP_ENERGY(FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n) {
     }
     // The coefficient at kmax df goes as well; the Nyquist coefficient (values 2N+1, 2N+2) stays.
     for (std::int32_t i = 2 * kmax + 1; i <= 2 * n; ++i) x[i - 1] = 0.0f;
-    FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral-signal-1", "CLIP_ENERGY");
+    or_stop(FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral-signal-1", "CLIP_ENERGY"));
 }
 
 }  // namespace ruvo

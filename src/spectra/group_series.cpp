@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
@@ -225,7 +226,7 @@ float peak_frequency(const Series& s, FArray1<float>& Af, std::int64_t& allocate
     float fp = SPECTRUM_DATA.peak_frequency;
     if (fp < 0.0f) {
         for (std::int32_t i = 1; i <= s.n; ++i) Af(i) = s.x[i - 1];
-        FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE);
+        or_stop(FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE));
         fp = SET_FP(Af.data(), s.NDIM, s.N, allocated_bytes);
         REMOVE_VARIABLE("Af");
     }
@@ -241,7 +242,7 @@ void envelope(const Series& s, FArray1<float>& A, FArray1<float>& Af) {
 // envelope AF below half the peak frequency; AF is released.
 void whole_series_steepness(const Series& s, FArray1<float>& Af, std::int64_t& allocated_bytes, WholeSeries& whole) {
     PAGN2(PageWord::PROGRESS, "Find the group series, overall parameters");
-    FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE);
+    or_stop(FOURIER(Af.data(), s.NDIM, s.N, TIME_TO_FREQUENCY, "Af", MODULE));
     const std::int32_t K = spectra::limited_index((0.5f * whole.fp + 0.5f * s.df) / s.df, s.N);
     if (K <= 2) too_short_box(whole.fp, s.df);
     double s0 = 0.0, s2 = 0.0;
@@ -317,7 +318,7 @@ void window_steepness(const Windows& win, const WholeSeries& whole, float dt, co
     for (std::int32_t w = 1; w <= win.W; ++w) {
         for (std::int32_t j = 1; j <= L; ++j) At(j) = A(win.start(w) + j - 1);
         REMOVE_VARIABLE("At");
-        FOURIER(At.data(), L + 2, L / 2, TIME_TO_FREQUENCY, "At", MODULE);
+        or_stop(FOURIER(At.data(), L + 2, L / 2, TIME_TO_FREQUENCY, "At", MODULE));
         double s0w = 0.0, s2w = 0.0;
         envelope_sums(At.data(), L / 2, K2 - 1, dfw, s0w, s2w);
         m.STI(w) = steepness(s0w, group_period(s0w, s2w));
@@ -421,10 +422,10 @@ void clean_new_series(const Series& s, std::int32_t N_new) {
     float* x = s.x;
     const std::int32_t NDIM = s.NDIM;
     GRID_DATA.N_IN_SPECTRUM = N_new;
-    FOURIER(x, NDIM, N_new, TIME_TO_FREQUENCY, "spectral_signal-1", MODULE);
+    or_stop(FOURIER(x, NDIM, N_new, TIME_TO_FREQUENCY, "spectral_signal-1", MODULE));
     x[0] = x[1] = 0.0f;
     for (std::int32_t i = 2 * N_new; i < 2 * (NDIM / 2); ++i) x[i] = 0.0f;
-    FOURIER(x, NDIM, N_new, FREQUENCY_TO_TIME, "spectral_signal-1", MODULE);
+    or_stop(FOURIER(x, NDIM, N_new, FREQUENCY_TO_TIME, "spectral_signal-1", MODULE));
 }
 
 // The grid of the new series: its duration and frequency step, and the band of the entry grid on

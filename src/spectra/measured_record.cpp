@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
@@ -141,7 +142,7 @@ void MEASURED_SPECTRUM(FArray1<std::complex<float>>& C, FArray2<float>& SPECTRAL
 void TRANSFORM_SIGNAL(float* x, std::int32_t NDIM, std::int32_t U, std::int32_t n) {
     const GridData& g = GRID_DATA;
     for (std::int32_t i = U + 1; i <= NDIM; ++i) x[i - 1] = 0.0f;
-    FOURIER(x, NDIM, U / 2, TIME_TO_FREQUENCY, "spectral_signal-1", "TRANSFORM_SIGNAL");
+    or_stop(FOURIER(x, NDIM, U / 2, TIME_TO_FREQUENCY, "spectral_signal-1", "TRANSFORM_SIGNAL"));
     SPECTRUM_DATA.maximum_frequency_handled = true;
     auto magnitude = [x](std::int32_t k) { return std::hypot(x[2 * k - 2], x[2 * k - 1]); };
     auto clear = [x](std::int32_t k) {
@@ -161,14 +162,14 @@ void TRANSFORM_SIGNAL(float* x, std::int32_t NDIM, std::int32_t U, std::int32_t 
     if (kept <= ROUNDING_LEVEL * whole)
         for (std::int32_t k = 1; k <= components; ++k) clear(k);
     // Every component keeps its place k, so it comes out at the frequency (k - 1) df of the run.
-    FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "TRANSFORM_SIGNAL");
+    or_stop(FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "TRANSFORM_SIGNAL"));
 }
 
 void SET_MEAS_FP(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int32_t n, std::int64_t& allocated_bytes) {
     float* column = SPECTRAL_SIGNAL.column(2);
     const float* series = SPECTRAL_SIGNAL.column(1);
     for (std::int32_t i = 0; i < 2 * n; ++i) column[i] = series[i];
-    FOURIER(column, NDIM, n, TIME_TO_FREQUENCY, "spectral_signal-2", "SET_MEAS_FP");
+    or_stop(FOURIER(column, NDIM, n, TIME_TO_FREQUENCY, "spectral_signal-2", "SET_MEAS_FP"));
     // The series on the run's grid sums the record's components: it can overflow where they did not.
     if (!all_finite(column, 2 * n + 2)) spectrum_not_finite();
     SPECTRUM_DATA.peak_frequency = SET_FP(column, NDIM, n, allocated_bytes);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Ruvogen/failure.hpp"
 #include "numerics/fourier.hpp"
 
 namespace ruvo {
@@ -19,7 +20,7 @@ void GET_MOMENTS(float* moments, const std::int32_t* orders, std::int32_t count,
     std::vector<float> s(static_cast<std::size_t>(NDIM > n ? NDIM : n), 0.0f);
     for (std::int32_t i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = series[i];
     const std::int32_t half = n / 2;
-    FOURIER(s.data(), NDIM, half, TIME_TO_FREQUENCY, "s", "GET_MOMENTS");
+    or_stop(FOURIER(s.data(), NDIM, half, TIME_TO_FREQUENCY, "s", "GET_MOMENTS"));
 
     std::vector<float> a(static_cast<std::size_t>(half > 0 ? half : 0));
     float largest = 0.0f;
@@ -45,7 +46,7 @@ void GET_MOMENTS(float* moments, const std::int32_t* orders, std::int32_t count,
 void HILBERT(float* x, float* y, std::int32_t NDIM, std::int32_t n) {
     const std::int32_t half = n / 2;
     for (std::int32_t i = n; i < NDIM; ++i) x[i] = 0.0f;
-    FOURIER(x, NDIM, half, TIME_TO_FREQUENCY, "spectral_signal-1", "HILBERT");
+    or_stop(FOURIER(x, NDIM, half, TIME_TO_FREQUENCY, "spectral_signal-1", "HILBERT"));
     x[0] = 0.0f;
     x[1] = 0.0f;
 
@@ -67,8 +68,8 @@ void HILBERT(float* x, float* y, std::int32_t NDIM, std::int32_t n) {
     }
     y[2 * half] = 0.0f;
     y[2 * half + 1] = 0.0f;
-    FOURIER(x, NDIM, half, FREQUENCY_TO_TIME, "spectral_signal-1", "HILBERT");
-    FOURIER(y, NDIM, half, FREQUENCY_TO_TIME, "spectral_signal-2", "HILBERT");
+    or_stop(FOURIER(x, NDIM, half, FREQUENCY_TO_TIME, "spectral_signal-1", "HILBERT"));
+    or_stop(FOURIER(y, NDIM, half, FREQUENCY_TO_TIME, "spectral_signal-2", "HILBERT"));
 }
 
 }  // namespace ruvo

@@ -11,6 +11,7 @@
 
 #include "FFT/fft.hpp"
 #include "FFT/kernel.hpp"
+#include "Ruvogen/failure.hpp"
 #include "Ruvogen/report.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"
@@ -134,7 +135,7 @@ TEST(FftFactors, FifteenEntriesAtMost) {
 double transform_error(long long n, int sign, unsigned seed) {
     std::vector<float> z = random_values(at(2 * n), seed);
     const std::vector<cld> ref = dft(z, n, sign);
-    FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2 * sign);
+    or_stop(FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2 * sign));
     return relative_error(z, ref, sign > 0 ? 1.0L / n : 1.0L);
 }
 
@@ -160,14 +161,14 @@ TEST_F(FftRun, LongLengthsMatchTheDirectDftAtSampledBins) {
     for (long long n : {5625LL, 22500LL, 67500LL, 131072LL}) {
         std::vector<float> z = random_values(at(2 * n), 3u);
         const std::vector<float> original = z;
-        FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, -2));
         const long double rms = std::sqrt(static_cast<long double>(n) / 1.5L);  // E|Z_k|^2 = n 2/3
         const std::vector<cld> root = roots(n, -1);
         for (long long k : {1LL, 3LL, n / 7, n / 3, n / 2, n - 1}) {
             const cld ref = dft_bin(original, root, at(k));
             EXPECT_LT(std::abs(value(z, at(k)) - ref) / rms, tolerance(n)) << "n=" << n << " k=" << k;
         }
-        FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, static_cast<int>(n), 1, 2));
         double worst = 0;
         for (std::size_t i = 0; i < z.size(); ++i) worst = std::max(worst, double(std::fabs(z[i] - original[i])));
         EXPECT_LT(worst, 2 * tolerance(n)) << "round trip n=" << n;
@@ -180,14 +181,14 @@ TEST_F(FftRun, ClosedForms) {
         // Impulse at 0: all ones. Impulse at 1: the roots exp(-2 pi i k/n).
         std::vector<float> z(size, 0.0f);
         z[0] = 1.0f;
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         for (std::size_t k = 0; k < at(n); ++k) {
             EXPECT_NEAR(z[2 * k], 1.0f, 1e-6) << n;
             EXPECT_NEAR(z[2 * k + 1], 0.0f, 1e-6) << n;
         }
         std::fill(z.begin(), z.end(), 0.0f);
         z[2] = 1.0f;
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         for (std::size_t k = 0; k < at(n); ++k) {
             const double angle = 2 * std::numbers::pi * static_cast<double>(k) / n;
             EXPECT_NEAR(z[2 * k], std::cos(angle), 1e-6) << n << " k " << k;
@@ -198,11 +199,11 @@ TEST_F(FftRun, ClosedForms) {
             z[2 * j] = 1.0f;
             z[2 * j + 1] = 2.0f;
         }
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         EXPECT_NEAR(z[0], n, 1e-5 * n);
         EXPECT_NEAR(z[1], 2.0 * n, 1e-5 * n);
         for (std::size_t k = 1; k < at(n); ++k) EXPECT_NEAR(std::hypot(z[2 * k], z[2 * k + 1]), 0.0, 1e-5 * n) << n;
-        FFT(z.data(), z.data() + 1, 1, n, 1, 2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, 2));
         for (std::size_t j = 0; j < at(n); ++j) {
             EXPECT_NEAR(z[2 * j], 1.0f, 1e-6);
             EXPECT_NEAR(z[2 * j + 1], 2.0f, 1e-6);
@@ -216,10 +217,10 @@ TEST_F(FftRun, ParsevalAndRoundTrip) {
         const std::vector<float> original = z;
         long double time_power = 0, frequency_power = 0;
         for (float v : z) time_power += static_cast<long double>(v) * v;
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         for (float v : z) frequency_power += static_cast<long double>(v) * v;
         EXPECT_NEAR(static_cast<double>(frequency_power / n / time_power), 1.0, 1e-5) << n;
-        FFT(z.data(), z.data() + 1, 1, n, 1, 2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, 2));
         for (std::size_t i = 0; i < z.size(); ++i) ASSERT_NEAR(z[i], original[i], 2 * tolerance(n)) << n;
     }
 }
@@ -227,7 +228,7 @@ TEST_F(FftRun, ParsevalAndRoundTrip) {
 TEST_F(FftRun, LengthOneLeavesTheDataAlone) {
     for (int sense : {-2, 2, 0}) {
         float z[2] = {0.25f, -3.0f};
-        FFT(z, z + 1, 1, 1, 1, sense);
+        or_stop(FFT(z, z + 1, 1, 1, 1, sense));
         EXPECT_EQ(z[0], 0.25f);
         EXPECT_EQ(z[1], -3.0f);
     }
@@ -241,7 +242,7 @@ TEST_F(FftRun, SegmentsAndSpacingOnSeparateArrays) {
     for (int sign : {-1, 1}) {
         std::vector<float> re = random_values(at(total), 5u), im = random_values(at(total), 6u);
         const std::vector<float> re0 = re, im0 = im;
-        FFT(re.data(), im.data(), -segments, n, spacing, sign);
+        or_stop(FFT(re.data(), im.data(), -segments, n, spacing, sign));
         for (int b = 0; b < segments; ++b) {
             for (int a = 0; a < spacing; ++a) {
                 std::vector<float> line(at(2 * n));
@@ -266,7 +267,7 @@ TEST_F(FftRun, InterleavedSegmentsEachTransformed) {
     const int segments = 3, n = 30;
     std::vector<float> z = random_values(2 * segments * n, 9u);
     const std::vector<float> z0 = z;
-    FFT(z.data(), z.data() + 1, segments, n, 1, -2);
+    or_stop(FFT(z.data(), z.data() + 1, segments, n, 1, -2));
     for (int b = 0; b < segments; ++b) {
         const std::vector<float> seg(z0.begin() + 2 * n * b, z0.begin() + 2 * n * (b + 1));
         const std::vector<float> got(z.begin() + 2 * n * b, z.begin() + 2 * n * (b + 1));
@@ -282,8 +283,8 @@ TEST_F(FftRun, RealSeriesTransformAndInverse) {
         std::vector<float> x = random_values(samples + 2, static_cast<unsigned>(n));
         x[samples] = x[samples + 1] = 0.0f;
         const std::vector<float> x0 = x;
-        FFT(x.data(), x.data() + 1, 1, n, 1, -2);
-        REALS(x.data(), x.data() + 1, n, -2);
+        or_stop(FFT(x.data(), x.data() + 1, 1, n, 1, -2));
+        or_stop(REALS(x.data(), x.data() + 1, n, -2));
         long double power = 0, worst = 0;
         for (std::size_t k = 0; k <= at(n); ++k) {
             cld ref = 0;
@@ -297,8 +298,8 @@ TEST_F(FftRun, RealSeriesTransformAndInverse) {
         EXPECT_LT(static_cast<double>(worst / std::sqrt(power / (n + 1))), tolerance(2 * n)) << n;
         EXPECT_EQ(x[1], 0.0f) << n;
         EXPECT_EQ(x[samples + 1], 0.0f) << n;
-        REALS(x.data(), x.data() + 1, n, 2);
-        FFT(x.data(), x.data() + 1, 1, n, 1, 2);
+        or_stop(REALS(x.data(), x.data() + 1, n, 2));
+        or_stop(FFT(x.data(), x.data() + 1, 1, n, 1, 2));
         for (std::size_t m = 0; m < samples; ++m) ASSERT_NEAR(x[m], x0[m], 2 * tolerance(2 * n)) << n << " m " << m;
     }
 }
@@ -312,10 +313,10 @@ TEST_F(FftRun, RealSeriesOnSeparateArrays) {
         re[j] = x[2 * j];
         im[j] = x[2 * j + 1];
     }
-    FFT(x.data(), x.data() + 1, 1, n, 1, -2);
-    REALS(x.data(), x.data() + 1, n, -2);
-    FFT(re.data(), im.data(), 1, n, 1, -1);
-    REALS(re.data(), im.data(), n, -1);
+    or_stop(FFT(x.data(), x.data() + 1, 1, n, 1, -2));
+    or_stop(REALS(x.data(), x.data() + 1, n, -2));
+    or_stop(FFT(re.data(), im.data(), 1, n, 1, -1));
+    or_stop(REALS(re.data(), im.data(), n, -1));
     for (std::size_t k = 0; k <= n; ++k) {
         EXPECT_NEAR(re[k], x[2 * k], 1e-5);
         EXPECT_NEAR(im[k], x[2 * k + 1], 1e-5);
@@ -337,12 +338,12 @@ TEST_F(FftRun, LengthsUsedInTurnKeepTheirPlans) {
     const std::vector<float> a0 = random_values(2 * n + 2, 1u), b0 = random_values(4 * n + 2, 2u);
     std::vector<float> a = a0, b = b0;
     auto forward = [](std::vector<float>& x, int len) {
-        FFT(x.data(), x.data() + 1, 1, len, 1, -2);
-        REALS(x.data(), x.data() + 1, len, -2);
+        or_stop(FFT(x.data(), x.data() + 1, 1, len, 1, -2));
+        or_stop(REALS(x.data(), x.data() + 1, len, -2));
     };
     auto inverse = [](std::vector<float>& x, int len) {
-        REALS(x.data(), x.data() + 1, len, 2);
-        FFT(x.data(), x.data() + 1, 1, len, 1, 2);
+        or_stop(REALS(x.data(), x.data() + 1, len, 2));
+        or_stop(FFT(x.data(), x.data() + 1, 1, len, 1, 2));
     };
     forward(a, n);
     const std::vector<float> a_fresh = a;
@@ -378,7 +379,7 @@ TEST_F(FftRun, LeastRecentlyUsedPlanIsDropped) {
     std::vector<std::vector<float>> first;
     for (int n : lengths) {
         std::vector<float> z(data.begin(), data.begin() + 2 * n);
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         first.push_back(z);
     }
     EXPECT_EQ(kept_plan(lengths[0]), nullptr);
@@ -386,7 +387,7 @@ TEST_F(FftRun, LeastRecentlyUsedPlanIsDropped) {
     EXPECT_EQ(FFT_PLAN_DATA.plans_made, lengths.size());
 
     std::vector<float> z(data.begin(), data.begin() + 2 * lengths[0]);
-    FFT(z.data(), z.data() + 1, 1, lengths[0], 1, -2);
+    or_stop(FFT(z.data(), z.data() + 1, 1, lengths[0], 1, -2));
     EXPECT_EQ(z, first[0]);
     EXPECT_EQ(FFT_PLAN_DATA.plans_made, lengths.size() + 1);
     EXPECT_EQ(kept_plan(lengths[1]), nullptr);
@@ -408,11 +409,11 @@ TEST_F(FftRun, WideAndNarrowFormsGiveTheSameBits) {
             for (bool wide : {false, true}) {
                 FFT_PLAN_DATA.wide_passes = wide;
                 std::vector<float> z = random_values(at(2 * n + 2), static_cast<unsigned>(n));
-                FFT(z.data(), z.data() + 1, 1, len, 1, sense);
-                REALS(z.data(), z.data() + 1, len, sense);
+                or_stop(FFT(z.data(), z.data() + 1, 1, len, 1, sense));
+                or_stop(REALS(z.data(), z.data() + 1, len, sense));
                 std::vector<float> x = random_values(at(2 * n + 2), static_cast<unsigned>(n) + 1u);
-                if (sense < 0) REAL_FORWARD(x.data(), len, 0.25f);
-                else REAL_INVERSE(x.data(), len, 0.25f);
+                if (sense < 0) or_stop(REAL_FORWARD(x.data(), len, 0.25f));
+                else or_stop(REAL_INVERSE(x.data(), len, 0.25f));
                 z.insert(z.end(), x.begin(), x.end());
                 results[wide] = z;
             }
@@ -426,7 +427,7 @@ TEST_F(FftRun, WideAndNarrowFormsGiveTheSameBits) {
 TEST_F(FftRun, WorkSpaceIsEmptyAfterEveryTransform) {
     for (int n : {2, 19, 30, 1000, 4096, 3600}) {
         std::vector<float> z = random_values(2 * static_cast<std::size_t>(n), 1u);
-        FFT(z.data(), z.data() + 1, 1, n, 1, -2);
+        or_stop(FFT(z.data(), z.data() + 1, 1, n, 1, -2));
         EXPECT_EQ(WORK_STACK_DATA.lnow(), 10);
         EXPECT_EQ(WORK_STACK_DATA.word(1), 0);
         EXPECT_EQ(WORK_STACK_DATA.word(3), 10);
@@ -434,21 +435,21 @@ TEST_F(FftRun, WorkSpaceIsEmptyAfterEveryTransform) {
 }
 
 TEST_F(FftRun, StackBlocksAndTheirRelease) {
-    EXPECT_EQ(ISTKGT(5, 3), 11);
+    EXPECT_EQ(or_stop(ISTKGT(5, 3)), 11);
     EXPECT_EQ(WORK_STACK_DATA.lnow(), 17);  // 5 words, then type and back pointer
-    EXPECT_EQ(ISTKGT(3, 2), 18);
+    EXPECT_EQ(or_stop(ISTKGT(3, 2)), 18);
     EXPECT_EQ(WORK_STACK_DATA.lnow(), 22);
     EXPECT_EQ(WORK_STACK_DATA.word(1), 2);
-    ISTKRL(2);
+    or_stop(ISTKRL(2));
     EXPECT_EQ(WORK_STACK_DATA.lnow(), 10);
     EXPECT_EQ(WORK_STACK_DATA.word(1), 0);
     EXPECT_EQ(WORK_STACK_DATA.word(3), 22);
 }
 
 TEST_F(FftRun, OverwrittenBackPointerStopsTheRelease) {
-    ISTKGT(5, 3);
+    or_stop(ISTKGT(5, 3));
     WORK_STACK_DATA.word(WORK_STACK_DATA.lnow()) = 99;
-    EXPECT_STOP_TEXT("", ISTKRL(1));
+    EXPECT_STOP_TEXT("", or_stop(ISTKRL(1)));
     EXPECT_TRUE(has_line(" WARNING...POINTER AT ISTAK(LNOW) OVERWRITTEN")) << errors_;
     EXPECT_TRUE(has_line("           DE-ALLOCATION NOT COMPLETED")) << errors_;
     EXPECT_TRUE(has_line(" WARN ADMINISTRATOR")) << errors_;
@@ -470,7 +471,7 @@ TEST_F(FftRun, ZeroArgumentStopsWithCode100) {
     for (const Case& c : cases) {
         errors_.clear();
         std::vector<float> z(16, 1.0f);
-        EXPECT_STOP(100, FFT(z.data(), z.data() + 1, c.segments, c.n, c.spacing, c.sense));
+        EXPECT_STOP(100, or_stop(FFT(z.data(), z.data() + 1, c.segments, c.n, c.spacing, c.sense)));
         EXPECT_TRUE(has_line(c.line)) << errors_;
     }
 }
@@ -480,7 +481,7 @@ TEST_F(FftRun, ZeroArgumentOfRealsStopsWithoutCode) {
         errors_.clear();
         const int sense = n == 0 ? 2 : 0;
         std::vector<float> z(18, 1.0f);
-        EXPECT_STOP_TEXT("", REALS(z.data(), z.data() + 1, n, sense));
+        EXPECT_STOP_TEXT("", or_stop(REALS(z.data(), z.data() + 1, n, sense)));
         const std::string line = n == 0 ? " ERROR - ZERO IN REALS PARAMETERS         0         2"
                                         : " ERROR - ZERO IN REALS PARAMETERS         8         0";
         EXPECT_TRUE(has_line(line)) << errors_;
@@ -490,13 +491,13 @@ TEST_F(FftRun, ZeroArgumentOfRealsStopsWithoutCode) {
 
 TEST_F(FftRun, TooManyFactorsStopWithoutCode) {
     float z[2] = {0, 0};  // never touched: the length is refused before any work
-    EXPECT_STOP_TEXT("", FFT(z, z + 1, 1, 12754584, 1, -2));
+    EXPECT_STOP_TEXT("", or_stop(FFT(z, z + 1, 1, 12754584, 1, -2)));
     EXPECT_TRUE(has_line(" ERROR - FFT PARAMETER N HAS MORE THAN 15 FACTORS-            12754584")) << errors_;
 }
 
 TEST_F(FftRun, PrimeOf23OverflowsTheWorkSpace) {
     std::vector<float> z(46, 1.0f);
-    EXPECT_STOP_TEXT("", FFT(z.data(), z.data() + 1, 1, 23, 1, -2));
+    EXPECT_STOP_TEXT("", or_stop(FFT(z.data(), z.data() + 1, 1, 23, 1, -2)));
     EXPECT_TRUE(has_line(" OVERFLOW OF COMMON ARRAY ISTAK --- NEED       104")) << errors_;
     // Words 1-10 of the empty stack, then words LNOW-1 and LNOW (9 and 10).
     EXPECT_TRUE(has_line("     0    10    10   100    10     1     1     1     2     2     2     2")) << errors_;

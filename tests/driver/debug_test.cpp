@@ -8,6 +8,7 @@
 #include "driver_test_support.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
+#include "numerics/fourier.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo::test {
@@ -76,6 +77,20 @@ TEST(DebugDirective, SetsLevelAndSwitches) {
         EXPECT_EQ(d.trace_allocation, c.allocation);
         EXPECT_EQ(result.files.count("TALVIREN.DBG"), 1u);
     }
+}
+
+TEST(DebugDirective, TheDebugFileTakesTheTransformTraceWhenItIsAskedFor) {
+    for (const DebugCase& c : DEBUG_CASES) {
+        SCOPED_TRACE(c.lines);
+        TraceSink sink = nullptr;
+        const RunResult result = run_directives(
+            c.lines + std::string(BASE), [&] { sink = FOURIER_TRACE.sink; }, {}, {"TALVIREN.DBG"});
+        EXPECT_EQ(result.exit_status, 0) << result.report;
+        EXPECT_EQ(sink, c.fourier ? &DEBUG_RECORD : nullptr);
+    }
+    TraceSink sink = DEBUG_RECORD;
+    run_directives(std::string(BASE), [&] { sink = FOURIER_TRACE.sink; });
+    EXPECT_EQ(sink, nullptr);
 }
 
 TEST(DebugDirective, WithoutItNoDebugFileAndEverySwitchOff) {

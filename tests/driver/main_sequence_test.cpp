@@ -70,6 +70,30 @@ TEST(MainSequence, SpectralWaveTypesTakeTheSpectralPathWithDirections) {
     EXPECT_NE(result.files.at("TALVIREN.DBG").find("Status of variables changed by FOURIER"), std::string::npos);
 }
 
+// The transform trace of a run: a block for every transform, in the debug file, only when asked for.
+TEST(MainSequence, TheTransformTraceGoesIntoTheDebugFileWhenAskedFor) {
+    const RunResult traced = run_main("DEBUG,0,FOURIER=YES\n" + fixture("REGULAR.KDF"), {}, {}, {"TALVIREN.DBG"});
+    ASSERT_EQ(traced.exit_status, 0) << traced.report;
+    const std::vector<std::string> lines = lines_of(traced.files.at("TALVIREN.DBG"));
+    int blocks = 0;
+    for (std::size_t i = 0; i + 6 < lines.size(); ++i) {
+        if (lines[i + 1].rfind("  >>FOURIER<< in module ", 0) != 0) continue;
+        ++blocks;
+        EXPECT_EQ(lines[i], " ");
+        EXPECT_TRUE(lines[i + 2] == "    type  =TIME-TO-FREQUENCY" || lines[i + 2] == "    type  =FREQUENCY-TO-TIME")
+            << lines[i + 2];
+        EXPECT_EQ(lines[i + 3].rfind("    array =", 0), 0u) << lines[i + 3];
+        EXPECT_EQ(lines[i + 4].rfind("    status=", 0), 0u) << lines[i + 4];
+        EXPECT_EQ(lines[i + 5], "  <<FOURIER>>");
+        EXPECT_EQ(lines[i + 6], " ");
+    }
+    EXPECT_GT(blocks, 0);
+
+    const RunResult quiet = run_main("DEBUG,0\n" + fixture("REGULAR.KDF"), {}, {}, {"TALVIREN.DBG"});
+    ASSERT_EQ(quiet.exit_status, 0) << quiet.report;
+    EXPECT_EQ(quiet.files.at("TALVIREN.DBG").find(">>FOURIER<<"), std::string::npos);
+}
+
 TEST(MainSequence, RegularWavesTakeTheSinePath) {
     const RunResult result = run_main("DEBUG,0,ALLOCATE=YES\n" + fixture("REGULAR.KDF"), {}, {}, {"TALVIREN.DBG"});
     ASSERT_EQ(result.exit_status, 0) << result.report;

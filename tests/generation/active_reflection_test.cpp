@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "generation/active_reflection.hpp"
+#include "Ruvogen/failure.hpp"
 #include "generation/corrections.hpp"
 #include "generation_test_env.hpp"
 #include "model/generation_records.hpp"
@@ -76,7 +77,7 @@ protected:
 
     // Component K of a time series of 2N samples.
     static ComplexD component(FArray1<float> eta, std::int32_t k) {
-        FOURIER(eta.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+        or_stop(FOURIER(eta.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
         REMOVE_VARIABLE("check");
         return {eta(2 * k - 1), eta(2 * k)};
     }

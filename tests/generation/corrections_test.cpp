@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generation/corrections.hpp"
+#include "Ruvogen/failure.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation_test_env.hpp"
 #include "model/generation_records.hpp"
@@ -106,7 +107,7 @@ TEST_F(Corrections, TheChainCutsTheLowestFrequencies) {
     FArray2<float> unused;
     T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta_, 1, false, "signal", GRID_DATA.df, unused, 1, 1,
           unused, 1, 1, 0.0f);
-    FOURIER(signal.column(2), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    or_stop(FOURIER(signal.column(2), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
     EXPECT_NEAR(std::hypot(signal(3, 2), signal(4, 2)), 0.0, 1e-7);
     EXPECT_GT(std::hypot(signal(19, 2), signal(20, 2)), 0.01);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), "PADDLE Move");
@@ -297,7 +298,7 @@ TEST_F(SecondOrderCorrections, TheSecondOrderTermsKeepToTheBoardsBand) {
         return std::hypot(x[static_cast<std::size_t>(2 * k - 2)], x[static_cast<std::size_t>(2 * k - 1)]);
     };
     CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
-    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    or_stop(FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
     EXPECT_GT(modulus(4), 1e-4) << "the difference frequency, on the minimum frequency";
     for (std::int32_t k : {9, 12, 15}) EXPECT_LT(modulus(k), 1e-7) << k;
 
@@ -305,7 +306,7 @@ TEST_F(SecondOrderCorrections, TheSecondOrderTermsKeepToTheBoardsBand) {
     x = spectrum(components);
     CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
     REMOVE_VARIABLE("check");
-    FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST");
+    or_stop(FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
     // The subharmonic term gone, so are its sidebands: the two first-order components are all.
     for (std::int32_t k = 1; k <= N; ++k) {
         if (k == 5 || k == 8) continue;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "Ruvogen/failure.hpp"
 #include "generation/segment_threads.hpp"
 #include "main_sequence.hpp"
 #include "platform/stop.hpp"
@@ -215,12 +216,12 @@ TEST(OutOfMemory, ATransformWhoseTablesCouldNotBeMadeMakesThemAtItsNextUse) {
         std::vector<float> x = pulse();
         allocations_before_failure = failing;
         try {
-            FFT(x.data(), x.data() + 1, 1, N, 1, -2);
+            or_stop(FFT(x.data(), x.data() + 1, 1, N, 1, -2));
         } catch (const std::bad_alloc&) {
         }
         allocations_before_failure = -1;
         x = pulse();
-        FFT(x.data(), x.data() + 1, 1, N, 1, -2);
+        or_stop(FFT(x.data(), x.data() + 1, 1, N, 1, -2));
         // The transform of a pulse at position 1: exp(-2 pi i k / N).
         for (int k = 0; k < N; ++k) {
             const double angle = -2.0 * std::numbers::pi * k / N;

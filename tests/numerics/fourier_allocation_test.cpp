@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FFT/fft.hpp"
+#include "Ruvogen/failure.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/run_record.hpp"
 
@@ -44,31 +45,31 @@ TEST_F(TransformAllocation, FourierAllocatesNothingAfterTheFirstCallOfALength) {
     const int na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
     // First use of the lengths makes the tables (which also shows that the count works).
     const long start = allocations.load();
-    FOURIER(a.data(), na, 5625, "TIME-TO-FREQUENCY", "eta", "TEST");
-    FOURIER(b.data(), nb, 1024, "TIME-TO-FREQUENCY", "spectral_signal-1", "TEST");
+    or_stop(FOURIER(a.data(), na, 5625, "TIME-TO-FREQUENCY", "eta", "TEST"));
+    or_stop(FOURIER(b.data(), nb, 1024, "TIME-TO-FREQUENCY", "spectral_signal-1", "TEST"));
     ASSERT_GT(allocations.load(), start);
 
     const long before = allocations.load();
     for (int round = 0; round < 3; ++round) {
-        FOURIER(a.data(), na, 5625, "FREQUENCY-TO-TIME", "eta", "TEST");
-        FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "spectral_signal-1", "TEST");
-        FOURIER(a.data(), na, 5625, "TIME-TO-FREQUENCY", "eta", "TEST");
-        FOURIER(b.data(), nb, 1024, "TIME-TO-FREQUENCY", "spectral_signal-1", "TEST");
+        or_stop(FOURIER(a.data(), na, 5625, "FREQUENCY-TO-TIME", "eta", "TEST"));
+        or_stop(FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "spectral_signal-1", "TEST"));
+        or_stop(FOURIER(a.data(), na, 5625, "TIME-TO-FREQUENCY", "eta", "TEST"));
+        or_stop(FOURIER(b.data(), nb, 1024, "TIME-TO-FREQUENCY", "spectral_signal-1", "TEST"));
     }
     // A new name takes a registry entry, not memory.
-    FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "teta22", "TEST");
+    or_stop(FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "teta22", "TEST"));
     EXPECT_EQ(allocations.load() - before, 0);
 }
 
 TEST_F(TransformAllocation, PackageRoutinesAllocateNothingAfterTheFirstCall) {
     std::vector<float> x = series(3600);
-    FFT(x.data(), x.data() + 1, 1, 3600, 1, -2);
-    REALS(x.data(), x.data() + 1, 3600, -2);
+    or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, -2));
+    or_stop(REALS(x.data(), x.data() + 1, 3600, -2));
     const long before = allocations.load();
-    REALS(x.data(), x.data() + 1, 3600, 2);
-    FFT(x.data(), x.data() + 1, 1, 3600, 1, 2);
-    FFT(x.data(), x.data() + 1, 1, 3600, 1, -2);
-    REALS(x.data(), x.data() + 1, 3600, -2);
+    or_stop(REALS(x.data(), x.data() + 1, 3600, 2));
+    or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, 2));
+    or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, -2));
+    or_stop(REALS(x.data(), x.data() + 1, 3600, -2));
     EXPECT_EQ(allocations.load() - before, 0);
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
+#include "Ruvogen/failure.hpp"
+#include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/run_record.hpp"
@@ -31,10 +33,10 @@ protected:
     // A series of 2n samples in an array with `extra` values to spare, all of them set to 7.
     static std::vector<float> array_for(int n, int extra = 5) { return std::vector<float>(at(2 * n + 2 + extra), 7.0f); }
     static void forward(std::vector<float>& x, int n, const char* name = "x") {
-        FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", name, "TEST");
+        or_stop(FOURIER(x.data(), static_cast<int>(x.size()), n, "TIME-TO-FREQUENCY", name, "TEST"));
     }
     static void inverse(std::vector<float>& x, int n, const char* name = "x") {
-        FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", name, "TEST");
+        or_stop(FOURIER(x.data(), static_cast<int>(x.size()), n, "FREQUENCY-TO-TIME", name, "TEST"));
     }
 };
 
@@ -182,7 +184,7 @@ TEST_F(FourierRun, AskingForTheSameDomainAgainStops) {
     forward(x, 4, "eta   ");  // trailing blanks do not count
     EXPECT_EQ(FOURIER_REGISTRY.count, 1);
 
-    EXPECT_STOP(10, FOURIER(x.data(), static_cast<int>(x.size()), 4, "TIME-TO-FREQUENCY", "eta", "SYNTHESIS"));
+    EXPECT_STOP(10, or_stop(FOURIER(x.data(), static_cast<int>(x.size()), 4, "TIME-TO-FREQUENCY", "eta", "SYNTHESIS")));
     for (const char* line : {"Module>>FOURIER:", "  Mistake during programming:", "   *Call from module SYNTHESIS",
                              "    Variable= eta", "    Status  = FR", "  The program asks again for this status.",
                              "    WARN the Administrator."}) {
@@ -215,16 +217,16 @@ TEST_F(FourierRun, LongNamesAreKeptByTheirFirst50Characters) {
 
 TEST_F(FourierRun, SetVariable) {
     std::vector<float> x = array_for(4);
-    SET_VARIABLE("y-1", "TI", "TEST");  // registers
+    or_stop(SET_VARIABLE("y-1", "TI", "TEST"));  // registers
     ASSERT_EQ(FOURIER_REGISTRY.count, 1);
     EXPECT_EQ(FOURIER_REGISTRY.status[0].str(), "TI");
     EXPECT_STOP(10, inverse(x, 4, "y-1"));
-    SET_VARIABLE("y-1", "FRX", "TEST");  // overwrites without a check, first two characters
+    or_stop(SET_VARIABLE("y-1", "FRX", "TEST"));  // overwrites without a check, first two characters
     EXPECT_EQ(FOURIER_REGISTRY.status[0].str(), "FR");
     // Any other status lets the next transform go either way.
     for (const char* type : {"TIME-TO-FREQUENCY", "FREQUENCY-TO-TIME"}) {
-        SET_VARIABLE("y-1", "??", "TEST");
-        FOURIER(x.data(), static_cast<int>(x.size()), 4, type, "y-1", "TEST");
+        or_stop(SET_VARIABLE("y-1", "??", "TEST"));
+        or_stop(FOURIER(x.data(), static_cast<int>(x.size()), 4, type, "y-1", "TEST"));
     }
     EXPECT_EQ(FOURIER_REGISTRY.status[0].str(), "TI");
     EXPECT_EQ(FOURIER_REGISTRY.count, 1);
@@ -244,7 +246,7 @@ TEST_F(FourierRun, RemoveVariable) {
     ASSERT_EQ(FOURIER_REGISTRY.count, 2);
     EXPECT_EQ(FOURIER_REGISTRY.variable_name[1].str(), "At");
 
-    for (const char* name : {"a", "b", "c"}) SET_VARIABLE(name, "TI", "TEST");
+    for (const char* name : {"a", "b", "c"}) or_stop(SET_VARIABLE(name, "TI", "TEST"));
     REMOVE_VARIABLE("T2-");
     std::vector<std::string> names;
     for (std::size_t i = 0; i < at(FOURIER_REGISTRY.count); ++i) names.push_back(FOURIER_REGISTRY.variable_name[i].str());
@@ -262,18 +264,52 @@ TEST_F(FourierRun, RegistryHoldsFiveHundredNames) {
     }
     inverse(x, 1, "v7");  // a known name still goes: it takes no new entry
     errors_.clear();
-    EXPECT_STOP(10, SET_VARIABLE("w", "TI", "TEST"));
+    EXPECT_STOP(10, or_stop(SET_VARIABLE("w", "TI", "TEST")));
     EXPECT_TRUE(has_line("Module>>SET_VARIABLE:")) << errors_;
 }
 
 TEST_F(FourierRun, WrongTypeStops) {
     std::vector<float> x = array_for(4);
-    EXPECT_STOP(10, FOURIER(x.data(), static_cast<int>(x.size()), 4, "time-to-frequency", "x", "TEST"));
+    EXPECT_STOP(10, or_stop(FOURIER(x.data(), static_cast<int>(x.size()), 4, "time-to-frequency", "x", "TEST")));
     for (const char* line : {"Module>>FOURIER:", "    Type used    : time-to-frequency", "    Correct types: TIME-TO-FREQUENCY",
                              "                   and", "                   FREQUENCY-TO-TIME", "    WARN the Administrator."}) {
         EXPECT_TRUE(has_line(line)) << line << "\n" << errors_;
     }
     EXPECT_EQ(FOURIER_REGISTRY.count, 0);
+}
+
+TEST_F(FourierRun, AFaultComesBackToTheCallerBeforeAnythingIsWritten) {
+    std::vector<float> x = array_for(4);
+    const int size = static_cast<int>(x.size());
+    const Status wrong_type = FOURIER(x.data(), size, 4, "time-to-frequency", "x", "TEST");
+    ASSERT_FALSE(wrong_type.ok());
+    EXPECT_EQ(wrong_type.failure().form, Failure::Form::BOX);
+    EXPECT_EQ(wrong_type.failure().code, 10);
+    EXPECT_EQ(wrong_type.failure().lines.at(1), "Module>>FOURIER:");
+    const Status zero = FOURIER(x.data(), size, 0, TIME_TO_FREQUENCY, "zero", "TEST");
+    ASSERT_FALSE(zero.ok());
+    EXPECT_EQ(zero.failure(),
+              error_lines_failure({" ERROR - ZERO IN FFT PARAMETERS         1         0         1        -2"}, 100));
+    forward(x, 4, "eta");
+    const Status again = FOURIER(x.data(), size, 4, TIME_TO_FREQUENCY, "eta", "TEST");
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.failure().lines.at(8), "  The program asks again for this status.");
+    EXPECT_EQ(errors_, "");
+}
+
+std::vector<std::string> traced;
+
+TEST_F(FourierRun, TheTraceGoesToTheInstalledSinkAlone) {
+    traced.clear();
+    DEBUG_DATA.trace_fourier = true;  // the debug record's switch alone writes nothing
+    std::vector<float> x = array_for(4);
+    forward(x, 4, "eta");
+    EXPECT_TRUE(traced.empty());
+    FOURIER_TRACE.sink = [](std::string_view items) { traced.emplace_back(items); };
+    inverse(x, 4, "eta");
+    EXPECT_EQ(traced, (std::vector<std::string>{"", " >>FOURIER<< in module TEST", "   type  =FREQUENCY-TO-TIME",
+                                                "   array =eta", "   status=TI", " <<FOURIER>>", ""}));
+    EXPECT_EQ(errors_, "");
 }
 
 TEST_F(FourierRun, TraceLinesInTheDebugFile) {
@@ -286,11 +322,11 @@ TEST_F(FourierRun, TraceLinesInTheDebugFile) {
     DEBUG_DATA.unit = 100;
     DEBUG_DATA.file_open = true;
     DEBUG_DATA.report = true;
-    DEBUG_DATA.trace_fourier = true;
+    FOURIER_TRACE.sink = DEBUG_RECORD;
     std::vector<float> x = array_for(4);
     forward(x, 4, "eta");
-    SET_VARIABLE("eta", "TI", "MOD");
-    SET_VARIABLE("new", "FR", "MOD");
+    or_stop(SET_VARIABLE("eta", "TI", "MOD"));
+    or_stop(SET_VARIABLE("new", "FR", "MOD"));
     UNITS().close(100);
     EXPECT_EQ(dir.read("TALVIREN.DBG"),
               " \n"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_fixture.hpp"
@@ -128,6 +130,70 @@ TEST(Trapzd, EachStageIsTheTrapezoidRuleOnTwiceAsManyIntervals) {
         direct *= h;
         EXPECT_NEAR(s, direct, 1.0e-13) << "stage " << n;
     }
+}
+
+// The trapezoid rule of F on [A, B] with 2^(N-1) intervals, summed directly.
+double trapezoid(double (*f)(double), double a, double b, int n) {
+    const int intervals = 1 << (n - 1);
+    const double h = (b - a) / intervals;
+    double direct = 0.5 * (f(a) + f(b));
+    for (int i = 1; i < intervals; ++i) direct += f(a + i * h);
+    return direct * h;
+}
+
+TEST(Trapzd, TwoIntegrationsTakenStageByStageInTurnKeepTheirOwnStages) {
+    double (*f)(double) = [](double x) { return std::exp(x) * std::sin(3.0 * x); };
+    double (*g)(double) = [](double x) { return std::cos(x) / (1.0 + x * x); };
+    double sf = 0.0, sg = 0.0;
+    for (int n = 1; n <= 8; ++n) {
+        TRAPZD(f, -0.5, 2.0, sf, n);
+        TRAPZD(g, 0.0, 3.0, sg, n);
+        EXPECT_NEAR(sf, trapezoid(f, -0.5, 2.0, n), 1.0e-13) << "stage " << n;
+        EXPECT_NEAR(sg, trapezoid(g, 0.0, 3.0, n), 1.0e-13) << "stage " << n;
+    }
+}
+
+TEST(Qromb, AnIntegrandMayItselfIntegrate) {
+    // The integral of x y^2 over [0, 1] x [0, 2] is 1/2 * 8/3.
+    double s = 0.0;
+    QROMB(
+        [](double x) {
+            double inner = 0.0;
+            QROMB([x](double y) { return x * y * y; }, 0.0, 2.0, inner);
+            return inner;
+        },
+        0.0, 1.0, s);
+    EXPECT_NEAR(s, 4.0 / 3.0, 1.0e-12);
+}
+
+// Every thread integrates the same functions over and over, all threads at once; each answer must
+// be the one that a single thread gets.
+TEST(Qromb, ThreadsIntegratingAtOnceGetTheAnswersOfOneThread) {
+    struct Case {
+        double (*f)(double);
+        double a, b;
+        double s = 0.0;
+    };
+    std::vector<Case> cases = {{[](double x) { return std::exp(x); }, 0.0, 1.0},
+                               {[](double x) { return std::sin(x); }, 0.0, PI},
+                               {[](double x) { return 1.0 / (1.0 + x * x); }, 0.0, 1.0},
+                               {[](double x) { return std::exp(-x * x); }, -1.0, 2.0}};
+    for (Case& c : cases) QROMB(c.f, c.a, c.b, c.s);
+    constexpr int THREADS = 8, ROUNDS = 200;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < ROUNDS; ++round) {
+                const Case& c = cases[static_cast<std::size_t>(round + t) % cases.size()];
+                double s = 0.0;
+                QROMB(c.f, c.a, c.b, s);
+                if (s != c.s) ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Polint, ReproducesAPolynomialOfItsDegree) {

@@ -102,21 +102,38 @@ protected:
 };
 
 TEST_F(AllowedToUse, FlagOfTheIntervalThatHoldsX) {
-    EXPECT_TRUE(ALLOWEDTOUSE(45.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(90.0f, t, flags, 3));
-    EXPECT_TRUE(ALLOWEDTOUSE(-10.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(179.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_TRUE(ALLOWEDTOUSE(45.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(90.0f, t, flags, 3, interval));
+    EXPECT_TRUE(ALLOWEDTOUSE(-10.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(179.0f, t, flags, 3, interval));
 }
 
 TEST_F(AllowedToUse, AtOrBeyondTheLastBorderTheLastIntervalIsUsedAgain) {
-    EXPECT_TRUE(ALLOWEDTOUSE(10.0f, t, flags, 3));
-    EXPECT_TRUE(ALLOWEDTOUSE(180.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(100.0f, t, flags, 3));
-    EXPECT_FALSE(ALLOWEDTOUSE(200.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_TRUE(ALLOWEDTOUSE(10.0f, t, flags, 3, interval));
+    EXPECT_TRUE(ALLOWEDTOUSE(180.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(100.0f, t, flags, 3, interval));
+    EXPECT_FALSE(ALLOWEDTOUSE(200.0f, t, flags, 3, interval));
 }
 
 TEST_F(AllowedToUse, AFirstCallAtTheLastBorderTakesTheLastInterval) {
-    EXPECT_FALSE(ALLOWEDTOUSE(180.0f, t, flags, 3));
+    std::int32_t interval = 0;
+    EXPECT_FALSE(ALLOWEDTOUSE(180.0f, t, flags, 3, interval));
+}
+
+TEST_F(AllowedToUse, EachCallerKeepsItsOwnPreviousInterval) {
+    const std::array<float, 4> borders{0.0f, 1.0f, 2.0f, 3.0f};
+    const std::array<bool, 3> three{false, true, false};
+    std::int32_t first = 0, second = 0;
+    EXPECT_TRUE(ALLOWEDTOUSE(1.5f, borders, three, 4, first));
+    EXPECT_EQ(first, 2);
+    EXPECT_FALSE(ALLOWEDTOUSE(200.0f, t, flags, 3, second));  // a first call beyond the end: the last interval
+    EXPECT_EQ(second, 2);
+    EXPECT_TRUE(ALLOWEDTOUSE(45.0f, t, flags, 3, second));
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(ALLOWEDTOUSE(3.0f, borders, three, 4, first));  // interval 2 again, not the other table's 1
+    EXPECT_EQ(first, 2);
 }
 
 TEST(Spline, ClampedSplineReproducesACubic) {
