@@ -63,7 +63,7 @@ void stroke_series(float* x, std::int32_t count, std::int32_t board) {
     const BoardData& d = BOARD_DATA;
     const float scale = FACILITY_DATA.amplification / 1000.0f;
     const float depth = t.stroke_depth(board);
-    if (!d.hinged(board)) {
+    if (d.kind(board) == BoardKind::PISTON) {
         for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] / scale;
     } else if (d.drive_type(board).sub(1, 5) == "ANGLE") {
         const float factor = t.angle_factor(board);
@@ -118,7 +118,7 @@ float STROKE(float value, std::int32_t board) {
     const TransferData& t = TRANSFER_DATA;
     const BoardData& d = BOARD_DATA;
     float x = value;
-    if (d.hinged(board)) {
+    if (d.kind(board) != BoardKind::PISTON) {
         if (d.drive_type(board).sub(1, 5) == "ANGLE")
             x = std::atan(value / t.stroke_depth(board)) * t.angle_factor(board);
         else

@@ -18,6 +18,8 @@ std::string fmt_I(long long value, int w, int m = 0);
 std::string fmt_F(double value, int w, int d);
 // Ew.d: [-]0.ddddE+ee, and [-]0.dddd+eee for exponents beyond 99 (d >= 1).
 std::string fmt_E(double value, int w, int d);
+// E12.6, the form of most numbers in the messages and the debug report.
+std::string e12(double value);
 
 // List-directed output of one item, as gfortran writes it: the item's field with its leading
 // blanks (the first being the record's or the separator's blank), trailing blanks removed.
