@@ -60,20 +60,19 @@ bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == wo
 // The wave, by wave type: the arrays of the series and, for the spectra, the series itself.
 void compute_the_wave() {
     WorkArrays& w = WORK_ARRAYS;
-    const std::int32_t wave_type = WAVETYPE_DATA.wave_type;
-    if (wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
+    if (WAVETYPE_DATA.component_waves()) {
         allocate_sine_arrays();
-    } else if (wave_type <= WAVE_TYPE_USER_SPECTRUM) {
+    } else if (WAVETYPE_DATA.wave_type == WAVE_TYPE_MEASUREMENT) {
+        allocate_measured_arrays();
+        MEASURED_SPECTRUM(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
+    } else {
         allocate_spectral_arrays();
         SPECTRAL_DENSITY({w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.DENSITY_FREQUENCY, w.DENSITY_VALUE, w.DENSITY_PHASE,
                           w.DENSITY_PHASE_FREQUENCY, w.PHASE_BLOCK, w.USER_SPECTRUM_PARAMETERS,
                           w.SPECTRUM_PARAMETER_NAMES});
         release_density_arrays();
-    } else {
-        allocate_measured_arrays();
-        MEASURED_SPECTRUM(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
     }
-    if (wave_type > WAVE_TYPE_MULTI_CHROMATIC) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
+    if (WAVETYPE_DATA.spectral_waves()) GROUP_SERIES(w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
 }
 
 // The directions of the spectral wave types: which board generates, the propagation input, the
@@ -94,7 +93,7 @@ void set_directions() {
 void prepare_the_computation() {
     WorkArrays& w = WORK_ARRAYS;
     PAGN2(PageWord::PROGRESS, "Prepare the computation.");
-    if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
+    if (WAVETYPE_DATA.component_waves()) {
         PREPARE_SINE(w.BOARD_DIRECTIONS, w.component_rows, w.board_columns);
         allocate_spectral_placeholders();
     } else {
@@ -153,7 +152,7 @@ namespace {
     WORK_ARRAYS.allocated_bytes = 0;
     PAGN2(PageWord::PROGRESS, "Compute the wave.");
     compute_the_wave();
-    if (WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC) set_directions();
+    if (WAVETYPE_DATA.spectral_waves()) set_directions();
     prepare_the_computation();
 
     WorkArrays& w = WORK_ARRAYS;

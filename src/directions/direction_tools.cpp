@@ -10,7 +10,6 @@ void debug(std::string_view text) {
     if (DEBUG_DATA.report) DEBUG_RECORD(text);
 }
 
-std::string e12(float x) { return fmt_E(static_cast<double>(x), 12, 6); }
 std::string fixed(float x, int w, int d) { return fmt_F(static_cast<double>(x), w, d); }
 std::string digit(std::int32_t i) { return fmt_I(i, 1); }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fortran_format.hpp"
+
 namespace ruvo::dir {
 
 inline constexpr float FULL_CIRCLE = 360.0f;
@@ -12,8 +14,8 @@ inline constexpr float FULL_CIRCLE = 360.0f;
 // A line of the debug file (a blank, then TEXT), only while the debug report is on.
 void debug(std::string_view text);
 
-// Ew.d and Fw.d of the messages.
-std::string e12(float x);
+// E12.6 and Fw.d of the messages.
+using ruvo::e12;
 std::string fixed(float x, int w, int d);
 std::string digit(std::int32_t i);
 

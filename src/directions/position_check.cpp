@@ -51,23 +51,21 @@ Foot foot_on_board(std::int32_t b, double px, double py) {
     return f;
 }
 
-bool is_marker(float angle) { return std::fabs(angle) >= MARKER_MAGNITUDE; }
-
 // The wave's angle at board B in the phases of its own segments, degrees: the long-crested angle
 // at the board; 0 for a board that only generates perpendicular waves and for the crest types
 // whose segments all get one phase.
 float segment_angle(std::int32_t b) {
     if (BOARD_DATA.perpendicular_only(b)) return 0.0f;
-    if (WAVETYPE_DATA.type_word.sub(1, 11) != "LONGCRESTED") return 0.0f;
+    if (!WAVETYPE_DATA.longcrested()) return 0.0f;
     const float angle = SPREADING_DATA.propagation_angle(b + 1);
-    return is_marker(angle) ? 0.0f : angle;
+    return marked(angle) ? 0.0f : angle;
 }
 
 
 }  // namespace
 
 double board_tie_path(float theta_segments, float theta_1, float theta_2) {
-    if (is_marker(theta_1) || is_marker(theta_2)) return 0.0;
+    if (marked(theta_1) || marked(theta_2)) return 0.0;
     const double to_rad = CONSTANTS.deg_to_rad;
     const double w1 = BOARD_DATA.segment_width(1);
     const double w2 = BOARD_DATA.segment_width(2);
@@ -78,7 +76,7 @@ double board_tie_path(float theta_segments, float theta_1, float theta_2) {
 }
 
 void CHECK_XY() {
-    if (WAVETYPE_DATA.type_word.sub(1, 12) == "SHORTCRESTED")
+    if (WAVETYPE_DATA.shortcrested())
         fatal_box({" ", "Generation in a given position", "is only allowed for perpendicular",
                    "and longcrested generation.", " "});
 

@@ -64,7 +64,7 @@ void GET_PROPAGATION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
     dir::debug("Module>Get_propagation");
     dir::debug("^^^^^^^^^^^^^^^^^^^^^^");
 
-    if (w.type_word.used().starts_with("SHORTCRESTED")) {
+    if (w.shortcrested()) {
         if (s.direction_kind.used().starts_with("DIRECTION"))
             GET_DIRECTION(DIRECTION_BLOCK, direction_rows);
         else
@@ -73,7 +73,7 @@ void GET_PROPAGATION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
         return;
     }
 
-    if (w.type_word.used().starts_with("LONGCRESTED")) {
+    if (w.longcrested()) {
         if (w.angles_ignored || !find_from_top("ANGLE")) {
             w.type_word = "NO-DIRECTIONAL-TYPE";
             s.direction_kind = "DEFAULT";
@@ -100,7 +100,7 @@ void GET_PROPAGATION(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_row
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
         const float a = s.propagation_angle(b + 1);
         dir::debug("Wave board " + board_label(b) +
-                   (std::fabs(a) <= MARKER_MAGNITUDE ? ": direction is " + dir::fixed(a, 7, 2) : " can not be used."));
+                   (!marked(a) ? ": direction is " + dir::fixed(a, 7, 2) : " can not be used."));
     }
     dir::debug("");
 }
@@ -134,7 +134,7 @@ void CHECK_LONGCRESTED() {
 
     bool some_board = false;
     for (std::int32_t b = 1; b <= count; ++b) {
-        if (std::fabs(angles(b)) < MARKER_MAGNITUDE) {
+        if (!marked(angles(b))) {
             d.generates(b) = true;
             some_board = true;
         }

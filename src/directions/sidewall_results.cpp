@@ -44,8 +44,6 @@ bool read_real(std::string_view line, const ColumnField& f, float& value) {
     return true;
 }
 
-std::string e12(float x) { return fmt_E(static_cast<double>(x), 12, 6); }
-
 std::string results_file() { return SIDEWALL_DATA.wave_info_file.str(); }
 
 // Field N of TEXT, outer blanks removed.

@@ -21,8 +21,6 @@ namespace {
 constexpr float PERPENDICULAR_ANGLE = 0.001f;      // degrees: a smaller board angle is perpendicular
 constexpr float SAME_DIRECTION = 1.0E-9f;          // degrees between two components' directions
 
-bool marked(float angle) { return !(std::fabs(angle) < MARKER_MAGNITUDE); }
-
 // The board that the TWO-BOARDS choice leaves, or 0 when every board takes part.
 std::int32_t only_board() {
     if (BOARD_DATA.board_count != 2) return 0;

@@ -23,8 +23,6 @@
 namespace ruvo {
 namespace {
 
-bool marked(float angle) { return !(std::fabs(angle) < MARKER_MAGNITUDE); }
-
 // The frequency of row R of the angle table.
 float row_frequency(std::int32_t r) {
     return static_cast<float>(GRID_DATA.first_component + r - 2) * GRID_DATA.df;
@@ -38,7 +36,7 @@ bool above_spurious_limit(std::int32_t b, float f) {
 
 void second_order_check() {
     if (!DIRECTIVE_DATA.second_order) return;
-    if (WAVETYPE_DATA.type_word.used().starts_with("SHORTCRESTED"))
+    if (WAVETYPE_DATA.shortcrested())
         FATAL_MESSAGE({" ", "With second order correction SHORTCRESTED", "generation is not allowed.", " "});
     if (SIDEWALL_DATA.method_word() != "NONE")
         FATAL_MESSAGE({" ", "With second order correction DALRYMPLE", "generation is not allowed.", " "});
@@ -112,7 +110,7 @@ void some_component_left(const FArray2<float>& angles, std::int32_t rows) {
 void position() {
     PositionData& p = POSITION_DATA;
     p.given = false;
-    if (WAVETYPE_DATA.type_word.used().starts_with("SHORTCRESTED") || WAVETYPE_DATA.bimodal ||
+    if (WAVETYPE_DATA.shortcrested() || WAVETYPE_DATA.bimodal ||
         SIDEWALL_DATA.method_word() != "NONE")
         return;
     if (!find_from_top("POSITION")) {
@@ -153,9 +151,8 @@ void PREPARE_SPECTRUM(FArray2<float>& DIRECTION_BLOCK, std::int32_t direction_ro
                       std::int32_t angle_rows, std::int32_t, FArray1<float>& PHI, FArray1<std::int32_t>& PERM,
                       std::int32_t phi_length) {
     second_order_check();
-    const std::string_view crest = WAVETYPE_DATA.type_word.used();
-    const bool short_crest = crest.starts_with("SHORTCRESTED");
-    const bool long_crest = crest.starts_with("LONGCRESTED");
+    const bool short_crest = WAVETYPE_DATA.shortcrested();
+    const bool long_crest = WAVETYPE_DATA.longcrested();
     if (short_crest || long_crest) {
         // One row per component carrying energy, as the table was sized.
         const std::int32_t rows = std::min(GRID_DATA.last_component - GRID_DATA.first_component + 1, angle_rows);

@@ -228,7 +228,7 @@ void direction_table_overview(const FArray2<float>& t) {
 }  // namespace
 
 void CHECK_SPURIOUS(FArray2<float>& DIRECTION_BLOCK, std::int32_t) {
-    if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED")
+    if (WAVETYPE_DATA.longcrested())
         long_crested();
     else if (SPREADING_DATA.direction_kind.sub(1, 9) == "SPREADING")
         spreading();
@@ -237,7 +237,7 @@ void CHECK_SPURIOUS(FArray2<float>& DIRECTION_BLOCK, std::int32_t) {
 }
 
 void SET_SPURIOUS_TYPE(std::int32_t b) {
-    if (WAVETYPE_DATA.type_word.sub(1, 11) != "LONGCRESTED") return;
+    if (!WAVETYPE_DATA.longcrested()) return;
     const GridData& g = GRID_DATA;
     const float f_first = static_cast<float>(g.first_component - 1) * g.df;
     const float f_last = static_cast<float>(g.last_component - 1) * g.df;

@@ -72,7 +72,7 @@ std::string data_file_with(std::string_view ext) {
     return std::string(name.sub(1, length));
 }
 
-bool spectral() { return WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC || WAVETYPE_DATA.bimodal; }
+bool spectral() { return WAVETYPE_DATA.spectral_waves() || WAVETYPE_DATA.bimodal; }
 bool signal_is(std::string_view kind) { return DIRECTIVE_DATA.signal_kind.used().substr(0, kind.size()) == kind; }
 
 // The files that the run writes under their final names, in the order of the messages.
@@ -105,7 +105,7 @@ std::vector<RunFile> read_and_written(const SidewallFileNames& sidewall) {
     };
     if (!signal_is("WAVE-WANTED")) add_read("response file", command_file_name("RESPONSE-FILE"));
     if (WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM) add_read("spectrum file", block_file_name("SPECTRUM-FILE"));
-    if (WAVETYPE_DATA.wave_type > WAVE_TYPE_MULTI_CHROMATIC)
+    if (WAVETYPE_DATA.spectral_waves())
         add_read("spreading file", block_file_name("SPREADING-FILE"));
     add_read("side-wall results file", sidewall.results);
     add_read("modulation-factors file", sidewall.modulation);

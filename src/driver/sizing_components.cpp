@@ -39,8 +39,6 @@ constexpr float MIN_HEIGHT = 0.001f;         // m
 constexpr float MIN_PERIOD = 0.001f;         // s, and the lowest FREQUENCY as written
 constexpr float MIN_ACCURACY = 1.0E-10f;     // s
 
-bool cyclic_mode() { return WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC"; }
-
 // A free-format number written into READER_DATA.parameter, leading blanks included.
 std::string parameter_number(std::int32_t value) {
     READER_DATA.parameter = fmt_free(value);
@@ -71,7 +69,7 @@ void test_frequency(std::int32_t j, float fmax, const std::string& shown) {
 }
 
 void test_accuracy(std::int32_t j, bool multi, const std::string& shown) {
-    if (!cyclic_mode() || COMPONENT_DATA.period(j) > COMPONENT_DATA.accuracy) return;
+    if (!WAVETYPE_DATA.cyclic() || COMPONENT_DATA.period(j) > COMPONENT_DATA.accuracy) return;
     if (multi)
         FATAL_MESSAGE({" ", "Directive:", shown, "The accuracy for CYCLIC generation", "is greater than the wave period.",
                "The accuracy must be small compared", "to the wave period.", " ", "Please correct."});
@@ -102,7 +100,7 @@ void duration_samples() {
 void size_series(FArray1<std::int32_t>& periods) {
     ComponentData& c = COMPONENT_DATA;
     const double dt = GRID_DATA.dt;
-    if (cyclic_mode()) {
+    if (WAVETYPE_DATA.cyclic()) {
         N_PERIODS(c.period_used, c.component_count, GRID_DATA.dt, c.accuracy, c.max_duration, c.sample_count, periods);
         GRID_DATA.actual_duration = static_cast<double>(c.sample_count) * dt;
     } else {
@@ -117,7 +115,7 @@ void debug_grid_head(std::string_view module) {
     const ComponentData& c = COMPONENT_DATA;
     DEBUG_RECORD(std::string(" Module>") + std::string(module));
     DEBUG_RECORD(" " + std::string(module.size() + 7, '^'));
-    if (cyclic_mode()) {
+    if (WAVETYPE_DATA.cyclic()) {
         DEBUG_RECORD(" CYCLIC asked");
         DEBUG_RECORD(" dt          : " + fmt_free(GRID_DATA.dt));
         DEBUG_RECORD(" Hz          : " + fmt_free(GRID_DATA.sample_frequency));
@@ -239,9 +237,7 @@ bool read_wanted_duration() {
 void MEMORY_TO_ALLOCATE() {
     WavetypeData& w = WAVETYPE_DATA;
     ComponentData& c = COMPONENT_DATA;
-    const bool sine_type = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
-
-    if (sine_type) {
+    if (w.component_waves()) {
         w.type_word = "CYCLIC";
         if (find_from_top("DURATION")) {
             w.type_word = "DURATION";
@@ -254,7 +250,7 @@ void MEMORY_TO_ALLOCATE() {
         c.max_duration = DEFAULT_DURATION;
         if (find_from_top("ACCURACY")) {
             c.accuracy = line_value(MIN_ACCURACY, NO_UPPER_BOUND);
-            if (cyclic_mode()) {
+            if (WAVETYPE_DATA.cyclic()) {
                 const std::string_view line = found_line();
                 FixedText<LINE_LENGTH> value;
                 std::int32_t length = 0;
@@ -329,14 +325,14 @@ void MEMORY_REGULAR() {
     c.phase(1) = 0.0f;
     c.period_used(1) = c.period(1);
 
-    if (cyclic_mode()) test_accuracy(1, false, shown);
+    if (WAVETYPE_DATA.cyclic()) test_accuracy(1, false, shown);
 
     FArray1<std::int32_t> periods(1, 0);
     size_series(periods);
 
     if (DEBUG_DATA.report) {
         debug_grid_head("Memory_regular");
-        if (cyclic_mode()) {
+        if (WAVETYPE_DATA.cyclic()) {
             DEBUG_RECORD(" period asked: " + fmt_free(c.period(1)));
             DEBUG_RECORD(" new period  : " + fmt_free(c.period_used(1)));
             DEBUG_RECORD(" # periods   : " + fmt_free(periods(1)));
@@ -410,7 +406,7 @@ void MEMORY_MULTI_CHROMATIC() {
     size_series(periods);
 
     if (DEBUG_DATA.report) {
-        const bool cyclic = cyclic_mode();
+        const bool cyclic = WAVETYPE_DATA.cyclic();
         debug_grid_head("Memory_multi_chromatic");
         if (cyclic) {
             DEBUG_RECORD(" duration    : " + fmt_free(GRID_DATA.actual_duration));

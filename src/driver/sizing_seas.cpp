@@ -97,7 +97,7 @@ void frequency_grid() {
 void directions() {
     ReaderData& r = READER_DATA;
     SPREADING_DATA.direction_kind.clear();
-    if (WAVETYPE_DATA.type_word.sub(1, 12) != "SHORTCRESTED") return;
+    if (!WAVETYPE_DATA.shortcrested()) return;
 
     const bool spreading = find_from_top("SPREADING");
     const bool table = find_from_top("DIRECTION");

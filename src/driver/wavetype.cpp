@@ -160,7 +160,7 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         w.type_word = "SHORTCRESTED";
         c.angle_given = true;
     }
-    if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !(w.type_word == "SHORTCRESTED")) {
+    if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !w.shortcrested()) {
         MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
         report_lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
                " "});
@@ -272,7 +272,7 @@ void DIRECTIONAL_OK() {
             cannot = b;
         }
     }
-    const bool sine_waves = w.wave_type == WAVE_TYPE_REGULAR || w.wave_type == WAVE_TYPE_MULTI_CHROMATIC;
+    const bool sine_waves = w.component_waves();
     const std::string word(w.type_word.used());
 
     if (c.angle_given && !any) {

@@ -194,7 +194,7 @@ void read_board() {
     if (d.segment_count(b) > MAX_SEGMENTS) too_many_segments(b);
     read_directional(b);
     facility::read_hinge(b);
-    if (d.hinged(b)) facility::read_driving_type(b);
+    if (d.kind(b) != BoardKind::PISTON) facility::read_driving_type(b);
     facility::read_deflection(b);
     facility::read_minimum_angle(b);
     if (d.directional(b)) BOARD_RANGE(b);

@@ -27,11 +27,6 @@ using ComplexF = std::complex<float>;
 
 constexpr std::int32_t POLE_LINE = 1;
 constexpr std::int32_t ZERO_LINE = 2;
-// Hinge levels from this far below the bottom (in depths) on are those of a piston: the gain is
-// then taken in a form without their huge products.
-constexpr double FAR_BELOW_DEPTHS = -10.0;
-
-bool marked(float angle) { return std::fabs(angle) > MARKER_MAGNITUDE; }
 
 // sum_j c_j exp(-i omega 0.01 (j - 1)) over the coefficients of line TYPE of section F of board B;
 // 0 for a line not given or without coefficients.
@@ -100,8 +95,8 @@ float COMPENSATION_GAIN(std::int32_t b) {
     const SecondOrderData& s = SECOND_ORDER_DATA;
     const double h = s.depth, hb = s.hinge(b), d = s.below_hinge(b);
     double ratio = 0.0;
-    if (hb >= 0.0) ratio = 2.0 * h / d;
-    else if (hb < FAR_BELOW_DEPTHS * h) ratio = 2.0 * h / (h - h / (h / hb - 1.0));
+    if (turns_about_hinge(hb)) ratio = 2.0 * h / d;
+    else if (hinge_far_below(hb, h)) ratio = 2.0 * h / (h - h / (h / hb - 1.0));
     else ratio = 2.0 * h / (h - h * hb / d);
     const auto root = static_cast<double>(std::sqrt(CONSTANTS.g / static_cast<float>(h)));
     return static_cast<float>(root * ratio);
@@ -130,7 +125,6 @@ void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float
         angle = ARC_EDGE_ANGLE;
         return;
     }
-    const FixedText<20>& crest = WAVETYPE_DATA.type_word;
     switch (WAVETYPE_DATA.wave_type) {
         case WAVE_TYPE_REGULAR:
             angle = component_rows >= 1 && board_columns >= b + 1 ? BOARD_DIRECTIONS(1, b + 1) : NOT_SET;
@@ -153,13 +147,13 @@ void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float
             return;
         }
         default:
-            if (crest.sub(1, 11) == "LONGCRESTED") {
+            if (WAVETYPE_DATA.longcrested()) {
                 angle = SPREADING_DATA.propagation_angle(b + 1);
                 // A component above the board's spurious-wave limit: the angle table's marker.
                 const std::int32_t r = k - GRID_DATA.first_component + 1;
                 if (r >= 1 && r <= angle_rows && angle_columns >= b + 1 && marked(ANGLES_TO_USE(r, b + 1)))
                     angle = ANGLES_TO_USE(r, b + 1);
-            } else if (crest.sub(1, 12) == "SHORTCRESTED" && angle_columns >= b + 1) {
+            } else if (WAVETYPE_DATA.shortcrested() && angle_columns >= b + 1) {
                 angle = spectral_row_angle(k - GRID_DATA.first_component + 1, b, ANGLES_TO_USE, angle_rows);
             } else {
                 angle = 0.0f;

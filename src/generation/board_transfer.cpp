@@ -13,19 +13,16 @@ namespace ruvo {
 namespace {
 
 // The board table, once per run: the hinge's depth below the still-water level and its height
-// above the bottom, and the kind of board.
+// above the bottom, and whether the piston's form is taken. It is, besides for a piston, for a flap
+// hinged as deep below the floor as the not-given marker lies (or deeper): its column moves as a
+// piston's to within rounding, and the form keeps the hinge level's huge products out.
 void fill_board_table() {
     TransferData& t = TRANSFER_DATA;
     const double h = DIRECTIVE_DATA.depth;
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) {
         const double level = BOARD_DATA.hinge_level(b);
-        if (level <= -MARKER_MAGNITUDE) {
-            t.board_kind(b) = TRANSFER_PISTON;
-            t.hinge_height(b) = 0.0;
-        } else {
-            t.board_kind(b) = level >= 0.0 ? TRANSFER_FLAP : TRANSFER_COLUMN_FLAP;
-            t.hinge_height(b) = level;
-        }
+        t.piston_form(b) = BOARD_DATA.kind(b) == BoardKind::PISTON || level <= -MARKER_MAGNITUDE;
+        t.hinge_height(b) = t.piston_form(b) ? 0.0 : level;
         t.hinge_depth(b) = h - level;
     }
     t.biesel_ready = true;
@@ -46,12 +43,12 @@ float BIESEL(std::int32_t board, float f) {
     const double c = std::cosh(kh);
     const double a = 0.5 * (c + kh / s);
     const TransferData& t = TRANSFER_DATA;
-    if (t.board_kind(board) == TRANSFER_PISTON) return static_cast<float>(a / s);
+    if (t.piston_form(board)) return static_cast<float>(a / s);
 
     // A flap: the profile rises linearly from the hinge to 1 at the still-water level. Hinged
     // below the bottom, the bottom itself moves, and cosh(k l) becomes cosh(0) = 1.
     const double d = t.hinge_depth(board);
-    const double cosh_hinge = t.board_kind(board) == TRANSFER_FLAP ? std::cosh(k * t.hinge_height(board)) : 1.0;
+    const double cosh_hinge = BOARD_DATA.kind(board) == BoardKind::FLAP ? std::cosh(k * t.hinge_height(board)) : 1.0;
     return static_cast<float>(a / (s + (cosh_hinge - c) / (k * d)));
 }
 

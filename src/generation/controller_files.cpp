@@ -40,11 +40,10 @@ void open_controller_file(std::int32_t unit, std::string_view ext) {
     FATAL_MESSAGE({" ", "An error occurred creating the ", "file " + name, " ", "Error: " + fmt_I_or_wider(error, 4)});
 }
 
-bool sines() { return WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC; }
-bool cyclic() { return !sines() || WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC"; }
+bool cyclic() { return !WAVETYPE_DATA.component_waves() || WAVETYPE_DATA.cyclic(); }
 
 std::int32_t time_samples() {
-    if (!sines()) return 2 * GRID_DATA.N_IN_SPECTRUM;
+    if (!WAVETYPE_DATA.component_waves()) return 2 * GRID_DATA.N_IN_SPECTRUM;
     return cyclic() ? COMPONENT_DATA.sample_count : COMPONENT_DATA.cycle_samples;
 }
 

@@ -32,7 +32,6 @@ namespace {
 constexpr std::int64_t REAL_BYTES = 4;
 constexpr std::int64_t INTEGER_BYTES = 4;
 
-bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
 bool preparing_side_walls() { return SIDEWALL_DATA.method_word() == "PREPARE"; }
 
 // The column of the board in use in the angle tables (column 1 is the absolute direction): the
@@ -142,9 +141,8 @@ void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std
     // board in use (for the wave-info file), degrees.
     float direction = 0.0f;
     float direction_at_board = 0.0f;
-    const FixedText<20>& crest = WAVETYPE_DATA.type_word;
-    const bool shortcrested = crest.sub(1, 12) == "SHORTCRESTED";
-    if (crest.sub(1, 11) == "LONGCRESTED") {
+    const bool shortcrested = WAVETYPE_DATA.shortcrested();
+    if (WAVETYPE_DATA.longcrested()) {
         direction = SPREADING_DATA.propagation_angle(1);
         direction_at_board = SPREADING_DATA.propagation_angle(wave_info_column());
     }
@@ -231,10 +229,11 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     for (std::int32_t b = 1; b <= board_count; ++b) generating = generating || d.generates(b);
     if (!generating) no_generating_board();
 
+    const bool spectral = WAVETYPE_DATA.spectral_waves();
     const bool wanted_only = DIRECTIVE_DATA.signal_kind.sub(1, 11) == "WAVE-WANTED";
     if (!wanted_only) {
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Transform to frequency domain.");
-        if (spectral()) {
+        if (spectral) {
             or_stop(FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY,
                             "spectral_signal-1", "COMPUTE"));
             DUMP_SPECTRUM(SPECTRAL_SIGNAL, ANGLES_TO_USE);
@@ -243,7 +242,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
         get_factor_tables(tables, allocated_bytes);
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Use the factors.");
         if (preparing_side_walls()) WAVE_INFO_OPEN();
-        if (spectral()) factor_spectrum(tables, SPECTRAL_SIGNAL, NDIM, ANGLES_TO_USE, angle_rows, angle_columns);
+        if (spectral) factor_spectrum(tables, SPECTRAL_SIGNAL, NDIM, ANGLES_TO_USE, angle_rows, angle_columns);
         else factor_components(tables, BOARD_DIRECTIONS, component_rows, board_columns);
         if (preparing_side_walls()) WAVE_INFO_CLOSE();
         release_factor_tables(tables, allocated_bytes);
@@ -255,15 +254,15 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     }
 
     PAGN2(PageWord::PROGRESS, "Compute the wanted signal. The Biesel factor.");
-    const std::int32_t nc = spectral() ? std::max(GRID_DATA.last_component - GRID_DATA.first_component + 1, 0)
-                                       : COMPONENT_DATA.component_count;
+    const std::int32_t nc = spectral ? std::max(GRID_DATA.last_component - GRID_DATA.first_component + 1, 0)
+                                     : COMPONENT_DATA.component_count;
     FArray2<float> USE_BIESEL;
     allocate_work_array(USE_BIESEL, REAL_BYTES * nc * board_count, allocated_bytes, "USE_BIESEL", " ", std::int64_t{nc},
                         std::int64_t{board_count});
     for (std::int32_t b = 1; b <= board_count; ++b) {
         for (std::int32_t i = 1; i <= nc; ++i) {
-            const float f = spectral() ? static_cast<float>(GRID_DATA.first_component - 1 + i - 1) * GRID_DATA.df
-                                       : COMPONENT_DATA.frequency_used(i);
+            const float f = spectral ? static_cast<float>(GRID_DATA.first_component - 1 + i - 1) * GRID_DATA.df
+                                     : COMPONENT_DATA.frequency_used(i);
             USE_BIESEL(i, b) = BIESEL(b, f);
         }
     }

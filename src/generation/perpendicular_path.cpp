@@ -27,8 +27,6 @@ void debug_line(std::string_view text) {
     if (DEBUG_DATA.report) UNITS().write_record(DEBUG_DATA.unit, text);
 }
 
-bool marked(float angle) { return std::fabs(angle) > MARKER_MAGNITUDE; }
-
 void show_phase(std::string_view text) {
     SET_PHASE_TEXT(text);
     PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
@@ -125,7 +123,7 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
     image.ETA.fill(0.0f);
 
     const bool compensated = COMPENSATES(b);
-    const bool components = WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC;
+    const bool components = WAVETYPE_DATA.component_waves();
     FArray2<float>& signal = components ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
     const std::int32_t extent = components ? a.sine_length : a.NDIM;
     const std::int32_t n = components ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;

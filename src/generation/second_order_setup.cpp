@@ -19,9 +19,6 @@
 namespace ruvo {
 namespace {
 
-// Hinge levels from this far below the bottom (in depths) on are those of a piston: the profile
-// area is then taken in a form without their huge products.
-constexpr double FAR_BELOW_DEPTHS = -10.0;
 constexpr double REFERENCE_INDEX_SHIFT = 1.0E-5;
 
 // How a board's hinge stands against the wave: 1 deep below it, 2 only the water deep, 3 neither.
@@ -188,13 +185,13 @@ void BOARD_SETUP(std::int32_t b) {
     const double nu = s.nu;
     const double hl = BOARD_DATA.hinge_level(b);
     const double l = h - hl;
-    const double flap = hl >= 0.0 ? 1.0 : 0.0;
+    const double flap = BOARD_DATA.kind(b) == BoardKind::FLAP ? 1.0 : 0.0;
     s.hinge(b) = hl;
     s.below_hinge(b) = l;
     s.flap(b) = flap;
 
     s.double_profile_area(b) =
-        hl >= FAR_BELOW_DEPTHS * h ? h - (h * hl - flap * hl * hl) / l : (1.0 - 1.0 / (h / hl - 1.0)) * h;
+        hinge_far_below(hl, h) ? (1.0 - 1.0 / (h / hl - 1.0)) * h : h - (h * hl - flap * hl * hl) / l;
 
     const int board_regime = regime(flap, s.kh, k * l);
     switch (board_regime) {

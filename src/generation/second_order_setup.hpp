@@ -12,6 +12,13 @@ namespace ruvo {
 
 // Above this product (kh, or k times the hinge depth) the water counts as deep.
 inline constexpr double DEEP_PRODUCT = 10.0;
+
+// A hinge level more than ten depths below the floor (FAR_BELOW_DEPTHS times the depth), the
+// piston's not-given level among them: the profile area and the compensation gain are then taken in
+// forms without the hinge level's huge products.
+inline constexpr double FAR_BELOW_DEPTHS = -10.0;
+inline bool hinge_far_below(double hinge, double depth) { return hinge < FAR_BELOW_DEPTHS * depth; }
+
 // The share by which 4 k^2 must stay below K^2 (k, K the wave numbers at the reference frequency and
 // twice it), and the group speed's square below g h, for the second-order factors to be computed.
 inline constexpr double LONG_WAVE_MARGIN = 1.0E-5;

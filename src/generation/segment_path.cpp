@@ -39,10 +39,6 @@ void debug_line(std::string_view text) {
     if (DEBUG_DATA.report) UNITS().write_record(DEBUG_DATA.unit, text);
 }
 
-bool marked(float angle) { return std::fabs(angle) > MARKER_MAGNITUDE; }
-
-bool components() { return WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC; }
-
 void show_phase(std::string_view text) {
     SET_PHASE_TEXT(text);
     PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
@@ -68,18 +64,18 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segmen
     theta_1 = NOT_SET;
     theta_2 = NOT_SET;
     theta_segments = ANGLE_AT_BOARD(a, j, 1);
-    if (components()) {
+    if (WAVETYPE_DATA.component_waves()) {
         if (j > a.component_rows || a.board_columns < 3) return;
         theta_1 = a.BOARD_DIRECTIONS(j, 2);
         theta_2 = a.BOARD_DIRECTIONS(j, 3);
-    } else if (WAVETYPE_DATA.type_word.sub(1, 12) == "SHORTCRESTED") {
+    } else if (WAVETYPE_DATA.shortcrested()) {
         if (j > a.angle_rows || a.angle_columns < 3) return;
         theta_1 = a.ANGLES_TO_USE(j, 2);
         theta_2 = a.ANGLES_TO_USE(j, 3);
     } else {
         theta_1 = SPREADING_DATA.propagation_angle(2);
         theta_2 = SPREADING_DATA.propagation_angle(3);
-        if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED") theta_segments = theta_1;
+        if (WAVETYPE_DATA.longcrested()) theta_segments = theta_1;
     }
 }
 
@@ -89,13 +85,13 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segmen
 float board_wave_angle(const SynthesisArguments& a, std::int32_t b) {
     if (!DIRECTIVE_DATA.second_order) return 0.0f;
     float angle = 0.0f;
-    if (components()) {
+    if (WAVETYPE_DATA.component_waves()) {
         for (std::int32_t j = 1; j <= std::min(COMPONENT_DATA.component_count, a.component_rows); ++j) {
             if (b + 1 > a.board_columns || marked(a.BOARD_DIRECTIONS(j, b + 1))) continue;
             angle = a.BOARD_DIRECTIONS(j, b + 1);
             break;
         }
-    } else if (WAVETYPE_DATA.type_word.sub(1, 11) == "LONGCRESTED") {
+    } else if (WAVETYPE_DATA.longcrested()) {
         angle = SPREADING_DATA.propagation_angle(b + 1);
     }
     return marked(angle) ? 0.0f : angle;
@@ -110,7 +106,7 @@ void make_arrays(SynthesisArguments& a, SteeringImage& image) {
     const std::int64_t nc = a.nc;
     allocate_work_array(w.PHASE_SHIFT, REAL_BYTES * nc, a.allocated_bytes, "PHASE_SHIFT", " ", nc);
     allocate_work_array(w.BOARD_PHASE_SHIFT, REAL_BYTES * nc, a.allocated_bytes, "BOARD_PHASE_SHIFT", " ", nc);
-    if (components()) return;
+    if (WAVETYPE_DATA.component_waves()) return;
     const std::int64_t ndim = a.NDIM;
     allocate_work_array(w.SPECTRAL_ORIG, REAL_BYTES * ndim, a.allocated_bytes, "SPECTRAL_ORIG", " ", ndim);
     std::copy_n(a.SPECTRAL_SIGNAL.column(1), ndim, w.SPECTRAL_ORIG.data());
@@ -131,7 +127,7 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
         if (marked(theta)) continue;
         float f = 0.0f;
         float amplitude = 0.0f;
-        if (components()) {
+        if (WAVETYPE_DATA.component_waves()) {
             f = COMPONENT_DATA.frequency_used(j);
             amplitude = SYNTHESIS_DATA.amplitude(j);
         } else {
@@ -284,7 +280,7 @@ void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const Segmen
 // The segment's k factor below 1 scales both series.
 void scale_by_k(SynthesisArguments& a, float k, bool compensated) {
     if (!(k < 1.0f)) return;
-    if (components()) {
+    if (WAVETYPE_DATA.component_waves()) {
         for (std::int32_t n = 1; n <= COMPONENT_DATA.sample_count; ++n) {
             a.SINE_SIGNAL(n, 2) *= k;
             if (compensated) a.SINE_SIGNAL(n, 1) *= k;
@@ -312,10 +308,10 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
     } else {
         make_arrays(a, image);
         phase_shifts(a, image.segments, b);
-        if (!components()) spectral_components(a, image.segments, pass);
+        if (!WAVETYPE_DATA.component_waves()) spectral_components(a, image.segments, pass);
     }
 
-    const bool sines = components();
+    const bool sines = WAVETYPE_DATA.component_waves();
     const std::int32_t extent = sines ? a.sine_length : a.NDIM;
     const std::int32_t n = sines ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;
     const std::string_view base = sines ? "sine_signal" : "spectral_signal";

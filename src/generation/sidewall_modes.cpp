@@ -24,18 +24,16 @@ constexpr std::string_view INTAKE_HINT = "Warn administrator";
 // A single component matches every block: the tolerance of a run without two frequencies.
 constexpr float NO_DISTANCE = 1.0E10f;
 
-bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
-
 // The frequency of component I, Hz.
 float component_frequency(std::int32_t i) {
-    return spectral() ? static_cast<float>(GRID_DATA.first_component + i - 2) * GRID_DATA.df
-                      : COMPONENT_DATA.frequency_used(i);
+    return WAVETYPE_DATA.spectral_waves() ? static_cast<float>(GRID_DATA.first_component + i - 2) * GRID_DATA.df
+                                          : COMPONENT_DATA.frequency_used(i);
 }
 
 // How far a block's frequency may lie from a component's: a tenth of the frequency step, or of the
 // smallest distance between two component frequencies.
 float matching_tolerance(const FArray1<float>& frequency, std::int32_t nc) {
-    if (spectral()) return GRID_DATA.df / 10.0f;
+    if (WAVETYPE_DATA.spectral_waves()) return GRID_DATA.df / 10.0f;
     float smallest = NO_DISTANCE;
     for (std::int32_t i = 1; i <= nc; ++i)
         for (std::int32_t j = i + 1; j <= nc; ++j) smallest = std::min(smallest, std::fabs(frequency(i) - frequency(j)));
@@ -84,7 +82,7 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
     for (std::int32_t m = 1; m <= modes.mode_count; ++m) nused += modes.DAL_USE_MODE(m) != 0 ? 1 : 0;
     std::int32_t every = 1;
     INIBAR(text, 1, modes.mode_count, 1, every);
-    const std::int64_t rows = spectral() ? a.NDIM : a.sine_length;
+    const std::int64_t rows = WAVETYPE_DATA.spectral_waves() ? a.NDIM : a.sine_length;
     const std::int64_t columns = nused;
     allocate_work_array(T1, REAL_BYTES * rows * columns, a.allocated_bytes, "T1", " ", rows, columns);
     allocate_work_array(T2, REAL_BYTES * rows * columns, a.allocated_bytes, "T2", " ", rows, columns);
@@ -102,7 +100,7 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
             weight = amplitude * std::cos(modes.DAL_DIR(m, j) * CONSTANTS.deg_to_rad);
             phi = modes.DAL_PHASE(m, j) * CONSTANTS.deg_to_rad;
         };
-        if (!spectral()) {
+        if (!WAVETYPE_DATA.spectral_waves()) {
             for (std::int32_t n = 1; n <= c.sample_count; ++n) {
                 const float t = static_cast<float>(n - 1) * GRID_DATA.dt;
                 for (std::int32_t j = 1; j <= c.component_count; ++j) {

@@ -14,7 +14,7 @@
 namespace ruvo {
 
 void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const BoardPass&, std::int32_t s) {
-    const bool sines = WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC;
+    const bool sines = WAVETYPE_DATA.component_waves();
     FArray2<float>& signal = sines ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
     std::fill_n(signal.data(), signal.size(), 0.0f);
     const std::int32_t samples = sines ? COMPONENT_DATA.sample_count : 2 * GRID_DATA.N_IN_SPECTRUM;

@@ -79,7 +79,7 @@ std::optional<std::pair<std::string, std::string>> angle_scaling() {
 // The time of the last record.
 float last_time() {
     const bool duration =
-        WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC && WAVETYPE_DATA.type_word.sub(1, 6) != "CYCLIC";
+        WAVETYPE_DATA.component_waves() && !WAVETYPE_DATA.cyclic();
     return static_cast<float>(duration ? GRID_DATA.actual_duration : GRID_DATA.actual_duration - GRID_DATA.dt);
 }
 

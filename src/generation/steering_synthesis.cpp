@@ -39,8 +39,6 @@ void debug_line(std::string_view text) {
     if (DEBUG_DATA.report) UNITS().write_record(DEBUG_DATA.unit, text);
 }
 
-bool spectral() { return WAVETYPE_DATA.wave_type >= WAVE_TYPE_PM_SPECTRUM; }
-
 // The record of the file image in the work record: least significant byte first.
 void encode(SteeringImage& image) {
     for (std::int32_t r = 1; r <= image.total_segments; ++r) {
@@ -112,7 +110,7 @@ void set_up(SteeringImage& image, std::int64_t& allocated_bytes) {
 // The reference frequency of board B and the board's transfer there.
 void reference(BoardPass& pass, SynthesisArguments& a) {
     const std::int32_t b = pass.board;
-    if (!spectral()) {
+    if (!WAVETYPE_DATA.spectral_waves()) {
         const ComponentData& c = COMPONENT_DATA;
         const float fm = SET_FM(c.height.data(), c.frequency_used.data(), c.component_count, GRID_DATA.df);
         pass.biesel_reference = BIESEL(b, fm);
@@ -266,18 +264,17 @@ void store_in_memory(SteeringImage& image, const BoardPass& pass, const float* s
 }  // namespace
 
 float ANGLE_AT_BOARD(const SynthesisArguments& a, std::int32_t j, std::int32_t b) {
-    if (!spectral()) {
+    if (!WAVETYPE_DATA.spectral_waves()) {
         if (j > a.component_rows || b + 1 > a.board_columns) return 0.0f;
         return a.BOARD_DIRECTIONS(j, b + 1);
     }
-    const FixedText<20>& crest = WAVETYPE_DATA.type_word;
-    if (crest.sub(1, 11) == "LONGCRESTED") {
+    if (WAVETYPE_DATA.longcrested()) {
         // The angle table marks the components above the board's spurious-wave limit.
-        if (j <= a.angle_rows && b + 1 <= a.angle_columns && std::fabs(a.ANGLES_TO_USE(j, b + 1)) > MARKER_MAGNITUDE)
+        if (j <= a.angle_rows && b + 1 <= a.angle_columns && marked(a.ANGLES_TO_USE(j, b + 1)))
             return a.ANGLES_TO_USE(j, b + 1);
         return SPREADING_DATA.propagation_angle(b + 1);
     }
-    if (crest.sub(1, 12) == "SHORTCRESTED") {
+    if (WAVETYPE_DATA.shortcrested()) {
         if (j > a.angle_rows || b + 1 > a.angle_columns) return 0.0f;
         return a.ANGLES_TO_USE(j, b + 1);
     }
@@ -322,10 +319,10 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
     SteeringImage image;
     for (std::int32_t b = 1; b <= board_count; ++b) image.total_segments += BOARD_DATA.segment_count(b);
     const ComponentData& c = COMPONENT_DATA;
-    if (!spectral()) {
+    if (!WAVETYPE_DATA.spectral_waves()) {
         GRID_DATA.df = (0.5f / GRID_DATA.dt) / static_cast<float>(c.sample_count / 2);
         image.series_length = c.sample_count;
-        image.record_count = WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC" ? c.sample_count : c.cycle_samples;
+        image.record_count = WAVETYPE_DATA.cyclic() ? c.sample_count : c.cycle_samples;
     } else {
         image.series_length = 2 * GRID_DATA.N_IN_SPECTRUM;
         image.record_count = image.series_length;
@@ -335,7 +332,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
     CHECK_COMPENSATION_FILTERS(image.series_length / 2, GRID_DATA.df);
 
     FArray1<float> wanted;
-    if (spectral()) keep_spectrum(a, board_count, wanted);
+    if (WAVETYPE_DATA.spectral_waves()) keep_spectrum(a, board_count, wanted);
 
     for (std::int32_t b = 1; b <= board_count; ++b) {
         if (DEBUG_DATA.report) debug_line("####COMPUTATION FOR BOARD " + fmt_I(b, 1));
@@ -350,7 +347,7 @@ void XSTEER(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float
             SET_PHASE_TEXT("Prepare");
             PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
             debug_line("####BOARD IS USED");
-            if (spectral()) restore_spectrum(a, wanted);
+            if (WAVETYPE_DATA.spectral_waves()) restore_spectrum(a, wanted);
             reference(pass, a);
             if (SIDEWALL_DATA.results_used || !BOARD_DATA.perpendicular_only(b) || KFACTOR_DATA.partial(b)) {
                 SEGMENT_PATH(a, image, pass);

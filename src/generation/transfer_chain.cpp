@@ -57,24 +57,6 @@ const ComplexF* servo_table(std::int32_t b, std::int32_t n) {
     return t.response(b).data();
 }
 
-// STROKE of the COUNT values X, in place: the board's drive and geometry looked up once.
-void stroke_series(float* x, std::int32_t count, std::int32_t board) {
-    if (!TRANSFER_DATA.stroke_ready(board)) prepare_stroke(board);
-    const TransferData& t = TRANSFER_DATA;
-    const BoardData& d = BOARD_DATA;
-    const float scale = FACILITY_DATA.amplification / 1000.0f;
-    const float depth = t.stroke_depth(board);
-    if (!d.hinged(board)) {
-        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] / scale;
-    } else if (d.drive_type(board).sub(1, 5) == "ANGLE") {
-        const float factor = t.angle_factor(board);
-        for (std::int32_t i = 0; i < count; ++i) x[i] = std::atan(x[i] / depth) * factor / scale;
-    } else {
-        const float lever = t.lever(board);
-        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] * lever / depth / scale;
-    }
-}
-
 }  // namespace
 
 void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& ETA, std::int32_t,
@@ -85,7 +67,7 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& E
     SET_MECHANICAL(SIGNAL.column(1), static_cast<std::int32_t>(SIGNAL.rows()), n, board, column_1);
     if (alpha > 0.0f)
         for (std::int32_t i = 1; i <= samples; ++i) SIGNAL(i, 1) = (alpha * ETA(i) + SIGNAL(i, 1)) / (alpha + 1.0f);
-    stroke_series(SIGNAL.column(1), samples, board);
+    STROKE(SIGNAL.column(1), samples, board);
 }
 
 void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable) {
@@ -114,18 +96,21 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
     or_stop(FOURIER(X, NDIM, n, FREQUENCY_TO_TIME, variable, "SET_MECHANICAL"));
 }
 
-float STROKE(float value, std::int32_t board) {
+void STROKE(float* x, std::int32_t count, std::int32_t board) {
     if (!TRANSFER_DATA.stroke_ready(board)) prepare_stroke(board);
     const TransferData& t = TRANSFER_DATA;
     const BoardData& d = BOARD_DATA;
-    float x = value;
-    if (d.hinged(board)) {
-        if (d.drive_type(board).sub(1, 5) == "ANGLE")
-            x = std::atan(value / t.stroke_depth(board)) * t.angle_factor(board);
-        else
-            x = value * t.lever(board) / t.stroke_depth(board);
+    const float scale = FACILITY_DATA.amplification / 1000.0f;
+    const float depth = t.stroke_depth(board);
+    if (d.kind(board) == BoardKind::PISTON) {
+        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] / scale;
+    } else if (d.drive_type(board).sub(1, 5) == "ANGLE") {
+        const float factor = t.angle_factor(board);
+        for (std::int32_t i = 0; i < count; ++i) x[i] = std::atan(x[i] / depth) * factor / scale;
+    } else {
+        const float lever = t.lever(board);
+        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] * lever / depth / scale;
     }
-    return x / (FACILITY_DATA.amplification / 1000.0f);
 }
 
 }  // namespace ruvo

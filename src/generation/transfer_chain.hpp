@@ -28,9 +28,11 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t NDIM, const FArray1<floa
 // the largest one (the Nyquist component stays as it is). With SIGNAL,BOARD X is left as it is.
 void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable);
 
-// The set-point of board BOARD in its drive unit for a stroke VALUE (m at the still-water level):
-// the stroke itself for a piston, the paddle angle (degrees or radians) or the displacement at the
-// drive level for a flap, each divided by the facility's AMPLIFICATION.
-float STROKE(float value, std::int32_t board);
+// The COUNT strokes X (m at the still-water level), in place, become set-points of board BOARD in
+// its drive unit: the stroke itself for a piston, for a flap the paddle angle atan(x / d) (degrees
+// or radians) or the displacement x e / d at the drive level (d the hinge's depth below the
+// still-water level, e the drive level's height above the hinge), each divided by the facility's
+// AMPLIFICATION.
+void STROKE(float* x, std::int32_t count, std::int32_t board);
 
 }  // namespace ruvo

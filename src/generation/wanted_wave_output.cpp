@@ -57,7 +57,7 @@ void DUMP_SPECTRUM(const FArray2<float>& SPECTRAL_SIGNAL, const FArray2<float>& 
     d.dump_on = true;
 
     const GridData& g = GRID_DATA;
-    const bool shortcrested = WAVETYPE_DATA.type_word.sub(1, 12) == "SHORTCRESTED";
+    const bool shortcrested = WAVETYPE_DATA.shortcrested();
     const float* x = SPECTRAL_SIGNAL.column(1);
     for (std::int32_t k = 1; k <= g.N_IN_SPECTRUM; ++k) {
         const float re = x[2 * k - 2];
@@ -75,7 +75,7 @@ void DUMP_SPECTRUM(const FArray2<float>& SPECTRAL_SIGNAL, const FArray2<float>& 
 void WAVE_INFO_OPEN() { write_line(SIDEWALL_DATA.wave_info_unit, "WAVE-INFO"); }
 
 void WAVE_INFO_COMPONENT(float frequency, float amplitude, float phase, float direction) {
-    if (!(std::fabs(direction) < MARKER_MAGNITUDE)) return;
+    if (marked(direction)) return;
     struct Value {
         const char* name;
         float value;
@@ -138,7 +138,7 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
         cannot_make("The wave series file cannot be made:", name, error);
 
     bool first = true;
-    if (WAVETYPE_DATA.wave_type <= WAVE_TYPE_MULTI_CHROMATIC) {
+    if (WAVETYPE_DATA.component_waves()) {
         ComponentData& c = COMPONENT_DATA;
         if (directive.signal_kind.sub(1, 11) == "WAVE-WANTED")
             for (std::int32_t j = 1; j <= c.component_count; ++j) c.frequency_used(j) = 1.0f / c.period_used(j);
@@ -150,7 +150,7 @@ void WRITE_WAVE_SERIES(FArray2<float>& SINE_SIGNAL, FArray2<float>& SPECTRAL_SIG
                        std::cos(CONSTANTS.two_pi * c.frequency_used(j) * t + CONSTANTS.deg_to_rad * c.phase(j));
             SINE_SIGNAL(i, 1) = eta;
         }
-        if (WAVETYPE_DATA.type_word.sub(1, 6) == "CYCLIC") {
+        if (WAVETYPE_DATA.cyclic()) {
             STORE_ONE_SERIES(directive.data_unit, SINE_SIGNAL.column(1), c.sample_count, storage, first);
             return;
         }

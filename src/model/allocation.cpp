@@ -69,8 +69,6 @@ std::string_view spectral_hint() {
     return WAVETYPE_DATA.wave_type == WAVE_TYPE_MEASUREMENT ? "use a shorter measurement" : "use a shorter DURATION";
 }
 
-bool shortcrested() { return WAVETYPE_DATA.type_word == "SHORTCRESTED"; }
-
 // The extent 2N + 2 of a spectral series, in 64 bits.
 std::int64_t spectral_extent() { return 2 * static_cast<std::int64_t>(GRID_DATA.N_IN_SPECTRUM) + 2; }
 
@@ -237,7 +235,7 @@ void allocate_measured_arrays() {
 
 void allocate_direction_arrays() {
     WorkArrays& w = WORK_ARRAYS;
-    const bool table = shortcrested() && SPREADING_DATA.direction_kind == "DIRECTION";
+    const bool table = WAVETYPE_DATA.shortcrested() && SPREADING_DATA.direction_kind == "DIRECTION";
     w.direction_rows = table ? VALUE_SET_DATA.direction_sets + 2 : 1;
     const std::int64_t rows = w.direction_rows;
     reported(w.DIRECTION_BLOCK, REAL_BYTES * rows * 3, long_name(table ? "DIRECTION_BLOCK" : "DIRECTION_BLOCK (dummy)"),
@@ -255,7 +253,7 @@ void allocate_angle_arrays() {
     WorkArrays& w = WORK_ARRAYS;
     // One row per component for both crest types: a long-crested wave marks there the components
     // that a board does not generate.
-    const bool angles = shortcrested() || WAVETYPE_DATA.type_word == "LONGCRESTED";
+    const bool angles = WAVETYPE_DATA.shortcrested() || WAVETYPE_DATA.longcrested();
     w.angle_columns = BOARD_DATA.board_count + 1;
     w.angle_rows = angles ? GRID_DATA.last_component - GRID_DATA.first_component + 1 : 1;
     const std::int64_t rows = w.angle_rows;
@@ -263,7 +261,7 @@ void allocate_angle_arrays() {
     reported(w.ANGLES_TO_USE, REAL_BYTES * rows * columns, long_name(angles ? "ANGLES_TO_USE" : "ANGLES_TO_USE (dummy)"),
              "use a shorter DURATION", rows, columns);
 
-    const bool spread = SPREADING_DATA.allocation == "NARROW-BAND" && shortcrested() &&
+    const bool spread = SPREADING_DATA.allocation == "NARROW-BAND" && WAVETYPE_DATA.shortcrested() &&
                         SPREADING_DATA.direction_kind == "SPREADING";
     w.phi_length = spread ? SPREADING_DATA.direction_count : 1;
     const std::int64_t length = w.phi_length;

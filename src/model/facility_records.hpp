@@ -83,6 +83,15 @@ struct FacilityData {
     bool operator==(const FacilityData&) const = default;
 };
 
+// How a wave board moves the water: a piston (HINGE,NO) moves the whole column alike; a flap turns
+// about its hinge, at or above the floor; a flap hinged below the floor moves the whole column, the
+// floor less than the still-water level.
+enum class BoardKind { PISTON, FLAP, FLAP_BELOW_FLOOR };
+
+// A board hinged at HINGE_LEVEL (m above the floor) turns about its hinge: the hinge lies at or
+// above the floor. A lower level, the piston's NOT_GIVEN among them, moves the whole column.
+inline bool turns_about_hinge(double hinge_level) { return hinge_level >= 0.0; }
+
 // The wave boards, each the ordered row of its segments from START to END. Besides the per-board
 // fields, the direction reference and the reference board hold one value each for the facility.
 struct BoardData {
@@ -117,6 +126,13 @@ struct BoardData {
     PerBoard<bool> overflow{};                          // some set-point exceeded the deflection
     PerBoard<std::int32_t> overflow_positive{};
     PerBoard<std::int32_t> overflow_negative{};
+
+    // The kind of board B, from its HINGE directive: the one place that tells the kinds apart.
+    BoardKind kind(std::int32_t b) const {
+        if (!hinged(b)) return BoardKind::PISTON;
+        return turns_about_hinge(hinge_level(b)) ? BoardKind::FLAP : BoardKind::FLAP_BELOW_FLOOR;
+    }
+
     void reset() { *this = BoardData{}; }
     bool operator==(const BoardData&) const = default;
 };

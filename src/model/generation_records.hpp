@@ -60,8 +60,8 @@ inline RunRecord<SynthesisData> SYNTHESIS_DATA;
 struct TransferData {
     bool biesel_ready = false;
     PerBoard<double> hinge_depth{};       // m below the still-water level
-    PerBoard<double> hinge_height{};      // m above the bottom (0 for a piston)
-    PerBoard<std::int32_t> board_kind{};  // TRANSFER_PISTON, TRANSFER_FLAP or TRANSFER_COLUMN_FLAP
+    PerBoard<double> hinge_height{};      // m above the bottom (0 where the piston's form is taken)
+    PerBoard<bool> piston_form{};         // the transfer is the piston's (BIESEL)
     PerBoard<bool> stroke_ready{};
     PerBoard<float> stroke_depth{};       // d: m from the hinge up to the still-water level
     PerBoard<float> angle_factor{};       // degrees or radians per radian
@@ -69,10 +69,6 @@ struct TransferData {
     void reset() { *this = TransferData{}; }
     bool operator==(const TransferData&) const = default;
 };
-
-inline constexpr std::int32_t TRANSFER_PISTON = 0;       // HINGE,NO
-inline constexpr std::int32_t TRANSFER_FLAP = 1;         // hinged at or above the bottom
-inline constexpr std::int32_t TRANSFER_COLUMN_FLAP = 2;  // hinged below the bottom: the whole column moves
 
 inline RunRecord<TransferData> TRANSFER_DATA;
 

@@ -129,6 +129,17 @@ struct WavetypeData {
     bool bimodal = false;                 // BIMODALSEAS run
     FixedText<100> bimodal_file;          // BIMODALSEAS-FILE, base of the DNS and DIR names
     std::int32_t bimodal_file_length = 0;
+
+    // Regular or multi-chromatic waves (wave types 1 and 2): given as components.
+    bool component_waves() const { return wave_type == WAVE_TYPE_REGULAR || wave_type == WAVE_TYPE_MULTI_CHROMATIC; }
+    // A spectrum or a measured record (wave types 3 to 7): a series with spectral components.
+    bool spectral_waves() const { return wave_type >= WAVE_TYPE_PM_SPECTRUM && wave_type <= WAVE_TYPE_MEASUREMENT; }
+    // The crest type of a spectral wave type.
+    bool longcrested() const { return type_word == "LONGCRESTED"; }
+    bool shortcrested() const { return type_word == "SHORTCRESTED"; }
+    // The generation mode of components: CYCLIC (a whole number of periods repeated) or DURATION.
+    bool cyclic() const { return type_word == "CYCLIC"; }
+
     void reset() { *this = WavetypeData{}; }
     bool operator==(const WavetypeData&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The value markers of the whole program. Both real markers and the threshold are exact in single
 // precision, so a float field compares the same against them as a double does.
+#include <cmath>
 #include <cstdint>
 
 namespace ruvo {
@@ -15,6 +16,9 @@ inline constexpr float NOT_GIVEN = -1.0E10f;
 
 // A real whose magnitude lies beyond this counts as one of the two markers above.
 inline constexpr float MARKER_MAGNITUDE = 1.0E9f;
+
+// VALUE holds one of the two markers: its magnitude lies beyond MARKER_MAGNITUDE. NaN is no marker.
+inline bool marked(float value) { return std::fabs(value) > MARKER_MAGNITUDE; }
 
 // An integer that was not given (the ordering number of a WAVEBOARD block, the segment count of a
 // SEGMENT line) while it is being read; never left in a record.

@@ -7,6 +7,11 @@
 
 namespace ruvo {
 
+// The significant wave height of a spectrum of variance m0: Hm0 = HM0_FACTOR sqrt(m0), and so
+// m0 = Hm0^2 / HM0_SQUARE_FACTOR.
+inline constexpr float HM0_FACTOR = 4.0004f;
+inline constexpr float HM0_SQUARE_FACTOR = HM0_FACTOR * HM0_FACTOR;   // 16.0032 in single precision
+
 // The spectral results. The start values are the documented presets: a negative peak frequency,
 // period or Hm0 means "not set yet" (the steering synthesis then finds the peak itself), a seed of
 // -1 means "no seed". The spectrum routines preset the fields of their wave type again.

@@ -174,6 +174,8 @@ std::string fmt_free(float value) { return free_real(static_cast<double>(value),
 
 std::string fmt_free(double value) { return free_real(value, 17, 3, 20, 25); }
 
+std::string e12(double value) { return fmt_E(value, 12, 6); }
+
 std::string fmt_free(std::int32_t value) { return " " + right_aligned(std::to_string(value), 11); }
 
 std::string fmt_I_or_wider(long long value, int w) {

@@ -22,6 +22,8 @@ std::string fmt_E(double value, int w, int d);
 // wide as it needs instead of as asterisks.
 std::string fmt_I_or_wider(long long value, int w);
 std::string fmt_F_or_wider(double value, int w, int d);
+// E12.6, the form of most numbers in the messages and the debug report.
+std::string e12(double value);
 
 // List-directed output of one item, as gfortran writes it: the item's field with its leading
 // blanks (the first being the record's or the separator's blank), trailing blanks removed.

@@ -43,8 +43,6 @@ constexpr std::int64_t REAL_BYTES = 4;
 constexpr std::string_view HINT = ">>GROUP_SERIES ";
 constexpr std::string_view MODULE = "GROUP_SERIES";
 
-std::string e12(double x) { return fmt_E(x, 12, 6); }
-
 [[noreturn]] void duration_box(std::string_view reason, std::string_view line) {
     FATAL_MESSAGE({" ", "The directive GROUP-SERIES-DURATION is given,", reason, "    " + std::string(line), " ",
                    "Please correct."});

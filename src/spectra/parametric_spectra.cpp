@@ -24,8 +24,6 @@ constexpr double PIERSON_MOSKOWITZ_LIMIT = 1.0E-20;   // |gamma - 1| below it: n
 constexpr double RANGE_STEP = 0.01;
 constexpr double RANGE_LEVEL = 0.001;                 // of the peak value
 constexpr double RANGE_UPPER_LIMIT = 100.0;
-constexpr float HM0_SQUARE_FACTOR = 16.0032f;         // 4.0004 squared
-constexpr float HM0_FACTOR = 4.0004f;
 // x^-5 exp(-1.25 x^-4) from 2 to infinity is P(1, 1.25 / 2^4) / 5.
 constexpr float TAIL_GAMMA_ARGUMENT = 0.078125f;
 

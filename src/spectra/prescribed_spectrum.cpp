@@ -23,8 +23,6 @@
 namespace ruvo {
 namespace {
 
-constexpr float HM0_SQUARE_FACTOR = 16.0032f;   // 4.0004 squared
-constexpr float HM0_FACTOR = 4.0004f;
 constexpr float LAST_COMPONENT_MARGIN = 0.0001f;  // of a frequency step
 
 // The value lines of the table one after the other: the lines of a density file (as the counting
@@ -112,8 +110,6 @@ void read_table(FArray1<float>& frequency, FArray1<float>& value, FArray1<float>
         lines.advance();
     }
 }
-
-std::string e12(double value) { return fmt_E(value, 12, 6); }
 
 [[noreturn]] void no_area() {
     FATAL_MESSAGE({" ", "The density table of the " + spectra::spectrum_name() + " wave type",

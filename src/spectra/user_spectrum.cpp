@@ -26,7 +26,6 @@ namespace {
 constexpr std::int32_t NEEDED_PARAMETERS = 4;
 constexpr double BAND_LEVEL = 10000.0;               // the band: density above peak / BAND_LEVEL
 constexpr std::int32_t CUT_START_INDEX = 2000000;
-constexpr float HM0_FACTOR = 4.0004f;
 
 using sizing::found_line;
 
@@ -45,7 +44,7 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
     std::vector<std::string> faults;
     for (std::int32_t k = 1; k <= NEEDED_PARAMETERS; ++k) {
         const std::string head = "   Parameter " + std::to_string(k) + " (" + meaning[k - 1] + ")";
-        if (k > given || std::fabs(parameters(k)) > MARKER_MAGNITUDE)
+        if (k > given || marked(parameters(k)))
             faults.push_back(head + " is not given.");
         else if (!(parameters(k) > 0.0f))
             faults.push_back(head + " is not above 0.");
@@ -60,8 +59,6 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
     PAGN2(PageWord::NEWLINE, "Please correct.");
     END_FATAL_BOX();
 }
-
-std::string e12(double value) { return fmt_E(value, 12, 6); }
 
 }  // namespace
 

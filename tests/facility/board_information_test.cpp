@@ -247,6 +247,20 @@ TEST(BoardInformation, HingeAndDrive) {
     run_cases(cases);
 }
 
+// The kind of board as the HINGE line makes it: the piston, the flap and the flap hinged below
+// the floor, however deep.
+TEST(BoardInformation, TheKindOfBoardFollowsTheHinge) {
+    const auto kind = [](BoardKind k) { return [k](const BoardData& d) { EXPECT_EQ(d.kind(1), k); }; };
+    const std::vector<BoardCase> cases = {
+        {"piston", "HINGE,NO\n", kind(BoardKind::PISTON)},
+        {"flap", "HINGE,0.3\n", kind(BoardKind::FLAP)},
+        {"flap hinged on the floor", "HINGE,0\n", kind(BoardKind::FLAP)},
+        {"flap hinged below the floor", "HINGE,-0.5\n", kind(BoardKind::FLAP_BELOW_FLOOR)},
+        {"flap hinged far below the floor", "HINGE,-5E9\n", kind(BoardKind::FLAP_BELOW_FLOOR)},
+    };
+    run_cases(cases);
+}
+
 TEST(BoardInformation, DeflectionMinimumAngleAndMaxFrequency) {
     const std::vector<BoardCase> cases = {
         {"defaults", "DEFLECTION,20\n",

@@ -2,6 +2,7 @@
 // components, the blend with the compensation series and the conversion to the drive unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -125,7 +126,89 @@ TEST_F(TransferChain, StrokeInTheDriveUnit) {
         board_shape.drive_level = c.drive_level;
         set_board(1, board_shape);
         FACILITY_DATA.amplification = c.amplification;
-        EXPECT_NEAR(STROKE(c.stroke, 1), c.expected, 1e-5 * std::fabs(c.expected)) << c.board;
+        float x = c.stroke;
+        STROKE(&x, 1, 1);
+        EXPECT_NEAR(x, c.expected, 1e-5 * std::fabs(c.expected)) << c.board;
+    }
+}
+
+// The drives of the three kinds of board, each with an AMPLIFICATION other than 1. The set-point
+// follows from the geometry: a piston's stroke x itself, the paddle angle atan(x / d) of a flap
+// whose hinge lies d below the still-water level, or the displacement x e / d at a drive level e
+// above the hinge; each divided by the amplification a.
+struct Drive {
+    const char* board;
+    float depth;
+    float hinge_level;
+    std::string drive_type;
+    float drive_level;
+    double (*set_point)(double x, double d, double e);
+};
+
+double piston_set_point(double x, double, double) { return x; }
+double degrees_set_point(double x, double d, double) { return std::atan(x / d) * 180.0 / PI; }
+double radians_set_point(double x, double d, double) { return std::atan(x / d); }
+double position_set_point(double x, double d, double e) { return x * e / d; }
+
+const Drive DRIVES[] = {
+    {"piston", 1.0f, NOT_GIVEN, "", 0.0f, piston_set_point},
+    {"flap in degrees", 2.0f, 0.5f, "ANGLE,DEGREE", 0.0f, degrees_set_point},
+    {"flap in radians", 2.0f, 0.0f, "ANGLE,RADIAN", 0.0f, radians_set_point},
+    {"flap by position", 1.5f, 0.5f, "POSITION", 2.5f, position_set_point},
+    {"flap hinged below the floor, in degrees", 1.0f, -0.5f, "ANGLE,DEGREE", 0.0f, degrees_set_point},
+    {"flap hinged below the floor, by position", 1.0f, -0.5f, "POSITION", 1.5f, position_set_point},
+};
+
+class Drives : public TransferChain {
+protected:
+    // Board 1 as DRIVE, in a facility of AMPLIFICATION a (stored as 1000 a).
+    void set_drive(const Drive& drive, double a) {
+        TRANSFER_DATA.reset();
+        DIRECTIVE_DATA.depth = drive.depth;
+        BoardSpec board_shape;
+        board_shape.hinge_level = drive.hinge_level;
+        board_shape.drive_type = drive.drive_type;
+        board_shape.drive_level = drive.drive_level;
+        set_board(1, board_shape);
+        FACILITY_DATA.amplification = static_cast<float>(1000.0 * a);
+    }
+    static double expected(const Drive& drive, double x, double a) {
+        const double d = static_cast<double>(drive.depth) - static_cast<double>(drive.hinge_level);
+        const double e = static_cast<double>(drive.drive_level) - static_cast<double>(drive.hinge_level);
+        return drive.set_point(x, d, e) / a;
+    }
+};
+
+TEST_F(Drives, StrokeDividesEveryDriveByTheAmplification) {
+    const std::vector<float> strokes = {-0.2f, 0.05f, 0.3f};
+    for (const Drive& drive : DRIVES) {
+        for (double a : {0.5, 0.25}) {
+            set_drive(drive, a);
+            std::vector<float> x = strokes;
+            STROKE(x.data(), static_cast<std::int32_t>(x.size()), 1);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                EXPECT_NEAR(x[i], expected(drive, strokes[i], a), 1e-5 * std::fabs(expected(drive, strokes[i], a)))
+                    << drive.board << ", amplification " << a << ", stroke " << strokes[i];
+        }
+    }
+}
+
+// Where the program converts: MAKE_MOVEMENT turns every sample of the series into the set-point
+// of the board's drive (with SIGNAL,BOARD the servo filter leaves the series as it is).
+TEST_F(Drives, TheMovementIsInTheDriveUnitDividedByTheAmplification) {
+    DIRECTIVE_DATA.signal_kind = "BOARD";
+    const double a = 0.5;
+    const std::vector<float> x = series({{3, 0.2, 0.4}, {7, 0.05, -1.0}}, 0.02);
+    FArray2<float> signal(2 * N + 2, 2);
+    FArray1<float> eta(2 * N + 2);
+    for (std::int32_t i = 1; i <= 2 * N; ++i) signal(i, 2) = x[static_cast<std::size_t>(i - 1)];
+    for (const Drive& drive : DRIVES) {
+        set_drive(drive, a);
+        MAKE_MOVEMENT(signal, 2 * N + 2, eta, 2 * N + 2, 1, 2 * N, 0.0f, N, "signal");
+        for (std::int32_t i = 1; i <= 2 * N; ++i) {
+            const double want = expected(drive, x[static_cast<std::size_t>(i - 1)], a);
+            EXPECT_NEAR(signal(i, 1), want, 1e-5 * std::max(std::fabs(want), 1e-3)) << drive.board << " sample " << i;
+        }
     }
 }
 

@@ -103,6 +103,14 @@ TEST(FortranFormat, RealEditDescriptors) {
     }
 }
 
+// E12.6 of the messages, single-precision values included.
+TEST(FortranFormat, E12) {
+    EXPECT_EQ(e12(0.5), "0.500000E+00");
+    EXPECT_EQ(e12(-1234.5), "-.123450E+04");
+    EXPECT_EQ(e12(0.1f), fmt_E(static_cast<double>(0.1f), 12, 6));
+    EXPECT_EQ(e12(1.0E10f), "0.100000E+11");
+}
+
 struct IntegerCase {
     long long value;
     int w, m;
