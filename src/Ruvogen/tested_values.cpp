@@ -42,7 +42,7 @@ std::string bound_text(float x, std::string_view type) {
         INT_IN_CHAR(static_cast<std::int64_t>(t), text.span());
         return text.str();
     }
-    return fmt_E(static_cast<double>(x), 12, 6);
+    return e12(static_cast<double>(x));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ float adjustment(std::int32_t unit, std::string_view keyword, std::string_view f
     if (!std::isfinite(v) || std::fabs(v) > MAX_ARC_FACTOR) {
         std::vector<std::string> lines = factor_line_head(file_name);
         lines.insert(lines.end(), {"The " + word + " value is beyond any gain:",
-                                   "its size must not exceed " + fmt_E(MAX_ARC_FACTOR, 12, 6) + ".", "Please correct.",
+                                   "its size must not exceed " + e12(MAX_ARC_FACTOR) + ".", "Please correct.",
                                    " "});
         fatal_box(lines);
     }

@@ -36,7 +36,7 @@ constexpr int FIXED_SIGNIFICANT_DIGITS = 7;
 [[noreturn]] void does_not_fit(float value) {
     FATAL_MESSAGE({" ", "A wave generation value does not fit in a 2 bytes integer value",
                    "when it is transformed with the storage unit.", " ",
-                   "This probably means that something is wrong with the signal.", " ", "Value: " + fmt_E(value, 12, 6),
+                   "This probably means that something is wrong with the signal.", " ", "Value: " + e12(value),
                    " ", "Please check or consult the Administrator."});
 }
 

@@ -93,7 +93,7 @@ void WAVE_INFO_COMPONENT(float frequency, float amplitude, float phase, float di
                            "its field in the wave-info file:",
                            "   " + fmt_F(v.value, 0, WAVE_INFO_DECIMALS) + " needs more than " +
                                std::to_string(WAVE_INFO_WIDTH) + " columns (" + form + ").",
-                           "It is the wave component at " + fmt_E(frequency, 12, 6) + " Hz.", " ", "Please correct."});
+                           "It is the wave component at " + e12(frequency) + " Hz.", " ", "Please correct."});
         }
         if (!line.empty()) line += ",";
         line += field;

@@ -37,15 +37,15 @@ constexpr float MAX_TABLE_DENSITY = 1.0E10f;
 
 [[noreturn]] void too_many_frequencies(const std::string& name, double count) {
     FATAL_MESSAGE({" ", "The density table made from the bimodal seas file", name,
-                   "would need " + fmt_E(count, 12, 6) + " frequencies at the frequency step",
-                   "of the run (" + fmt_E(GRID_DATA.df, 12, 6) + " Hz); at most " +
+                   "would need " + e12(count) + " frequencies at the frequency step",
+                   "of the run (" + e12(GRID_DATA.df) + " Hz); at most " +
                        std::to_string(MAX_BIMODAL_GRID_FREQUENCIES) + " can be used.",
                    " ", "Please check the frequencies or use a shorter DURATION."});
 }
 
 [[noreturn]] void negative_frequency(const std::string& name, float first) {
     FATAL_MESSAGE({" ", "The density table made from the bimodal seas file", name,
-                   "would start at a negative frequency (" + fmt_E(first, 12, 6) + " Hz):",
+                   "would start at a negative frequency (" + e12(first) + " Hz):",
                    "the band with energy, one frequency step wider on each side,", "must lie at or above 0 Hz.",
                    " ", "Please correct."});
 }
@@ -268,7 +268,7 @@ void check_densities(const BimodalSeaData& sea, const GridTables& grid) {
     if (largest <= MAX_TABLE_DENSITY) return;
     FATAL_MESSAGE({" ", "The bimodal seas file " + sea.file_path, "gives densities too large for the program:",
                    "the matrix values times the scale factor make a density of",
-                   "up to " + fmt_E(largest, 12, 6) + " per Hz; at most " + fmt_E(MAX_TABLE_DENSITY, 12, 6) +
+                   "up to " + e12(largest) + " per Hz; at most " + e12(MAX_TABLE_DENSITY) +
                        " is accepted.",
                    " ", "Please check the scale factor of the file."});
 }

@@ -108,9 +108,9 @@ void speed_warning() {
     const double factor = played / series;
     if (!(std::fabs(factor - 1.0) > SPEED_TOLERANCE)) return;
     WARNING_MESSAGE({"WARNING", "=======", " ", "The reproduced record runs faster than the measured one:",
-                     "   Record used, played back : " + fmt_E(played, 12, 6) + " s",
-                     "   Series of the run        : " + fmt_E(series, 12, 6) + " s",
-                     "   Frequency factor         : " + fmt_E(factor, 12, 6),
+                     "   Record used, played back : " + e12(played) + " s",
+                     "   Series of the run        : " + e12(series) + " s",
+                     "   Frequency factor         : " + e12(factor),
                      "Every frequency of the record is multiplied by this factor.", " "});
 }
 

@@ -37,10 +37,10 @@ float suggested_frequency(float x_low, float x_high) {
 
 void precision_warning(float possible, float fmax, float suggestion) {
     const float two_pi = spectra::two_pi();
-    const std::string precision = fmt_E(SPECTRUM_DATA.precision, 12, 6);
-    const std::string reached = fmt_E(possible, 12, 6);
-    const std::string allowed = "   Max. freq. allowed : " + fmt_E(fmax, 12, 6) + " Hz (" +
-                                fmt_E(static_cast<double>(two_pi * fmax), 12, 6) + " rad/s)";
+    const std::string precision = e12(SPECTRUM_DATA.precision);
+    const std::string reached = e12(possible);
+    const std::string allowed = "   Max. freq. allowed : " + e12(fmax) + " Hz (" +
+                                e12(static_cast<double>(two_pi * fmax)) + " rad/s)";
     const std::string higher = "       to " + fmt_F(suggestion, 7, 3) + " Hz (" +
                                fmt_F(static_cast<double>(two_pi * suggestion), 7, 3) + " rad/s)";
     WARNING_MESSAGE({"WARNING", "=======", " ", "The wanted precision is not possible.",
@@ -51,7 +51,7 @@ void precision_warning(float possible, float fmax, float suggestion) {
 
 // A frequency as the messages show it: Hz, and rad/s between brackets.
 std::string both_units(float f) {
-    return fmt_E(f, 12, 6) + " Hz (" + fmt_E(static_cast<double>(spectra::two_pi() * f), 12, 6) + " rad/s)";
+    return e12(f) + " Hz (" + e12(static_cast<double>(spectra::two_pi() * f)) + " rad/s)";
 }
 
 [[noreturn]] void no_energy_below(float low, float fmax) {

@@ -202,8 +202,8 @@ void check_user_results() {
 // The user function, not HM0, fixes the height of a user spectrum: the report shows both.
 void report_user_height(float hm0_given) {
     WARNING_MESSAGE({"WARNING", " ", "The user function fixes the wave height, not HM0:",
-                     "   HM0 given                : " + fmt_E(hm0_given, 12, 6) + " m",
-                     "   Hm0 of the wanted series : " + fmt_E(SPECTRUM_DATA.hm0, 12, 6) + " m", " "});
+                     "   HM0 given                : " + e12(hm0_given) + " m",
+                     "   Hm0 of the wanted series : " + e12(SPECTRUM_DATA.hm0) + " m", " "});
 }
 
 }  // namespace
