@@ -157,8 +157,7 @@ namespace {
 
     WorkArrays& w = WORK_ARRAYS;
     PAGN2(PageWord::PROGRESS, "Compute the wanted signal.");
-    COMPUTE(w.SINE_SIGNAL, w.sine_length, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.SPECTRAL_SIGNAL,
-            w.spectral_length, w.ANGLES_TO_USE, w.angle_rows, w.angle_columns, w.allocated_bytes);
+    COMPUTE({w.SINE_SIGNAL, w.SPECTRAL_SIGNAL, {w.BOARD_DIRECTIONS, w.ANGLES_TO_USE}}, w.allocated_bytes);
 
     list_registry();
     if (!method_is("PREPARE")) MAKE_IFG_FILE();

@@ -116,9 +116,13 @@ void CHECK_COMPENSATION_FILTERS(std::int32_t n, float df) {
     }
 }
 
-void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float>& BOARD_DIRECTIONS,
-               std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE,
-               std::int32_t angle_rows, std::int32_t angle_columns) {
+void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, const AngleTables& angles) {
+    const FArray2<float>& BOARD_DIRECTIONS = angles.BOARD_DIRECTIONS;
+    const FArray2<float>& ANGLES_TO_USE = angles.ANGLES_TO_USE;
+    const std::int32_t component_rows = angles.component_rows();
+    const std::int32_t board_columns = angles.board_columns();
+    const std::int32_t angle_rows = angles.angle_rows();
+    const std::int32_t angle_columns = angles.angle_columns();
     const std::int32_t b = GENERATION_STATE.current_board;
     const std::int32_t last = BOARD_DATA.segment_count(b);
     if (segment <= 1 || segment >= last || BOARD_DATA.idle(segment - 1, b) || BOARD_DATA.idle(segment + 1, b)) {
@@ -162,9 +166,7 @@ void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float
     }
 }
 
-void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t neta, std::int32_t n,
-                       FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows, std::int32_t board_columns,
-                       FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns) {
+void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n, const AngleTables& angles) {
     if (n % 2 != 0) odd_count();
     const std::int32_t b = GENERATION_STATE.current_board;
     const std::int32_t mode = ARC_DATA.mode(b);
@@ -177,6 +179,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
     }
     const float c0 = state.gain(b);
 
+    const auto neta = static_cast<int>(ETA.extent());
     or_stop(FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "ACTIVE_REFLECTION"));
     float* x = ETA.data();
     auto modulus = [x](std::int32_t k) { return std::sqrt(x[2 * k - 2] * x[2 * k - 2] + x[2 * k - 1] * x[2 * k - 1]); };
@@ -199,8 +202,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
         ComplexF h(0.0f, -c0 / omega);
         if (three_d) {
             float angle = 0.0f;
-            SET_ANGLE(k, segment, angle, BOARD_DIRECTIONS, component_rows, board_columns, ANGLES_TO_USE, angle_rows,
-                      angle_columns);
+            SET_ANGLE(k, segment, angle, angles);
             if (marked(angle)) {
                 h = ComplexF(0.0f, 0.0f);
             } else {

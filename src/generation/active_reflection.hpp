@@ -6,6 +6,7 @@
 // exp(-i omega 0.01) (sections for a sampling interval of 0.01 s).
 #include <cstdint>
 
+#include "generation/wave_arrays.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
@@ -18,21 +19,17 @@ inline constexpr float ARC_NEGLIGIBLE_DIVISOR = 1000.0f;
 // idle segment, degrees: compensated as for perpendicular waves.
 inline constexpr float ARC_EDGE_ANGLE = 0.0f;
 
-// ETA, a time series of 2N samples (N even; NETA at least 2N + 2) of board
+// ETA, a time series of 2N samples (N even; at least 2N + 2 values) of board
 // GENERATION_STATE.current_board, becomes its compensation series (registered as "eta" in the time
-// domain). SEGMENT (within the board) and the component angle tables give the angles of the
+// domain). SEGMENT (within the board) and the component angle tables ANGLES give the angles of the
 // three-dimensional modes. An odd N stops the run with a box; mode NONE leaves ETA as it is.
-void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t neta, std::int32_t n,
-                       FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows, std::int32_t board_columns,
-                       FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns);
+void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n, const AngleTables& angles);
 
 // ANGLE (degrees from the board's normal, or a value of magnitude above 1.0E9 for a wave that the
 // board does not make) of spectral component K (frequency (K - 1) df) at SEGMENT of the current
-// board. A frequency without a component of its own takes the angle of the nearest component that
-// the board makes.
-void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, FArray2<float>& BOARD_DIRECTIONS,
-               std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE,
-               std::int32_t angle_rows, std::int32_t angle_columns);
+// board, from the component angle tables ANGLES. A frequency without a component of its own takes
+// the angle of the nearest component that the board makes.
+void SET_ANGLE(std::int32_t k, std::int32_t segment, float& angle, const AngleTables& angles);
 
 // The gain constant C0 of board B, 1/s: sqrt(g / h) times the ratio of twice the depth to the
 // board's swept profile (2 for a flap hinged on the bottom, 1 for a piston).

@@ -267,17 +267,18 @@ std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n) {
     return static_cast<std::int32_t>(std::clamp(count, 0.0, static_cast<double>(n) + 1.0));
 }
 
-void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n, float reference_frequency,
-           std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool arc_on,
-           std::string_view base_name, float df, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
-           std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows,
-           std::int32_t angle_columns, float wave_angle) {
+void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_name, FArray1<float>& ETA, bool arc_on,
+           const ChainSettings& chain, const AngleTables& angles, std::int64_t& allocated_bytes) {
+    const std::int32_t NDIM = static_cast<std::int32_t>(SIGNAL.rows());
+    const std::int32_t neta = static_cast<std::int32_t>(ETA.extent());
+    const std::int32_t n = chain.n;
     const std::int32_t length = CHARL(GENERATION_STATE.progress_prefix);
     prefix_word(length, "Move");
     const std::string column_2 = std::string(base_name) + "-2";
-    CORRECTIONS(SIGNAL.column(2), NDIM, n, reference_frequency, allocated_bytes, ETA, neta, false, column_2, wave_angle);
+    CORRECTIONS(SIGNAL.column(2), NDIM, n, chain.reference_frequency, allocated_bytes, ETA, neta, false, column_2,
+                chain.wave_angle);
 
-    const std::int32_t ncut = LOW_CUT_COUNT(LOW_CUT_FREQUENCY, df, n);
+    const std::int32_t ncut = LOW_CUT_COUNT(LOW_CUT_FREQUENCY, chain.df, n);
     const int extent = static_cast<int>(SIGNAL.rows());
     or_stop(FOURIER(SIGNAL.column(2), extent, n, TIME_TO_FREQUENCY, column_2, "T_ETA"));
     for (std::int32_t k = 1; k <= ncut; ++k) {
@@ -289,9 +290,8 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std:
 
     prefix_word(length, "Eta");
     const std::string column_1 = std::string(base_name) + "-1";
-    CORRECTIONS(SIGNAL.column(1), NDIM, n, reference_frequency, allocated_bytes, ETA, neta, true, column_1);
-    ACTIVE_REFLECTION(segment, ETA, neta, n, BOARD_DIRECTIONS, component_rows, board_columns, ANGLES_TO_USE,
-                      angle_rows, angle_columns);
+    CORRECTIONS(SIGNAL.column(1), NDIM, n, chain.reference_frequency, allocated_bytes, ETA, neta, true, column_1);
+    ACTIVE_REFLECTION(segment, ETA, n, angles);
     or_stop(FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "T_ETA"));
     for (std::int32_t k = 1; k <= ncut; ++k) {
         ETA(2 * k - 1) = 0.0f;

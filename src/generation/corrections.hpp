@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "generation/wave_arrays.hpp"
 #include "model/generation_records.hpp"
 #include "platform/farray.hpp"
 
@@ -22,19 +23,24 @@ inline constexpr double LOW_CUT_FREQUENCY = 0.02;
 // at most N + 1, the components of a series of 2N samples.
 std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n);
 
+// What the chain of every series of a board is made with.
+struct ChainSettings {
+    std::int32_t n = 0;                    // half the length of a series: 2n samples
+    float reference_frequency = 0.0f;      // Hz, the board's
+    float df = 0.0f;                       // Hz, the frequency step
+    float wave_angle = 0.0f;               // degrees: the board's wave angle whose cosine the movement carries (0: none)
+};
+
 // SIGNAL column 2, the relative movement of board GENERATION_STATE.current_board in the frequency
 // domain, becomes the corrected movement series (2N samples, registered as BASE_NAME + "-2" in the
 // time domain), with every component at or below LOW_CUT_FREQUENCY removed. When ARC_ON, reflection
 // compensation acts: ETA receives the compensation series from column 1, the wanted surface
-// elevation. SEGMENT (the segment within the board) and the component angles are those of the
-// compensation filter. WAVE_ANGLE (degrees) is the board's wave angle whose cosine column 2
-// carries (0 where it carries none): see CORRECTIONS. GENERATION_STATE.progress_prefix receives the
-// words of the steps.
-void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::int32_t NDIM, std::int32_t n, float reference_frequency,
-           std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool arc_on,
-           std::string_view base_name, float df, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
-           std::int32_t board_columns, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows,
-           std::int32_t angle_columns, float wave_angle);
+// elevation. SEGMENT (the segment within the board) and the component angles ANGLES are those of
+// the compensation filter. CHAIN.wave_angle: see CORRECTIONS. GENERATION_STATE.progress_prefix
+// receives the words of the steps; the work arrays are reported with the running total
+// ALLOCATED_BYTES.
+void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_name, FArray1<float>& ETA, bool arc_on,
+           const ChainSettings& chain, const AngleTables& angles, std::int64_t& allocated_bytes);
 
 // SERIES (NDIM values, spectral coefficients of a series of 2N samples, registered as
 // VARIABLE_NAME) becomes the corrected series in the time domain: 2 Re[F1 A(t) e^(-i omega t)],

@@ -47,8 +47,8 @@ float fade_coefficient(float t) {
 
 }  // namespace
 
-void FADE_IN_AND_OUT(SteeringImage& image, std::int64_t& allocated_bytes) {
-    image.fade_on = false;
+void FADE_IN_AND_OUT(SteeringFade& fade, std::int32_t record_count, std::int64_t& allocated_bytes) {
+    fade.fade_on = false;
     if (!find_directive(UNIT_DATA.command_unit, "FADE-TIME")) return;
     ReaderData& r = READER_DATA;
     PARAM(r.line.view(), r.line_length, 2, r.parameter.span(), r.parameter_length, ",");
@@ -66,7 +66,7 @@ void FADE_IN_AND_OUT(SteeringImage& image, std::int64_t& allocated_bytes) {
     const float dt = GRID_DATA.dt;
     const float steps = std::trunc((t - STEP_ALLOWANCE * dt) / dt);
     t = (steps + 1.0f) * dt;
-    const std::int32_t nr = image.record_count;
+    const std::int32_t nr = record_count;
     const float total = static_cast<float>(nr - 1) * dt;
     if (!(total - 2.0f * t >= dt)) {
         notes({" ", " ++++command FADE-TIME found", "   but the fade in and out time", "   is more than the total time."});
@@ -75,10 +75,10 @@ void FADE_IN_AND_OUT(SteeringImage& image, std::int64_t& allocated_bytes) {
     }
     const auto nf = static_cast<std::int32_t>(steps);
     const float c = fade_coefficient(t);
-    image.fade_on = true;
-    image.fade_samples = nf;
-    image.fade_time = t;
-    image.fade_coefficient = c;
+    fade.fade_on = true;
+    fade.fade_samples = nf;
+    fade.fade_time = t;
+    fade.fade_coefficient = c;
     if (DEBUG_DATA.report) {
         const std::int32_t unit = DEBUG_DATA.unit;
         for (const std::string& line : {std::string(" "), std::string(" Fade information"),
@@ -88,12 +88,12 @@ void FADE_IN_AND_OUT(SteeringImage& image, std::int64_t& allocated_bytes) {
     }
 
     const std::int64_t records = nr;
-    allocate_work_array(image.FADE_FACTOR, REAL_BYTES * records, allocated_bytes, "FADE_FACTOR", " ", records);
+    allocate_work_array(fade.FADE_FACTOR, REAL_BYTES * records, allocated_bytes, "FADE_FACTOR", " ", records);
     for (std::int32_t i = 1; i <= nr; ++i) {
         float factor = 1.0f;
         if (i <= nf) factor = std::tanh(c * (static_cast<float>(i - 1) * dt));
         else if (i > nr - nf) factor = std::tanh(c * (static_cast<float>(nr + 1 - i) * dt));
-        image.FADE_FACTOR(i) = factor * factor;
+        fade.FADE_FACTOR(i) = factor * factor;
     }
 }
 

@@ -108,8 +108,10 @@ float response_phase(const FactorTables& t, float f) {
 }
 
 // The factors applied to the components of regular and multi-chromatic waves.
-void factor_components(const FactorTables& t, FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
-                       std::int32_t board_columns) {
+void factor_components(const FactorTables& t, const AngleTables& angles) {
+    const FArray2<float>& BOARD_DIRECTIONS = angles.BOARD_DIRECTIONS;
+    const std::int32_t component_rows = angles.component_rows();
+    const std::int32_t board_columns = angles.board_columns();
     ComponentData& c = COMPONENT_DATA;
     for (std::int32_t j = 1; j <= c.component_count; ++j) {
         const float f = 1.0f / c.period_used(j);
@@ -130,10 +132,13 @@ void factor_components(const FactorTables& t, FArray2<float>& BOARD_DIRECTIONS, 
 }
 
 // The factors applied to the spectral components of the spectral wave types and measurements.
-void factor_spectrum(const FactorTables& t, FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM,
-                     FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns) {
+void factor_spectrum(const FactorTables& t, const WaveArrays& wave) {
+    const FArray2<float>& ANGLES_TO_USE = wave.angles.ANGLES_TO_USE;
+    const std::int32_t NDIM = wave.NDIM();
+    const std::int32_t angle_rows = wave.angles.angle_rows();
+    const std::int32_t angle_columns = wave.angles.angle_columns();
     const GridData& g = GRID_DATA;
-    float* x = SPECTRAL_SIGNAL.column(1);
+    float* x = wave.SPECTRAL_SIGNAL.column(1);
     for (std::int32_t i = 1; i <= std::min(2 * (g.first_component - 1), NDIM); ++i) x[i - 1] = 0.0f;
     for (std::int32_t i = std::max(2 * g.last_component + 1, 1); i <= NDIM; ++i) x[i - 1] = 0.0f;
 
@@ -219,10 +224,7 @@ void overflow_report() {
 
 }  // namespace
 
-void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
-             std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL,
-             std::int32_t NDIM, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
-             std::int64_t& allocated_bytes) {
+void COMPUTE(const WaveArrays& wave, std::int64_t& allocated_bytes) {
     BoardData& d = BOARD_DATA;
     const std::int32_t board_count = d.board_count;
     bool generating = false;
@@ -234,22 +236,22 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     if (!wanted_only) {
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Transform to frequency domain.");
         if (spectral) {
-            or_stop(FOURIER(SPECTRAL_SIGNAL.column(1), NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY,
-                            "spectral_signal-1", "COMPUTE"));
-            DUMP_SPECTRUM(SPECTRAL_SIGNAL, ANGLES_TO_USE);
+            or_stop(FOURIER(wave.SPECTRAL_SIGNAL.column(1), wave.NDIM(), GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY,
+                    "spectral_signal-1", "COMPUTE"));
+            DUMP_SPECTRUM(wave.SPECTRAL_SIGNAL, wave.angles.ANGLES_TO_USE);
         }
         FactorTables tables;
         get_factor_tables(tables, allocated_bytes);
         PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Use the factors.");
         if (preparing_side_walls()) WAVE_INFO_OPEN();
-        if (spectral) factor_spectrum(tables, SPECTRAL_SIGNAL, NDIM, ANGLES_TO_USE, angle_rows, angle_columns);
-        else factor_components(tables, BOARD_DIRECTIONS, component_rows, board_columns);
+        if (spectral) factor_spectrum(tables, wave);
+        else factor_components(tables, wave.angles);
         if (preparing_side_walls()) WAVE_INFO_CLOSE();
         release_factor_tables(tables, allocated_bytes);
     }
     if (preparing_side_walls()) return;
     if (DIRECTIVE_DATA.signal_kind.sub(1, 4) == "WAVE") {
-        WRITE_WAVE_SERIES(SINE_SIGNAL, SPECTRAL_SIGNAL, NDIM);
+        WRITE_WAVE_SERIES(wave.SINE_SIGNAL, wave.SPECTRAL_SIGNAL, wave.NDIM());
         return;
     }
 
@@ -284,9 +286,7 @@ void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<floa
     for (std::int32_t b = 1; b <= board_count; ++b) total_segments += d.segment_count(b);
     CHECK_DESCRIPTOR_FIELDS();
     OPEN_STEERING_FILE(total_segments);
-    XSTEER(SINE_SIGNAL, sine_length, BOARD_DIRECTIONS, component_rows, board_columns, SPECTRAL_SIGNAL, NDIM,
-           ANGLES_TO_USE, angle_rows, angle_columns, allocated_bytes, USE_BIESEL, nc, board_count, modes,
-           COMPUTE_DATA.DPHASE);
+    XSTEER(wave, allocated_bytes, USE_BIESEL, modes, COMPUTE_DATA.DPHASE);
     overflow_report();
 }
 

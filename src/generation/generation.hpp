@@ -3,7 +3,7 @@
 // the wanted waves into the run's output, and the controller files at the end of the run.
 #include <cstdint>
 
-#include "platform/farray.hpp"
+#include "generation/wave_arrays.hpp"
 
 namespace ruvo {
 
@@ -11,11 +11,8 @@ namespace ruvo {
 // file with its descriptor, by the signal kind and the side-wall method. On the way the spectrum is
 // transformed to the frequency domain, the response and experience factors are applied and the
 // transfer of every component at every board is tabulated; afterwards the set-points beyond a
-// board's deflection are reported.
-void COMPUTE(FArray2<float>& SINE_SIGNAL, std::int32_t sine_length, FArray2<float>& BOARD_DIRECTIONS,
-             std::int32_t component_rows, std::int32_t board_columns, FArray2<float>& SPECTRAL_SIGNAL,
-             std::int32_t NDIM, FArray2<float>& ANGLES_TO_USE, std::int32_t angle_rows, std::int32_t angle_columns,
-             std::int64_t& allocated_bytes);
+// board's deflection are reported. ALLOCATED_BYTES is the running total of the work arrays.
+void COMPUTE(const WaveArrays& wave, std::int64_t& allocated_bytes);
 
 // The IFG and STA controller files beside the data file (the name of the DATA directive with the
 // extensions IFG and STA); DIRECTIVE_DATA.data_file is left with the STA file's name.

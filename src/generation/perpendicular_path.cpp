@@ -67,10 +67,10 @@ void component_series(SynthesisArguments& a, const BoardPass& pass, bool compens
     const std::int32_t n = c.sample_count / 2;
     if (compensated) {
         or_stop(SET_VARIABLE("sine_signal-1", "TI", "XSTEER"));
-        or_stop(FOURIER(x.column(1), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
+        or_stop(FOURIER(x.column(1), a.sine_length(), n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
     }
     or_stop(SET_VARIABLE("sine_signal-2", "TI", "XSTEER"));
-    or_stop(FOURIER(x.column(2), a.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
+    or_stop(FOURIER(x.column(2), a.sine_length(), n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
 }
 
 // The relative spectrum: column 2 the wanted spectrum of column 1 scaled component by component.
@@ -79,7 +79,7 @@ void relative_spectrum(SynthesisArguments& a, const BoardPass& pass) {
     show_phase("Compute relative spectra");
     const std::int32_t b = pass.board;
     FArray2<float>& x = a.SPECTRAL_SIGNAL;
-    for (std::int32_t i = 1; i <= a.NDIM; ++i) x(i, 2) = 0.0f;
+    for (std::int32_t i = 1; i <= a.NDIM(); ++i) x(i, 2) = 0.0f;
     for (std::int32_t k = GRID_DATA.first_component; k <= GRID_DATA.last_component; ++k) {
         const std::int32_t j = k - GRID_DATA.first_component + 1;
         if (marked(ANGLE_AT_BOARD(a, j, b))) continue;
@@ -112,7 +112,7 @@ bool shared_weight(std::int32_t b, bool compensated, float& weight) {
 
 }  // namespace
 
-void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass) {
+void PERPENDICULAR_PATH(SynthesisArguments& a, const SteeringOutput& out, const BoardPass& pass) {
     const std::int32_t b = pass.board;
     const BoardData& d = BOARD_DATA;
     std::int32_t first_working_segment = 0;
@@ -120,30 +120,29 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
         if (!d.idle(s, b)) first_working_segment = s;
     reset_prefix(b);
     debug_line("####PERPENDICULAR");
-    image.ETA.fill(0.0f);
+    a.ETA.fill(0.0f);
 
     const bool compensated = COMPENSATES(b);
     const bool components = WAVETYPE_DATA.component_waves();
     FArray2<float>& signal = components ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
-    const std::int32_t extent = components ? a.sine_length : a.NDIM;
     const std::int32_t n = components ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;
     const std::string_view base = components ? "sine_signal" : "spectral_signal";
     if (components) component_series(a, pass, compensated);
     else relative_spectrum(a, pass);
 
     reset_prefix(b);
-    const auto neta = static_cast<std::int32_t>(image.ETA.extent());
-    T_ETA(first_working_segment, signal, extent, n, pass.reference_frequency, a.allocated_bytes, image.ETA, neta,
-          compensated, base, GRID_DATA.df, a.BOARD_DIRECTIONS, a.component_rows, a.board_columns, a.ANGLES_TO_USE,
-          a.angle_rows, a.angle_columns, 0.0f);
+    const auto extent = static_cast<std::int32_t>(signal.rows());
+    const auto neta = static_cast<std::int32_t>(a.ETA.extent());
+    const ChainSettings chain{n, pass.reference_frequency, GRID_DATA.df, 0.0f};
+    T_ETA(first_working_segment, signal, base, a.ETA, compensated, chain, a.angles, a.allocated_bytes);
     debug_line("####WRITE to file for all segments");
 
     float weight = 0.0f;
     if (shared_weight(b, compensated, weight)) {
         show_phase("Compute the setpoint");
-        MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length, weight, n, base);
+        MAKE_MOVEMENT(signal, extent, a.ETA, neta, b, out.image.series_length, weight, n, base);
         SET_PHASE_TEXT("Assign time series");
-        STORE_PASS(image, pass, signal.column(1), 1, d.segment_count(b), GENERATION_STATE.progress_prefix.view());
+        STORE_PASS(out, pass, signal.column(1), 1, d.segment_count(b), GENERATION_STATE.progress_prefix.view());
         return;
     }
     // Off a terminal one bar over the board's segments stands for their own texts and bars.
@@ -153,9 +152,9 @@ void PERPENDICULAR_PATH(SynthesisArguments& a, SteeringImage& image, const Board
             const std::int32_t position = pass.first_position + s - 1;
             SET_SEGMENT_TEXT("{...} Compute setpoint", position);
             PAGN2(PageWord::PROGRESS, GENERATION_STATE.progress_prefix.view());
-            MAKE_MOVEMENT(signal, extent, image.ETA, neta, b, image.series_length, ARC_DATA.alpha(s, b), n, base);
+            MAKE_MOVEMENT(signal, extent, a.ETA, neta, b, out.image.series_length, ARC_DATA.alpha(s, b), n, base);
             SET_SEGMENT_TEXT("{...} Assign time series", position);
-            STORE_PASS(image, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
+            STORE_PASS(out, pass, signal.column(1), s, s, GENERATION_STATE.progress_prefix.view());
         }
         summary.pass();
     }

@@ -64,14 +64,15 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segmen
     theta_1 = NOT_SET;
     theta_2 = NOT_SET;
     theta_segments = ANGLE_AT_BOARD(a, j, 1);
+    const AngleTables& t = a.angles;
     if (WAVETYPE_DATA.component_waves()) {
-        if (j > a.component_rows || a.board_columns < 3) return;
-        theta_1 = a.BOARD_DIRECTIONS(j, 2);
-        theta_2 = a.BOARD_DIRECTIONS(j, 3);
+        if (j > t.component_rows() || t.board_columns() < 3) return;
+        theta_1 = t.BOARD_DIRECTIONS(j, 2);
+        theta_2 = t.BOARD_DIRECTIONS(j, 3);
     } else if (WAVETYPE_DATA.shortcrested()) {
-        if (j > a.angle_rows || a.angle_columns < 3) return;
-        theta_1 = a.ANGLES_TO_USE(j, 2);
-        theta_2 = a.ANGLES_TO_USE(j, 3);
+        if (j > t.angle_rows() || t.angle_columns() < 3) return;
+        theta_1 = t.ANGLES_TO_USE(j, 2);
+        theta_2 = t.ANGLES_TO_USE(j, 3);
     } else {
         theta_1 = SPREADING_DATA.propagation_angle(2);
         theta_2 = SPREADING_DATA.propagation_angle(3);
@@ -85,10 +86,11 @@ void tie_angles(const SynthesisArguments& a, std::int32_t j, float& theta_segmen
 float board_wave_angle(const SynthesisArguments& a, std::int32_t b) {
     if (!DIRECTIVE_DATA.second_order) return 0.0f;
     float angle = 0.0f;
+    const AngleTables& t = a.angles;
     if (WAVETYPE_DATA.component_waves()) {
-        for (std::int32_t j = 1; j <= std::min(COMPONENT_DATA.component_count, a.component_rows); ++j) {
-            if (b + 1 > a.board_columns || marked(a.BOARD_DIRECTIONS(j, b + 1))) continue;
-            angle = a.BOARD_DIRECTIONS(j, b + 1);
+        for (std::int32_t j = 1; j <= std::min(COMPONENT_DATA.component_count, t.component_rows()); ++j) {
+            if (b + 1 > t.board_columns() || marked(t.BOARD_DIRECTIONS(j, b + 1))) continue;
+            angle = t.BOARD_DIRECTIONS(j, b + 1);
             break;
         }
     } else if (WAVETYPE_DATA.longcrested()) {
@@ -99,15 +101,14 @@ float board_wave_angle(const SynthesisArguments& a, std::int32_t b) {
 
 // The arrays of the path, made at the first board that enters it; the wanted spectrum is saved
 // then, so that every segment and board starts from it.
-void make_arrays(SynthesisArguments& a, SteeringImage& image) {
-    SegmentArrays& w = image.segments;
+void make_arrays(SynthesisArguments& a, SegmentArrays& w) {
     if (w.made) return;
     w.made = true;
-    const std::int64_t nc = a.nc;
+    const std::int64_t nc = a.nc();
     allocate_work_array(w.PHASE_SHIFT, REAL_BYTES * nc, a.allocated_bytes, "PHASE_SHIFT", " ", nc);
     allocate_work_array(w.BOARD_PHASE_SHIFT, REAL_BYTES * nc, a.allocated_bytes, "BOARD_PHASE_SHIFT", " ", nc);
     if (WAVETYPE_DATA.component_waves()) return;
-    const std::int64_t ndim = a.NDIM;
+    const std::int64_t ndim = a.NDIM();
     allocate_work_array(w.SPECTRAL_ORIG, REAL_BYTES * ndim, a.allocated_bytes, "SPECTRAL_ORIG", " ", ndim);
     std::copy_n(a.SPECTRAL_SIGNAL.column(1), ndim, w.SPECTRAL_ORIG.data());
 }
@@ -118,8 +119,8 @@ void make_arrays(SynthesisArguments& a, SteeringImage& image) {
 void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
     const float width = BOARD_DATA.segment_width(b);
     const bool tied = b == 2 && BOARD_DATA.generates(1);
-    w.angle.resize(static_cast<std::size_t>(a.nc));
-    for (std::int32_t j = 1; j <= a.nc; ++j) {
+    w.angle.resize(static_cast<std::size_t>(a.nc()));
+    for (std::int32_t j = 1; j <= a.nc(); ++j) {
         w.PHASE_SHIFT(j) = 0.0f;
         w.BOARD_PHASE_SHIFT(j) = 0.0f;
         const float theta = ANGLE_AT_BOARD(a, j, b);
@@ -151,11 +152,11 @@ void phase_shifts(SynthesisArguments& a, SegmentArrays& w, std::int32_t b) {
 // The modulus and phase of every saved spectral coefficient and its stroke factor at board B: the
 // same for every segment of the board.
 void spectral_components(SynthesisArguments& a, SegmentArrays& w, const BoardPass& pass) {
-    const auto nc = static_cast<std::size_t>(a.nc);
+    const auto nc = static_cast<std::size_t>(a.nc());
     w.modulus.assign(nc, 0.0f);
     w.phase.assign(nc, 0.0f);
     w.stroke.assign(nc, 0.0f);
-    for (std::int32_t j = 1; j <= a.nc; ++j) {
+    for (std::int32_t j = 1; j <= a.nc(); ++j) {
         const auto at = static_cast<std::size_t>(j - 1);
         const float theta = w.angle[at];
         if (marked(theta)) continue;
@@ -247,9 +248,9 @@ void component_series(SynthesisArguments& a, const SegmentArrays& w, const Board
 // spectrum (turned to the segment's phase for a compensated segment).
 void spectral_series(SynthesisArguments& a, const SegmentArrays& w, const SegmentGeometry& g, bool compensated) {
     FArray2<float>& x = a.SPECTRAL_SIGNAL;
-    std::copy_n(w.SPECTRAL_ORIG.data(), a.NDIM, x.column(1));
-    std::fill_n(x.column(2), a.NDIM, 0.0f);
-    for (std::int32_t j = 1; j <= a.nc; ++j) {
+    std::copy_n(w.SPECTRAL_ORIG.data(), a.NDIM(), x.column(1));
+    std::fill_n(x.column(2), a.NDIM(), 0.0f);
+    for (std::int32_t j = 1; j <= a.nc(); ++j) {
         const auto at = static_cast<std::size_t>(j - 1);
         const float theta = w.angle[at];
         if (marked(theta)) continue;
@@ -295,7 +296,7 @@ void scale_by_k(SynthesisArguments& a, float k, bool compensated) {
 
 }  // namespace
 
-void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass) {
+void SEGMENT_PATH(SynthesisArguments& a, SegmentArrays& segments, const SteeringOutput& out, const BoardPass& pass) {
     const std::int32_t b = pass.board;
     const BoardData& d = BOARD_DATA;
     reset_prefix(b);
@@ -304,18 +305,18 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
 
     const bool sidewall = SIDEWALL_DATA.results_used;
     if (sidewall) {
-        image.segments.used_modes = SIDEWALL_PREPARATIONS(a, pass, image.segments.T1, image.segments.T2);
+        segments.used_modes = SIDEWALL_PREPARATIONS(a, pass, segments.T1, segments.T2);
     } else {
-        make_arrays(a, image);
-        phase_shifts(a, image.segments, b);
-        if (!WAVETYPE_DATA.component_waves()) spectral_components(a, image.segments, pass);
+        make_arrays(a, segments);
+        phase_shifts(a, segments, b);
+        if (!WAVETYPE_DATA.component_waves()) spectral_components(a, segments, pass);
     }
 
     const bool sines = WAVETYPE_DATA.component_waves();
-    const std::int32_t extent = sines ? a.sine_length : a.NDIM;
+    const std::int32_t extent = sines ? a.sine_length() : a.NDIM();
     const std::int32_t n = sines ? COMPONENT_DATA.sample_count / 2 : GRID_DATA.N_IN_SPECTRUM;
     const std::string_view base = sines ? "sine_signal" : "spectral_signal";
-    const auto neta = static_cast<std::int32_t>(image.ETA.extent());
+    const auto neta = static_cast<std::int32_t>(a.ETA.extent());
     const bool board_compensated = COMPENSATES(b);
     // The movement carries the cosine of this angle (the stroke of an oblique wave).
     const float wave_angle = sidewall ? 0.0f : board_wave_angle(a, b);
@@ -325,7 +326,8 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
 
     // The set-points of segment s in column 1 of the signal array of the arguments given: the same
     // on the program thread and on a thread of the segment pool.
-    const SegmentSetpoints setpoints = [&](SynthesisArguments& w, FArray1<float>& ETA, std::int32_t s) {
+    const ChainSettings chain{n, pass.reference_frequency, GRID_DATA.df, wave_angle};
+    const SegmentSetpoints setpoints = [&](SynthesisArguments& w, std::int32_t s) {
         FArray2<float>& x = sines ? w.SINE_SIGNAL : w.SPECTRAL_SIGNAL;
         const std::int32_t position = pass.first_position + s - 1;
         show_segment("{...} Compute basic spectrum", position);
@@ -337,27 +339,25 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         const bool compensated = segment_compensated(s);
 
         if (!sines) show_segment("{...} Compute spectra", position);
-        if (sidewall) SIDEWALL_SEGMENT_SERIES(w, image, pass, s);
-        else if (sines) component_series(w, image.segments, pass, geometry(pass, s), compensated);
-        else spectral_series(w, image.segments, geometry(pass, s), compensated);
+        if (sidewall) SIDEWALL_SEGMENT_SERIES(w, segments, s);
+        else if (sines) component_series(w, segments, pass, geometry(pass, s), compensated);
+        else spectral_series(w, segments, geometry(pass, s), compensated);
         scale_by_k(w, KFACTOR_DATA.k(s, b), compensated);
 
         if (sines) {
             show_segment("{...} FFT of time series", position);
             if (compensated) {
                 or_stop(SET_VARIABLE("sine_signal-1", "TI", "XSTEER"));
-                or_stop(FOURIER(x.column(1), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
+                or_stop(FOURIER(x.column(1), w.sine_length(), n, TIME_TO_FREQUENCY, "sine_signal-1", "XSTEER"));
             }
             or_stop(SET_VARIABLE("sine_signal-2", "TI", "XSTEER"));
-            or_stop(FOURIER(x.column(2), w.sine_length, n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
+            or_stop(FOURIER(x.column(2), w.sine_length(), n, TIME_TO_FREQUENCY, "sine_signal-2", "XSTEER"));
         }
 
         SET_SEGMENT_TEXT("{...}", position);
-        T_ETA(s, x, extent, n, pass.reference_frequency, w.allocated_bytes, ETA, neta, compensated, base,
-              GRID_DATA.df, w.BOARD_DIRECTIONS, w.component_rows, w.board_columns, w.ANGLES_TO_USE, w.angle_rows,
-              w.angle_columns, wave_angle);
+        T_ETA(s, x, base, w.ETA, compensated, chain, w.angles, w.allocated_bytes);
         show_segment("{...} Compute setpoint", sines ? position : s);
-        MAKE_MOVEMENT(x, extent, ETA, neta, b, image.series_length, compensated ? ARC_DATA.alpha(s, b) : 0.0f, n,
+        MAKE_MOVEMENT(x, extent, w.ETA, neta, b, out.image.series_length, compensated ? ARC_DATA.alpha(s, b) : 0.0f, n,
                       base);
         debug_line("####WRITE to file for segment=" + fmt_I(s, 3, 3));
         SET_SEGMENT_TEXT("{...} Assign time series", position);
@@ -374,7 +374,7 @@ void SEGMENT_PATH(SynthesisArguments& a, SteeringImage& image, const BoardPass& 
         working = true;
         if (segment_compensated(s)) compensating = true;
     }
-    SEGMENTS_IN_TURN(a, image, pass, d.segment_count(b), sequential, sines, setpoints);
+    SEGMENTS_IN_TURN(a, out, pass, d.segment_count(b), sequential, sines, setpoints);
 }
 
 }  // namespace ruvo

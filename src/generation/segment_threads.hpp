@@ -34,15 +34,15 @@ int CHOSEN_THREAD_COUNT();
 int MACHINE_THREAD_COUNT();
 
 // The set-points of segment S in column 1 of the signal array of A (SINE_SIGNAL for components,
-// SPECTRAL_SIGNAL for spectra), with ETA as compensation series; FALSE for a segment that gets none
-// (an idle one). It leaves the label of the segment's progress bar in the progress prefix.
-using SegmentSetpoints = std::function<bool(SynthesisArguments& a, FArray1<float>& ETA, std::int32_t s)>;
+// SPECTRAL_SIGNAL for spectra), with A.ETA as compensation series; FALSE for a segment that gets
+// none (an idle one). It leaves the label of the segment's progress bar in the progress prefix.
+using SegmentSetpoints = std::function<bool(SynthesisArguments& a, std::int32_t s)>;
 
 // Segments 1 .. COUNT of board PASS.board in turn: the set-points of each (SETPOINTS, in the
-// array that SINES chooses) stored by a pass of the record contract covering that segment alone.
-// Segments 1 .. SEQUENTIAL (those whose once-only set-ups the later ones read) are computed on the
-// program thread, the others on the pool of segment threads.
-void SEGMENTS_IN_TURN(SynthesisArguments& a, SteeringImage& image, const BoardPass& pass, std::int32_t count,
+// array that SINES chooses) stored into OUT by a pass of the record contract covering that segment
+// alone. Segments 1 .. SEQUENTIAL (those whose once-only set-ups the later ones read) are computed
+// on the program thread, the others on a pool of segment threads (platform/ordered_pool.hpp).
+void SEGMENTS_IN_TURN(SynthesisArguments& a, const SteeringOutput& out, const BoardPass& pass, std::int32_t count,
                       std::int32_t sequential, bool sines, const SegmentSetpoints& setpoints);
 
 }  // namespace ruvo

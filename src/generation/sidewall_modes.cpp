@@ -82,7 +82,7 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
     for (std::int32_t m = 1; m <= modes.mode_count; ++m) nused += modes.DAL_USE_MODE(m) != 0 ? 1 : 0;
     std::int32_t every = 1;
     INIBAR(text, 1, modes.mode_count, 1, every);
-    const std::int64_t rows = WAVETYPE_DATA.spectral_waves() ? a.NDIM : a.sine_length;
+    const std::int64_t rows = WAVETYPE_DATA.spectral_waves() ? a.NDIM() : a.sine_length();
     const std::int64_t columns = nused;
     allocate_work_array(T1, REAL_BYTES * rows * columns, a.allocated_bytes, "T1", " ", rows, columns);
     allocate_work_array(T2, REAL_BYTES * rows * columns, a.allocated_bytes, "T2", " ", rows, columns);
@@ -114,7 +114,7 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
             }
             continue;
         }
-        for (std::int32_t j = 1; j <= a.nc; ++j) {
+        for (std::int32_t j = 1; j <= a.nc(); ++j) {
             if (modes.DAL_NR(m, j) == 0) continue;
             const std::int32_t i = GRID_DATA.first_component + j - 1;
             float weight = 0.0f, phi = 0.0f;
@@ -127,7 +127,7 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
         for (FArray2<float>* t : {&T1, &T2}) {
             const std::string name = (t == &T1 ? "T1-" : "T2-") + fmt_I(column, 3, 3);
             or_stop(SET_VARIABLE(name, "FR", "XSTEER"));
-            or_stop(FOURIER(t->column(column), a.NDIM, GRID_DATA.N_IN_SPECTRUM, FREQUENCY_TO_TIME, name, "XSTEER"));
+            or_stop(FOURIER(t->column(column), a.NDIM(), GRID_DATA.N_IN_SPECTRUM, FREQUENCY_TO_TIME, name, "XSTEER"));
         }
     }
     return nused;

@@ -13,12 +13,11 @@
 
 namespace ruvo {
 
-void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const BoardPass&, std::int32_t s) {
+void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, const SegmentArrays& w, std::int32_t s) {
     const bool sines = WAVETYPE_DATA.component_waves();
     FArray2<float>& signal = sines ? a.SINE_SIGNAL : a.SPECTRAL_SIGNAL;
     std::fill_n(signal.data(), signal.size(), 0.0f);
     const std::int32_t samples = sines ? COMPONENT_DATA.sample_count : 2 * GRID_DATA.N_IN_SPECTRUM;
-    const SegmentArrays& w = image.segments;
     const SidewallModes& modes = a.modes;
     float* column = signal.column(2);
 
@@ -38,7 +37,7 @@ void SIDEWALL_SEGMENT_SERIES(SynthesisArguments& a, SteeringImage& image, const 
 
     if (sines) return;
     or_stop(SET_VARIABLE("spectral_signal-2", "TI", "XSTEER"));
-    or_stop(FOURIER(column, a.NDIM, GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-2", "XSTEER"));
+    or_stop(FOURIER(column, a.NDIM(), GRID_DATA.N_IN_SPECTRUM, TIME_TO_FREQUENCY, "spectral_signal-2", "XSTEER"));
 }
 
 }  // namespace ruvo

@@ -71,8 +71,7 @@ protected:
     }
 
     void filter(FArray1<float>& eta, std::int32_t segment = 3, std::int32_t n = N) {
-        ACTIVE_REFLECTION(segment, eta, 2 * N + 2, n, directions_, 1, 2, angles_, static_cast<std::int32_t>(angles_.rows()),
-                          2);
+        ACTIVE_REFLECTION(segment, eta, n, {directions_, angles_});
     }
 
     // Component K of a time series of 2N samples.
@@ -218,7 +217,7 @@ TEST_F(ActiveReflection, TheAngleOfAFrequencyBetweenComponents) {
     directions_(3, 3) = 42.0f;
     auto angle = [&](std::int32_t k, std::int32_t segment = 3) {
         float a = 777.0f;
-        SET_ANGLE(k, segment, a, directions_, 3, 3, angles_, 1, 2);
+        SET_ANGLE(k, segment, a, {directions_, angles_});
         return a;
     };
     EXPECT_EQ(angle(9), 10.0f);           // component 1 itself
@@ -242,7 +241,7 @@ TEST_F(ActiveReflection, TheAngleOfASpectralComponent) {
     SPREADING_DATA.propagation_angle(2) = -12.0f;
     auto angle = [&](std::int32_t k) {
         float a = 777.0f;
-        SET_ANGLE(k, 2, a, directions_, 1, 2, angles_, static_cast<std::int32_t>(angles_.rows()), 2);
+        SET_ANGLE(k, 2, a, {directions_, angles_});
         return a;
     };
     EXPECT_EQ(angle(40), -12.0f);
@@ -311,8 +310,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
     }
     FArray1<float> eta(2 * N + 2);
     const FArray2<float> before = signal;
-    T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, false, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2, 0.0f);
+    T_ETA(1, signal, "signal", eta, false, {N, 9.0f * GRID_DATA.df, GRID_DATA.df, 0.0f}, {directions_, angles_}, bytes_);
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) {
         EXPECT_EQ(signal(i, 1), before(i, 1));
         EXPECT_EQ(eta(i), 0.0f);
@@ -320,8 +318,7 @@ TEST_F(ActiveReflection, TheEtaBranchOfTheChain) {
 
     signal = before;
     GENERATION_STATE.progress_prefix = "PADDLE";
-    T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta, 2 * N + 2, true, "signal", GRID_DATA.df, directions_,
-          1, 2, angles_, 1, 2, 0.0f);
+    T_ETA(1, signal, "signal", eta, true, {N, 9.0f * GRID_DATA.df, GRID_DATA.df, 0.0f}, {directions_, angles_}, bytes_);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), "PADDLE Eta");
     const double c0 = std::sqrt(9.81);
     const ComplexD e1 = SECOND_ORDER_DATA.eta11(1);

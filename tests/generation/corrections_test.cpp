@@ -105,8 +105,7 @@ TEST_F(Corrections, TheChainCutsTheLowestFrequencies) {
     const std::vector<float> x = spectrum({{2, 0.01, 0.0}, {10, 0.02, 0.5}});
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) signal(i, 2) = x[static_cast<std::size_t>(i - 1)];
     FArray2<float> unused;
-    T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta_, 1, false, "signal", GRID_DATA.df, unused, 1, 1,
-          unused, 1, 1, 0.0f);
+    T_ETA(1, signal, "signal", eta_, false, {N, 9.0f * GRID_DATA.df, GRID_DATA.df, 0.0f}, {unused, unused}, bytes_);
     or_stop(FOURIER(signal.column(2), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
     EXPECT_NEAR(std::hypot(signal(3, 2), signal(4, 2)), 0.0, 1e-7);
     EXPECT_GT(std::hypot(signal(19, 2), signal(20, 2)), 0.01);
@@ -120,8 +119,7 @@ TEST_F(Corrections, TheStepWordIsCutAtTheEndOfThePrefix) {
     for (std::int32_t i = 1; i <= 2 * N + 2; ++i) signal(i, 2) = x[static_cast<std::size_t>(i - 1)];
     GENERATION_STATE.progress_prefix = std::string(38, 'P');
     FArray2<float> unused;
-    T_ETA(1, signal, 2 * N + 2, N, 9.0f * GRID_DATA.df, bytes_, eta_, 1, false, "signal", GRID_DATA.df, unused, 1, 1,
-          unused, 1, 1, 0.0f);
+    T_ETA(1, signal, "signal", eta_, false, {N, 9.0f * GRID_DATA.df, GRID_DATA.df, 0.0f}, {unused, unused}, bytes_);
     EXPECT_EQ(GENERATION_STATE.progress_prefix.str(), std::string(38, 'P') + " M");
 }
 

@@ -25,14 +25,13 @@ double coefficient(double t) {
 
 class Fade : public GenerationRun {
 protected:
-    SteeringImage image_;
+    SteeringFade fade_;
 
     // The fade set-up of the command file TEXT for NR records.
     void fade(std::string_view text, std::int32_t nr) {
         command(text);
-        image_ = SteeringImage{};
-        image_.record_count = nr;
-        FADE_IN_AND_OUT(image_, bytes_);
+        fade_ = SteeringFade{};
+        FADE_IN_AND_OUT(fade_, nr, bytes_);
     }
 };
 
@@ -50,20 +49,20 @@ TEST_P(FadeTimes, RoundUpToTimeStepsAndGiveEveryRecordItsFactor) {
     const FadeCase c = GetParam();
     GRID_DATA.dt = c.dt;
     fade(c.directive, c.records);
-    ASSERT_TRUE(image_.fade_on) << report();
-    EXPECT_EQ(image_.fade_samples, c.samples);
-    EXPECT_NEAR(image_.fade_time, c.time, 1e-5);
+    ASSERT_TRUE(fade_.fade_on) << report();
+    EXPECT_EQ(fade_.fade_samples, c.samples);
+    EXPECT_NEAR(fade_.fade_time, c.time, 1e-5);
     const double k = coefficient(c.time);
-    EXPECT_NEAR(image_.fade_coefficient, k, 1e-6 * k);
-    ASSERT_EQ(image_.FADE_FACTOR.extent(), c.records);
+    EXPECT_NEAR(fade_.fade_coefficient, k, 1e-6 * k);
+    ASSERT_EQ(fade_.FADE_FACTOR.extent(), c.records);
     const std::int32_t nr = c.records, nf = c.samples;
     for (std::int32_t i = 1; i <= nr; ++i) {
         double expected = 1.0;
         if (i <= nf) expected = std::pow(std::tanh(k * (i - 1) * c.dt), 2);
         if (i > nr - nf) expected = std::pow(std::tanh(k * (nr + 1 - i) * c.dt), 2);
-        ASSERT_NEAR(image_.FADE_FACTOR(i), expected, 2e-6) << i;
+        ASSERT_NEAR(fade_.FADE_FACTOR(i), expected, 2e-6) << i;
     }
-    EXPECT_EQ(image_.FADE_FACTOR(1), nf > 0 ? 0.0f : 1.0f);
+    EXPECT_EQ(fade_.FADE_FACTOR(1), nf > 0 ? 0.0f : 1.0f);
     EXPECT_EQ(report(), "") << "no notes";
 }
 
@@ -90,8 +89,8 @@ TEST_P(FadeNotes, SwitchTheFadeOff) {
     const NoteCase c = GetParam();
     GRID_DATA.dt = c.dt;
     fade(c.directive, c.records);
-    EXPECT_FALSE(image_.fade_on);
-    EXPECT_FALSE(image_.FADE_FACTOR.allocated());
+    EXPECT_FALSE(fade_.fade_on);
+    EXPECT_FALSE(fade_.FADE_FACTOR.allocated());
     std::string expected;
     for (const std::string& line : c.notes) expected += line + "\n";
     EXPECT_EQ(report(), expected);
@@ -119,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Fade, AVeryShortFadeTimeIsFoundAtOnce) {
     GRID_DATA.dt = 1.0E-6f;
     fade("FADE-TIME,0\n", 100);
-    ASSERT_TRUE(image_.fade_on);
+    ASSERT_TRUE(fade_.fade_on);
     const double k = coefficient(static_cast<double>(1.0E-6f));
-    EXPECT_NEAR(image_.fade_coefficient, k, 1e-5 * k);
+    EXPECT_NEAR(fade_.fade_coefficient, k, 1e-5 * k);
 }
 
 TEST_F(Fade, TheDebugReportStatesTheFade) {

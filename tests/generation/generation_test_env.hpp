@@ -173,10 +173,7 @@ protected:
     }
 
     void compute() {
-        COMPUTE(sine_, static_cast<std::int32_t>(sine_.rows()), directions_,
-                static_cast<std::int32_t>(directions_.rows()), static_cast<std::int32_t>(directions_.cols()), spectral_,
-                static_cast<std::int32_t>(spectral_.rows()), angles_, static_cast<std::int32_t>(angles_.rows()),
-                static_cast<std::int32_t>(angles_.cols()), WORK_ARRAYS.allocated_bytes);
+        COMPUTE({sine_, spectral_, {directions_, angles_}}, WORK_ARRAYS.allocated_bytes);
     }
 
     // COMPUTE and the normal end's commit of the output files.

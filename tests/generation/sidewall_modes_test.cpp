@@ -152,9 +152,8 @@ protected:
         modes_.DAL_DIR(t.mode, t.component) = t.direction;
     }
     std::int32_t prepare() {
-        SynthesisArguments a{sine_,  static_cast<std::int32_t>(sine_.rows()), directions_, 1, 1, spectral_,
-                             static_cast<std::int32_t>(spectral_.rows()), angles_, 1, 1, bytes_, biesel_, 2,
-                             modes_, COMPUTE_DATA.DPHASE};
+        FArray1<float> eta(1);
+        SynthesisArguments a{sine_, spectral_, {directions_, angles_}, eta, bytes_, biesel_, modes_, COMPUTE_DATA.DPHASE};
         return SIDEWALL_PREPARATIONS(a, pass_, T1_, T2_);
     }
     // cos(psi) T1 + sin(psi) T2 of column C at sample N against the sum, over TERMS, of

@@ -1,0 +1,68 @@
+#pragma once
+// The steering records as the board paths fill them: the whole steering data file held in memory
+// when it fits (written to the file after the last board), otherwise every record read back from
+// the file, changed and written again by each pass. Either way a pass stores its series by the
+// record contract (STORE_PASS) and the file comes out the same.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "generation/fade.hpp"
+#include "platform/farray.hpp"
+
+namespace ruvo {
+
+// The steering records being built.
+struct SteeringImage {
+    std::int32_t total_segments = 0;       // NS: positions of a record
+    std::int32_t series_length = 0;        // NT: samples of one computed series
+    std::int32_t record_count = 0;         // NR: records of the file
+    bool in_memory = false;                // the whole file is built in IN_MEMORY
+    std::int64_t records_on_file = 0;      // records written to the file so far (without the image)
+    FArray1<float> SEGMENTS_ARRAY;         // the real set-points of the record being built
+    FArray1<std::int16_t> SEGMENTS_ARRAY_I2;
+    // The whole file, held position by position, (record, position): a pass writes its positions'
+    // series front to back, and the write-out turns blocks of records around.
+    FArray2<std::int16_t> IN_MEMORY;
+    std::vector<unsigned char> record_bytes;   // one record as it stands in the file
+    std::vector<float> pass_values;        // a stretch of the values of a pass, faded
+    std::vector<std::int16_t> pass_stored; // the same stored, for a pass whose segments are all idle
+};
+
+// Where the board paths put their set-points: the image, and the fade that every pass applies to
+// its records.
+struct SteeringOutput {
+    SteeringImage& image;
+    const SteeringFade& fade;
+};
+
+// The board being computed.
+struct BoardPass {
+    std::int32_t board = 0;
+    std::int32_t first_position = 0;       // record position of the board's segment 1
+    std::int32_t last_position = 0;
+    float reference_frequency = 0.0f;      // Hz
+    float biesel_reference = 0.0f;         // BIESEL at the reference frequency
+};
+
+// The work record of IMAGE (IMAGE.total_segments positions), reported to ALLOCATION with the
+// running total ALLOCATED_BYTES.
+void SET_UP_WORK_RECORD(SteeringImage& image, std::int64_t& allocated_bytes);
+
+// The whole file in memory (IMAGE.total_segments x IMAGE.record_count values), taken only when the
+// work arrays of the paths (about 72 bytes per sample of a series, held as a reserve meanwhile)
+// still fit beside it; otherwise IMAGE.in_memory stays false and the debug file says so.
+void SET_UP_IN_MEMORY_IMAGE(SteeringImage& image, std::int64_t& allocated_bytes);
+
+// One pass of the record contract: for every record i the sample p of SERIES (p = i, wrapping
+// after the NT samples), times the fade factor of the record, converted once by I2_X_BITS, goes to
+// the record positions of segments FIRST_SEGMENT .. LAST_SEGMENT of board PASS.board (0 for an
+// idle segment); the other positions keep what the record holds. LABEL labels the progress bar.
+void STORE_PASS(const SteeringOutput& out, const BoardPass& pass, const float* series, std::int32_t first_segment,
+                std::int32_t last_segment, std::string_view label);
+
+// The in-memory image into the steering data file, record by record; nothing without it (every
+// record is on the file already).
+void WRITE_IN_MEMORY_IMAGE(const SteeringImage& image);
+
+}  // namespace ruvo
