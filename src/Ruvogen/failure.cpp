@@ -25,11 +25,7 @@ Failure error_lines_failure(std::vector<std::string> lines, std::optional<int> c
 }
 
 void STOP_WITH(const Failure& failure) {
-    if (failure.form == Failure::Form::BOX) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        for (const std::string& line : failure.lines) PAGN2(PageWord::NEWLINE, line);
-        END_FATAL_BOX();
-    }
+    if (failure.form == Failure::Form::BOX) FATAL_MESSAGE(failure.lines);
     for (const std::string& line : failure.lines) UNITS().write_record(UNIT_DATA.error_unit, line);
     ENDPR();
     if (failure.code.has_value()) STOP_RUN(*failure.code);

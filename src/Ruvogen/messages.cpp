@@ -54,10 +54,10 @@ void END_FATAL_BOX() {
 
 namespace {
 
-// The box of LINES under the program's name, left open for the caller to close.
+// The box of LINES under the name PROGRAM, left open for the caller to close.
 template <class Lines>
-void open_box_with(const Lines& lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
+void open_box_with(const Lines& lines, std::string_view program = PROGRAM_ID) {
+    MESSAGE_BODY(BoxWord::START, program);
     for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
 }
 
@@ -88,6 +88,11 @@ void OUT_OF_MEMORY() {
 
 void FATAL_MESSAGE(std::span<const std::string> lines) {
     open_box_with(lines);
+    END_FATAL_BOX();
+}
+
+void FATAL_MESSAGE(std::string_view program, std::span<const std::string> lines) {
+    open_box_with(lines, program);
     END_FATAL_BOX();
 }
 

@@ -27,6 +27,8 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 // A whole fatal box of LINES under the program's name, then as END_FATAL_BOX.
 [[noreturn]] void FATAL_MESSAGE(std::initializer_list<std::string_view> lines);
 [[noreturn]] void FATAL_MESSAGE(std::span<const std::string> lines);
+// The same box under the caller's PROGRAM name (the readers that are told the name to show).
+[[noreturn]] void FATAL_MESSAGE(std::string_view program, std::span<const std::string> lines);
 
 // A whole warning box of LINES under the program's name; the run goes on. A box whose lines
 // depend on the case collects them first and passes them as one list.

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fortran_format.hpp"
-#include "platform/stop.hpp"
 
 namespace ruvo {
 namespace {
-
-constexpr int STOP_INPUT_ERROR = 10;
 
 // TEXT(1:N), N kept within the text.
 std::string_view head(std::string_view text, std::int32_t n) {
@@ -104,22 +101,13 @@ std::int32_t find_word(std::string_view word, std::string_view string, bool bare
 }
 
 [[noreturn]] void empty_field(std::string_view line, std::int32_t block) {
-    const std::string_view program = RUN_DATA.program_name.used();
-    MESSAGE_BODY(BoxWord::START, program);
-    PAGN2(PageWord::NEWLINE, " ");
-    if (block > 0) {
-        PAGN2(PageWord::NEWLINE, "Reading in a factors block:");
-        PAGN2(PageWord::NEWLINE, " ");
-    }
-    PAGN2(PageWord::NEWLINE, "Error in:");
-    if (block > 0) PAGN2(PageWord::NEWLINE, "   FACTORS-block number " + fmt_I(block, 2));
-    PAGN2(PageWord::NEWLINE, "   Line= ::" + std::string(line) + "::");
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "   In this line there is an empty parameter field.");
-    PAGN2(PageWord::NEWLINE, "This is not allowed.");
-    MESSAGE_BODY(BoxWord::END, program);
-    ENDPR();
-    STOP_RUN(STOP_INPUT_ERROR);
+    std::vector<std::string> lines{" "};
+    if (block > 0) lines.insert(lines.end(), {"Reading in a factors block:", " "});
+    lines.push_back("Error in:");
+    if (block > 0) lines.push_back("   FACTORS-block number " + fmt_I(block, 2));
+    lines.insert(lines.end(), {"   Line= ::" + std::string(line) + "::", " ",
+                               "   In this line there is an empty parameter field.", "This is not allowed."});
+    FATAL_MESSAGE(RUN_DATA.program_name.used(), lines);
 }
 
 }  // namespace

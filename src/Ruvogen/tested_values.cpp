@@ -4,18 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fortran_format.hpp"
-#include "platform/stop.hpp"
 
 namespace ruvo {
 namespace {
-
-constexpr int STOP_INPUT_ERROR = 10;
 
 bool integer_type(std::string_view type) { return !type.empty() && type[0] == 'I'; }
 
@@ -47,45 +44,28 @@ std::string bound_text(float x, std::string_view type) {
 
 }  // namespace
 
-void write_bound_lines(float min, float max, std::string_view type) {
-    if (min < -NO_BOUND_LIMIT) {
-        report_line("It must be <=" + bound_text(max, type));
-    } else if (max > NO_BOUND_LIMIT) {
-        report_line("It must be >=" + bound_text(min, type));
-    } else {
-        report_line("It must be");
-        report_line("   >=" + bound_text(min, type));
-        report_line(" and");
-        report_line("   <=" + bound_text(max, type));
-    }
+std::vector<std::string> bound_lines(float min, float max, std::string_view type) {
+    if (min < -NO_BOUND_LIMIT) return {"It must be <=" + bound_text(max, type)};
+    if (max > NO_BOUND_LIMIT) return {"It must be >=" + bound_text(min, type)};
+    return {"It must be", "   >=" + bound_text(min, type), " and", "   <=" + bound_text(max, type)};
 }
 
-void write_bound_lines(float min, float max, std::string_view type, double value) {
+std::vector<std::string> bound_lines(float min, float max, std::string_view type, double value) {
     // Beyond a bound that the short forms leave out: both bounds.
     const bool beyond_hidden_max = value > static_cast<double>(max) && !(min < -NO_BOUND_LIMIT) && max > NO_BOUND_LIMIT;
     const bool beyond_hidden_min = value < static_cast<double>(min) && min < -NO_BOUND_LIMIT && !(max > NO_BOUND_LIMIT);
     const bool below_both_hidden = value < static_cast<double>(min) && min < -NO_BOUND_LIMIT && max > NO_BOUND_LIMIT;
-    if (below_both_hidden) {
-        report_line("It must be >=" + bound_text(min, type));
-    } else if (beyond_hidden_max || beyond_hidden_min) {
-        report_line("It must be");
-        report_line("   >=" + bound_text(min, type));
-        report_line(" and");
-        report_line("   <=" + bound_text(max, type));
-    } else {
-        write_bound_lines(min, max, type);
-    }
+    if (below_both_hidden) return {"It must be >=" + bound_text(min, type)};
+    if (beyond_hidden_max || beyond_hidden_min)
+        return {"It must be", "   >=" + bound_text(min, type), " and", "   <=" + bound_text(max, type)};
+    return bound_lines(min, max, type);
 }
 
 namespace {
 
-void illegal_lines(std::string_view type) {
-    if (integer_type(type)) {
-        report_line("It has illegal characters");
-        report_line("or it is not an INTEGER.");
-    } else {
-        report_line("It has illegal characters.");
-    }
+std::vector<std::string> illegal_lines(std::string_view type) {
+    if (integer_type(type)) return {"It has illegal characters", "or it is not an INTEGER."};
+    return {"It has illegal characters."};
 }
 
 enum class Failure { NoValue, BadValue, OutOfRange };
@@ -96,42 +76,33 @@ enum class Failure { NoValue, BadValue, OutOfRange };
 [[noreturn]] void fail(std::string_view program, Failure failure, bool parameter,
                        std::string_view line_text, std::string_view name, std::string_view shown,
                        std::string_view type, float min, float max, double value = 0.0) {
-    MESSAGE_BODY(BoxWord::START, program.substr(0, static_cast<std::size_t>(CHARL(program))));
-    report_line(" ");
+    std::vector<std::string> lines{" "};
     const std::string given = failure == Failure::OutOfRange ? " is given" : " is given,";
-    if (parameter) {
-        report_line("Directive:");
-        report_line("    " + std::string(line_text));
-        report_line("The parameter " + std::string(name) + given);
-    } else {
-        report_line("The directive " + std::string(name) + given);
-    }
+    if (parameter)
+        lines.insert(lines.end(), {"Directive:", "    " + std::string(line_text),
+                                   "The parameter " + std::string(name) + given});
+    else
+        lines.push_back("The directive " + std::string(name) + given);
+    auto append = [&lines](const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
     switch (failure) {
         case Failure::NoValue:
-            report_line("but no value for it.");
+            lines.push_back("but no value for it.");
             break;
         case Failure::BadValue:
-            report_line("but it is not a correct value:");
-            report_line(" ");
-            report_line("   " + std::string(shown));
-            report_line(" ");
-            illegal_lines(type);
-            report_line(" ");
+            append({"but it is not a correct value:", " ", "   " + std::string(shown), " "});
+            append(illegal_lines(type));
+            lines.push_back(" ");
             break;
         case Failure::OutOfRange:
-            report_line("with a value that is not");
-            report_line("in the wanted range:");
-            report_line(" ");
-            report_line("    " + std::string(shown));
-            report_line(" ");
-            write_bound_lines(min, max, type, value);
-            report_line(" ");
+            append({"with a value that is not", "in the wanted range:", " ", "    " + std::string(shown), " "});
+            append(bound_lines(min, max, type, value));
+            lines.push_back(" ");
             break;
     }
-    report_line("Please correct.");
-    MESSAGE_BODY(BoxWord::END, program.substr(0, static_cast<std::size_t>(CHARL(program))));
-    ENDPR();
-    STOP_RUN(STOP_INPUT_ERROR);
+    lines.push_back("Please correct.");
+    FATAL_MESSAGE(program.substr(0, static_cast<std::size_t>(CHARL(program))), lines);
 }
 
 // The common part of both readers: VALUE_TEXT(1:L) is the value field. Failures go to FAIL.

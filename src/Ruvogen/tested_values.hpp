@@ -8,7 +8,9 @@
 // range and are single precision also for integers. A lower bound below -1.0E9 or an upper bound
 // above 1.0E9 is not printed in the message (it still takes part in the test).
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fixed_text.hpp"
 
@@ -29,13 +31,13 @@ void TESTED_VALUE_IN_PARAMETER(std::string_view program, std::string_view line,
                                std::string_view parameter, std::string_view type, float min,
                                float max, float& rvalue, std::int32_t& ivalue);
 
-// The bound lines of an out-of-range message, as every tested value reader writes them: with MIN
+// The bound lines of an out-of-range message, as every tested value reader gives them: with MIN
 // below -1.0E9 only "It must be <=" MAX, else with MAX above 1.0E9 only "It must be >=" MIN, else
 // both bounds. Integer bounds (TYPE "I...") as INT_IN_CHAR writes them, reals in the form E12.6.
-void write_bound_lines(float min, float max, std::string_view type);
+std::vector<std::string> bound_lines(float min, float max, std::string_view type);
 // The same for the refused VALUE: a bound that VALUE lies beyond is always shown, also when it
 // counts as "no bound" (a value above 1.0E10 is told the upper bound, not only "It must be >=").
-void write_bound_lines(float min, float max, std::string_view type, double value);
+std::vector<std::string> bound_lines(float min, float max, std::string_view type, double value);
 
 // I written left-adjusted into TEXT, blank-padded, as wide as the number needs. The value passes
 // through single precision (beyond 2^24 the nearest single-precision value is written), and the

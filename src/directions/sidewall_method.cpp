@@ -12,7 +12,6 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
@@ -26,7 +25,6 @@
 #include "model/input_records.hpp"
 #include "numerics/interpolation.hpp"
 #include "platform/fortran_format.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -36,8 +34,6 @@ using facility::fatal_box;
 using facility::Field;
 
 namespace {
-
-constexpr int STOP_INPUT_ERROR = 10;
 
 bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == word; }
 
@@ -340,30 +336,30 @@ enum class ValueFailure { Empty, NotConvertible, OutOfRange };
                                 float max) {
     const std::string_view heading = program.substr(0, static_cast<std::size_t>(CHARL(program)));
     const bool integer = !type.empty() && type[0] == 'I';
-    MESSAGE_BODY(BoxWord::START, heading);
-    report_line(" ");
-    if (CHARL(title) > 0) report_line(title);
+    std::vector<std::string> lines{" "};
+    if (CHARL(title) > 0) lines.emplace_back(title);
     switch (failure) {
         case ValueFailure::Empty:
-            report_lines({"Empty field in :", "   " + std::string(shown), " "});
+            lines.insert(lines.end(), {"Empty field in :", "   " + std::string(shown), " "});
             break;
         case ValueFailure::NotConvertible:
-            report_lines({"Error in :", "   " + std::string(shown), "No correct value in " + std::string(field), " "});
-            if (integer) report_lines({"It has illegal characters", "or it is not an INTEGER."});
-            else report_line("It has illegal characters.");
-            report_line(" ");
+            lines.insert(lines.end(),
+                         {"Error in :", "   " + std::string(shown), "No correct value in " + std::string(field), " "});
+            if (integer) lines.insert(lines.end(), {"It has illegal characters", "or it is not an INTEGER."});
+            else lines.emplace_back("It has illegal characters.");
+            lines.emplace_back(" ");
             break;
-        case ValueFailure::OutOfRange:
-            report_lines({"Error in :", "   " + std::string(shown), "The value " + std::string(field) + " is not",
-                          "in the wanted range:", " "});
-            write_bound_lines(min, max, type);
-            report_line(" ");
+        case ValueFailure::OutOfRange: {
+            lines.insert(lines.end(), {"Error in :", "   " + std::string(shown),
+                                       "The value " + std::string(field) + " is not", "in the wanted range:", " "});
+            const std::vector<std::string> bounds = bound_lines(min, max, type);
+            lines.insert(lines.end(), bounds.begin(), bounds.end());
+            lines.emplace_back(" ");
             break;
+        }
     }
-    report_line("Please correct.");
-    MESSAGE_BODY(BoxWord::END, heading);
-    ENDPR();
-    STOP_RUN(STOP_INPUT_ERROR);
+    lines.emplace_back("Please correct.");
+    FATAL_MESSAGE(heading, lines);
 }
 
 }  // namespace

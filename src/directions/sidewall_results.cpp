@@ -111,12 +111,11 @@ void overview(std::int32_t mode_count, std::int32_t nc, const FArray1<std::uint8
 
 [[noreturn]] void mode_line_refused(std::string_view file_name, float block_frequency, std::string_view line,
                                     std::initializer_list<std::string_view> why) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "File: " + std::string(file_name), " Frequency block " + e12(block_frequency),
-                  line_number_text(), "   " + std::string(line)});
-    for (std::string_view w : why) report_line(w);
-    report_lines({" ", "Please correct."});
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "File: " + std::string(file_name), " Frequency block " + e12(block_frequency),
+                                   line_number_text(), "   " + std::string(line)};
+    lines.insert(lines.end(), why.begin(), why.end());
+    lines.insert(lines.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(lines);
 }
 
 }  // namespace

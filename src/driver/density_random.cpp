@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/input_records.hpp"
@@ -73,14 +73,10 @@ float tested(std::string_view line, const NamedField& field, float min, float ma
 }
 
 [[noreturn]] void refuse(std::string_view line, std::initializer_list<std::string_view> texts) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Directive:");
-    PAGN2(PageWord::NEWLINE, "    " + std::string(used(line)));
-    for (std::string_view t : texts) PAGN2(PageWord::NEWLINE, t);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "Directive:", "    " + std::string(used(line))};
+    lines.insert(lines.end(), texts.begin(), texts.end());
+    lines.insert(lines.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(lines);
 }
 
 }  // namespace

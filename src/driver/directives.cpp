@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
@@ -39,12 +39,10 @@ Field field(std::int32_t n) {
 // The box of a fault of the general directives: a blank line, LINES, a blank line and
 // "Please correct."; then the run stops.
 [[noreturn]] void directive_error(std::initializer_list<std::string> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    for (const std::string& l : lines) PAGN2(PageWord::NEWLINE, l);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> all{" "};
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.insert(all.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(all);
 }
 
 [[noreturn]] void yes_no_error(std::string_view directive) {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/density_random.hpp"
@@ -285,15 +285,11 @@ void TEST_VALUE_STRING(std::string_view field, std::int32_t k, const std::array<
     const float high = bounds[1];
     if (value >= low && value <= high) return;
 
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_line(" ");
-    report_line(text);
-    report_line("Value " + shown + " is not correct");
-    report_line(" ");
-    write_bound_lines(low, high, "R4", static_cast<double>(value));
-    report_line(" ");
-    report_line("It is number " + std::to_string(k) + " in a tuple");
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", std::string(text), "Value " + shown + " is not correct", " "};
+    const std::vector<std::string> range = bound_lines(low, high, "R4", static_cast<double>(value));
+    lines.insert(lines.end(), range.begin(), range.end());
+    lines.insert(lines.end(), {" ", "It is number " + std::to_string(k) + " in a tuple"});
+    FATAL_MESSAGE(lines);
 }
 
 bool CHECK_SETS_OK(std::int32_t tuple, std::int32_t sets, std::int32_t values, std::string_view kind,

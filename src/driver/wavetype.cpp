@@ -11,7 +11,6 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -27,51 +26,40 @@ namespace {
 constexpr int BIMODAL_NAME_ROOM = LINE_LENGTH - 5;
 
 [[noreturn]] void not_one_block(std::int32_t count) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "The number of WAVETYPE-blocks must be one."});
+    std::vector<std::string> lines{" ", "The number of WAVETYPE-blocks must be one."};
     if (count == 0)
-        report_lines({"No block found in the command file.", "It might be a typing failure."});
+        lines.insert(lines.end(), {"No block found in the command file.", "It might be a typing failure."});
     else
-        report_line("More than one block found in the command file.");
-    report_line("Please correct.");
-    END_FATAL_BOX();
+        lines.emplace_back("More than one block found in the command file.");
+    lines.emplace_back("Please correct.");
+    FATAL_MESSAGE(lines);
 }
 
 [[noreturn]] void no_name() {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "No name found in the WAVETYPEline:", " "});
-    report_line("     " + directive_text());
-    report_lines({" ", "Please correct."});
-    END_FATAL_BOX();
+    FATAL_MESSAGE({" ", "No name found in the WAVETYPEline:", " ", "     " + directive_text(), " ", "Please correct."});
 }
 
 [[noreturn]] void wrong_name(const std::string& wavetype_line) {
     const WavetypeData& w = WAVETYPE_DATA;
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "No correct name found in the WAVETYPE line:", " "});
-    report_line("     " + wavetype_line);
-    report_lines({" ", "Correct names to be used:", " "});
+    std::vector<std::string> lines{" ", "No correct name found in the WAVETYPE line:", " ", "     " + wavetype_line,
+                                   " ", "Correct names to be used:", " "};
     for (std::int32_t i = 1; i <= w.type_count; ++i) {
-        report_line("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
-        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) report_line("   TMA-SPECTRUM");
+        lines.push_back("   " + std::string(w.type_name(i).sub(1, w.type_name_length(i))));
+        if (i == WAVE_TYPE_JONSWAP_SPECTRUM) lines.emplace_back("   TMA-SPECTRUM");
     }
-    report_line(" ");
-    END_FATAL_BOX();
+    lines.emplace_back(" ");
+    FATAL_MESSAGE(lines);
 }
 
 [[noreturn]] void not_closed() {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
-    END_FATAL_BOX();
+    FATAL_MESSAGE({" ", "No END:WAVETYPE found.", " ", "It is obliged to close the block."});
 }
 
 [[noreturn]] void bimodal_block_too_long(std::int32_t count, std::int32_t added) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
-           "The lines that read its DNS and DIR files need " + std::to_string(added) + " more,",
-           "but the block may hold at most " + std::to_string(MAX_BLOCK_LINES) + " lines.", " ",
-           "Please shorten the block."});
-    END_FATAL_BOX();
+    FATAL_MESSAGE({" ", "The WAVETYPE block of the bimodal sea has " + std::to_string(count) + " lines.",
+                   "The lines that read its DNS and DIR files need " + std::to_string(added) + " more,",
+                   "but the block may hold at most " + std::to_string(MAX_BLOCK_LINES) + " lines.", " ",
+                   "Please shorten the block."});
 }
 
 // The table entry that NAME equals exactly, or 0.
@@ -151,20 +139,16 @@ CrestWish crest_wish(bool shortcrested_allowed) {
         c.angle_given = find_from_top("ANGLE");
     } else if (find_from_top("SHORTCRESTED")) {
         if (!shortcrested_allowed) {
-            MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-            report_lines({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
-                   " "});
-            END_FATAL_BOX();
+            FATAL_MESSAGE({" ", "Asked for SHORTCRESTED generation", "for a measurement.", " ", "This is not allowed.",
+                           " "});
         }
         c.wish = true;
         w.type_word = "SHORTCRESTED";
         c.angle_given = true;
     }
     if (w.bimodal && w.wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM && !w.shortcrested()) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        report_lines({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ", "This must be done.",
-               " "});
-        END_FATAL_BOX();
+        FATAL_MESSAGE({" ", "Not asked for SHORTCRESTED generation", "for a Bimodalseas spectrum.", " ",
+                       "This must be done.", " "});
     }
     return c;
 }

@@ -4,11 +4,11 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/facility_records.hpp"
 #include "model/markers.hpp"
@@ -22,12 +22,9 @@ namespace {
 std::string four_digits(std::int64_t n) { return n < 0 ? std::string("****") : fmt_I(n, 4, 4); }
 
 [[noreturn]] void census_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, " file:" + FACILITY_DATA.file_name.str());
-    PAGN2(PageWord::NEWLINE, " ");
-    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
-    END_FATAL_BOX();
+    std::vector<std::string> all{" ", " file:" + FACILITY_DATA.file_name.str(), " "};
+    all.insert(all.end(), lines.begin(), lines.end());
+    FATAL_MESSAGE(all);
 }
 
 bool next_block() {

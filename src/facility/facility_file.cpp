@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <system_error>
 
 #include "Ruvogen/fields.hpp"
@@ -36,13 +37,10 @@ std::string command_line() { return "Command: " + directive_text(); }
 // A fault of the FACILITY command: "Command: " and the line, a blank line, LINES, a blank line and
 // "The program stops.".
 [[noreturn]] void command_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_line(command_line());
-    report_line(" ");
-    for (std::string_view l : lines) report_line(l);
-    report_line(" ");
-    report_line("The program stops.");
-    END_FATAL_BOX();
+    std::vector<std::string> all{command_line(), " "};
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.insert(all.end(), {" ", "The program stops."});
+    FATAL_MESSAGE(all);
 }
 
 // The name does not fit FACILITY_DATA.file_name.
@@ -87,11 +85,9 @@ NameParts split_full_path(std::string_view descriptor) {
 std::string error_number(int e) { return "Error number=" + fmt_I(e, 4, 4); }
 
 [[noreturn]] void open_error(std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_line("Opening the facility file is a problem.");
-    report_line(" ");
-    for (std::string_view l : lines) report_line(l);
-    END_FATAL_BOX();
+    std::vector<std::string> all{"Opening the facility file is a problem.", " "};
+    all.insert(all.end(), lines.begin(), lines.end());
+    FATAL_MESSAGE(all);
 }
 
 // The facility file into the report, line by line, each up to its last non-blank character. A line

@@ -5,7 +5,6 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "facility/reading_tools.hpp"
 #include "platform/fixed_text.hpp"
 
@@ -23,15 +22,8 @@ void IDLE(std::string_view line, std::int32_t nchars, std::int32_t board, std::i
     const std::string_view text = line.substr(0, static_cast<std::size_t>(used));
 
     auto fail = [&](std::string_view fault) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        PAGN2(PageWord::NEWLINE, " ");
-        PAGN2(PageWord::NEWLINE, "Error found in:");
-        PAGN2(PageWord::NEWLINE, facility::board_line(board));
-        PAGN2(PageWord::NEWLINE, "   Directive: " + std::string(text));
-        PAGN2(PageWord::NEWLINE, " ");
-        PAGN2(PageWord::NEWLINE, fault);
-        PAGN2(PageWord::NEWLINE, " ");
-        END_FATAL_BOX();
+        FATAL_MESSAGE({" ", "Error found in:", facility::board_line(board), "   Directive: " + std::string(text), " ",
+                       fault, " "});
     };
 
     FixedText<LINE_LENGTH> field;

@@ -2,7 +2,6 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo::facility {
@@ -38,22 +37,11 @@ std::string board_line(std::int32_t b) { return "   WAVEBOARD block number: " + 
 
 std::string directive_line(const BlockLine& line) { return "   Directive: " + line.text; }
 
-namespace {
-
-void head_lines(std::int32_t b, const BlockLine& line) {
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Error found in:");
-    PAGN2(PageWord::NEWLINE, board_line(b));
-    PAGN2(PageWord::NEWLINE, directive_line(line));
-}
-
-}  // namespace
-
 void block_error(std::int32_t b, const BlockLine* head, std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    if (head != nullptr) head_lines(b, *head);
-    for (std::string_view l : lines) PAGN2(PageWord::NEWLINE, l);
-    END_FATAL_BOX();
+    std::vector<std::string> all;
+    if (head != nullptr) all = {" ", "Error found in:", board_line(b), directive_line(*head)};
+    all.insert(all.end(), lines.begin(), lines.end());
+    FATAL_MESSAGE(all);
 }
 
 void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<std::string_view> lines) {

@@ -2,14 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fixed_text.hpp"
-#include "platform/stop.hpp"
 
 namespace ruvo {
 namespace {
@@ -33,61 +33,40 @@ void TESTED_COMPLEX_VALUE(std::string_view program, std::string_view line_text, 
     for (std::int32_t k = 0; k < 2; ++k) PARAM(shown, nchars, k + 2, parts[k].text.span(), parts[k].length, ",");
     const std::string directive = "The directive " + std::string(name.length > 0 ? name.text.sub(1, name.length) : "");
 
-    auto fail = [&](auto&& body) {
-        MESSAGE_BODY(BoxWord::START, name_of_program);
-        report_line(" ");
-        body();
-        report_line("Please correct.");
-        MESSAGE_BODY(BoxWord::END, name_of_program);
-        ENDPR();
-        STOP_RUN(10);
+    // The box opens with a blank line and ends with "Please correct."; the run stops (code 10).
+    auto fail = [&](std::vector<std::string> lines) {
+        lines.insert(lines.begin(), " ");
+        lines.push_back("Please correct.");
+        FATAL_MESSAGE(name_of_program, lines);
     };
 
     const bool real_missing = parts[0].length <= 0;
     const bool imaginary_missing = parts[1].length <= 0;
     if (real_missing || imaginary_missing) {
-        fail([&] {
-            report_line(directive + " is given,");
-            report_line("but no complex value for it:");
-            report_line(" ");
-            report_line("   " + std::string(shown));
-            report_line(" ");
-            if (real_missing && imaginary_missing) {
-                report_line("Both the real part and the ");
-                report_line("imaginar part is missing.");
-            } else if (real_missing) {
-                report_line("The real part is missing.");
-            } else {
-                report_line("The imaginar part is missing.");
-            }
-        });
+        std::vector<std::string> lines{directive + " is given,", "but no complex value for it:", " ",
+                                       "   " + std::string(shown), " "};
+        if (real_missing && imaginary_missing)
+            lines.insert(lines.end(), {"Both the real part and the ", "imaginar part is missing."});
+        else if (real_missing)
+            lines.push_back("The real part is missing.");
+        else
+            lines.push_back("The imaginar part is missing.");
+        fail(std::move(lines));
     }
 
     float v[2] = {0.0f, 0.0f};
     for (std::int32_t k = 0; k < 2; ++k) {
-        if (!YTYPE(parts[k].text.view(), parts[k].length, "R4")) {
-            fail([&] {
-                report_line(directive + " is given,");
-                report_line("but it has a not correct value:");
-                report_line(" ");
-                report_line("   " + std::string(shown));
-                report_line(" ");
-                report_line("It has illegal characters.");
-                report_line(" ");
-            });
-        }
+        if (!YTYPE(parts[k].text.view(), parts[k].length, "R4"))
+            fail({directive + " is given,", "but it has a not correct value:", " ", "   " + std::string(shown), " ",
+                  "It has illegal characters.", " "});
         UNFORM(parts[k].text.view(), parts[k].length, 1, "R4", v[k], ",");
         if (v[k] < min || v[k] > max) {
-            fail([&] {
-                report_line(directive + " is given");
-                report_line("with a value that is not ");
-                report_line("in the wanted range:");
-                report_line(" ");
-                report_line("    " + std::string(shown));
-                report_line(" ");
-                write_bound_lines(min, max, "R4", static_cast<double>(v[k]));
-                report_line(" ");
-            });
+            std::vector<std::string> lines{directive + " is given", "with a value that is not ", "in the wanted range:",
+                                           " ", "    " + std::string(shown), " "};
+            const std::vector<std::string> bounds = bound_lines(min, max, "R4", static_cast<double>(v[k]));
+            lines.insert(lines.end(), bounds.begin(), bounds.end());
+            lines.push_back(" ");
+            fail(std::move(lines));
         }
     }
     value = {v[0], v[1]};

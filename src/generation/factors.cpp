@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
@@ -33,20 +34,15 @@ constexpr std::int64_t REAL_BYTES = 4;
 
 [[noreturn]] void value_fault(const FixedText<LINE_LENGTH>& line, std::int32_t length,
                               std::initializer_list<std::string_view> what) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_line(" ");
-    report_line("Error in:");
-    report_line(" ");
-    report_line("   " + std::string(line.sub(1, length)));
-    for (std::string_view text : what) report_line(text);
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "Error in:", " ", "   " + std::string(line.sub(1, length))};
+    lines.insert(lines.end(), what.begin(), what.end());
+    FATAL_MESSAGE(lines);
 }
 
 [[noreturn]] void count_fault(std::initializer_list<std::string_view> what) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_lines({" ", "Reading in the response file:", " "});
-    for (std::string_view text : what) report_line(text);
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "Reading in the response file:", " "};
+    lines.insert(lines.end(), what.begin(), what.end());
+    FATAL_MESSAGE(lines);
 }
 
 // Every value of the file on UNIT in reading order, handed to TAKE(value, line, length); each field

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/constants.hpp"
 #include "model/direction_records.hpp"
@@ -123,22 +123,21 @@ void ALLOCATION_ERROR(std::int64_t size, std::string_view name, std::string_view
         wave_type += " wave type";
     }
 
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    report_line(" ");
-    report_line("Memory allocation for the");
-    report_line(wave_type);
-    report_line("gives an error.");
-    report_line(" ");
-    report_line("Tried to allocate " + fmt_I_or_wider(size, 7) + " bytes to");
-    report_line("the \"" + std::string(name.substr(0, static_cast<std::size_t>(CHARL(name)))) + "\"-array, but");
-    report_line("not enough memory.");
+    const std::string_view array = name.substr(0, static_cast<std::size_t>(CHARL(name)));
+    std::vector<std::string> lines{" ",
+                                   "Memory allocation for the",
+                                   wave_type,
+                                   "gives an error.",
+                                   " ",
+                                   "Tried to allocate " + fmt_I_or_wider(size, 7) + " bytes to",
+                                   "the \"" + std::string(array) + "\"-array, but",
+                                   "not enough memory."};
     const std::int32_t hint_length = CHARL(hint);
-    if (hint_length > 0) {
-        report_line(" ");
-        report_line("Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length))));
-    }
-    report_line(" ");
-    END_FATAL_BOX();
+    if (hint_length > 0)
+        lines.insert(lines.end(),
+                     {" ", "Possible solution: " + std::string(hint.substr(0, static_cast<std::size_t>(hint_length)))});
+    lines.emplace_back(" ");
+    FATAL_MESSAGE(lines);
 }
 
 void allocate_reported(FArray1<float>& array, std::int64_t n, std::int64_t bytes, std::int64_t& total,

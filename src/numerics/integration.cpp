@@ -22,13 +22,7 @@ constexpr int POLINT_TABLE_SIZE = 10;
 }
 
 [[noreturn]] void qromb_failure() {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Too much steps in the integration");
-    PAGN2(PageWord::NEWLINE, "with QROMB.");
-    PAGN2(PageWord::NEWLINE, "Warn administrator.");
-    PAGN2(PageWord::NEWLINE, " ");
-    END_FATAL_BOX();
+    FATAL_MESSAGE({" ", "Too much steps in the integration", "with QROMB.", "Warn administrator.", " "});
 }
 
 }  // namespace

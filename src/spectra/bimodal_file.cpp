@@ -15,7 +15,6 @@
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
@@ -46,19 +45,15 @@ std::string sea_file_name() {
 }
 
 [[noreturn]] void open_failure(const std::string& name, int error) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, "Opening the Bimodalseas file is a problem.");
-    if (name.empty()) {
-        PAGN2(PageWord::NEWLINE, "NO file name found.");
-    } else if (error == ENOENT) {
-        PAGN2(PageWord::NEWLINE, "File " + name + " not found.");
-    } else {
-        PAGN2(PageWord::NEWLINE, "File " + name + " cannot be opened.");
-        PAGN2(PageWord::NEWLINE, OPEN_FAILURE_REASON(error));
-    }
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Error number=" + std::to_string(error));
-    END_FATAL_BOX();
+    std::vector<std::string> lines{"Opening the Bimodalseas file is a problem."};
+    if (name.empty())
+        lines.emplace_back("NO file name found.");
+    else if (error == ENOENT)
+        lines.push_back("File " + name + " not found.");
+    else
+        lines.insert(lines.end(), {"File " + name + " cannot be opened.", OPEN_FAILURE_REASON(error)});
+    lines.insert(lines.end(), {" ", "Error number=" + std::to_string(error)});
+    FATAL_MESSAGE(lines);
 }
 
 [[noreturn]] void own_table(const std::string& name) {

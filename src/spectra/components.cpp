@@ -8,7 +8,6 @@
 #include "FFT/fft.hpp"
 #include "Ruvogen/failure.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
 #include "model/spectrum_records.hpp"
@@ -64,12 +63,10 @@ void set_component(std::complex<float>& c, double a, double phase) {
 
 void ASSIGN_ENERGY(FArray1<std::complex<float>>& C, std::int32_t, FArray2<float>& PHASE_BLOCK, std::int32_t,
                    const DoubleFunction& density) {
-    const std::vector<std::string> faults = range_faults();
+    std::vector<std::string> faults = range_faults();
     if (!faults.empty()) {
-        MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-        for (const std::string& line : faults) PAGN2(PageWord::NEWLINE, line);
-        PAGN2(PageWord::NEWLINE, "Please correct.");
-        END_FATAL_BOX();
+        faults.emplace_back("Please correct.");
+        FATAL_MESSAGE(faults);
     }
 
     const GridData& g = GRID_DATA;

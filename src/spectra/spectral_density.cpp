@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
@@ -41,13 +42,10 @@ constexpr float DEFAULT_SIGMA_HIGH = 0.09f;
 
 // A fatal box of the directives: its first line names the directive and the spectrum.
 [[noreturn]] void refuse(const std::string& opening, std::initializer_list<std::string_view> lines) {
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, opening + spectra::spectrum_name() + " wave type,");
-    for (std::string_view line : lines) PAGN2(PageWord::NEWLINE, line);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> all{" ", opening + spectra::spectrum_name() + " wave type,"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.insert(all.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(all);
 }
 
 void debug(const std::string& label, float value) {
@@ -188,15 +186,11 @@ void check_user_results() {
     const bool height = s.hm0 < 0.0f;
     const bool peak = s.peak_frequency < 0.0f || s.peak_period < 0.0f;
     if (!height && !peak) return;
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "The User function for the spectrum");
-    PAGN2(PageWord::NEWLINE, "did  not set the variable(s):");
-    if (height) PAGN2(PageWord::NEWLINE, "   The Hm0 variable.");
-    if (peak) PAGN2(PageWord::NEWLINE, "   The Fp and Tp variable.");
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "The User function for the spectrum", "did  not set the variable(s):"};
+    if (height) lines.emplace_back("   The Hm0 variable.");
+    if (peak) lines.emplace_back("   The Fp and Tp variable.");
+    lines.insert(lines.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(lines);
 }
 
 // The user function, not HM0, fixes the height of a user spectrum: the report shows both.

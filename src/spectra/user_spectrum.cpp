@@ -8,7 +8,6 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
-#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/sizing_support.hpp"
 #include "model/facility_records.hpp"
@@ -50,14 +49,11 @@ void check_parameters(const FArray1<float>& parameters, std::int32_t npar) {
             faults.push_back(head + " is not above 0.");
     }
     if (faults.empty()) return;
-    MESSAGE_BODY(BoxWord::START, PROGRAM_ID);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "The USER-SPECTRUM needs the SPECTRUM-PARAMETER");
-    PAGN2(PageWord::NEWLINE, "directives 1 to 4, each with a value above 0:");
-    for (const std::string& line : faults) PAGN2(PageWord::NEWLINE, line);
-    PAGN2(PageWord::NEWLINE, " ");
-    PAGN2(PageWord::NEWLINE, "Please correct.");
-    END_FATAL_BOX();
+    std::vector<std::string> lines{" ", "The USER-SPECTRUM needs the SPECTRUM-PARAMETER",
+                                   "directives 1 to 4, each with a value above 0:"};
+    lines.insert(lines.end(), faults.begin(), faults.end());
+    lines.insert(lines.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(lines);
 }
 
 }  // namespace

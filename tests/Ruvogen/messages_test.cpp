@@ -154,5 +154,20 @@ TEST_F(MessageTest, AFatalMessageOfCollectedLinesStopsWithCode10) {
     EXPECT_EQ(report_lines.back(), std::string(74, ' ') + "/1");
 }
 
+// The readers that are told the program name to show: the same box under that name, without its
+// trailing blanks, and stop code 10.
+TEST_F(MessageTest, AFatalMessageUnderAGivenNameHeadsTheBoxWithThatName) {
+    PAGN2(PageWord::NEWLINE, "before");
+    const std::vector<std::string> lines{" ", "Please correct."};
+    EXPECT_STOP(10, FATAL_MESSAGE("RUVOGEN  ", lines));
+    const auto report_lines = report();
+    ASSERT_GE(report_lines.size(), 8u);
+    EXPECT_EQ(report_lines[3], "before");
+    EXPECT_EQ(report_lines[4], "********** >>message from program RUVOGEN<< ***");
+    EXPECT_EQ(report_lines[5], "Please correct.");
+    EXPECT_EQ(report_lines[6], "**********");
+    EXPECT_EQ(report_lines.back(), std::string(74, ' ') + "/1");
+}
+
 }  // namespace
 }  // namespace ruvo
