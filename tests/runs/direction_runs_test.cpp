@@ -551,10 +551,11 @@ std::vector<double> drawn_directions(const DirectionRun& run, double main) {
 }
 
 // A fresh direction for every component: the directions drawn for the some 4000 components of a
-// PM sea of 30 minutes, counted in 20 classes that the spreading function (worked out here,
-// between the borders) fills equally, pass the chi-square test at the 0.1 % level (43.8 for 19
-// degrees of freedom; the seeds are fixed, so the statistics are too). COS-2S, COS-M and NORMAL,
-// each about a main direction of its own with borders of their own.
+// PM sea of 30 minutes (at a time step of 0.2 s, which keeps the run short), counted in 20
+// classes that the spreading function (worked out here, between the borders) fills equally, pass
+// the chi-square test at the 0.1 % level (43.8 for 19 degrees of freedom; the seeds are fixed, so
+// the statistics are too). COS-2S, COS-M and NORMAL, each about a main direction of its own with
+// borders of their own.
 TEST(DirectionRuns, TheDrawnDirectionsFollowTheSpreadingFunction) {
     struct Case {
         std::string lines;
@@ -576,7 +577,7 @@ TEST(DirectionRuns, TheDrawnDirectionsFollowTheSpreadingFunction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         const DirectionRun run =
-            direction_run(ONE_BOARD, "PM-SPECTRUM\nDURATION,30:00\nHM0,0.10\nPEAK,FP=0.5\nSHORTCRESTED\n" + c.lines);
+            direction_run(ONE_BOARD, "PM-SPECTRUM\nDURATION,30:00\nTIME-STEP,0.2\nHM0,0.10\nPEAK,FP=0.5\nSHORTCRESTED\n" + c.lines);
         expect_normal_end(run);
         const std::vector<double> drawn = drawn_directions(run, c.main);
         ASSERT_GT(drawn.size(), 2500u);
