@@ -122,12 +122,12 @@ long double evanescent_root(double f, std::int32_t j) {
     return 0.5L * (low + high);
 }
 
-// Simpson's rule for G over [A, B] in N (even) steps.
+// Simpson's rule: the integral of INTEGRAND from A to B in N (even) steps.
 template <class Function>
-double simpson(Function g, double a, double b, int n) {
+double simpson(Function integrand, double a, double b, int n) {
     const double h = (b - a) / n;
-    double sum = g(a) + g(b);
-    for (int i = 1; i < n; ++i) sum += g(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
+    double sum = integrand(a) + integrand(b);
+    for (int i = 1; i < n; ++i) sum += integrand(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
     return sum * h / 3.0;
 }
 
