@@ -1,7 +1,8 @@
 // Whole runs with the corrections of the board's movement: SECOND-ORDER,YES on a piston and on a
 // flap adds to the first-order set-points the subharmonic movement that supplies the mass flux of
 // the bound long wave (Longuet-Higgins and Stewart, worked out here) and the superharmonic one;
-// reflection compensation blends into them the filtered elevation at the board.
+// reflection compensation blends into them the filtered elevation at the board, whose evanescent
+// modes are summed here anew (Havelock's expansion of the first-order field at the board).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,6 +106,61 @@ double bound_long_wave(double f) {
     return GRAVITY * (2.0 * cg / c - 0.5) / (2.0 * (cg * cg - GRAVITY * DEPTH));
 }
 
+// The evanescent modes of the program's second-order set-up.
+constexpr std::int32_t MODES = 200;
+
+// The J-th evanescent root x = kappa h of omega^2 = -g kappa tan(kappa h) at F in DEPTH, between
+// (J - 1/2) pi and J pi, by bisection.
+long double evanescent_root(double f, std::int32_t j) {
+    const long double pi = 3.14159265358979323846264338327950288L;
+    const long double c = std::pow(2.0L * pi * f, 2) * DEPTH / GRAVITY;
+    long double low = (j - 0.5L) * pi + 1.0E-9L, high = j * pi - 1.0E-9L;
+    for (int i = 0; i < 100; ++i) {
+        const long double middle = 0.5L * (low + high);
+        (c + middle * std::tan(middle) < 0.0L ? low : high) = middle;
+    }
+    return 0.5L * (low + high);
+}
+
+// Simpson's rule: the integral of INTEGRAND from A to B in N (even) steps.
+template <class Function>
+double simpson(Function integrand, double a, double b, int n) {
+    const double h = (b - a) / n;
+    double sum = integrand(a) + integrand(b);
+    for (int i = 1; i < n; ++i) sum += integrand(a + i * h) * (i % 2 == 1 ? 4.0 : 2.0);
+    return sum * h / 3.0;
+}
+
+// The first-order field at the board at F, per unit of the progressive wave Re(A e^(i(omega t - k
+// x))) that it makes: the elevation E and its slope G at the board. Havelock's expansion: the
+// board's velocity profile (1 for the piston, rising linearly from the hinge for the flap) is the
+// sum of the progressive mode cosh k(z + h) and the evanescent modes cos kappa_j (z + h) (which
+// decay as e^(-kappa_j x)), each coefficient the profile's projection on the mode (by Simpson's
+// rule) over the mode's own, N = h / 2 + sin(2 kappa h) / (4 kappa) (sinh for the progressive
+// one). So E = 1 + sum r_j and G = -i k - sum kappa_j r_j, with r_j = i k N0 I_j cos(kappa_j h) /
+// (kappa_j N_j I0 cosh kh), I the projections of the profile.
+struct BoardField {
+    ComplexD elevation, slope;
+};
+BoardField board_field(double f, bool flap) {
+    constexpr int STEPS = 4000;
+    const double k = wave_number(f, DEPTH);
+    const double bottom = flap ? -HINGE_DEPTH : -DEPTH;   // where the board's movement ends
+    auto profile = [&](double z) { return flap ? (z + HINGE_DEPTH) / HINGE_DEPTH : 1.0; };
+    const double i0 = simpson([&](double z) { return profile(z) * std::cosh(k * (z + DEPTH)); }, bottom, 0.0, STEPS);
+    const double n0 = DEPTH / 2.0 + std::sinh(2.0 * k * DEPTH) / (4.0 * k);
+    BoardField field{1.0, ComplexD(0.0, -k)};
+    for (std::int32_t j = 1; j <= MODES; ++j) {
+        const double kappa = static_cast<double>(evanescent_root(f, j)) / DEPTH;
+        const double ij = simpson([&](double z) { return profile(z) * std::cos(kappa * (z + DEPTH)); }, bottom, 0.0, STEPS);
+        const double nj = DEPTH / 2.0 + std::sin(2.0 * kappa * DEPTH) / (4.0 * kappa);
+        const ComplexD r(0.0, k * n0 * ij * std::cos(kappa * DEPTH) / (kappa * nj * i0 * std::cosh(k * DEPTH)));
+        field.elevation += r;
+        field.slope -= kappa * r;
+    }
+    return field;
+}
+
 // Two waves, with and without second order: the difference holds at the difference frequency the
 // subharmonic stroke Gs 2 a1 a2 sin(dw t + dphase) / dw, where Gs times the depth integral of the
 // board's profile (h for a piston, half the hinge depth for a flap) is c_g times the bound long
@@ -151,7 +207,12 @@ TEST(CorrectionRuns, SecondOrderOnAPistonAndAFlap) {
 // the elevation at the board (the progressive wave and the evanescent modes, 2 conj(E1) x), with
 // C0 = sqrt(g / h) for the piston and sqrt(g / h) 2 h / d for the flap. With second order the
 // second harmonic blends the board's superharmonic stroke with the filtered second-harmonic
-// elevation (zeta22 and the slope term, 2 conj(zeta22 + F1 dz11dx0) x^2).
+// elevation (zeta22 and the slope term, 2 conj(zeta22 + F1 dz11dx0) x^2). The same with the
+// evanescent-mode sums worked out here: the stroke -i T x of the board's transfer T and the
+// elevation E x at the board from Havelock's expansion (board_field); with second order the part
+// of zeta22 that the first-order field at the board gives, (conj(G)^2 + 3 nu^2 conj(E)^2) /
+// (8 nu), and the slope term with 2 F1 = i T and 2 dz11dx0 = conj(G), beside F22 and the
+// second-order potential's part of zeta22 as the program found them.
 TEST(CorrectionRuns, ReflectionCompensationOnAPistonAndAFlap) {
     for (const char* facility : {"PISTON.POS", "FLAP.POS"}) {
         const std::string board = std::string(facility) == "FLAP.POS" ? "FLAP" : "PISTON";
@@ -175,6 +236,10 @@ TEST(CorrectionRuns, ReflectionCompensationOnAPistonAndAFlap) {
             const ComplexD expected = 0.5 * (stroke + compensation);
             EXPECT_LE(std::abs(first - expected), 0.002 * std::abs(expected)) << first << " against " << expected;
             EXPECT_GT(std::abs(compensation - stroke), 0.01 * std::abs(stroke)) << "the blend shows";
+            const BoardField field = board_field(f, r.flap);
+            const ComplexD by_theory =
+                0.5 * (ComplexD(0.0, -transfer(f, r.flap)) * x + c0 / ComplexD(0.0, omega) * field.elevation * x);
+            EXPECT_LE(std::abs(first - by_theory), 0.002 * std::abs(by_theory)) << first << " against " << by_theory;
             if (!second_order) continue;
 
             const ComplexD elevation = 2.0 * std::conj(s.zeta22(1) + s.first_order_factor(1) * s.dz11dx0(1)) * x * x;
@@ -182,6 +247,17 @@ TEST(CorrectionRuns, ReflectionCompensationOnAPistonAndAFlap) {
                 0.5 * (2.0 * std::conj(s.fac22_total(1)) * x * x + c0 / ComplexD(0.0, 2.0 * omega) * elevation);
             const ComplexD found = coefficient(strokes, 2.0 * f);
             EXPECT_LE(std::abs(found - twice), 0.03 * std::abs(twice)) << found << " against " << twice;
+
+            const double nu = omega * omega / GRAVITY;
+            const ComplexD e = std::conj(field.elevation), g = std::conj(field.slope);
+            const ComplexD potential = s.zeta22a + s.zeta22b(1) + s.zeta22c(1) + s.zeta22d(1);
+            const ComplexD zeta22 = potential + (g * g + 3.0 * nu * nu * e * e) / (8.0 * nu);
+            const ComplexD f1 = ComplexD(0.0, 0.5 * transfer(f, r.flap));
+            const ComplexD twice_by_theory =
+                0.5 * (2.0 * std::conj(s.fac22_total(1)) * x * x +
+                       c0 / ComplexD(0.0, 2.0 * omega) * 2.0 * std::conj(zeta22 + f1 * 0.5 * g) * x * x);
+            EXPECT_LE(std::abs(found - twice_by_theory), 0.01 * std::abs(twice_by_theory))
+                << found << " against " << twice_by_theory;
         }
     }
 }

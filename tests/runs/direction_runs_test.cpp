@@ -2,12 +2,18 @@
 // long-crested at an angle, short-crested with a spreading, narrow-band spreading and a direction
 // table), on one directional board and on two boards at a right angle. Every run's angle table is
 // checked against plane geometry and the spurious-wave criterion worked out here, and the boards a
-// report names as losing waves lose exactly the components above their reported limit.
+// report names as losing waves lose exactly the components above their reported limit. Every
+// segment makes each component with the phase of the wave at the segment's centre, and the drawn
+// directions of a short-crested sea follow the spreading function worked out here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -356,6 +362,273 @@ TEST(DirectionRuns, TheSameCommandFileDrawsTheSameDirections) {
     const DirectionRun second = direction_run(ONE_BOARD, block);
     expect_normal_end(first);
     EXPECT_EQ(first.angles, second.angles);
+}
+
+// ---- the phase along the boards ----------------------------------------------------------------
+
+// The coefficients c of the frequencies k / (n dt) in series of n samples that hold
+// Re(c e^(i omega t)) (a plain discrete Fourier transform).
+class Coefficients {
+public:
+    explicit Coefficients(std::size_t n) : turn_(n) {
+        for (std::size_t i = 0; i < n; ++i)
+            turn_[i] = std::polar(1.0, -2.0 * WAVE_PI * static_cast<double>(i) / static_cast<double>(n));
+    }
+    std::complex<double> at(const std::vector<double>& x, std::size_t k) const {
+        const std::size_t n = turn_.size();
+        std::complex<double> sum(0.0, 0.0);
+        for (std::size_t i = 0; i < n; ++i) sum += x[i] * turn_[k * i % n];
+        return 2.0 * sum / static_cast<double>(n);
+    }
+
+private:
+    std::vector<std::complex<double>> turn_;
+};
+
+// The wave number (rad/m) of a wave of frequency F (Hz) and amplitude A (m) in DEPTH, by the
+// dispersion relation with Hedges' amplitude term that the program's phases along the boards use,
+// omega^2 = g k (1 + (A k)^2) tanh((k h + A k) / (1 + (A k)^2)); A = 0 is the linear relation.
+double wave_number_with_amplitude(double f, double a, double depth) {
+    const double omega2 = std::pow(2.0 * WAVE_PI * f, 2);
+    auto residual = [&](double k) {
+        const double e2 = a * k * a * k;
+        return WAVE_G * k * (1.0 + e2) * std::tanh((k * depth + a * k) / (1.0 + e2)) - omega2;
+    };
+    const double linear = 2.0 * WAVE_PI / linear_wave_length(f, depth);
+    double low = 0.5 * linear, high = 2.0 * linear;
+    for (int i = 0; i < 200; ++i) {
+        const double middle = 0.5 * (low + high);
+        (residual(middle) < 0.0 ? low : high) = middle;
+    }
+    return 0.5 * (low + high);
+}
+
+// A wave travelling in the direction alpha (degrees from the x axis) reaches the point r with the
+// phase -k r.(cos alpha, sin alpha), counted from the centre of segment 1 of board 1, where the
+// wanted elevation is given. So at every segment each frequency of the set-points is that of
+// segment 1 of board 1 turned by this phase (the boards here meet the wave at angles of one size,
+// so the strokes are of one size), k the wave number of the component's amplitude in the wanted
+// elevation (a run of the same waves with SIGNAL,WAVE-WANTED): a component at an angle to the
+// board, a long-crested sea on one board, and one on two boards at right angles, whose phases are
+// tied through the corner.
+TEST(DirectionRuns, EverySegmentMakesTheWaveWithThePhaseAtItsCentre) {
+    // A board line from START to END in segments of equal width.
+    struct Line {
+        double x0, y0, x1, y1;
+        std::int32_t segments;
+    };
+    struct Case {
+        const char* what;
+        const char* facility;
+        std::string block;
+        std::vector<Line> boards;
+        std::function<double(double)> direction;   // of the component at f (Hz), degrees
+    };
+    const Line one = {0.0, 0.0, 0.0, 10.0, 20};
+    const std::string sea = "JONSWAP-SPECTRUM\nLONGCRESTED\nDURATION,100\nHM0,0.10\nPEAK,FP=0.5\nGAMMA,3.3\n";
+    const std::vector<Case> cases = {
+        {"two components, one board", ONE_BOARD,
+         "MULTI-CHROMATIC\nCOMPONENT,HEIGHT=0.1,PERIOD=2.0,ANGLE=20\nCOMPONENT,HEIGHT=0.06,PERIOD=1.25,ANGLE=335,PHASE=40\n",
+         {one}, [](double f) { return f < 0.65 ? 20.0 : 335.0; }},
+        {"a long-crested sea, one board", ONE_BOARD, sea + "ANGLE,25\n", {one}, [](double) { return 25.0; }},
+        {"a long-crested sea, two boards", "RIGHT_ANGLE.POS", sea + "ANGLE,45\n",
+         {{20.0, 0.0, 0.5, 0.0, 39}, {0.0, 0.5, 0.0, 15.5, 30}}, [](double) { return 45.0; }},
+    };
+    const std::string resolution = "SETPOINT-RESOLUTION,0.00001,M\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DirectionRun run = direction_run(c.facility, c.block, {}, {"RUN1.DAT"}, resolution);
+        const DirectionRun wanted =
+            direction_run(c.facility, c.block + "SIGNAL,WAVE-WANTED,BINARY\n", {}, {"RUN1.DAT"}, resolution);
+        expect_normal_end(run);
+        expect_normal_end(wanted);
+        ASSERT_EQ(run.boards.board_count, static_cast<std::int32_t>(c.boards.size()));
+
+        const std::string& bytes = wanted.result.files.at("RUN1.DAT");
+        std::vector<double> eta(bytes.size() / 4);
+        for (std::size_t i = 0; i < eta.size(); ++i) {
+            float v = 0.0f;
+            std::memcpy(&v, bytes.data() + 4 * i, 4);
+            eta[i] = v;
+        }
+        const std::vector<double> first = position_series(run, 1);
+        ASSERT_EQ(first.size(), eta.size());
+        // The frequencies that carry the waves (a fifth of the largest amplitude and more), each
+        // with its coefficient at segment 1 of board 1 and its wave number.
+        const Coefficients dft(first.size());
+        std::vector<std::complex<double>> reference(first.size() / 2 + 1);
+        double largest = 0.0;
+        for (std::size_t k = 1; k < reference.size(); ++k) {
+            reference[k] = dft.at(first, k);
+            largest = std::max(largest, std::abs(reference[k]));
+        }
+        std::map<std::size_t, double> carrying;
+        for (std::size_t k = 1; k < reference.size(); ++k) {
+            if (std::abs(reference[k]) < 0.2 * largest) continue;
+            const double f = static_cast<double>(k) / (static_cast<double>(eta.size()) * run.grid.dt);
+            carrying[k] = wave_number_with_amplitude(f, std::abs(dft.at(eta, k)), DEPTH);
+        }
+
+        auto centre = [&](std::size_t b, std::int32_t s) {
+            const Line& l = c.boards[b];
+            const double at = (s - 0.5) / l.segments;
+            return std::pair<double, double>{l.x0 + at * (l.x1 - l.x0), l.y0 + at * (l.y1 - l.y0)};
+        };
+        const auto [x1, y1] = centre(0, 1);
+        std::int32_t position = 0, checked = 0;
+        for (std::size_t b = 0; b < c.boards.size(); ++b) {
+            for (std::int32_t s = 1; s <= c.boards[b].segments; ++s) {
+                const std::vector<double> series = position_series(run, ++position);
+                const auto [x, y] = centre(b, s);
+                for (const auto& [k, wave_number] : carrying) {
+                    const double f = static_cast<double>(k) / (static_cast<double>(eta.size()) * run.grid.dt);
+                    const double alpha = c.direction(f) * WAVE_PI / 180.0;
+                    const double phase = -wave_number * ((x - x1) * std::cos(alpha) + (y - y1) * std::sin(alpha));
+                    const std::complex<double> expected = reference[k] * std::polar(1.0, phase);
+                    const std::complex<double> here = dft.at(series, k);
+                    ASSERT_LE(std::abs(here - expected), 0.002 * std::abs(reference[k]))
+                        << "board " << b + 1 << " segment " << s << ", " << f << " Hz: " << here << " against " << expected;
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GE(checked, 2 * position);
+    }
+}
+
+// ---- the spreading ----------------------------------------------------------------------------
+
+// A spreading function D of the angle from the main direction (degrees), cut at its borders LOW
+// and HIGH, with its cumulative share from LOW (Simpson's rule on every step of a fine grid).
+class SpreadingFunction {
+public:
+    SpreadingFunction(const std::function<double(double)>& d, double low, double high)
+        : low_(low), high_(high), share_(STEPS + 1, 0.0) {
+        const double h = (high - low) / static_cast<double>(STEPS);
+        for (std::size_t i = 0; i < STEPS; ++i) {
+            const double a = low + static_cast<double>(i) * h;
+            share_[i + 1] = share_[i] + h / 6.0 * (d(a) + 4.0 * d(a + 0.5 * h) + d(a + h));
+        }
+        for (double& s : share_) s /= share_.back();
+    }
+    double low() const { return low_; }
+    double high() const { return high_; }
+    // The share of the function between LOW and X.
+    double cumulative(double x) const {
+        const double at = std::clamp((x - low_) / (high_ - low_) * static_cast<double>(STEPS), 0.0, static_cast<double>(STEPS));
+        const std::size_t i = std::min(static_cast<std::size_t>(at), STEPS - 1);
+        return share_[i] + (at - static_cast<double>(i)) * (share_[i + 1] - share_[i]);
+    }
+    // The angle below which the share P lies.
+    double quantile(double p) const {
+        const auto upper = static_cast<std::size_t>(std::upper_bound(share_.begin(), share_.end(), p) - share_.begin());
+        const std::size_t i = std::clamp<std::size_t>(upper, 1, STEPS) - 1;
+        const double part = (p - share_[i]) / (share_[i + 1] - share_[i]);
+        return low_ + (static_cast<double>(i) + part) * (high_ - low_) / static_cast<double>(STEPS);
+    }
+
+private:
+    static constexpr std::size_t STEPS = 40000;
+    double low_, high_;
+    std::vector<double> share_;
+};
+
+double radians(double degrees) { return degrees * WAVE_PI / 180.0; }
+
+// The drawn direction of every component of a run's short-crested sea, in degrees from the main
+// direction MAIN (-180 .. 180).
+std::vector<double> drawn_directions(const DirectionRun& run, double main) {
+    std::vector<double> drawn;
+    for (std::int32_t r = 1; r <= run.angles.rows(); ++r) {
+        const double direction = run.angles(r, 1);
+        if (std::fabs(direction) > MARKER_MAGNITUDE) continue;
+        double from_main = direction - main;
+        while (from_main > 180.0) from_main -= 360.0;
+        while (from_main <= -180.0) from_main += 360.0;
+        drawn.push_back(from_main);
+    }
+    return drawn;
+}
+
+// A fresh direction for every component: the directions drawn for the some 4000 components of a
+// PM sea of 30 minutes (at a time step of 0.2 s, which keeps the run short), counted in 20
+// classes that the spreading function (worked out here, between the borders) fills equally, pass
+// the chi-square test at the 0.1 % level (43.8 for 19 degrees of freedom; the seeds are fixed, so
+// the statistics are too). COS-2S, COS-M and NORMAL, each about a main direction of its own with
+// borders of their own.
+TEST(DirectionRuns, TheDrawnDirectionsFollowTheSpreadingFunction) {
+    struct Case {
+        std::string lines;
+        double main;
+        SpreadingFunction spreading;
+    };
+    const std::vector<Case> cases = {
+        {"SPREADING,METHOD=COS-2S,S=10\nANGLE,350,LOW=-60,HIGH=70\nALLOCATION,SEED=5\n", 350.0,
+         {[](double a) { return std::pow(std::cos(radians(a) / 2.0), 20.0); }, -60.0, 70.0}},
+        {"SPREADING,METHOD=COS-2S,S=1.5\nANGLE,0,SPREADING=80\n", 0.0,
+         {[](double a) { return std::pow(std::cos(radians(a) / 2.0), 3.0); }, -80.0, 80.0}},
+        {"SPREADING,METHOD=COS-M,M=4\nANGLE,15,LOW=-50,HIGH=65\nALLOCATION,SEED=9\n", 15.0,
+         {[](double a) { return std::pow(std::cos(radians(a)), 4.0); }, -50.0, 65.0}},
+        {"SPREADING,METHOD=NORMAL,SIGMA=20\nANGLE,10,LOW=-75,HIGH=45\n", 10.0,
+         {[](double a) { return std::exp(-0.5 * a * a / 400.0); }, -75.0, 45.0}},
+    };
+    constexpr int CLASSES = 20;
+    constexpr double CHI_SQUARE_LIMIT = 43.82;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const DirectionRun run =
+            direction_run(ONE_BOARD, "PM-SPECTRUM\nDURATION,30:00\nTIME-STEP,0.2\nHM0,0.10\nPEAK,FP=0.5\nSHORTCRESTED\n" + c.lines);
+        expect_normal_end(run);
+        const std::vector<double> drawn = drawn_directions(run, c.main);
+        ASSERT_GT(drawn.size(), 2500u);
+        std::vector<double> borders;
+        for (int i = 1; i < CLASSES; ++i) borders.push_back(c.spreading.quantile(static_cast<double>(i) / CLASSES));
+        std::vector<int> counts(CLASSES, 0);
+        for (double a : drawn) {
+            EXPECT_GE(a, c.spreading.low() - 1.0E-3);
+            EXPECT_LE(a, c.spreading.high() + 1.0E-3);
+            ++counts[static_cast<std::size_t>(std::upper_bound(borders.begin(), borders.end(), a) - borders.begin())];
+        }
+        const double expected = static_cast<double>(drawn.size()) / CLASSES;
+        double chi_square = 0.0;
+        for (int count : counts) chi_square += (count - expected) * (count - expected) / expected;
+        EXPECT_LT(chi_square, CHI_SQUARE_LIMIT) << ::testing::PrintToString(counts);
+    }
+}
+
+// Narrow-band allocation: M fixed directions that split the spreading function between the
+// borders into M - 1 equal shares (the borders themselves the first and the last), each handed to
+// one component of every M in turn.
+TEST(DirectionRuns, NarrowBandDirectionsSplitTheSpreadingFunctionEqually) {
+    struct Case {
+        std::string lines;
+        double main;
+        int m;
+        SpreadingFunction spreading;
+    };
+    const std::vector<Case> cases = {
+        {"SPREADING,METHOD=NORMAL,SIGMA=15\nANGLE,350,LOW=-30,HIGH=40\nALLOCATION,NARROW-BAND,M=12,SEED=3\n", 350.0, 12,
+         {[](double a) { return std::exp(-0.5 * a * a / 225.0); }, -30.0, 40.0}},
+        {"SPREADING,METHOD=COS-2S,S=6\nANGLE,20,LOW=-70,HIGH=50\nALLOCATION,NARROW-BAND,M=7\n", 20.0, 7,
+         {[](double a) { return std::pow(std::cos(radians(a) / 2.0), 12.0); }, -70.0, 50.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const DirectionRun run =
+            direction_run(ONE_BOARD, "PM-SPECTRUM\nDURATION,300\nHM0,0.10\nPEAK,FP=0.5\nSHORTCRESTED\n" + c.lines);
+        expect_normal_end(run);
+        const std::vector<double> drawn = drawn_directions(run, c.main);
+        ASSERT_GT(drawn.size(), static_cast<std::size_t>(10 * c.m));
+        std::map<double, int> uses;
+        for (double a : drawn) ++uses[a];
+        ASSERT_EQ(uses.size(), static_cast<std::size_t>(c.m)) << ::testing::PrintToString(uses);
+        int j = 0;
+        for (const auto& [angle, count] : uses) {
+            const double share = static_cast<double>(j++) / (c.m - 1);
+            EXPECT_NEAR(c.spreading.cumulative(angle), share, 0.004) << "direction " << j << " of " << c.m << " at " << angle;
+            EXPECT_LE(std::abs(count - static_cast<int>(drawn.size()) / c.m), 1) << "direction " << j;
+        }
+    }
 }
 
 // ---- wave-group series ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Whole runs that write steering data: every wave type on a piston and on a flap reaches its normal
 // end with a steering data file whose layout its descriptor states; regular waves move both boards
-// as linear wavemaker theory says; a run that stops leaves no output file behind.
+// as linear wavemaker theory says, through every drive and AMPLIFICATION; a run that stops leaves
+// no output file behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +69,14 @@ SteeringRun run_facility(const std::string& facility_text, std::string_view bloc
     setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
     setup.files = {{"BASIN.POS", facility_text}};
     setup.output_files = {"RUN1.DAT"};
-    setup.entry = [] { TALVIREN(); };
+    setup.entry = [&r] {
+        try {
+            TALVIREN();
+        } catch (const RunStop&) {
+            r.components = COMPONENT_DATA;
+            throw;
+        }
+    };
     r.result = run_talviren(setup);
     return r;
 }
@@ -233,6 +241,54 @@ TEST(SteeringRuns, EveryComponentOfASpectrumTimesTheTransferAtItsOwnFrequency) {
                 ++checked;
             }
             EXPECT_GT(checked, 20);
+        }
+    }
+}
+
+// AMPLIFICATION a: the controller multiplies every set-point by a, so the program divides them by
+// it and the board moves as wavemaker theory says (the stroke x = S/2 sin(omega t) at the
+// still-water level) whatever its drive: a piston, whose set-point is x; a flap hinged at 0.3 m
+// driven by its angle atan(x / d) in degrees and in radians, and by its movement x (0.7 - 0.3) / d
+// 0.7 m above the bottom (d the hinge's depth). Each with AMPLIFICATION 1 and 0.4.
+TEST(SteeringRuns, AmplificationDividesTheSetPointsOfEveryDrive) {
+    const double d = DEPTH - 0.3;
+    struct Drive {
+        const char* what;
+        std::string lines;
+        double resolution;
+        std::function<double(double)> transfer;   // stroke at the still-water level per wave height
+        std::function<double(double)> drive;      // the set-point of the stroke x
+    };
+    const std::vector<Drive> drives = {
+        {"piston", "  HINGE,NO\n", 0.00002, [](double f) { return piston_transfer(f, DEPTH); }, [](double x) { return x; }},
+        {"flap by its angle in degrees", "  HINGE,0.3\n  DRIVING-TYPE,ANGLE,DEGREE\n", 0.002,
+         [](double f) { return flap_transfer(f, 0.3); }, [d](double x) { return std::atan(x / d) * 180.0 / PI; }},
+        {"flap by its angle in radians", "  HINGE,0.3\n  DRIVING-TYPE,ANGLE,RADIAN\n", 0.00004,
+         [](double f) { return flap_transfer(f, 0.3); }, [d](double x) { return std::atan(x / d); }},
+        {"flap by its position", "  HINGE,0.3\n  DRIVING-TYPE,POSITION,0.7\n", 0.0001,
+         [](double f) { return flap_transfer(f, 0.3); }, [d](double x) { return x * (0.7 - 0.3) / d; }},
+    };
+    for (const Drive& drive : drives) {
+        for (const double amplification : {1.0, 0.4}) {
+            SCOPED_TRACE(std::string(drive.what) + ", AMPLIFICATION " + std::to_string(amplification));
+            const std::string facility =
+                "WAVEBOARD\n  INDICATION,BOARD\n  START,X=0,Y=0\n  END,X=0,Y=2\n  SEGMENT,NUMBER=4\n" + drive.lines +
+                "  DEFLECTION,100000\nEND:WAVEBOARD\nSETPOINT-RESOLUTION," + std::to_string(drive.resolution) +
+                "\nAMPLIFICATION," + std::to_string(amplification) + "\n";
+            const SteeringRun r = run_facility(facility, REGULAR);
+            ASSERT_EQ(r.result.exit_status, 0) << r.result.report;
+            EXPECT_TRUE(boxes_of(r.result.report).empty()) << r.result.report;
+            const double f = 1.0 / r.components.period_used(1);
+            const double stroke = drive.transfer(f) * 0.05;
+            const auto records = r.records();
+            ASSERT_EQ(records.size(), static_cast<std::size_t>(r.components.sample_count));
+            std::int16_t largest = 0;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const double x = stroke * std::sin(2 * PI * f * DT * static_cast<double>(i));
+                ASSERT_NEAR(records[i][0], drive.drive(x) / (amplification * drive.resolution), 0.51) << i;
+                largest = std::max<std::int16_t>(largest, records[i][0]);
+            }
+            EXPECT_GT(largest, 1000) << "set-points of some size";
         }
     }
 }
