@@ -6,17 +6,29 @@
 //   c  an hour of short-crested sea at 25 Hz on two boards of 500 segments at 90 degrees
 //   d  a small run for quick comparisons (24 segments, two minutes, every correction, debug file)
 //
-// Each case reports its wall time, the peak memory of its process (with the size of the in-memory
-// steering image beside it) and its transform floor: the transforms the run made, counted by the
-// transform kernel, times the time of one transform of that length measured in the same process
-// after the run. Every case runs sequentially ("/threads:1", TALVIREN_THREADS=1) and with the
-// segment threads of the program's own choice ("/threads:auto": TALVIREN_THREADS as the benchmark
-// finds it, else the machine's threads within the memory of the steering image); the table at the
-// end has every figure, with the threads the run took.
+// Every case runs with every thread setting of the list (TALVIREN_THREADS at that count; "auto":
+// the variable unset, the program's own choice), in rounds: each round runs every case with every
+// setting once, so a passing load falls on all of them alike rather than on the repetitions of one.
+// Of each run the benchmark takes the wall time, the CPU time of the process and of its program
+// thread, the threads the segments took, the peak memory of the process beside the size of the
+// in-memory steering image, the transforms the run made (counted by the transform kernel) and their
+// floor: each transform's count times the time of one transform of its length, measured in the
+// same process after the run. The CPU time the other processes of the machine took during the run
+// (from /proc/stat) shows how loaded the machine was.
+//
+// The table at the end has the medians of the rounds per case and setting, the speed-up against
+// one thread, the ratio of the wall time to the case's floor (the median of its runs' floors), and
+// the machine's load average at the start and the end.
+//
+// Options beside Google Benchmark's own (--benchmark_filter=run/d runs case d alone):
+//   --threads=LIST   the thread settings, counts from 1 to 256 and "auto" (default 1,2,4,8,auto)
+//   --rounds=N       the rounds (default 3)
+//   --case-dir=DIR   the folder of the case folders (default this source tree's bench/cases)
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +37,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,10 +59,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr int AUTO = 0;   // the thread setting of the program's own choice
+constexpr const char* THREADS_VARIABLE = "TALVIREN_THREADS";
+
 // What the process of one case hands back to the benchmark.
 struct CaseResult {
     int exit_status = -1;
     double wall_seconds = 0.0;
+    double cpu_seconds = 0.0;        // user and system time of every thread of the run
+    double main_cpu_seconds = 0.0;   // of the program thread alone
+    double others_seconds = 0.0;     // CPU time the machine's other processes took meanwhile
     double peak_megabytes = 0.0;
     double image_megabytes = 0.0;
     double transforms = 0.0;
@@ -56,6 +76,43 @@ struct CaseResult {
     int threads_used = 0;
     char stop_text[120] = {};
 };
+
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + 1.0e-6 * static_cast<double>(t.tv_usec); }
+
+// User and system time of this process (WHO RUSAGE_SELF) or of its waited-for children.
+double cpu_seconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+double thread_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The CPU time every processor of the machine has spent busy since it started (user, nice,
+// system, interrupts and stolen time of the first line of /proc/stat); 0 where there is no such file.
+double machine_busy_seconds() {
+    std::ifstream in("/proc/stat");
+    std::string label;
+    in >> label;
+    if (!in || label != "cpu") return 0.0;
+    unsigned long long v[8] = {};   // user nice system idle iowait irq softirq steal
+    for (unsigned long long& x : v) in >> x;
+    if (!in) return 0.0;
+    const unsigned long long busy = v[0] + v[1] + v[2] + v[5] + v[6] + v[7];
+    return static_cast<double>(busy) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The three load averages of /proc/loadavg (1, 5 and 15 minutes) as written there.
+std::string load_averages() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return in ? one + " " + five + " " + fifteen : std::string("(not known)");
+}
 
 // The time of one transform of complex length N (a real series of 2N samples): the median of
 // forward-and-back pairs, halved.
@@ -86,6 +143,9 @@ CaseResult run_case(const fs::path& directory) {
     ruvo::set_screen(nullptr);   // the null screen: no terminal window, the progress lines to stderr
     ruvo::set_program_arguments({"talviren"});
 
+    const double busy_before = machine_busy_seconds();
+    const double cpu_before = cpu_seconds(RUSAGE_SELF);
+    const double main_before = thread_cpu_seconds();
     const Clock::time_point start = Clock::now();
     try {
         ruvo::TALVIREN();
@@ -96,6 +156,9 @@ CaseResult run_case(const fs::path& directory) {
     }
     ruvo::UNITS().close_all();
     result.wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.main_cpu_seconds = thread_cpu_seconds() - main_before;
+    result.cpu_seconds = cpu_seconds(RUSAGE_SELF) - cpu_before;
+    if (busy_before > 0.0) result.others_seconds = std::max(0.0, machine_busy_seconds() - busy_before - result.cpu_seconds);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -113,28 +176,40 @@ CaseResult run_case(const fs::path& directory) {
     return result;
 }
 
-// The files of case NAME copied into a fresh temporary directory.
+fs::path CASES_ROOT = TALVIREN_BENCH_CASES;
+
+// The files of case NAME copied into a fresh temporary directory; empty when that fails.
 fs::path case_directory(const std::string& name) {
     std::string pattern = (fs::temp_directory_path() / ("talviren-bench-" + name + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) return {};
     const fs::path directory(pattern);
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TALVIREN_BENCH_CASES) / name))
-        fs::copy_file(e.path(), directory / e.path().filename());
+    std::error_code failed;
+    for (const fs::directory_entry& e : fs::directory_iterator(CASES_ROOT / name, failed))
+        if (e.is_regular_file()) fs::copy_file(e.path(), directory / e.path().filename(), failed);
+    if (failed) {
+        fs::remove_all(directory, failed);
+        return {};
+    }
     return directory;
 }
 
-// Case NAME in a child process with THREADS segment threads (0: the program's own choice).
+// Case NAME in a child process with THREADS segment threads (AUTO: the program's own choice).
 CaseResult run_in_child(const std::string& name, int threads) {
     CaseResult result;
     const fs::path directory = case_directory(name);
-    if (directory.empty()) return result;
+    if (directory.empty()) {
+        std::snprintf(result.stop_text, sizeof result.stop_text, "the files of case %s could not be copied",
+                      name.c_str());
+        return result;
+    }
     int channel[2];
     if (::pipe(channel) != 0) return result;
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (threads > 0) ::setenv("TALVIREN_THREADS", std::to_string(threads).c_str(), 1);
+        if (threads == AUTO) ::unsetenv(THREADS_VARIABLE);
+        else ::setenv(THREADS_VARIABLE, std::to_string(threads).c_str(), 1);
         const CaseResult r = run_case(directory);
         const ssize_t written = ::write(channel[1], &r, sizeof r);
         ::_exit(written == static_cast<ssize_t>(sizeof r) ? 0 : 1);
@@ -150,7 +225,10 @@ CaseResult run_in_child(const std::string& name, int threads) {
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        if (got < sizeof result) result = CaseResult{};
+        if (got < sizeof result) {
+            result = CaseResult{};
+            std::snprintf(result.stop_text, sizeof result.stop_text, "the process of the run ended without its figures");
+        }
     }
     ::close(channel[0]);
     std::error_code ignored;
@@ -158,61 +236,224 @@ CaseResult run_in_child(const std::string& name, int threads) {
     return result;
 }
 
-struct Row {
+std::string setting_text(int threads) { return threads == AUTO ? std::string("auto") : std::to_string(threads); }
+
+// The runs of one case with one thread setting, round after round.
+struct Series {
     std::string name;
-    CaseResult result;
+    int threads = AUTO;
+    std::vector<CaseResult> runs;
 };
-std::vector<Row> ROWS;
+std::vector<Series> SERIES;   // in the order of the first round
+int FAILED_RUNS = 0;
+
+Series& series_of(const std::string& name, int threads) {
+    for (Series& s : SERIES)
+        if (s.name == name && s.threads == threads) return s;
+    SERIES.push_back({name, threads, {}});
+    return SERIES.back();
+}
 
 void BM_Run(benchmark::State& state, const std::string& name, int threads) {
     for (auto _ : state) {
         const CaseResult r = run_in_child(name, threads);
         if (r.exit_status != 0) {
+            ++FAILED_RUNS;
             state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
             return;
         }
         state.SetIterationTime(r.wall_seconds);
+        state.counters["threads"] = r.threads_used;
+        state.counters["cpu_s"] = r.cpu_seconds;
+        state.counters["main_cpu_s"] = r.main_cpu_seconds;
         state.counters["peak_MB"] = r.peak_megabytes;
         state.counters["image_MB"] = r.image_megabytes;
         state.counters["transforms"] = r.transforms;
         state.counters["floor_s"] = r.floor_seconds;
         state.counters["wall/floor"] = r.floor_seconds > 0.0 ? r.wall_seconds / r.floor_seconds : 0.0;
-        state.counters["threads"] = r.threads_used;
-        ROWS.push_back({name, r});
+        state.counters["others_cores"] = r.wall_seconds > 0.0 ? r.others_seconds / r.wall_seconds : 0.0;
+        series_of(name, threads).runs.push_back(r);
     }
 }
 
-// THREADS 1: sequential; 0: the program's own choice.
-void register_case(const std::string& name, int threads) {
-    const std::string title = "run/" + name + "/threads:" + (threads == 0 ? std::string("auto") : std::to_string(threads));
+void register_run(const std::string& name, int threads, int round) {
+    const std::string title = "run/" + name + "/threads:" + setting_text(threads) + "/round:" + std::to_string(round);
     benchmark::RegisterBenchmark(title.c_str(), BM_Run, name, threads)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 == 1 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+template <class Field>
+double median_of(const std::vector<CaseResult>& runs, Field field) {
+    std::vector<double> v;
+    for (const CaseResult& r : runs) v.push_back(field(r));
+    return median(v);
+}
+
+// The threads the runs took: one count, or the least and the most.
+std::string threads_taken(const std::vector<CaseResult>& runs) {
+    int least = 0, most = 0;
+    for (const CaseResult& r : runs) {
+        least = least == 0 ? r.threads_used : std::min(least, r.threads_used);
+        most = std::max(most, r.threads_used);
+    }
+    return least == most ? std::to_string(most) : std::to_string(least) + "-" + std::to_string(most);
+}
+
+void print_table(int rounds, const std::string& load_at_start, double session_seconds, double others_seconds) {
+    // A case's floor: the median of the floors of all its runs, whatever their threads.
+    std::map<std::string, std::vector<double>> floors;
+    for (const Series& s : SERIES)
+        for (const CaseResult& r : s.runs) floors[s.name].push_back(r.floor_seconds);
+
+    std::printf("\nMedians of %d interleaved round%s (each round runs every case with every thread setting once)\n",
+                rounds, rounds == 1 ? "" : "s");
+    std::printf("%-4s %7s %5s %8s %8s %8s %8s %8s %10s %8s %8s %6s %10s %7s\n", "case", "threads", "took", "wall s",
+                "speed-up", "cpu s", "main s", "floor s", "wall/floor", "peak MB", "image MB", "peak/", "transforms",
+                "others");
+    std::printf("%-4s %7s %5s %8s %8s %8s %8s %8s %10s %8s %8s %6s %10s %7s\n", "", "", "", "", "", "", "", "", "", "", "",
+                "image", "", "cores");
+    bool counts_differ = false;
+    for (const Series& s : SERIES) {
+        if (s.runs.empty()) continue;
+        const double wall = median_of(s.runs, [](const CaseResult& r) { return r.wall_seconds; });
+        const double floor = median(floors[s.name]);
+        const double peak = median_of(s.runs, [](const CaseResult& r) { return r.peak_megabytes; });
+        const double image = median_of(s.runs, [](const CaseResult& r) { return r.image_megabytes; });
+        std::string speed_up = "-";
+        for (const Series& one : SERIES)
+            if (one.name == s.name && one.threads == 1 && !one.runs.empty() && wall > 0.0) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f",
+                              median_of(one.runs, [](const CaseResult& r) { return r.wall_seconds; }) / wall);
+                speed_up = text;
+            }
+        std::vector<double> transforms;
+        for (const CaseResult& r : s.runs) transforms.push_back(r.transforms);
+        const bool same_transforms = std::equal(transforms.begin() + 1, transforms.end(), transforms.begin());
+        counts_differ = counts_differ || !same_transforms;
+        std::printf("%-4s %7s %5s %8.3f %8s %8.3f %8.3f %8.3f %10.2f %8.1f %8.1f %6.2f %10.0f%s %6.2f\n", s.name.c_str(),
+                    setting_text(s.threads).c_str(), threads_taken(s.runs).c_str(), wall, speed_up.c_str(),
+                    median_of(s.runs, [](const CaseResult& r) { return r.cpu_seconds; }),
+                    median_of(s.runs, [](const CaseResult& r) { return r.main_cpu_seconds; }), floor,
+                    floor > 0.0 ? wall / floor : 0.0, peak, image, image > 0.0 ? peak / image : 0.0, median(transforms),
+                    same_transforms ? " " : "*",
+                    median_of(s.runs, [](const CaseResult& r) {
+                        return r.wall_seconds > 0.0 ? r.others_seconds / r.wall_seconds : 0.0;
+                    }));
+    }
+    std::printf("threads: the setting (TALVIREN_THREADS; auto: the program's own choice); took: the threads the\n"
+                "segments took; speed-up: the wall time on 1 thread over this one; cpu s: the CPU time of every\n"
+                "thread of the run, main s: of the program thread alone; floor s: the transforms the run made\n"
+                "times the time of one transform of their length (the median of the case's runs); peak MB: the\n"
+                "peak memory of the run's process; others: the CPU time other processes took during the run,\n"
+                "in cores (of %ld)%s.\n",
+                ::sysconf(_SC_NPROCESSORS_ONLN), counts_differ ? "; *: the rounds made different numbers of transforms" : "");
+    std::printf("load average (1, 5, 15 minutes) at the start: %s; at the end: %s\n", load_at_start.c_str(),
+                load_averages().c_str());
+    if (session_seconds > 0.0)
+        std::printf("other processes took %.1f s of CPU time during the %.1f s of the rounds: %.2f cores on average\n",
+                    others_seconds, session_seconds, others_seconds / session_seconds);
+}
+
+// The thread settings of LIST ("1,2,4,8,auto"); empty when one is not a count from 1 to 256 or "auto".
+std::vector<int> thread_settings(const std::string& list) {
+    std::vector<int> settings;
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item == "auto") {
+            settings.push_back(AUTO);
+            continue;
+        }
+        char* end = nullptr;
+        const long n = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || n < 1 || n > 256) return {};
+        settings.push_back(static_cast<int>(n));
+    }
+    return settings;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "run_bench [--threads=1,2,4,8,auto] [--rounds=3] [--case-dir=DIR] [Google Benchmark options]\n"
+                 "  --threads   the thread settings: counts from 1 to 256 and auto (the program's own choice)\n"
+                 "  --rounds    how often every case runs with every setting, round after round\n"
+                 "  --case-dir  the folder holding the case folders a, b, c and d\n"
+                 "  --benchmark_filter=run/d  runs case d alone (run/c/threads:8 case c on 8 threads)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    for (const char* name : {"a", "b", "c", "d"}) {
-        register_case(name, 1);
-        register_case(name, 0);
+    std::vector<int> settings = thread_settings("1,2,4,8,auto");
+    int rounds = 3;
+    // Our own options are taken out before Google Benchmark reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--threads=", 0) == 0) {
+            settings = thread_settings(a.substr(10));
+            if (settings.empty()) {
+                std::fprintf(stderr, "run_bench: %s: give counts from 1 to 256 and auto, separated by commas\n", a.c_str());
+                return 2;
+            }
+        } else if (a.rfind("--rounds=", 0) == 0) {
+            char* end = nullptr;
+            const long n = std::strtol(a.c_str() + 9, &end, 10);
+            if (a.size() == 9 || *end != '\0' || n < 1 || n > 100) {
+                std::fprintf(stderr, "run_bench: %s: give a number of rounds from 1 to 100\n", a.c_str());
+                return 2;
+            }
+            rounds = static_cast<int>(n);
+        } else if (a.rfind("--case-dir=", 0) == 0) {
+            CASES_ROOT = a.substr(11);
+            std::error_code failed;
+            if (!fs::is_directory(CASES_ROOT / "a", failed)) {
+                std::fprintf(stderr, "run_bench: %s: no case folder a there\n", a.c_str());
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            argv[kept++] = argv[i];
+        }
     }
+    argc = kept;
+    argv[argc] = nullptr;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        usage();
+        return 1;
+    }
+    for (int round = 1; round <= rounds; ++round)
+        for (const char* name : {"a", "b", "c", "d"})
+            for (const int threads : settings) register_run(name, threads, round);
+
+    const std::string load_at_start = load_averages();
+    const double busy_before = machine_busy_seconds();
+    const double own_before = cpu_seconds(RUSAGE_SELF) + cpu_seconds(RUSAGE_CHILDREN);
+    const Clock::time_point start = Clock::now();
     benchmark::RunSpecifiedBenchmarks();
+    const double session_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double own = cpu_seconds(RUSAGE_SELF) + cpu_seconds(RUSAGE_CHILDREN) - own_before;
+    const double others = busy_before > 0.0 ? std::max(0.0, machine_busy_seconds() - busy_before - own) : 0.0;
     benchmark::Shutdown();
 
-    double load[3] = {};
-    const int loads = ::getloadavg(load, 3);
-    std::printf("\n%-4s %7s %9s %9s %9s %11s %9s %10s\n", "case", "threads", "wall s", "peak MB", "image MB",
-                "transforms", "floor s", "wall/floor");
-    for (const Row& row : ROWS) {
-        const CaseResult& r = row.result;
-        std::printf("%-4s %7d %9.2f %9.1f %9.1f %11.0f %9.3f %10.2f\n", row.name.c_str(), r.threads_used, r.wall_seconds,
-                    r.peak_megabytes, r.image_megabytes, r.transforms, r.floor_seconds,
-                    r.floor_seconds > 0.0 ? r.wall_seconds / r.floor_seconds : 0.0);
+    print_table(rounds, load_at_start, busy_before > 0.0 ? session_seconds : 0.0, others);
+    if (FAILED_RUNS > 0) {
+        std::printf("%d run%s did not end normally\n", FAILED_RUNS, FAILED_RUNS == 1 ? "" : "s");
+        return 1;
     }
-    if (loads == 3) std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;
 }
