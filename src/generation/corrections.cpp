@@ -474,11 +474,7 @@ void TIME_DERIVATIVE(const Complex8* x, std::int64_t count, double dt, Complex8*
     }
     const double step = 2.0 * dt;
     d[0] = (4.0 * x[1] - 3.0 * x[0] - x[2]) / step;
-    // Two samples at a time, the last one alone.
-    std::int64_t j = 1;
-    for (; j + 1 < count - 1; j += 2)
-        ((ComplexPair::load(x + j + 1) - ComplexPair::load(x + j - 1)) / step).store(d + j);
-    for (; j < count - 1; ++j) d[j] = (x[j + 1] - x[j - 1]) / step;
+    for (std::int64_t j = 1; j < count - 1; ++j) d[j] = (x[j + 1] - x[j - 1]) / step;
     d[count - 1] = (3.0 * x[count - 1] - 4.0 * x[count - 2] + x[count - 3]) / step;
 }
 

@@ -85,8 +85,6 @@ struct ComplexPair {
     std::complex<double> at(std::size_t i) const { return {re[i], im[i]}; }
 
     friend ComplexPair operator+(ComplexPair a, ComplexPair b) { return {a.re + b.re, a.im + b.im}; }
-    friend ComplexPair operator-(ComplexPair a, ComplexPair b) { return {a.re - b.re, a.im - b.im}; }
-    friend ComplexPair operator/(ComplexPair z, double t) { return {z.re / t, z.im / t}; }
     friend ComplexPair operator*(DoublePair t, ComplexPair z) { return {z.re * t, z.im * t}; }
     friend ComplexPair operator*(ComplexPair z, DoublePair t) { return {z.re * t, z.im * t}; }
     friend ComplexPair operator*(double t, ComplexPair z) { return {z.re * t, z.im * t}; }

@@ -166,22 +166,6 @@ TEST(LeapfrogIntegral, TheRecurrenceSampleBySample) {
     }
 }
 
-// The central differences go two samples at a time: every value as the sample alone gives it.
-TEST(TimeDerivative, EverySampleAsAlone) {
-    std::mt19937_64 random(43);
-    std::uniform_real_distribution<double> value(-1.0, 1.0);
-    for (std::int64_t count = 3; count <= 12; ++count) {
-        std::vector<Complex8> x(static_cast<std::size_t>(count)), d(x.size());
-        for (Complex8& v : x) v = Complex8(value(random), value(random));
-        const double dt = 0.03, step = 2.0 * dt;
-        TIME_DERIVATIVE(x.data(), count, dt, d.data());
-        for (std::size_t j = 1; j + 1 < x.size(); ++j) {
-            const Complex8 expected = (x[j + 1] - x[j - 1]) / step;
-            EXPECT_EQ(std::memcmp(&d[j], &expected, sizeof expected), 0) << count << " samples, sample " << j;
-        }
-    }
-}
-
 // The time derivative of the envelope uses the neighbouring samples whatever the record length: a
 // 20 s group in a 900 s record at 0.05 s (where a step of the reference component's index, 450
 // samples at 0.5 Hz, would give a tenth of the derivative with its sign reversed) comes out to
