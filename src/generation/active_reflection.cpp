@@ -11,6 +11,7 @@
 #include "Ruvogen/report.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation/steering_synthesis.hpp"
+#include "generation/transfer_chain.hpp"
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
@@ -183,8 +184,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
     or_stop(FOURIER(ETA.data(), neta, n, TIME_TO_FREQUENCY, "eta", "ACTIVE_REFLECTION"));
     float* x = ETA.data();
     auto modulus = [x](std::int32_t k) { return std::sqrt(x[2 * k - 2] * x[2 * k - 2] + x[2 * k - 1] * x[2 * k - 1]); };
-    float largest = 0.0f;
-    for (std::int32_t k = 2; k <= n; ++k) largest = std::max(largest, modulus(k));
+    const float largest = LARGEST_MODULUS(x, n);
     const float threshold = largest / ARC_NEGLIGIBLE_DIVISOR;
     x[0] = 0.0f;
     x[1] = 0.0f;

@@ -17,6 +17,7 @@
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
+#include "numerics/lanes.hpp"
 #include "platform/worker_thread.hpp"
 
 namespace ruvo {
@@ -77,9 +78,71 @@ void quadrature(const float* series, std::int32_t n, std::int64_t& allocated_byt
 
 std::int64_t samples(std::int32_t n) { return 2 * static_cast<std::int64_t>(n); }
 
-// The complex envelope of sample I (0-based): A(i) = (y + i q) e^(i omega t_i).
-Complex8 envelope_at(const CorrectionBuffers& w, std::int64_t i) {
-    return Complex8(w.Y.column(1)[i], w.Y.column(2)[i]) * CORRECTION_STATE.envelope_turn[static_cast<std::size_t>(i)];
+// The per-sample loops of the chain take their samples one at a time or two at a time (each lane
+// of a pair the same operations as one sample alone), through one of these.
+template <class P>
+struct OneSample {
+    using Real = double;
+    using Complex = Complex8;
+    static Complex mul(Complex a, Complex b) { return P::mul(a, b); }
+    static Complex constant(Complex8 c) { return c; }
+    static Real real(const float* x) { return *x; }
+    static Real real(const double* x) { return *x; }
+    static Complex complex(const Complex8* x) { return *x; }
+    static Complex complex(const float* re, const float* im) { return Complex(*re, *im); }
+    static void put(float* x, Real v) { *x = static_cast<float>(v); }
+    static void put(double* x, Real v) { *x = v; }
+    static void put(Complex8* x, Complex z) { *x = z; }
+};
+
+struct TwoSamples {
+    using Real = DoublePair;
+    using Complex = ComplexPair;
+    static Complex mul(Complex a, Complex b) { return PLAIN_PRODUCT(a, b); }
+    static Complex constant(Complex8 c) { return ComplexPair(c); }
+    static Real real(const float* x) { return load_pair(x); }
+    static Real real(const double* x) { return load_pair(x); }
+    static Complex complex(const Complex8* x) { return ComplexPair::load(x); }
+    static Complex complex(const float* re, const float* im) { return {load_pair(re), load_pair(im)}; }
+    static void put(float* x, Real v) { store_pair(x, v); }
+    static void put(double* x, Real v) { store_pair(x, v); }
+    static void put(Complex8* x, Complex z) { z.store(x); }
+};
+
+// |Z|^2 as std::norm forms it.
+template <class Z>
+auto squared_modulus(const Z& z) {
+    return z.real() * z.real() + z.imag() * z.imag();
+}
+
+// BODY(lanes, i) for the samples 0 .. COUNT - 1, two at a time (the last one alone): for loops
+// without complex products.
+template <class Body>
+void each_sample(std::int64_t count, Body body) {
+    const auto size = static_cast<std::size_t>(count);
+    std::size_t i = 0;
+    for (; i + 2 <= size; i += 2) body(TwoSamples{}, i);
+    for (; i < size; ++i) body(OneSample<PlainProducts>{}, i);
+}
+
+// BODY(lanes, i) for the samples 0 .. COUNT - 1: it computes samples i .. (two with TwoSamples, one
+// with OneSample<P>), stores them and returns a value of theirs that is NaN when one of the stored
+// values is. The samples go two at a time with plain products (the rest one at a time), and all
+// again one at a time with the library's products where such a value came out NaN: the stored
+// values are the library's either way.
+template <class Body>
+void over_samples(std::int64_t count, Body body) {
+    const auto size = static_cast<std::size_t>(count);
+    MaskPair nan{};
+    std::size_t i = 0;
+    for (; i + 2 <= size; i += 2) {
+        const DoublePair v = body(TwoSamples{}, i);
+        nan |= v != v;
+    }
+    bool numbers = (nan[0] | nan[1]) == 0;
+    for (; i < size; ++i) numbers &= !std::isnan(body(OneSample<PlainProducts>{}, i));
+    if (numbers) return;
+    for (i = 0; i < size; ++i) body(OneSample<LibraryProducts>{}, i);
 }
 
 // One call's series: SERIES (and ETA with the eta series) and the work arrays with the quadrature
@@ -105,6 +168,7 @@ double flux_cosine(float angle) {
 
 // Twice the real part.
 double twice_real(Complex8 z) { return 2.0 * z.real(); }
+DoublePair twice_real(const ComplexPair& z) { return 2.0 * z.real(); }
 
 // Second order off: the series rebuilt from its envelope A with the first-order factor (and the eta
 // series with the first-order elevation factor). A is made sample by sample as it is used; "Ay" is
@@ -121,11 +185,34 @@ void first_order_path(Series& s, std::int64_t& allocated_bytes) {
     const std::int32_t b = GENERATION_STATE.current_board;
     const Complex8 f1 = SECOND_ORDER_DATA.first_order_factor(b);
     const Complex8 e1 = SECOND_ORDER_DATA.eta11(b);
+    const float* y = s.w.Y.column(1);
+    const float* q = s.w.Y.column(2);
+    const Complex8* turn = CORRECTION_STATE.envelope_turn.data();
     const Complex8* carrier = CORRECTION_STATE.carrier.data();
-    for (std::int64_t i = 0; i < count; ++i) {
-        const Complex8 wave = envelope_at(s.w, i) * carrier[i];
-        s.values[i] = static_cast<float>(twice_real(f1 * wave));
-        if (s.eta != nullptr) s.eta[i] = static_cast<float>(twice_real(e1 * wave));
+    float* values = s.values;
+    float* eta = s.eta;
+    // The wave (y + i q) e^(i omega t) e^(-i omega t) of sample I.
+    auto wave_at = [&](auto lanes, std::size_t i) {
+        using L = decltype(lanes);
+        return L::mul(L::mul(L::complex(y + i, q + i), L::complex(turn + i)), L::complex(carrier + i));
+    };
+    if (eta == nullptr) {
+        over_samples(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Real v = twice_real(L::mul(L::constant(f1), wave_at(lanes, i)));
+            L::put(values + i, v);
+            return v;
+        });
+    } else {
+        over_samples(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Complex wave = wave_at(lanes, i);
+            const typename L::Real v = twice_real(L::mul(L::constant(f1), wave));
+            const typename L::Real e = twice_real(L::mul(L::constant(e1), wave));
+            L::put(values + i, v);
+            L::put(eta + i, e);
+            return v + e;
+        });
     }
     give_back_work_array(s.w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT);
 }
@@ -160,11 +247,20 @@ void second_order_path(Series& s, std::int64_t& allocated_bytes) {
 
     // The envelope and its mean squared modulus.
     take_work_array(w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT, count);
-    double squares = 0.0;
-    for (std::int64_t i = 0; i < count; ++i) {
-        w.Ay.data()[i] = envelope_at(w, i);
-        squares += std::norm(w.Ay.data()[i]);
+    {
+        const float* y = w.Y.column(1);
+        const float* q = w.Y.column(2);
+        const Complex8* turn = CORRECTION_STATE.envelope_turn.data();
+        Complex8* envelope = w.Ay.data();
+        over_samples(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Complex a = L::mul(L::complex(y + i, q + i), L::complex(turn + i));
+            L::put(envelope + i, a);
+            return a.real() + a.imag();
+        });
     }
+    double squares = 0.0;
+    for (std::int64_t i = 0; i < count; ++i) squares += std::norm(w.Ay.data()[i]);
     const double m = squares / static_cast<double>(count);
     give_back_work_array(w.Y, REAL_BYTES * rows * 2, allocated_bytes, "Y", HINT);
     REMOVE_VARIABLE("y-1");
@@ -192,22 +288,38 @@ void second_order_path(Series& s, std::int64_t& allocated_bytes) {
     w.integral.resize(size);
     double* d = w.d.data();
     double* integral = w.integral.data();
-    for (std::size_t i = 0; i < size; ++i) d[i] = std::norm(ay[i]) - m;
+    each_sample(count, [&](auto lanes, std::size_t i) {
+        using L = decltype(lanes);
+        L::put(d + i, squared_modulus(L::complex(ay + i)) - m);
+    });
     LEAPFROG_INTEGRAL(d, count, dt, integral);
     float* t10 = teta10.data();
     float* t22 = teta22.data();
-    for (std::size_t i = 0; i < size; ++i) {
-        const Complex8 wave = ay[i] * carrier[i];
-        t10[i] = static_cast<float>(integral[i] * subharmonic);
-        t22[i] = static_cast<float>(twice_real(f22 * wave * wave));
-    }
+    each_sample(count, [&](auto lanes, std::size_t i) {
+        using L = decltype(lanes);
+        L::put(t10 + i, L::real(integral + i) * subharmonic);
+    });
+    over_samples(count, [&](auto lanes, std::size_t i) {
+        using L = decltype(lanes);
+        const typename L::Complex wave = L::mul(L::complex(ay + i), L::complex(carrier + i));
+        const typename L::Real v = twice_real(L::mul(L::mul(L::constant(f22), wave), wave));
+        L::put(t22 + i, v);
+        return v;
+    });
     if (with_eta) {
         Complex8* t11 = w.teta11.data();
         float* e20 = eta20.data();
-        for (std::size_t i = 0; i < size; ++i) {
-            t11[i] = f1 * ay[i];
-            e20[i] = static_cast<float>(so.subharmonic_a * d[i] - so.subharmonic_b * m - so.subharmonic_c * (d[i] + m));
-        }
+        over_samples(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Complex p = L::mul(L::constant(f1), L::complex(ay + i));
+            L::put(t11 + i, p);
+            return p.real() + p.imag();
+        });
+        each_sample(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Real di = L::real(d + i);
+            L::put(e20 + i, so.subharmonic_a * di - so.subharmonic_b * m - so.subharmonic_c * (di + m));
+        });
         band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}, {&eta20, "eta20"}}, s.n);
     } else {
         band_limit({{&teta10, "alloc_teta10"}, {&teta22, "teta22"}}, s.n);
@@ -221,32 +333,48 @@ void second_order_path(Series& s, std::int64_t& allocated_bytes) {
     }
 
     const Complex8 f21 = so.fac21_total(b);
-    for (std::size_t i = 0; i < size; ++i) {
-        const double th10 = t10[i];
-        const Complex8 a = ay[i];
-        const Complex8 e = carrier[i];
-        const Complex8 p = f1 * a;
+    const double flux_cosine = s.flux_cosine;
+    const bool oblique = flux_cosine != 1.0;
+    float* values = s.values;
+    over_samples(count, [&](auto lanes, std::size_t i) {
+        using L = decltype(lanes);
+        const typename L::Real th10 = L::real(t10 + i);
+        const typename L::Complex e = L::complex(carrier + i);
+        const typename L::Complex p = L::mul(L::constant(f1), L::complex(ay + i));
         // Subharmonic only: the F21 and superharmonic terms have no single right factor without 3-D theory.
-        const double flux = s.flux_cosine == 1.0 ? th10 : th10 / s.flux_cosine;
-        s.values[i] = static_cast<float>(flux + static_cast<double>(t22[i]) + twice_real(p * e) + twice_real(f21 * th10 * p * e));
-    }
+        const typename L::Real flux = oblique ? th10 / flux_cosine : th10;
+        const typename L::Real v = flux + L::real(t22 + i) + twice_real(L::mul(p, e)) +
+                                   twice_real(L::mul(L::mul(L::constant(f21) * th10, p), e));
+        L::put(values + i, v);
+        return v;
+    });
     if (with_eta) {
         const Complex8* dadt = w.dadt.data();
         const Complex8* dt11dt = w.dt11dt.data();
         const float* e20 = eta20.data();
         const Complex8 b21t21 = so.b21t21(b), b21mm = so.b21mm(b), b21mt = so.b21mt(b), a21 = so.a21(b);
         const Complex8 zeta21 = so.zeta21(b), eta11 = so.eta11(b), zeta22 = so.zeta22(b), dz11dx0 = so.dz11dx0(b);
-        for (std::size_t i = 0; i < size; ++i) {
-            const double th10 = t10[i];
-            const Complex8 a = ay[i];
-            const Complex8 e = carrier[i];
-            const Complex8 p = f1 * a;
-            const Complex8 da = dadt[i];
-            const Complex8 correction = b21t21 * f21 * th10 * p + th10 * b21mm * a + b21mt * da;
-            const Complex8 wv = 0.5 * a21 * dt11dt[i] + 0.5 * correction + zeta21 * da + eta11 * a;
-            s.eta[i] = static_cast<float>(static_cast<double>(e20[i]) + twice_real(zeta22 * a * a * e * e) +
-                                          twice_real(wv * e) + twice_real(f1 * dz11dx0 * a * a * e * e));
-        }
+        float* eta = s.eta;
+        over_samples(count, [&](auto lanes, std::size_t i) {
+            using L = decltype(lanes);
+            const typename L::Real th10 = L::real(t10 + i);
+            const typename L::Complex a = L::complex(ay + i);
+            const typename L::Complex e = L::complex(carrier + i);
+            const typename L::Complex p = L::mul(L::constant(f1), a);
+            const typename L::Complex da = L::complex(dadt + i);
+            const typename L::Complex correction = L::mul(L::mul(L::constant(b21t21), L::constant(f21)) * th10, p) +
+                                                   L::mul(th10 * L::constant(b21mm), a) +
+                                                   L::mul(L::constant(b21mt), da);
+            const typename L::Complex wv = L::mul(L::constant(0.5 * a21), L::complex(dt11dt + i)) + 0.5 * correction +
+                                           L::mul(L::constant(zeta21), da) + L::mul(L::constant(eta11), a);
+            const typename L::Complex squared = L::mul(L::mul(L::mul(L::mul(L::constant(zeta22), a), a), e), e);
+            const typename L::Complex slope =
+                L::mul(L::mul(L::mul(L::mul(L::mul(L::constant(f1), L::constant(dz11dx0)), a), a), e), e);
+            const typename L::Real v =
+                L::real(e20 + i) + twice_real(squared) + twice_real(L::mul(wv, e)) + twice_real(slope);
+            L::put(eta + i, v);
+            return v;
+        });
     }
 
     give_back_work_array(w.Ay, COMPLEX_BYTES * count, allocated_bytes, "Ay", HINT);
@@ -321,15 +449,22 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
 }
 
 void LEAPFROG_INTEGRAL(const double* d, std::int64_t count, double dt, double* integral) {
-    double previous = 0.0, last = 0.0;   // V(i - 2), V(i - 1)
-    for (std::int64_t i = 1; i <= count; ++i) {
-        double v = 0.0;
-        if (i == 2) v = (d[1] + d[0]) * 0.25;
-        else if (i >= 3) v = d[i - 2] + previous;
-        previous = last;
-        last = v;
-        integral[i - 1] = v * 2.0 * dt;
+    // V(i) = D(i - 1) + V(i - 2) from V(1) = 0 and V(2) = (D(1) + D(2)) / 4, and INTEGRAL(i) = 2 DT V(i):
+    // the odd and the even samples are two sums of their own, run side by side in the two lanes of
+    // a pair, each in its own order.
+    if (count <= 0) return;
+    if (count == 1) {
+        integral[0] = 0.0 * 2.0 * dt;
+        return;
     }
+    DoublePair v{0.0, (d[1] + d[0]) * 0.25};   // V(i), V(i + 1) for i = 1, 3, 5, ...
+    store_pair(integral, v * 2.0 * dt);
+    std::int64_t i = 3;
+    for (; i + 1 <= count; i += 2) {
+        v = load_pair(d + (i - 2)) + v;
+        store_pair(integral + (i - 1), v * 2.0 * dt);
+    }
+    if (i == count) integral[i - 1] = (d[i - 2] + v[0]) * 2.0 * dt;
 }
 
 void TIME_DERIVATIVE(const Complex8* x, std::int64_t count, double dt, Complex8* d) {

@@ -136,16 +136,17 @@ IntPair whole_parts(FloatPair magnitude, double half, double inverse, Longs& dou
     return whole;
 }
 
-// I2_X_BITS of SERIES_STRETCH values by a product with the inverse of the resolution, four values
-// at a time: the stored values, and the counts of the values beyond the deflection. FALSE (and the
-// results of no use) where a quotient lies so close to a whole number that the product may truncate
-// otherwise than the quotient, or a value is far out or not finite: then the division has to decide.
-bool store_stretch(const float* values, float deflection, double half, double inverse, std::int16_t* stored,
-                   std::int32_t& positive, std::int32_t& negative) {
+// I2_X_BITS of COUNT values (a multiple of 4, at most SERIES_STRETCH) by a product with the inverse
+// of the resolution, four values at a time: the stored values, and the counts of the values beyond
+// the deflection. FALSE (and the results of no use) where a quotient lies so close to a whole number
+// that the product may truncate otherwise than the quotient, or a value is far out or not finite:
+// then the division has to decide.
+bool store_stretch(const float* values, std::int32_t count, float deflection, double half, double inverse,
+                   std::int16_t* stored, std::int32_t& positive, std::int32_t& negative) {
     Ints plus{}, minus{}, out_of_range{};
     Longs doubtful{};
     const Ints sign_bits = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
-    for (std::int32_t i = 0; i < SERIES_STRETCH; i += 4) {
+    for (std::int32_t i = 0; i < count; i += 4) {
         Floats value;
         std::memcpy(&value, values + i, sizeof value);
         const Floats magnitude = (Floats)((Ints)value & sign_bits);
@@ -173,17 +174,20 @@ void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t boar
     const double q = FACILITY_DATA.setpoint_resolution;
     const double half = 0.5 * q;
     const double inverse = 1.0 / q;
+    // Stretches of SERIES_STRETCH values, the last one shorter (a multiple of 4), and the last values
+    // (fewer than 4) one by one.
     std::int64_t first = 0;
-    for (; first + SERIES_STRETCH <= count; first += SERIES_STRETCH) {
+    while (count - first >= 4) {
+        const auto length = static_cast<std::int32_t>(std::min<std::int64_t>(SERIES_STRETCH, (count - first) / 4 * 4));
         std::int32_t positive = 0, negative = 0;
-        if (!store_stretch(values + first, deflection, half, inverse, stored + first, positive, negative)) {
-            store_each(values + first, SERIES_STRETCH, board, stored + first);
-            continue;
+        if (!store_stretch(values + first, length, deflection, half, inverse, stored + first, positive, negative)) {
+            store_each(values + first, length, board, stored + first);
+        } else if (positive + negative != 0) {
+            d.overflow(board) = true;
+            d.overflow_positive(board) += positive;
+            d.overflow_negative(board) += negative;
         }
-        if (positive + negative == 0) continue;
-        d.overflow(board) = true;
-        d.overflow_positive(board) += positive;
-        d.overflow_negative(board) += negative;
+        first += length;
     }
     store_each(values + first, count - first, board, stored + first);
 }

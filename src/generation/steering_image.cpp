@@ -1,6 +1,7 @@
 #include "generation/steering_image.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Ruvogen/output_files.hpp"
@@ -11,6 +12,7 @@
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
+#include "numerics/lanes.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -82,6 +84,19 @@ void store_on_file(const SteeringOutput& out, const BoardPass& pass, const float
     }
 }
 
+// OUT[j] = SERIES[j] * FACTORS[j] for the COUNT values, four at a time.
+void faded_run(const float* series, const float* factors, std::int32_t count, float* out) {
+    std::int32_t j = 0;
+    for (; j + 4 <= count; j += 4) {
+        FloatQuad v, f;
+        std::memcpy(&v, series + j, sizeof v);
+        std::memcpy(&f, factors + j, sizeof f);
+        v *= f;
+        std::memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < count; ++j) out[j] = series[j] * factors[j];
+}
+
 // The values of a pass for every record of IMAGE, converted for board B into STORED (record 1
 // first): sample p of SERIES (wrapping after the NT samples) times the fade factor of the record,
 // a stretch of EVERY records at a time (a stretch ends where the progress bar advances) faded in
@@ -89,16 +104,22 @@ void store_on_file(const SteeringOutput& out, const BoardPass& pass, const float
 void convert_pass(const SteeringImage& image, const SteeringFade& fade, std::int32_t b, const float* series,
                   std::int32_t every, std::vector<float>& values, std::int16_t* stored) {
     const std::int32_t nr = image.record_count;
+    const std::int32_t nt = image.series_length;
     values.resize(static_cast<std::size_t>(std::min(every, nr)));
     float* stretch = values.data();
-    std::int32_t p = 0;
+    const float* factors = fade.fade_on ? fade.FADE_FACTOR.data() : nullptr;
+    std::int32_t p = 0;   // the sample of the next record, 0-based
     for (std::int32_t first = 1; first <= nr;) {
         const std::int32_t last = std::min(first - 1 + every, nr);
-        for (std::int32_t i = first; i <= last; ++i) {
-            if (++p > image.series_length) p = 1;
-            float v = series[p - 1];
-            if (fade.fade_on) v *= fade.FADE_FACTOR(i);
-            stretch[i - first] = v;
+        // Runs of consecutive samples, up to the end of the series.
+        for (std::int32_t i = first; i <= last;) {
+            const std::int32_t run = std::min(last - i + 1, nt - p);
+            float* out = stretch + (i - first);
+            if (factors == nullptr) std::copy_n(series + p, run, out);
+            else faded_run(series + p, factors + (i - 1), run, out);
+            i += run;
+            p += run;
+            if (p == nt) p = 0;
         }
         I2_X_BITS_SERIES(stretch, last - first + 1, b, stored + (first - 1));
         if (last % every == 0) BAR();

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Ruvogen/failure.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
+#include "numerics/lanes.hpp"
 #include "platform/worker_thread.hpp"
 
 namespace ruvo {
@@ -57,7 +63,38 @@ const ComplexF* servo_table(std::int32_t b, std::int32_t n) {
     return t.response(b).data();
 }
 
+// The square roots of four values, each as std::sqrt of the value alone (IEEE square roots,
+// correctly rounded).
+FloatQuad square_roots(FloatQuad v) {
+#if defined(__SSE__)
+    return (FloatQuad)_mm_sqrt_ps((__m128)v);
+#else
+    return FloatQuad{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
 }  // namespace
+
+float LARGEST_MODULUS(const float* X, std::int32_t n) {
+    auto modulus = [X](std::int32_t k) { return std::sqrt(X[2 * k - 2] * X[2 * k - 2] + X[2 * k - 1] * X[2 * k - 1]); };
+    // Four running maxima, each kept as max(largest, modulus) is, of every fourth component: the
+    // moduli are not negative, so the largest of them is the largest of all in any order.
+    FloatQuad lanes{};
+    std::int32_t k = 2;
+    for (; k + 3 <= n; k += 4) {
+        FloatQuad low, high;
+        std::memcpy(&low, X + 2 * k - 2, sizeof low);
+        std::memcpy(&high, X + 2 * k + 2, sizeof high);
+        const FloatQuad re = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        const FloatQuad im = __builtin_shufflevector(low, high, 1, 3, 5, 7);
+        const FloatQuad m = square_roots(re * re + im * im);
+        lanes = lanes < m ? m : lanes;
+    }
+    float largest = 0.0f;
+    for (int lane = 0; lane < 4; ++lane) largest = std::max(largest, lanes[lane]);
+    for (; k <= n; ++k) largest = std::max(largest, modulus(k));
+    return largest;
+}
 
 void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t, const FArray1<float>& ETA, std::int32_t,
                    std::int32_t board, std::int32_t samples, float alpha, std::int32_t n, std::string_view base_name) {
@@ -77,8 +114,7 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
     X[1] = 0.0f;
 
     auto modulus = [X](std::int32_t k) { return std::sqrt(X[2 * k - 2] * X[2 * k - 2] + X[2 * k - 1] * X[2 * k - 1]); };
-    float largest = 0.0f;
-    for (std::int32_t k = 2; k <= n; ++k) largest = std::max(largest, modulus(k));
+    const float largest = LARGEST_MODULUS(X, n);
 
     const ComplexF* response = servo_table(board, n);
     for (std::int32_t k = 2; k <= n; ++k) {
@@ -102,14 +138,17 @@ void STROKE(float* x, std::int32_t count, std::int32_t board) {
     const BoardData& d = BOARD_DATA;
     const float scale = FACILITY_DATA.amplification / 1000.0f;
     const float depth = t.stroke_depth(board);
+    // The divisions and products go over the series four values at a time; atan one value at a time.
     if (d.kind(board) == BoardKind::PISTON) {
-        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] / scale;
+        EACH_VALUE(x, count, [scale](auto v) { return v / scale; });
     } else if (d.drive_type(board).sub(1, 5) == "ANGLE") {
         const float factor = t.angle_factor(board);
-        for (std::int32_t i = 0; i < count; ++i) x[i] = std::atan(x[i] / depth) * factor / scale;
+        EACH_VALUE(x, count, [depth](auto v) { return v / depth; });
+        for (std::int32_t i = 0; i < count; ++i) x[i] = std::atan(x[i]);
+        EACH_VALUE(x, count, [factor, scale](auto v) { return v * factor / scale; });
     } else {
         const float lever = t.lever(board);
-        for (std::int32_t i = 0; i < count; ++i) x[i] = x[i] * lever / depth / scale;
+        EACH_VALUE(x, count, [lever, depth, scale](auto v) { return v * lever / depth / scale; });
     }
 }
 

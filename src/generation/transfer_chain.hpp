@@ -16,6 +16,11 @@ namespace ruvo {
 // Below this share of the largest component, a component of the series is dropped.
 inline constexpr float NEGLIGIBLE_COMPONENT = 0.001f;
 
+// The largest modulus sqrt(re^2 + im^2) (single precision) of the components 2 .. N of X, a series
+// in the frequency domain (component k in X[2k - 2] and X[2k - 1]); 0 without such components. A
+// modulus that is NaN is passed over.
+float LARGEST_MODULUS(const float* X, std::int32_t n);
+
 // Column 1 of SIGNAL := the set-points of board BOARD for SAMPLES samples: column 2 copied, divided
 // by the servo response (SET_MECHANICAL), blended with ETA as weights 1 and ALPHA when ALPHA > 0,
 // and converted by STROKE. N is half the series length of the transforms; column 2 is not changed.

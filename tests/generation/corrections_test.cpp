@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +138,31 @@ TEST(LeapfrogIntegral, ExactForALinearD) {
     for (std::int64_t i = 0; i < COUNT; ++i) {
         const double t = static_cast<double>(i) * DT;
         EXPECT_NEAR(integral[static_cast<std::size_t>(i)], A * t + 0.5 * B * t * t, 1e-13) << i;
+    }
+}
+
+// The leapfrog integral goes over the odd and the even samples side by side: every value is that
+// of the recurrence worked sample by sample, bit for bit, for every length.
+TEST(LeapfrogIntegral, TheRecurrenceSampleBySample) {
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> value(-1.0, 1.0);
+    for (std::int64_t count = 0; count <= 12; ++count) {
+        std::vector<double> d(static_cast<std::size_t>(count) + 1), integral(static_cast<std::size_t>(count) + 1, -7.0);
+        for (double& v : d) v = value(random);
+        const double dt = 0.04;
+        std::vector<double> expected(integral.size(), -7.0);
+        double previous = 0.0, last = 0.0;
+        for (std::int64_t i = 1; i <= count; ++i) {
+            double v = 0.0;
+            if (i == 2) v = (d[1] + d[0]) * 0.25;
+            else if (i >= 3) v = d[static_cast<std::size_t>(i - 2)] + previous;
+            previous = last;
+            last = v;
+            expected[static_cast<std::size_t>(i - 1)] = v * 2.0 * dt;
+        }
+        LEAPFROG_INTEGRAL(d.data(), count, dt, integral.data());
+        for (std::size_t i = 0; i < integral.size(); ++i)
+            EXPECT_EQ(std::memcmp(&integral[i], &expected[i], sizeof(double)), 0) << count << " samples, sample " << i;
     }
 }
 
@@ -329,6 +358,205 @@ TEST_F(Corrections, TheFirstOrderEtaSeries) {
         EXPECT_NEAR(eta_(i), 2.0 * (e1 * b).real(), 2e-7) << i;
     }
     EXPECT_EQ(bytes_, 0);
+}
+
+// The chain's per-sample arithmetic goes two samples at a time with plain complex products; the
+// corrected series and the eta series are those of the chain with std::complex products throughout,
+// bit for bit, worked out here step by step after the set-ups of a first call.
+class ChainArithmetic : public SecondOrderCorrections {
+protected:
+    struct Series {
+        std::vector<float> values, eta;
+        std::vector<Complex8> envelope, first_order;   // with second order: A and F1 A
+    };
+
+    // A spectrum of random components 2 .. N (the mean level and the Nyquist component empty).
+    static std::vector<float> random_spectrum(std::mt19937& random) {
+        std::uniform_real_distribution<double> amplitude(0.0, 0.02), phase(-PI, PI);
+        std::vector<Component> components;
+        for (std::int32_t k = 2; k <= N; ++k) components.push_back({k, amplitude(random), phase(random)});
+        return spectrum(components);
+    }
+
+    static std::vector<float> fourier(std::vector<float> x, bool to_time) {
+        or_stop(FOURIER(x.data(), 2 * N + 2, N, to_time ? FREQUENCY_TO_TIME : TIME_TO_FREQUENCY, "reference", "TEST"));
+        REMOVE_VARIABLE("reference");
+        return x;
+    }
+
+    // Components outside the board's band removed, as the chain does it to its second-order series.
+    static std::vector<float> band_limited(const std::vector<float>& series) {
+        std::vector<float> x = fourier(series, false);
+        const float df = GRID_DATA.df;
+        std::int32_t ncut = 0;
+        if (FACILITY_DATA.min_frequency > 1.0E-10) ncut = LOW_CUT_COUNT(FACILITY_DATA.min_frequency, df, N);
+        const float top = (0.01f * df + BOARD_DATA.max_frequency(1)) / df;
+        const auto i0 = static_cast<std::int32_t>(std::clamp(std::trunc(top), 1.0f, static_cast<float>(N) + 1.0f));
+        auto remove = [&x](std::int32_t k) {
+            x[static_cast<std::size_t>(2 * k - 2)] = x[static_cast<std::size_t>(2 * k - 1)] = 0.0f;
+        };
+        for (std::int32_t k = 1; k <= ncut; ++k) remove(k);
+        for (std::int32_t k = i0; k <= N; ++k) remove(k);
+        return fourier(x, true);
+    }
+
+    // The chain of the spectral series X with std::complex arithmetic, as CORRECTIONS computes it.
+    static Series library_chain(const std::vector<float>& x, bool with_eta, double flux_cosine) {
+        constexpr std::size_t COUNT = 2 * N;
+        const SecondOrderData& so = SECOND_ORDER_DATA;
+        const CorrectionState& state = CORRECTION_STATE;
+        const Complex8 f1 = so.first_order_factor(1);
+        std::vector<float> y(2 * N + 2, 0.0f), q(2 * N + 2, 0.0f);
+        for (std::size_t k = 2; k <= static_cast<std::size_t>(N); ++k) {
+            y[2 * k - 2] = x[2 * k - 2];
+            y[2 * k - 1] = x[2 * k - 1];
+            q[2 * k - 2] = -x[2 * k - 1];
+            q[2 * k - 1] = x[2 * k - 2];
+        }
+        y = fourier(y, true);
+        q = fourier(q, true);
+        std::vector<Complex8> a(COUNT);
+        for (std::size_t i = 0; i < COUNT; ++i) a[i] = Complex8(y[i], q[i]) * state.envelope_turn[i];
+        const std::vector<Complex8>& e = state.carrier;
+        Series out{std::vector<float>(COUNT), std::vector<float>(COUNT), {}, {}};
+        if (!DIRECTIVE_DATA.second_order) {
+            for (std::size_t i = 0; i < COUNT; ++i) {
+                const Complex8 wave = a[i] * e[i];
+                out.values[i] = static_cast<float>(2.0 * (f1 * wave).real());
+                out.eta[i] = static_cast<float>(2.0 * (so.eta11(1) * wave).real());
+            }
+            return out;
+        }
+        out.envelope = a;
+        double squares = 0.0;
+        for (std::size_t i = 0; i < COUNT; ++i) squares += std::norm(a[i]);
+        const double m = squares / static_cast<double>(COUNT);
+        std::vector<double> d(COUNT), integral(COUNT);
+        for (std::size_t i = 0; i < COUNT; ++i) d[i] = std::norm(a[i]) - m;
+        LEAPFROG_INTEGRAL(d.data(), COUNT, state.saved_dt, integral.data());
+        std::vector<float> t10(2 * N + 2), t22(2 * N + 2), e20(2 * N + 2);
+        std::vector<Complex8> t11(COUNT), dadt(COUNT), dt11dt(COUNT);
+        for (std::size_t i = 0; i < COUNT; ++i) {
+            const Complex8 wave = a[i] * e[i];
+            t10[i] = static_cast<float>(integral[i] * so.subharmonic_factor(1));
+            t22[i] = static_cast<float>(2.0 * (so.fac22_total(1) * wave * wave).real());
+            t11[i] = f1 * a[i];
+            e20[i] = static_cast<float>(so.subharmonic_a * d[i] - so.subharmonic_b * m - so.subharmonic_c * (d[i] + m));
+        }
+        t10 = band_limited(t10);
+        t22 = band_limited(t22);
+        e20 = band_limited(e20);
+        TIME_DERIVATIVE(a.data(), COUNT, state.saved_dt, dadt.data());
+        TIME_DERIVATIVE(t11.data(), COUNT, state.saved_dt, dt11dt.data());
+        const Complex8 f21 = so.fac21_total(1);
+        for (std::size_t i = 0; i < COUNT; ++i) {
+            const double th10 = t10[i];
+            const Complex8 p = f1 * a[i];
+            const double flux = flux_cosine == 1.0 ? th10 : th10 / flux_cosine;
+            out.values[i] = static_cast<float>(flux + static_cast<double>(t22[i]) + 2.0 * (p * e[i]).real() +
+                                               2.0 * (f21 * th10 * p * e[i]).real());
+            const Complex8 correction =
+                so.b21t21(1) * f21 * th10 * p + th10 * so.b21mm(1) * a[i] + so.b21mt(1) * dadt[i];
+            const Complex8 wv =
+                0.5 * so.a21(1) * dt11dt[i] + 0.5 * correction + so.zeta21(1) * dadt[i] + so.eta11(1) * a[i];
+            const Complex8 squared = so.zeta22(1) * a[i] * a[i] * e[i] * e[i];
+            const Complex8 slope = f1 * so.dz11dx0(1) * a[i] * a[i] * e[i] * e[i];
+            out.eta[i] = static_cast<float>(static_cast<double>(e20[i]) + 2.0 * squared.real() +
+                                            2.0 * (wv * e[i]).real() + 2.0 * slope.real());
+        }
+        if (with_eta) out.first_order = t11;
+        else out.eta.clear();
+        return out;
+    }
+
+    // CORRECTIONS of X (with the eta series), with the wave angle ANGLE.
+    Series chain(const std::vector<float>& x, bool with_eta, float angle = 0.0f) {
+        Series out{x, {}, {}, {}};
+        CORRECTIONS(out.values.data(), 2 * N + 2, N, reference(), bytes_, eta_, 2 * N + 2, with_eta, "series", angle);
+        REMOVE_VARIABLE("series");
+        out.values.resize(2 * N);
+        if (with_eta) out.eta.assign(eta_.data(), eta_.data() + 2 * N);
+        // The envelope and F1 A stay in the work arrays after they are given back.
+        const CorrectionBuffers& w = CORRECTION_BUFFERS;
+        if (DIRECTIVE_DATA.second_order) out.envelope.assign(w.Ay.data(), w.Ay.data() + 2 * N);
+        if (DIRECTIVE_DATA.second_order && with_eta) out.first_order.assign(w.teta11.data(), w.teta11.data() + 2 * N);
+        return out;
+    }
+
+    static std::uint32_t bits(float x) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    }
+    static std::uint64_t bits(double x) {
+        std::uint64_t b;
+        std::memcpy(&b, &x, sizeof b);
+        return b;
+    }
+    static void expect_same(const std::vector<Complex8>& got, const std::vector<Complex8>& expected) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(bits(got[i].real()), bits(expected[i].real())) << "sample " << i;
+            ASSERT_EQ(bits(got[i].imag()), bits(expected[i].imag())) << "sample " << i;
+        }
+    }
+    // Bit for bit; where NANS_ALIKE, any NaN counts as any other.
+    static void expect_same(const std::vector<float>& got, const std::vector<float>& expected,
+                            bool nans_alike = false) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            if (nans_alike && std::isnan(got[i]) && std::isnan(expected[i])) continue;
+            ASSERT_EQ(bits(got[i]), bits(expected[i]))
+                << "sample " << i << ": " << got[i] << " against " << expected[i];
+        }
+    }
+
+    // The reference frequency: component 9.
+    static float reference() { return 8.0f * GRID_DATA.df; }
+};
+
+TEST_F(ChainArithmetic, TheLibrarysChainBitForBitOnRandomSeries) {
+    std::mt19937 random(28);
+    for (const bool second_order : {true, false}) {
+        DIRECTIVE_DATA.second_order = second_order;
+        CORRECTION_STATE = CorrectionState{};
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::string(second_order ? "second" : "first") + " order, round " + std::to_string(round));
+            const std::vector<float> x = random_spectrum(random);
+            const bool with_eta = round % 2 == 1;
+            const float angle = round == 2 ? 30.0f : 0.0f;
+            const Series got = chain(x, with_eta, angle);
+            const double cosine = angle == 0.0f ? 1.0 : std::cos(angle * CONSTANTS.deg_to_rad);
+            const Series expected = library_chain(x, with_eta, cosine);
+            expect_same(got.values, expected.values);
+            if (with_eta) expect_same(got.eta, expected.eta);
+            expect_same(got.envelope, expected.envelope);
+            expect_same(got.first_order, expected.first_order);
+        }
+    }
+}
+
+// A factor that is not finite (no run gives one) makes a plain product NaN + i NaN where the
+// library recovers an infinite value: the chain then gives the library's values all the same.
+TEST_F(ChainArithmetic, TheLibrarysValuesWhereAPlainProductComesOutNaN) {
+    std::mt19937 random(5);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const bool second_order : {false, true}) {
+        SCOPED_TRACE(second_order ? "second order" : "first order");
+        DIRECTIVE_DATA.second_order = second_order;
+        CORRECTION_STATE = CorrectionState{};
+        const std::vector<float> x = random_spectrum(random);
+        chain(x, true);   // the set-ups
+        if (second_order) SECOND_ORDER_DATA.fac21_total(1) = Complex8(inf, nan);
+        else SECOND_ORDER_DATA.first_order_factor(1) = Complex8(inf, nan);
+        const Series got = chain(x, true);
+        const Series expected = library_chain(x, true, 1.0);
+        const auto infinite =
+            std::count_if(expected.values.begin(), expected.values.end(), [](float v) { return std::isinf(v); });
+        EXPECT_GT(infinite, 0) << "the library recovers infinite values";
+        expect_same(got.values, expected.values, true);
+        expect_same(got.eta, expected.eta, true);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST_F(SteeringFile, OverflowsAreCountedAndKept) {
 
 // A series is stored, counted and stopped at as value after value: halfway values, values whose
 // quotient lies a rounding away from a whole number, the limits of the two bytes and of the
-// deflection, in series longer and shorter than the stretches the conversion takes together.
+// deflection, in series longer and shorter than the stretches the conversion takes together, and of
+// every remainder of four values.
 TEST_F(SteeringFile, ASeriesIsStoredAsValueByValue) {
     for (const float q : {1.0f, 0.5f, 0.002f, 0.1f, 3.0e-3f}) {
         SCOPED_TRACE(q);
@@ -81,7 +82,8 @@ TEST_F(SteeringFile, ASeriesIsStoredAsValueByValue) {
         for (float v : {0.0f, -0.0f, 30.0f, -30.0f, std::nextafter(30.0f, 31.0f), -45.0f, 32767.4f * q, -32768.4f * q})
             values.push_back(v);
         for (int i = 0; values.size() < 1100; ++i) values.push_back(29.0f * std::sin(0.37f * static_cast<float>(i)));
-        for (const std::size_t count : {values.size(), std::size_t{256}, std::size_t{7}}) {
+        const std::size_t counts[] = {values.size(), 256, 7, 259, 515, 4, 3};
+        for (const std::size_t count : counts) {
             BOARD_DATA.overflow(1) = false;
             BOARD_DATA.overflow_positive(1) = BOARD_DATA.overflow_negative(1) = 0;
             std::vector<std::int16_t> expected(count);

@@ -6,6 +6,10 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -230,6 +234,69 @@ TEST_F(TransferChain, TheBlendWithTheCompensationSeries) {
             const double expected = alpha > 0.0f ? 2.0 * (moved + eta(i)) / 2.0 : 2.0 * moved;
             EXPECT_NEAR(signal(i, 1), expected, 1e-5) << "alpha " << alpha << " sample " << i;
             EXPECT_EQ(signal(i, 2), x[static_cast<std::size_t>(i - 1)]);
+        }
+    }
+}
+
+std::uint32_t bits(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// The divisions and products of the drives go four values at a time: every set-point is the one of
+// the scalar expression bit for bit, for every length of series (whole fours and every remainder).
+TEST_F(Drives, EverySetPointAsTheScalarExpression) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> stroke(-0.4f, 0.4f);
+    for (const Drive& drive : DRIVES) {
+        set_drive(drive, 0.25);
+        std::vector<float> probe = {0.0f};
+        STROKE(probe.data(), 1, 1);   // the drive geometry
+        const TransferData& t = TRANSFER_DATA;
+        const float depth = t.stroke_depth(1), scale = FACILITY_DATA.amplification / 1000.0f;
+        for (const std::int32_t count : {0, 1, 3, 4, 7, 8, 13, 1001}) {
+            std::vector<float> x(static_cast<std::size_t>(count));
+            for (float& v : x) v = stroke(random);
+            std::vector<float> expected = x;
+            for (float& v : expected) {
+                if (BOARD_DATA.kind(1) == BoardKind::PISTON) v = v / scale;
+                else if (drive.drive_type.starts_with("ANGLE")) v = std::atan(v / depth) * t.angle_factor(1) / scale;
+                else v = v * t.lever(1) / depth / scale;
+            }
+            STROKE(x.data(), count, 1);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ASSERT_EQ(bits(x[i]), bits(expected[i])) << drive.board << ", " << count << " values, value " << i;
+        }
+    }
+}
+
+// The largest modulus, four components at a time: the one of the scalar scan, whatever the number
+// of components, where it lies, and with zeros, infinite and NaN moduli among them.
+TEST(LargestModulus, TheScalarScansMaximum) {
+    auto scan = [](const std::vector<float>& x, std::int32_t n) {
+        float largest = 0.0f;
+        for (std::int32_t k = 2; k <= n; ++k) {
+            const float re = x[static_cast<std::size_t>(2 * k - 2)], im = x[static_cast<std::size_t>(2 * k - 1)];
+            largest = std::max(largest, std::sqrt(re * re + im * im));
+        }
+        return largest;
+    };
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    std::uniform_int_distribution<int> at(0, 1000);
+    for (std::int32_t n = 0; n <= 41; ++n) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<float> x(static_cast<std::size_t>(2 * std::max(n, 1) + 2));
+            for (float& v : x) v = round % 5 == 0 ? 0.0f : value(random);
+            // Some component's imaginary part NaN, some real part far out.
+            auto component = [&](int offset) {
+                return static_cast<std::size_t>(2 * (2 + at(random) % (n - 1)) - offset);
+            };
+            if (n >= 2 && round % 4 == 1) x[component(1)] = std::nanf("");
+            if (n >= 2 && round % 7 == 3) x[component(2)] = 1e30f;
+            if (n >= 2 && round == 6) x[static_cast<std::size_t>(2 * n - 2)] = -std::numeric_limits<float>::infinity();
+            ASSERT_EQ(bits(LARGEST_MODULUS(x.data(), n)), bits(scan(x, n))) << n << " components, round " << round;
         }
     }
 }
