@@ -612,7 +612,7 @@ std::vector<std::string> Units::take_hidden_error_lines() {
 int Units::write_record(int unit, std::string_view line) {
     // A worker thread's lines are written by the program thread, in their turn.
     if (DeferredOutput* deferred = deferred_output) {
-        deferred->events.push_back({DeferredKind::RECORD, unit, 0, 0, std::string(line), {}});
+        deferred->add_line(unit, line);
         return 0;
     }
     Connection* c = impl_->find(unit);
