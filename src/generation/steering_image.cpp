@@ -218,7 +218,12 @@ void turn_around(const SteeringImage& image, std::int32_t first, std::int32_t la
         tiled_positions = ns / 8 * 8;
         const std::int32_t tiled_records = count / 8 * 8;
         for (std::int32_t r = 1; r <= tiled_positions; r += 8) {
+            // The columns of the next eight positions are asked for while these are turned: each
+            // column gives only a short run here, too short for the processor to fetch ahead itself.
+            const bool ahead = r + 8 <= tiled_positions;
             for (std::int32_t k = 0; k < tiled_records; k += 8) {
+                if (ahead && k % 32 == 0)
+                    for (std::int32_t p = 0; p < 8; ++p) __builtin_prefetch(image.IN_MEMORY.column(r + 8 + p) + (first - 1 + k));
                 Shorts8 v[8];
                 for (std::int32_t p = 0; p < 8; ++p)
                     std::memcpy(&v[p], image.IN_MEMORY.column(r + p) + (first - 1 + k), sizeof(Shorts8));
@@ -309,12 +314,9 @@ void WRITE_IN_MEMORY_IMAGE(const SteeringImage& image) {
         std::int32_t last = std::min(first + WRITE_BLOCK_RECORDS - 1, image.record_count);
         last = std::min(last, (first - 1) / every * every + every);
         turn_around(image, first, last, block.data());
-        for (std::int32_t i = first; i <= last; ++i) {
-            const unsigned char* record = block.data() + static_cast<std::size_t>(i - first) * record_length;
-            if (UNITS().write_direct(DIRECTIVE_DATA.data_unit, i, record) != 0)
-                OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
-            if (i % every == 0) BAR();
-        }
+        if (UNITS().write_direct_records(DIRECTIVE_DATA.data_unit, first, last - first + 1, block.data()) != 0)
+            OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
+        if (last % every == 0) BAR();
         first = last + 1;
     }
 }

@@ -705,6 +705,22 @@ int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
     return 0;
 }
 
+int Units::write_direct_records(int unit, std::int64_t first, std::int64_t count, const void* bytes) {
+    Connection* c = impl_->find(unit);
+    if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
+    if (!c->direct) return impl_->fail(UNIT_ERROR_WRONG_ACCESS);
+    if (!c->can_write) return impl_->fail(UNIT_ERROR_READ_ONLY);
+    if (count <= 0) return 0;
+    const std::int64_t most = std::numeric_limits<off_t>::max() / c->record_length;
+    if (first < 1 || count > most || first - 1 > most - count) return impl_->fail(UNIT_ERROR_BAD_RECORD);
+    // What is pending goes first, so that the file holds what record-by-record writes would leave.
+    if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
+    const std::size_t len = static_cast<std::size_t>(count * c->record_length);
+    if (int err = write_all(*c, static_cast<const char*>(bytes), len, (first - 1) * c->record_length))
+        return impl_->write_failed(unit, *c, err);
+    return 0;
+}
+
 int Units::read_direct(int unit, std::int64_t record, void* bytes) {
     Connection* c = impl_->find(unit);
     if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
