@@ -25,6 +25,14 @@ OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown) {
     return s;
 }
 
+// A new direct-access file NAME of records of LENGTH bytes.
+OpenSpec direct_spec_of(std::string name, int length) {
+    OpenSpec s = spec_of(std::move(name), UnitStatus::Replace);
+    s.access = UnitAccess::Direct;
+    s.record_length = length;
+    return s;
+}
+
 std::vector<std::string> read_all(Units& units, int unit) {
     std::vector<std::string> lines;
     std::string line;
@@ -389,9 +397,7 @@ TEST(Units, DirectAccessRoundTrip) {
         return b;
     };
     Units units;
-    OpenSpec s = spec_of(dir.file("steer.dat"), UnitStatus::Replace);
-    s.access = UnitAccess::Direct;
-    s.record_length = length;
+    OpenSpec s = direct_spec_of(dir.file("steer.dat"), length);
     ASSERT_EQ(units.open(70, s), 0);
     // Records in order, one rewritten while pending, and the last ones written backwards.
     for (std::int64_t r = 1; r <= count - 10; ++r) ASSERT_EQ(units.write_direct(70, r, record_bytes(r).data()), 0);
@@ -440,9 +446,7 @@ TEST(Units, DirectRecordsInARunAreWrittenAsOneByOne) {
         return b;
     };
     Units units;
-    OpenSpec s = spec_of(dir.file("steer.dat"), UnitStatus::Replace);
-    s.access = UnitAccess::Direct;
-    s.record_length = length;
+    OpenSpec s = direct_spec_of(dir.file("steer.dat"), length);
     ASSERT_EQ(units.open(70, s), 0);
     for (std::int64_t r = 1; r <= 12; ++r) ASSERT_EQ(units.write_direct(70, r, bytes_of(r, 1, 1).data()), 0);
     const auto run = bytes_of(10, 6, 2);   // records 10 to 15 over pending 10 to 12
