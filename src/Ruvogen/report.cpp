@@ -230,7 +230,7 @@ void PAGN2(PageWord word, std::string_view text) {
     // A worker thread's texts are written and shown by the program thread, in their turn; the Esc
     // key is looked for there.
     if (DeferredOutput* deferred = deferred_output) {
-        deferred->events.push_back({DeferredKind::PAGE, static_cast<std::int32_t>(word), 0, 0, std::string(text), {}});
+        deferred->add_page(static_cast<std::int32_t>(word), word == PageWord::PROGRESS, text);
         return;
     }
     auto& pd = PAGE_DATA;
@@ -424,7 +424,7 @@ void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::i
     every = clamp_to_int32(l.every);
     // A worker thread's bar is shown by the program thread, in its turn.
     if (DeferredOutput* deferred = deferred_output) {
-        deferred->events.push_back({DeferredKind::BAR_START, first, last, step, std::string(text), {}});
+        deferred->add_bar_start(text, first, last, step);
         return;
     }
 
@@ -440,7 +440,7 @@ void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::i
 
 void BAR() {
     if (DeferredOutput* deferred = deferred_output) {
-        deferred->events.push_back({DeferredKind::BAR_STEP, 0, 0, 0, {}, {}});
+        deferred->add_bar_step();
         return;
     }
     auto& pd = PAGE_DATA;

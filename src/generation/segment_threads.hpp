@@ -27,11 +27,25 @@ inline constexpr int MAX_SEGMENT_THREADS = 256;
 
 // The number of segment threads that TALVIREN_THREADS sets: a whole number 1 .. MAX_SEGMENT_THREADS
 // (1 computes every segment on the program thread); 0 when it is not set or holds anything else.
-// Then a board's segments take as many threads as the machine runs at once
-// (MACHINE_THREAD_COUNT), and at most as many as their arrays fit in half the size of the steering
-// image.
+// Then the program chooses for each board: its pool starts with two threads and, once their first
+// segments are done, takes as many more as pay (THREADS_THAT_PAY), at most as many as the machine
+// runs at once (MACHINE_THREAD_COUNT) and as their arrays fit in half the memory the system has
+// available.
 int CHOSEN_THREAD_COUNT();
 int MACHINE_THREAD_COUNT();
+
+// What the choice of a pool's threads reasons from, in seconds, as the pool has measured them.
+struct PoolTimes {
+    double segment = 0.0;   // the work of one segment on a thread of the pool
+    double start = 0.0;     // what one more thread costs before it hands back its first segment
+    double serial = 0.0;    // the program thread's own share of each segment: its block, the take
+};
+
+// The threads, from NOW (running) to MOST, that compute REMAINING segments soonest: K more threads
+// cost K times T.start, and the pool hands back a segment every max(T.segment / threads, T.serial)
+// seconds. By Amdahl's law threads beyond T.segment / T.serial do not pay: the program thread's
+// share is then the bound. The fewest threads of the soonest finish.
+int THREADS_THAT_PAY(std::int32_t remaining, const PoolTimes& t, int now, int most);
 
 // The set-points of segment S in column 1 of the signal array of A (SINE_SIGNAL for components,
 // SPECTRAL_SIGNAL for spectra), with A.ETA as compensation series; FALSE for a segment that gets

@@ -93,12 +93,32 @@ void write_line(std::int32_t unit, std::string_view line) {
 
 }  // namespace
 
-std::int16_t I2_X_BITS(float value, std::int32_t board) {
+void ADD_SETPOINT_OVERFLOW(std::int32_t b, const SetpointOverflow& counts) {
     BoardData& d = BOARD_DATA;
-    if (std::fabs(value) > d.deflection(board)) {
-        d.overflow(board) = true;
-        if (value < 0.0f) ++d.overflow_negative(board);
-        else ++d.overflow_positive(board);
+    if (counts.overflow) d.overflow(b) = true;
+    d.overflow_positive(b) += counts.positive;
+    d.overflow_negative(b) += counts.negative;
+}
+
+namespace {
+
+// POSITIVE and NEGATIVE more set-points of BOARD beyond its deflection, where the thread counts them.
+void count_overflow(std::int32_t board, std::int32_t positive, std::int32_t negative) {
+    if (SetpointOverflow* own = setpoint_overflow) {
+        own->overflow = true;
+        own->positive += positive;
+        own->negative += negative;
+        return;
+    }
+    ADD_SETPOINT_OVERFLOW(board, {true, positive, negative});
+}
+
+}  // namespace
+
+std::int16_t I2_X_BITS(float value, std::int32_t board) {
+    if (std::fabs(value) > BOARD_DATA.deflection(board)) {
+        if (value < 0.0f) count_overflow(board, 0, 1);
+        else count_overflow(board, 1, 0);
     }
     if (!std::isfinite(value)) does_not_fit(value);
     const double q = FACILITY_DATA.setpoint_resolution;
@@ -169,8 +189,7 @@ bool store_stretch(const float* values, std::int32_t count, float deflection, do
 }  // namespace
 
 void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t board, std::int16_t* stored) {
-    BoardData& d = BOARD_DATA;
-    const float deflection = d.deflection(board);
+    const float deflection = BOARD_DATA.deflection(board);
     const double q = FACILITY_DATA.setpoint_resolution;
     const double half = 0.5 * q;
     const double inverse = 1.0 / q;
@@ -183,9 +202,7 @@ void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t boar
         if (!store_stretch(values + first, length, deflection, half, inverse, stored + first, positive, negative)) {
             store_each(values + first, length, board, stored + first);
         } else if (positive + negative != 0) {
-            d.overflow(board) = true;
-            d.overflow_positive(board) += positive;
-            d.overflow_negative(board) += negative;
+            count_overflow(board, positive, negative);
         }
         first += length;
     }

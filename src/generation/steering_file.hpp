@@ -20,6 +20,20 @@ std::int16_t I2_X_BITS(float value, std::int32_t board);
 // counts and stops, without a division per value.
 void I2_X_BITS_SERIES(const float* values, std::int64_t count, std::int32_t board, std::int16_t* stored);
 
+// The set-points that I2_X_BITS finds beyond a board's deflection.
+struct SetpointOverflow {
+    bool overflow = false;
+    std::int32_t positive = 0;
+    std::int32_t negative = 0;
+};
+
+// Where the calling thread counts them: nullptr for BOARD_DATA (the program thread); a thread of the
+// segment pool counts a segment's own, which the program thread adds in the segment's turn.
+inline thread_local SetpointOverflow* setpoint_overflow = nullptr;
+
+// COUNTS added to those of board B in BOARD_DATA.
+void ADD_SETPOINT_OVERFLOW(std::int32_t b, const SetpointOverflow& counts);
+
 // The fields of the steering descriptor that a value of this run has to fit (the time of the last
 // record, the time step, the scaling of an angle drive): a value that does not fit stops the run
 // with a boxed message. Called before the steering data file is made.

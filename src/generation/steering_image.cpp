@@ -1,6 +1,7 @@
 #include "generation/steering_image.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -159,6 +160,84 @@ void store_in_memory(const SteeringOutput& out, const BoardPass& pass, const flo
     }
 }
 
+// The values of records I .. I + COUNT - 1 at positions R .. R + POSITIONS - 1 into their places in
+// BLOCK (RECORD_LENGTH bytes a record, record I first), least significant byte first.
+void turn_around_each(const SteeringImage& image, std::int32_t r, std::int32_t positions, std::int32_t i,
+                      std::int32_t count, unsigned char* block, std::size_t record_length) {
+    for (std::int32_t p = r; p < r + positions; ++p) {
+        const std::int16_t* column = image.IN_MEMORY.column(p) + (i - 1);
+        unsigned char* at = block + 2 * static_cast<std::size_t>(p - 1);
+        for (std::int32_t k = 0; k < count; ++k, at += record_length) {
+            const auto bits = static_cast<std::uint16_t>(column[k]);
+            at[0] = static_cast<unsigned char>(bits & 0xFFu);
+            at[1] = static_cast<unsigned char>(bits >> 8);
+        }
+    }
+}
+
+typedef std::int16_t Shorts8 __attribute__((vector_size(16)));
+
+// Eight values of eight positions, (position, record), as the eight records' values, (record,
+// position).
+void turn_tile(Shorts8 (&v)[8]) {
+    const Shorts8 a0 = __builtin_shufflevector(v[0], v[1], 0, 8, 1, 9, 2, 10, 3, 11);
+    const Shorts8 a1 = __builtin_shufflevector(v[0], v[1], 4, 12, 5, 13, 6, 14, 7, 15);
+    const Shorts8 a2 = __builtin_shufflevector(v[2], v[3], 0, 8, 1, 9, 2, 10, 3, 11);
+    const Shorts8 a3 = __builtin_shufflevector(v[2], v[3], 4, 12, 5, 13, 6, 14, 7, 15);
+    const Shorts8 a4 = __builtin_shufflevector(v[4], v[5], 0, 8, 1, 9, 2, 10, 3, 11);
+    const Shorts8 a5 = __builtin_shufflevector(v[4], v[5], 4, 12, 5, 13, 6, 14, 7, 15);
+    const Shorts8 a6 = __builtin_shufflevector(v[6], v[7], 0, 8, 1, 9, 2, 10, 3, 11);
+    const Shorts8 a7 = __builtin_shufflevector(v[6], v[7], 4, 12, 5, 13, 6, 14, 7, 15);
+    const Shorts8 b0 = __builtin_shufflevector(a0, a2, 0, 1, 8, 9, 2, 3, 10, 11);
+    const Shorts8 b1 = __builtin_shufflevector(a0, a2, 4, 5, 12, 13, 6, 7, 14, 15);
+    const Shorts8 b2 = __builtin_shufflevector(a1, a3, 0, 1, 8, 9, 2, 3, 10, 11);
+    const Shorts8 b3 = __builtin_shufflevector(a1, a3, 4, 5, 12, 13, 6, 7, 14, 15);
+    const Shorts8 b4 = __builtin_shufflevector(a4, a6, 0, 1, 8, 9, 2, 3, 10, 11);
+    const Shorts8 b5 = __builtin_shufflevector(a4, a6, 4, 5, 12, 13, 6, 7, 14, 15);
+    const Shorts8 b6 = __builtin_shufflevector(a5, a7, 0, 1, 8, 9, 2, 3, 10, 11);
+    const Shorts8 b7 = __builtin_shufflevector(a5, a7, 4, 5, 12, 13, 6, 7, 14, 15);
+    v[0] = __builtin_shufflevector(b0, b4, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[1] = __builtin_shufflevector(b0, b4, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[2] = __builtin_shufflevector(b1, b5, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[3] = __builtin_shufflevector(b1, b5, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[4] = __builtin_shufflevector(b2, b6, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[5] = __builtin_shufflevector(b2, b6, 4, 5, 6, 7, 12, 13, 14, 15);
+    v[6] = __builtin_shufflevector(b3, b7, 0, 1, 2, 3, 8, 9, 10, 11);
+    v[7] = __builtin_shufflevector(b3, b7, 4, 5, 6, 7, 12, 13, 14, 15);
+}
+
+// Records FIRST .. LAST of the in-memory image as they stand in the file, into BLOCK: on a processor
+// that keeps its integers least significant byte first, eight positions of eight records at a time
+// turned around in vector registers; the rest value by value.
+void turn_around(const SteeringImage& image, std::int32_t first, std::int32_t last, unsigned char* block) {
+    const std::int32_t ns = image.total_segments;
+    const std::int32_t count = last - first + 1;
+    const std::size_t record_length = 2 * static_cast<std::size_t>(ns);
+    std::int32_t tiled_positions = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        tiled_positions = ns / 8 * 8;
+        const std::int32_t tiled_records = count / 8 * 8;
+        for (std::int32_t r = 1; r <= tiled_positions; r += 8) {
+            // The columns of the next eight positions are asked for while these are turned: each
+            // column gives only a short run here, too short for the processor to fetch ahead itself.
+            const bool ahead = r + 8 <= tiled_positions;
+            for (std::int32_t k = 0; k < tiled_records; k += 8) {
+                if (ahead && k % 32 == 0)
+                    for (std::int32_t p = 0; p < 8; ++p) __builtin_prefetch(image.IN_MEMORY.column(r + 8 + p) + (first - 1 + k));
+                Shorts8 v[8];
+                for (std::int32_t p = 0; p < 8; ++p)
+                    std::memcpy(&v[p], image.IN_MEMORY.column(r + p) + (first - 1 + k), sizeof(Shorts8));
+                turn_tile(v);
+                unsigned char* at = block + static_cast<std::size_t>(k) * record_length + 2 * static_cast<std::size_t>(r - 1);
+                for (std::int32_t i = 0; i < 8; ++i, at += record_length) std::memcpy(at, &v[i], sizeof(Shorts8));
+            }
+            turn_around_each(image, r, 8, first + tiled_records, count - tiled_records,
+                             block + static_cast<std::size_t>(tiled_records) * record_length, record_length);
+        }
+    }
+    turn_around_each(image, tiled_positions + 1, ns - tiled_positions, first, count, block, record_length);
+}
+
 }  // namespace
 
 void SET_UP_WORK_RECORD(SteeringImage& image, std::int64_t& allocated_bytes) {
@@ -169,7 +248,8 @@ void SET_UP_WORK_RECORD(SteeringImage& image, std::int64_t& allocated_bytes) {
 }
 
 void SET_UP_IN_MEMORY_IMAGE(SteeringImage& image, std::int64_t& allocated_bytes) {
-    FArray1<std::int16_t> reserve;
+    // The reserve is only held, never used: fresh pages, not filled.
+    ZeroArray2<std::int16_t> reserve;
     const std::int64_t reserved = reserve_bytes(image.series_length);
     allocate_work_array(reserve, reserved, allocated_bytes, "TEMP", " ", reserved / SHORT_BYTES);
     const std::int64_t ns = image.total_segments;
@@ -198,6 +278,30 @@ void STORE_PASS(const SteeringOutput& out, const BoardPass& pass, const float* s
     else store_on_file(out, pass, series, first_segment, last_segment, every);
 }
 
+void STORE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, const float* series, std::int32_t s,
+                       std::string_view label, ColumnPass& column) {
+    SteeringImage& image = out.image;
+    const std::int32_t nr = image.record_count;
+    std::int32_t every = 1;
+    INIBAR(label, 1, nr, 1, every);
+    column.overflow = SetpointOverflow{};
+    struct CountedHere {
+        explicit CountedHere(SetpointOverflow& counts) { setpoint_overflow = &counts; }
+        ~CountedHere() { setpoint_overflow = nullptr; }
+    } counted(column.overflow);
+    std::int16_t* stored = image.IN_MEMORY.column(pass.first_position + s - 1);
+    convert_pass(image, out.fade, pass.board, series, every, column.values, stored);
+    column.last_value = column.values[static_cast<std::size_t>((nr - 1) % every)];
+    column.last_stored = stored[nr - 1];
+}
+
+void TAKE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, std::int32_t s, const ColumnPass& column) {
+    const std::int32_t r = pass.first_position + s - 1;
+    out.image.SEGMENTS_ARRAY(r) = column.last_value;
+    out.image.SEGMENTS_ARRAY_I2(r) = column.last_stored;
+    ADD_SETPOINT_OVERFLOW(pass.board, column.overflow);
+}
+
 void WRITE_IN_MEMORY_IMAGE(const SteeringImage& image) {
     if (!image.in_memory) return;
     std::int32_t every = 1;
@@ -209,21 +313,10 @@ void WRITE_IN_MEMORY_IMAGE(const SteeringImage& image) {
         // A block ends where the progress bar advances.
         std::int32_t last = std::min(first + WRITE_BLOCK_RECORDS - 1, image.record_count);
         last = std::min(last, (first - 1) / every * every + every);
-        for (std::int32_t r = 1; r <= ns; ++r) {
-            const std::int16_t* column = image.IN_MEMORY.column(r) + (first - 1);
-            unsigned char* at = block.data() + 2 * static_cast<std::size_t>(r - 1);
-            for (std::int32_t i = 0; i <= last - first; ++i, at += record_length) {
-                const auto bits = static_cast<std::uint16_t>(column[i]);
-                at[0] = static_cast<unsigned char>(bits & 0xFFu);
-                at[1] = static_cast<unsigned char>(bits >> 8);
-            }
-        }
-        for (std::int32_t i = first; i <= last; ++i) {
-            const unsigned char* record = block.data() + static_cast<std::size_t>(i - first) * record_length;
-            if (UNITS().write_direct(DIRECTIVE_DATA.data_unit, i, record) != 0)
-                OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
-            if (i % every == 0) BAR();
-        }
+        turn_around(image, first, last, block.data());
+        if (UNITS().write_direct_records(DIRECTIVE_DATA.data_unit, first, last - first + 1, block.data()) != 0)
+            OUTPUT_WRITE_FAILED(DIRECTIVE_DATA.data_unit);
+        if (last % every == 0) BAR();
         first = last + 1;
     }
 }

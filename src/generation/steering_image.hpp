@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "generation/fade.hpp"
+#include "generation/steering_file.hpp"
 #include "platform/farray.hpp"
+#include "platform/fresh_pages.hpp"
 
 namespace ruvo {
 
@@ -22,8 +24,10 @@ struct SteeringImage {
     FArray1<float> SEGMENTS_ARRAY;         // the real set-points of the record being built
     FArray1<std::int16_t> SEGMENTS_ARRAY_I2;
     // The whole file, held position by position, (record, position): a pass writes its positions'
-    // series front to back, and the write-out turns blocks of records around.
-    FArray2<std::int16_t> IN_MEMORY;
+    // series front to back, and the write-out turns blocks of records around. Taken as fresh pages
+    // (zeros that cost nothing until written): the positions of idle segments read 0 without a
+    // pass.
+    ZeroArray2<std::int16_t> IN_MEMORY;
     std::vector<unsigned char> record_bytes;   // one record as it stands in the file
     std::vector<float> pass_values;        // a stretch of the values of a pass, faded
     std::vector<std::int16_t> pass_stored; // the same stored, for a pass whose segments are all idle
@@ -60,6 +64,27 @@ void SET_UP_IN_MEMORY_IMAGE(SteeringImage& image, std::int64_t& allocated_bytes)
 // idle segment); the other positions keep what the record holds. LABEL labels the progress bar.
 void STORE_PASS(const SteeringOutput& out, const BoardPass& pass, const float* series, std::int32_t first_segment,
                 std::int32_t last_segment, std::string_view label);
+
+// The pass of one working segment into its own column of the in-memory image, made where that
+// column is the caller's alone (a thread of the segment pool) while the program thread goes on: the
+// work record's value at the segment's position and the set-points beyond the deflection are kept
+// here for the program thread to take over (TAKE_COLUMN_PASS) in the segment's turn.
+struct ColumnPass {
+    float last_value = 0.0f;           // the pass's value of the last record, faded
+    std::int16_t last_stored = 0;      // the same stored
+    SetpointOverflow overflow;         // the set-points beyond the board's deflection
+    std::vector<float> values;         // a stretch of the values of the pass, faded (work space)
+};
+
+// STORE_PASS of working segment S of board PASS.board alone into the in-memory image, its values
+// converted straight into the segment's column; the work record and the overflow counts go to
+// COLUMN instead of the run's records. LABEL labels the progress bar.
+void STORE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, const float* series, std::int32_t s,
+                       std::string_view label, ColumnPass& column);
+
+// The program thread takes over the column pass COLUMN of segment S of board PASS.board: the work
+// record and the overflow counts as STORE_PASS would have left them.
+void TAKE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, std::int32_t s, const ColumnPass& column);
 
 // The in-memory image into the steering data file, record by record; nothing without it (every
 // record is on the file already).

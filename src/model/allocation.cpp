@@ -99,14 +99,10 @@ void WRITE_ALLOCATE(std::int64_t size, std::int64_t total, std::string_view text
 
 void ALLOCATION(std::int64_t size, std::int64_t& total, std::string_view name, std::int32_t status,
                 std::string_view hint) {
-    // A worker thread keeps its own total; its reports are logged by the program thread, in their
-    // turn, against the run's total.
-    if (DeferredOutput* deferred = deferred_output) {
-        if (size > 0 && status != 0) throw WorkerGivesUp{};
-        deferred->events.push_back({DeferredKind::ALLOCATION, status, size, 0, std::string(name), std::string(hint)});
-        total += size;
-        return;
-    }
+    // A worker thread logs against its own total, which starts every segment from the run's (the
+    // program thread takes a segment only when the run's total is still that one); a failed
+    // allocation is left to the program thread, which meets it again in the segment's turn.
+    if (on_worker_thread && size > 0 && status != 0) throw WorkerGivesUp{};
     WRITE_ALLOCATE(size, total, "\"" + std::string(name) + "\"");
     if (size > 0 && status != 0) ALLOCATION_ERROR(size, name, hint);
     total += size;

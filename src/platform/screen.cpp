@@ -98,14 +98,26 @@ public:
     }
     void beep() override { emit("\a"); }
     bool is_terminal() const override { return true; }
+    void hold_output() override { ++holds_; }
+    void release_output() override {
+        if (holds_ == 0 || --holds_ > 0) return;
+        if (!held_.empty() && terminal_screen_active()) write_all(fd_, held_.data(), held_.size());
+        held_.clear();
+    }
 
 private:
     // Nothing is drawn once the terminal has been restored: the run is over.
     void emit(std::string_view s) {
+        if (holds_ > 0) {
+            held_ += s;
+            return;
+        }
         if (terminal_screen_active()) write_all(fd_, s.data(), s.size());
     }
     int fd_;
     int background_ = 0;
+    int holds_ = 0;
+    std::string held_;   // what the holds have gathered
 };
 
 // No terminal: what the window would show goes to stderr as plain lines. Pieces written side by
@@ -179,6 +191,9 @@ int VirtualScreen::attr_at(int row, int col) const {
 }
 
 Screen& SCREEN() { return *SCREEN_SLOT.screen; }
+
+ScreenHold::ScreenHold() : screen_(SCREEN()) { screen_.hold_output(); }
+ScreenHold::~ScreenHold() { screen_.release_output(); }
 
 void set_screen(std::unique_ptr<Screen> screen) {
     SCREEN_SLOT.screen = screen ? std::move(screen) : make_null_screen();

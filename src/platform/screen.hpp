@@ -26,6 +26,10 @@ public:
     // A window that a person watches: every text shown replaces the one before. Without one the
     // screen lines stay behind, one after the other, in a log.
     virtual bool is_terminal() const { return false; }
+    // While held (ScreenHold), what the screen writes to a terminal is gathered, and written with one
+    // write when the last hold ends: the same bytes, for a block of many small drawings.
+    virtual void hold_output() {}
+    virtual void release_output() {}
 };
 
 class VirtualScreen : public Screen {
@@ -51,6 +55,18 @@ private:
 };
 
 Screen& SCREEN();
+
+// Holds the output of the installed screen while it lives (Screen::hold_output).
+class ScreenHold {
+public:
+    ScreenHold();
+    ~ScreenHold();
+    ScreenHold(const ScreenHold&) = delete;
+    ScreenHold& operator=(const ScreenHold&) = delete;
+
+private:
+    Screen& screen_;
+};
 // Installs a screen (tests: a VirtualScreen; main: terminal or null).
 void set_screen(std::unique_ptr<Screen> screen);
 // The screen main() installs: the ANSI terminal when stdout is a terminal of a foreground process,

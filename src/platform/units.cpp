@@ -612,7 +612,7 @@ std::vector<std::string> Units::take_hidden_error_lines() {
 int Units::write_record(int unit, std::string_view line) {
     // A worker thread's lines are written by the program thread, in their turn.
     if (DeferredOutput* deferred = deferred_output) {
-        deferred->events.push_back({DeferredKind::RECORD, unit, 0, 0, std::string(line), {}});
+        deferred->add_line(unit, line);
         return 0;
     }
     Connection* c = impl_->find(unit);
@@ -702,6 +702,22 @@ int Units::write_direct(int unit, std::int64_t record, const void* bytes) {
     }
     std::memcpy(c->pending.data() + static_cast<std::size_t>(c->pending_count) * len, bytes, len);
     ++c->pending_count;
+    return 0;
+}
+
+int Units::write_direct_records(int unit, std::int64_t first, std::int64_t count, const void* bytes) {
+    Connection* c = impl_->find(unit);
+    if (!c) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
+    if (!c->direct) return impl_->fail(UNIT_ERROR_WRONG_ACCESS);
+    if (!c->can_write) return impl_->fail(UNIT_ERROR_READ_ONLY);
+    if (count <= 0) return 0;
+    const std::int64_t most = std::numeric_limits<off_t>::max() / c->record_length;
+    if (first < 1 || count > most || first - 1 > most - count) return impl_->fail(UNIT_ERROR_BAD_RECORD);
+    // What is pending goes first, so that the file holds what record-by-record writes would leave.
+    if (int err = flush_direct(*c)) return impl_->write_failed(unit, *c, err);
+    const std::size_t len = static_cast<std::size_t>(count * c->record_length);
+    if (int err = write_all(*c, static_cast<const char*>(bytes), len, (first - 1) * c->record_length))
+        return impl_->write_failed(unit, *c, err);
     return 0;
 }
 

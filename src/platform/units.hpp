@@ -118,6 +118,9 @@ public:
 
     // Direct access: record numbers from 1; each record holds record_length bytes.
     int write_direct(int unit, std::int64_t record, const void* bytes);
+    // COUNT records from record FIRST on, one after the other in BYTES: as write_direct of each,
+    // written at once.
+    int write_direct_records(int unit, std::int64_t first, std::int64_t count, const void* bytes);
     int read_direct(int unit, std::int64_t record, void* bytes);
 
     // Error number of the last operation that failed (a read that gave ReadStatus::Error included).

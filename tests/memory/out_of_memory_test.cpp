@@ -32,6 +32,7 @@
 #include "platform/temporary_files.hpp"
 #include "platform/worker_thread.hpp"
 #include "support/run_helper.hpp"
+#include "support/threads_variable.hpp"
 
 namespace {
 
@@ -88,25 +89,6 @@ std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// TALVIREN_THREADS at COUNT while the guard lives; afterwards as it was (or unset again).
-class ThreadsVariable {
-public:
-    explicit ThreadsVariable(int count) {
-        if (const char* v = std::getenv(name_.c_str())) previous_ = std::string(v);
-        ::setenv(name_.c_str(), std::to_string(count).c_str(), 1);
-    }
-    ~ThreadsVariable() {
-        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ThreadsVariable(const ThreadsVariable&) = delete;
-    ThreadsVariable& operator=(const ThreadsVariable&) = delete;
-
-private:
-    const std::string name_{THREADS_VARIABLE};
-    std::optional<std::string> previous_;
-};
 
 // Bench case d on a pool of four threads, with the allocation after the first FAIL_AFTER of the
 // run's own thread failing (-1: none), once or, with GOING_ON, from then on. MADE: the allocations

@@ -124,5 +124,28 @@ TEST_F(AnsiScreenTest, WritesAtTheOneBasedPositionAndRestoresCursorAndColours) {
     EXPECT_NE(output().find("\x1b[1;79H\x1b[0;37;40mab\x1b[?7h"), std::string::npos);
 }
 
+// Held, the drawings are gathered and written when the last hold ends: the same bytes as unheld.
+TEST_F(AnsiScreenTest, HeldDrawingsAreWrittenWhenTheLastHoldEndsAsTheyWouldBeUnheld) {
+    auto draw = [this] {
+        screen_->put_text(3, 1, 7, "first");
+        screen_->put_text(4, 1, 14, "second");
+        screen_->beep();
+    };
+    output();
+    draw();
+    const std::string unheld = output();
+    ASSERT_FALSE(unheld.empty());
+    screen_->hold_output();
+    screen_->hold_output();
+    draw();
+    screen_->release_output();
+    EXPECT_EQ(output(), "");
+    screen_->release_output();
+    EXPECT_EQ(output(), unheld);
+    screen_->release_output();   // one release too many changes nothing
+    draw();
+    EXPECT_EQ(output(), unheld);
+}
+
 }  // namespace
 }  // namespace ruvo

@@ -25,6 +25,14 @@ OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown) {
     return s;
 }
 
+// A new direct-access file NAME of records of LENGTH bytes.
+OpenSpec direct_spec_of(std::string name, int length) {
+    OpenSpec s = spec_of(std::move(name), UnitStatus::Replace);
+    s.access = UnitAccess::Direct;
+    s.record_length = length;
+    return s;
+}
+
 std::vector<std::string> read_all(Units& units, int unit) {
     std::vector<std::string> lines;
     std::string line;
@@ -389,9 +397,7 @@ TEST(Units, DirectAccessRoundTrip) {
         return b;
     };
     Units units;
-    OpenSpec s = spec_of(dir.file("steer.dat"), UnitStatus::Replace);
-    s.access = UnitAccess::Direct;
-    s.record_length = length;
+    OpenSpec s = direct_spec_of(dir.file("steer.dat"), length);
     ASSERT_EQ(units.open(70, s), 0);
     // Records in order, one rewritten while pending, and the last ones written backwards.
     for (std::int64_t r = 1; r <= count - 10; ++r) ASSERT_EQ(units.write_direct(70, r, record_bytes(r).data()), 0);
@@ -426,6 +432,39 @@ TEST(Units, DirectAccessRoundTrip) {
 
     s.record_length = 0;
     EXPECT_NE(units.open(72, s), 0);
+}
+
+// Records written as a run leave the file that writing them one by one leaves, pending records
+// included: written before the run, so that the run's own records stand where they overlap.
+TEST(Units, DirectRecordsInARunAreWrittenAsOneByOne) {
+    TempDir dir;
+    constexpr int length = 4;
+    auto bytes_of = [](std::int64_t first, std::int64_t count, int salt) {
+        std::vector<unsigned char> b(static_cast<std::size_t>(count * length));
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<unsigned char>((first * 13 + static_cast<std::int64_t>(i) + salt) & 0xFF);
+        return b;
+    };
+    Units units;
+    OpenSpec s = direct_spec_of(dir.file("steer.dat"), length);
+    ASSERT_EQ(units.open(70, s), 0);
+    for (std::int64_t r = 1; r <= 12; ++r) ASSERT_EQ(units.write_direct(70, r, bytes_of(r, 1, 1).data()), 0);
+    const auto run = bytes_of(10, 6, 2);   // records 10 to 15 over pending 10 to 12
+    ASSERT_EQ(units.write_direct_records(70, 10, 6, run.data()), 0);
+    ASSERT_EQ(units.write_direct(70, 16, bytes_of(16, 1, 1).data()), 0);
+    EXPECT_EQ(units.write_direct_records(70, 0, 2, run.data()), UNIT_ERROR_BAD_RECORD);
+    EXPECT_EQ(units.write_direct_records(70, 3, 0, run.data()), 0);
+    ASSERT_EQ(units.close(70), 0);
+
+    std::string want;
+    for (std::int64_t r = 1; r <= 9; ++r) {
+        const auto b = bytes_of(r, 1, 1);
+        want.append(b.begin(), b.end());
+    }
+    want.append(run.begin(), run.end());
+    const auto last = bytes_of(16, 1, 1);
+    want.append(last.begin(), last.end());
+    EXPECT_EQ(dir.read("steer.dat"), want);
 }
 
 TEST(Units, DeleteOnCloseAndScratch) {

@@ -29,6 +29,7 @@
 #include "platform/stop.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
+#include "support/threads_variable.hpp"
 
 extern char** environ;
 
@@ -120,13 +121,15 @@ void expect_todays_outputs(const std::map<std::string, std::string, std::less<>>
     }
 }
 
-// The real program run on case d with TALVIREN_THREADS at THREADS: its exit status and outputs.
+// The real program run on case d with TALVIREN_THREADS at THREADS (0: without it, the program's own
+// choice): its exit status and outputs.
 std::map<std::string, std::string, std::less<>> program_outputs(int threads, int& exit_status) {
     TempDir dir;
     for (const fs::directory_entry& e : fs::directory_iterator(CASE_D))
         dir.write(e.path().filename().string(), read_file(e.path()));
     const std::string variable = std::string(THREADS_VARIABLE) + "=";
-    std::vector<std::string> environment{variable + std::to_string(threads)};
+    std::vector<std::string> environment;
+    if (threads > 0) environment.push_back(variable + std::to_string(threads));
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).rfind(variable, 0) != 0) environment.emplace_back(*e);
     std::vector<char*> envp;
@@ -164,33 +167,14 @@ TEST(BenchCaseDOutputs, TheFingerprintIsFnv1aAndOnlyDateLinesAreLeftOut) {
 }
 
 TEST(BenchCaseDOutputs, TheProgramLeavesTodaysBytesOnAnyNumberOfThreads) {
-    for (const int threads : {1, 2, 3, 8}) {
-        SCOPED_TRACE("TALVIREN_THREADS=" + std::to_string(threads));
+    for (const int threads : {1, 2, 3, 8, 0}) {
+        SCOPED_TRACE(threads > 0 ? "TALVIREN_THREADS=" + std::to_string(threads) : "the program's own choice");
         int exit_status = -1;
         const auto outputs = program_outputs(threads, exit_status);
         EXPECT_EQ(exit_status, 0);
         expect_todays_outputs(outputs);
     }
 }
-
-// TALVIREN_THREADS at COUNT while the guard lives; afterwards as it was (or unset again).
-class ThreadsVariable {
-public:
-    explicit ThreadsVariable(int count) {
-        if (const char* v = std::getenv(name_.c_str())) previous_ = std::string(v);
-        ::setenv(name_.c_str(), std::to_string(count).c_str(), 1);
-    }
-    ~ThreadsVariable() {
-        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ThreadsVariable(const ThreadsVariable&) = delete;
-    ThreadsVariable& operator=(const ThreadsVariable&) = delete;
-
-private:
-    const std::string name_{THREADS_VARIABLE};
-    std::optional<std::string> previous_;
-};
 
 TEST(BenchCaseDOutputs, TheRunInProcessLeavesTodaysBytesOnOneThreadAndOnFour) {
     for (const int threads : {1, 4}) {

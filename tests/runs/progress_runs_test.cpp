@@ -20,31 +20,13 @@
 #include "platform/screen.hpp"
 #include "support/fixture_files.hpp"
 #include "support/run_helper.hpp"
+#include "support/threads_variable.hpp"
 
 namespace ruvo::test {
 namespace {
 
 constexpr int POOL_THREADS = 4;
 constexpr int SEGMENTS = 150;   // on each of the two boards
-
-// TALVIREN_THREADS at COUNT while the guard lives; afterwards as it was (or unset again).
-class ThreadsVariable {
-public:
-    explicit ThreadsVariable(int count) {
-        if (const char* v = std::getenv(name_.c_str())) previous_ = std::string(v);
-        ::setenv(name_.c_str(), std::to_string(count).c_str(), 1);
-    }
-    ~ThreadsVariable() {
-        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ThreadsVariable(const ThreadsVariable&) = delete;
-    ThreadsVariable& operator=(const ThreadsVariable&) = delete;
-
-private:
-    const std::string name_{THREADS_VARIABLE};
-    std::optional<std::string> previous_;
-};
 
 // The window of a terminal that keeps every progress text it was given (the text after the star
 // of the progress row), in order.

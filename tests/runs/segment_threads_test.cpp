@@ -39,6 +39,7 @@
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
+#include "support/threads_variable.hpp"
 
 extern char** environ;
 
@@ -48,25 +49,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int POOL_THREADS = 4;
-
-// TALVIREN_THREADS at COUNT while the guard lives; afterwards as it was (or unset again).
-class ThreadsVariable {
-public:
-    explicit ThreadsVariable(int count) {
-        if (const char* v = std::getenv(name_.c_str())) previous_ = std::string(v);
-        ::setenv(name_.c_str(), std::to_string(count).c_str(), 1);
-    }
-    ~ThreadsVariable() {
-        if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ThreadsVariable(const ThreadsVariable&) = delete;
-    ThreadsVariable& operator=(const ThreadsVariable&) = delete;
-
-private:
-    const std::string name_{THREADS_VARIABLE};
-    std::optional<std::string> previous_;
-};
 
 // The bench case d: a flap of 24 segments, two minutes of long-crested sea at an angle with the
 // second-order correction, reflection compensation from segment 5 on, k factors, an idle segment,

@@ -62,13 +62,9 @@ std::string measured_record() {
     return text;
 }
 
-SteeringRun run_facility(const std::string& facility_text, std::string_view block) {
+// The run of SETUP, with the components it made.
+SteeringRun run_keeping_components(RunSetup setup) {
     SteeringRun r;
-    RunSetup setup;
-    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
-    setup.files = {{"BASIN.POS", facility_text}};
-    setup.output_files = {"RUN1.DAT"};
     setup.entry = [&r] {
         try {
             TALVIREN();
@@ -81,24 +77,23 @@ SteeringRun run_facility(const std::string& facility_text, std::string_view bloc
     return r;
 }
 
+SteeringRun run_facility(const std::string& facility_text, std::string_view block) {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
+    setup.files = {{"BASIN.POS", facility_text}};
+    setup.output_files = {"RUN1.DAT"};
+    return run_keeping_components(std::move(setup));
+}
+
 SteeringRun run(const std::string& facility, std::string_view block, const std::string& facility_extra = "") {
-    SteeringRun r;
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     // The facilities have no reflection-compensation file.
     setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + std::string(block);
     setup.files = {{"BASIN.POS", fixture(facility) + facility_extra}, {"RECORD.ASC", measured_record()}};
     setup.output_files = {"RUN1.DAT", "RUN1.SEQ", temporary_name("RUN1.DAT"), temporary_name("RUN1.SEQ")};
-    setup.entry = [&r] {
-        try {
-            TALVIREN();
-        } catch (const RunStop&) {
-            r.components = COMPONENT_DATA;
-            throw;
-        }
-    };
-    r.result = run_talviren(setup);
-    return r;
+    return run_keeping_components(std::move(setup));
 }
 
 TEST(SteeringRuns, EveryWaveTypeOnAPistonAndAFlap) {
