@@ -396,10 +396,12 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, const SteeringOutput& out, const Bo
         in_turn(first_parallel);
         return;
     }
-    // TALVIREN_THREADS starts its threads at once; otherwise the pool starts with a few, and takes
-    // as many more as pay once its first segments are done.
+    // TALVIREN_THREADS starts its threads at once; otherwise the pool starts with a few (as many as
+    // paid on the board before, whose segments are of the same length), and takes as many more as
+    // pay once its first segments are done.
     const bool chosen = CHOSEN_THREAD_COUNT() > 0;
-    bool growing = !chosen && most > FIRST_THREADS;
+    const int first_threads = chosen ? most : std::clamp(SYNTHESIS_DATA.threads_that_paid, FIRST_THREADS, most);
+    bool growing = first_threads < most;
 
     // Without room for the pool's window, or without a thread that starts, the segments run in turn.
     const BoardSegments board{out, pass, sines, setpoints};
@@ -408,7 +410,7 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, const SteeringOutput& out, const Bo
     try {
         started.emplace(first_parallel, count, most, board, a.allocated_bytes);
         const double before = monotonic_seconds();
-        started->start(a, growing ? FIRST_THREADS : most);
+        started->start(a, first_threads);
         start_seconds = (monotonic_seconds() - before) / std::max(started->size(), 1);
     } catch (const std::bad_alloc&) {
     }
@@ -451,6 +453,7 @@ void SEGMENTS_IN_TURN(SynthesisArguments& a, const SteeringOutput& out, const Bo
             SYNTHESIS_DATA.segment_threads = std::max(SYNTHESIS_DATA.segment_threads, pool.size());
         }
     }
+    if (!chosen) SYNTHESIS_DATA.threads_that_paid = pool.size();
 }
 
 }  // namespace ruvo

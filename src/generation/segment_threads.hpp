@@ -27,10 +27,10 @@ inline constexpr int MAX_SEGMENT_THREADS = 256;
 
 // The number of segment threads that TALVIREN_THREADS sets: a whole number 1 .. MAX_SEGMENT_THREADS
 // (1 computes every segment on the program thread); 0 when it is not set or holds anything else.
-// Then the program chooses for each board: its pool starts with two threads and, once their first
-// segments are done, takes as many more as pay (THREADS_THAT_PAY), at most as many as the machine
-// runs at once (MACHINE_THREAD_COUNT) and as their arrays fit in half the memory the system has
-// available.
+// Then the program chooses for each board: its pool starts with two threads (or as many as paid on
+// the board before) and, once their first segments are done, takes as many more as pay
+// (THREADS_THAT_PAY), at most as many as the machine runs at once (MACHINE_THREAD_COUNT) and as
+// their arrays fit in half the memory the system has available.
 int CHOSEN_THREAD_COUNT();
 int MACHINE_THREAD_COUNT();
 

@@ -46,6 +46,7 @@ struct SynthesisData {
     std::int64_t image_bytes = 0;                     // reported size of the in-memory steering image
     std::int32_t segment_threads = 0;                 // the most threads a board's segments took
     std::int32_t segments_from_pool = 0;              // segments whose set-points were taken from the pool
+    std::int32_t threads_that_paid = 0;               // the threads the last pool of the program's choice took
     // Test support: when 0 or more, the threads of a pool beyond this many fail to start, as when
     // the system has no room for them (-1: as many start as the system lets start).
     std::int32_t thread_start_limit = -1;
