@@ -175,7 +175,7 @@ float between(const Row& a, const Row& b, float f) {
     return INTERPOLATE(f, std::span<const float>(xs), std::span<const float>(ys));
 }
 
-// Part 1 of CHECK_DIRECTION: the table fitted to the band [fL, fH].
+// The first step of CHECK_DIRECTION: the table fitted to the band [fL, fH].
 void fit_to_band(FArray2<float>& t, std::int32_t direction_rows) {
     ValueSetData& v = VALUE_SET_DATA;
     const std::int32_t n = v.direction_sets;
