@@ -33,6 +33,20 @@ protected:
         GRID_DATA.df = 1.0f / (2.0f * N * GRID_DATA.dt);
     }
 
+    // Board 1 in water of DEPTH with its hinge at HINGE_LEVEL and its drive, in a facility whose
+    // AMPLIFICATION is stored as given; the transfer values worked out anew.
+    static void set_drive_board(float depth, float hinge_level, const std::string& drive_type, float drive_level,
+                                float amplification) {
+        TRANSFER_DATA.reset();
+        DIRECTIVE_DATA.depth = depth;
+        BoardSpec board_shape;
+        board_shape.hinge_level = hinge_level;
+        board_shape.drive_type = drive_type;
+        board_shape.drive_level = drive_level;
+        set_board(1, board_shape);
+        FACILITY_DATA.amplification = amplification;
+    }
+
     // A series of components (k, amplitude, phase in rad) with a mean of MEAN.
     static std::vector<float> series(const std::vector<std::array<double, 3>>& components, double mean = 0.0) {
         std::vector<float> x(2 * N + 2, 0.0f);
@@ -122,14 +136,7 @@ TEST_F(TransferChain, StrokeInTheDriveUnit) {
         {"hinge below the bottom", 1.0f, -0.5f, "ANGLE,DEGREE", 0.0f, 1000.0f, 0.15f, std::atan(0.1) * 180.0 / PI},
     };
     for (const Case& c : cases) {
-        TRANSFER_DATA.reset();
-        DIRECTIVE_DATA.depth = c.depth;
-        BoardSpec board_shape;
-        board_shape.hinge_level = c.hinge_level;
-        board_shape.drive_type = c.drive_type;
-        board_shape.drive_level = c.drive_level;
-        set_board(1, board_shape);
-        FACILITY_DATA.amplification = c.amplification;
+        set_drive_board(c.depth, c.hinge_level, c.drive_type, c.drive_level, c.amplification);
         float x = c.stroke;
         STROKE(&x, 1, 1);
         EXPECT_NEAR(x, c.expected, 1e-5 * std::fabs(c.expected)) << c.board;
@@ -167,14 +174,8 @@ class Drives : public TransferChain {
 protected:
     // Board 1 as DRIVE, in a facility of AMPLIFICATION a (stored as 1000 a).
     void set_drive(const Drive& drive, double a) {
-        TRANSFER_DATA.reset();
-        DIRECTIVE_DATA.depth = drive.depth;
-        BoardSpec board_shape;
-        board_shape.hinge_level = drive.hinge_level;
-        board_shape.drive_type = drive.drive_type;
-        board_shape.drive_level = drive.drive_level;
-        set_board(1, board_shape);
-        FACILITY_DATA.amplification = static_cast<float>(1000.0 * a);
+        set_drive_board(drive.depth, drive.hinge_level, drive.drive_type, drive.drive_level,
+                        static_cast<float>(1000.0 * a));
     }
     static double expected(const Drive& drive, double x, double a) {
         const double d = static_cast<double>(drive.depth) - static_cast<double>(drive.hinge_level);
