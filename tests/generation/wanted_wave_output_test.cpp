@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -42,6 +43,20 @@ std::vector<float> reals(const std::string& bytes) {
         float v = 0.0f;
         std::memcpy(&v, &bits, 4);
         all.push_back(v);
+    }
+    return all;
+}
+
+// The components 1 .. N+1 of a series of 2N samples, (1/N) sum x_n e^(-2 pi i k n / 2N): a component
+// a cos(omega t + phi) stands as a e^(i phi).
+std::vector<std::complex<double>> components_of(const std::vector<float>& series) {
+    const std::size_t two_n = series.size();
+    std::vector<std::complex<double>> all;
+    for (std::size_t k = 0; k <= two_n / 2; ++k) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t i = 0; i < two_n; ++i)
+            sum += static_cast<double>(series[i]) * std::polar(1.0, -2 * PI * static_cast<double>(k * i % two_n) / static_cast<double>(two_n));
+        all.push_back(sum * 2.0 / static_cast<double>(two_n));
     }
     return all;
 }
@@ -139,6 +154,39 @@ TEST_F(WantedWaves, ASpectrumWithAndWithoutItsBand) {
     const std::vector<float> series = reals(dir_.read("RUN.DAT"));
     ASSERT_EQ(series.size(), 256u);
     for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(series[i], wanted(static_cast<std::ptrdiff_t>(i + 1), 1)) << i;
+}
+
+// A spectrum through a response file of factor 2 and +90 degrees at every frequency: every component
+// of the band in the WAVE-TO-GENERATE series is the wanted one times 2 e^(+i pi/2), the phase
+// moved forward as for single components; outside the band nothing is left.
+TEST_F(WantedWaves, AFactoredAndPhasedSpectrum) {
+    spectrum();
+    kind("WAVE-WANTED", "BINARY");
+    compute_and_commit();
+    const std::vector<std::complex<double>> wanted = components_of(reals(dir_.read("RUN.DAT")));
+
+    reset_run_state();
+    SetUp();
+    std::filesystem::remove(dir_.file("RUN.DAT"));
+    spectrum();
+    kind("WAVE-TO-GENERATE", "BINARY");
+    dir_.write("RESP.TXT", "0.5,2.0,90\n");
+    command("RESPONSE-FILE," + dir_.file("RESP.TXT") + "\n");
+    compute_and_commit();
+    const std::vector<float> series = reals(dir_.read("RUN.DAT"));
+    ASSERT_EQ(series.size(), 256u);
+    const std::vector<std::complex<double>> generated = components_of(series);
+    ASSERT_EQ(generated.size(), wanted.size());
+    const std::complex<double> response = std::polar(2.0, PI / 2);
+    for (std::size_t i = 0; i < generated.size(); ++i) {
+        const std::size_t k = i + 1;
+        const std::complex<double> expected = k >= 8 && k <= 40 ? wanted[i] * response : 0.0;
+        EXPECT_NEAR(generated[i].real(), expected.real(), 1e-6) << k;
+        EXPECT_NEAR(generated[i].imag(), expected.imag(), 1e-6) << k;
+    }
+    // The test has something to see: the components 10 and 20 of 0.01 m.
+    EXPECT_NEAR(std::abs(wanted[9]), 0.01, 1e-6);
+    EXPECT_NEAR(std::abs(wanted[19]), 0.01, 1e-6);
 }
 
 // The dump of a long-crested spectrum: number, frequency and amplitude of every component; of a
