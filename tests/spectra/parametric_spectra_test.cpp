@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,33 @@ TEST_F(ParametricSpectra, TheTmaFactorIsTheFiniteDepthTransformation) {
             }
         }
     }
+}
+
+// The JONSWAP peak is narrower below fp (sigma 0.07) than above it (sigma 0.09). With random phases
+// the component at f carries a^2 = 2 S(f) df, so on a grid of 0.0005 Hz that holds 0.93 fp, fp and
+// 1.09 fp (fp 0.5 Hz) the ratios of a^2 taken from the series are those of the closed form
+// S(f) ~ f^-5 exp(-1.25 (fp/f)^4) gamma^exp(-(f - fp)^2 / (2 sigma^2 fp^2)), free of Hm0 and alpha.
+TEST_F(ParametricSpectra, TheJonswapPeakIsNarrowerBelowThanAbove) {
+    ASSERT_TRUE(spectrum(4, "DURATION,2000\nHM0,0.10\nPEAK,FP=0.5\nGAMMA,3.3\nRANDOM,TYPE=PHASE\n"));
+    ASSERT_EQ(GRID_DATA.df, 0.0005f);
+    const std::vector<double> x = series(1);
+    const double n = static_cast<double>(x.size()) / 2.0;
+    // a^2 of the component at J df: |(1/N) sum x_i e^(-i pi j i / N)|^2.
+    const auto power = [&](int j) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            sum += x[i] * std::polar(1.0, -PI * static_cast<double>((static_cast<std::size_t>(j) * i) % x.size()) / n);
+        return std::norm(sum / n);
+    };
+    // S(r fp) / S(fp) with gamma 3.3 and SIGMA.
+    const double gamma = 3.3;
+    const auto ratio = [&](double r, double sigma) {
+        const double s = (r - 1.0) / sigma;
+        return std::pow(r, -5.0) * std::exp(-1.25 * (std::pow(r, -4.0) - 1.0)) * std::pow(gamma, std::exp(-0.5 * s * s)) / gamma;
+    };
+    const double peak = power(1000);
+    EXPECT_NEAR(power(930) / peak, ratio(0.93, 0.07), 1.0E-4 * ratio(0.93, 0.07));
+    EXPECT_NEAR(power(1090) / peak, ratio(1.09, 0.09), 1.0E-4 * ratio(1.09, 0.09));
 }
 
 // With random phases every component has the amplitude sqrt(2 S df), so the series' variance is the
