@@ -17,6 +17,7 @@
 
 #include "directions/board_angles.hpp"
 #include "facility/board_range.hpp"
+#include "facility/layout.hpp"
 #include "generation_test_env.hpp"
 
 namespace ruvo::test {
@@ -231,27 +232,35 @@ TEST_F(SegmentPath, SeasAreTheSumOfTheirComponentsAtEverySegment) {
     }
 }
 
-// Two boards at a right angle, the corner at the origin: SOUTH from (20, 0) to (0.5, 0) facing +y,
-// WEST from (0, 0.5) to (0, 15.5) facing +x. A wave heading north-east reaches both; every segment
-// of both boards has the phase of the one plane wave, counted from SOUTH's first segment.
+// Two boards at a right angle, the corner at the origin: SOUTH from (20, 0) to (GAP_1, 0) facing +y,
+// WEST from (0, GAP_2) to (0, GAP_2 + 15) facing +x, the gaps to the corner as the layout check
+// finds them. A wave heading north-east reaches both; every segment of both boards has the phase
+// of the one plane wave, counted from SOUTH's first segment. Unequal gaps tell the two apart.
 TEST_F(SegmentPath, TwoBoardsMakeOnePlaneWave) {
     const std::vector<PlaneWave> waves = {{10, 0.0005, 0.3, 45.0}, {14, 0.00025, 1.0, 60.0}};
-    for (const bool spectral : {false, true}) {
-        SCOPED_TRACE(spectral ? "spectrum" : "components");
-        again();
-        board_on_line(1, 20, 0, 0.5, 0, 39);
-        board_on_line(2, 0, 0.5, 0, 15.5, 30);
-        CORNER_DATA.crossing_distance(1) = 0.5f;
-        CORNER_DATA.crossing_distance(2) = 0.5f;
-        FACILITY_DATA.setpoint_resolution = 1.0E-7f;
-        if (spectral) spectral_waves(waves, true);
-        else sine_waves(waves);
-        compute_and_commit();
-        const auto all = records();
-        for (const auto& [b, s] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {1, 39}, {2, 1}, {2, 30}}) {
-            SCOPED_TRACE(std::to_string(b) + "/" + std::to_string(s));
-            const std::size_t r = static_cast<std::size_t>((b == 2 ? 39 : 0) + s - 1);
-            expect_position(all, r, waves, [&](double t) { return stroke(waves, b, centre(b, s), centre(1, 1), t); });
+    struct Gaps {
+        const char* what;
+        double gap_1, gap_2;
+    };
+    for (const Gaps& g : {Gaps{"equal gaps", 0.5, 0.5}, Gaps{"gaps 0.5 and 1.5 m", 0.5, 1.5}}) {
+        for (const bool spectral : {false, true}) {
+            SCOPED_TRACE(std::string(g.what) + (spectral ? ", spectrum" : ", components"));
+            again();
+            board_on_line(1, 20, 0, g.gap_1, 0, 39);
+            board_on_line(2, 0, g.gap_2, 0, g.gap_2 + 15, 30);
+            CHECK_BOARDS();
+            ASSERT_NEAR(CORNER_DATA.crossing_distance(1), g.gap_1, 1e-6);
+            ASSERT_NEAR(CORNER_DATA.crossing_distance(2), g.gap_2, 1e-6);
+            FACILITY_DATA.setpoint_resolution = 1.0E-7f;
+            if (spectral) spectral_waves(waves, true);
+            else sine_waves(waves);
+            compute_and_commit();
+            const auto all = records();
+            for (const auto& [b, s] : std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {1, 39}, {2, 1}, {2, 30}}) {
+                SCOPED_TRACE(std::to_string(b) + "/" + std::to_string(s));
+                const std::size_t r = static_cast<std::size_t>((b == 2 ? 39 : 0) + s - 1);
+                expect_position(all, r, waves, [&](double t) { return stroke(waves, b, centre(b, s), centre(1, 1), t); });
+            }
         }
     }
 }
