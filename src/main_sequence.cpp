@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
@@ -28,6 +29,7 @@
 #include "model/input_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/stop.hpp"
+#include "platform/units.hpp"
 #include "spectra/spectra.hpp"
 
 namespace ruvo {
@@ -147,6 +149,7 @@ namespace {
     // The input is read: every file the run reads has been opened or is named, so the names are
     // compared now, before anything is computed, and only then is an old IFG file removed.
     CHECK_FILE_NAMES();
+    RELEASE_HELD_FILES();
     REMOVE_OLD_IFG_FILE();
 
     WORK_ARRAYS.allocated_bytes = 0;
@@ -161,8 +164,15 @@ namespace {
 
     list_registry();
     if (!method_is("PREPARE")) MAKE_IFG_FILE();
-    COMMIT_OUTPUT_FILES();
+    // The report, error and debug files are complete and written out before the outputs get their
+    // names: a run whose report cannot be written fails as a whole and keeps the previous outputs.
     ENDPR();
+    FLUSH_REPORT(UNIT_DATA.report_unit);
+    FLUSH_REPORT(UNIT_DATA.error_unit);
+    if (DEBUG_DATA.file_open) FLUSH_REPORT(DEBUG_DATA.unit);
+    if (const UnitFailure failed = UNITS().write_failure(); failed.unit != 0)
+        FILE_WRITE_FAILED(failed.unit, failed.error, failed.name);
+    COMMIT_OUTPUT_FILES();
     STOP_RUN_TEXT(NORMAL_END);
 }
 
@@ -170,10 +180,17 @@ namespace {
 
 void TALVIREN() {
     try {
-        main_sequence();
-    } catch (const std::bad_alloc&) {
-        // What the unwinding freed leaves room for the box.
-        OUT_OF_MEMORY();
+        try {
+            main_sequence();
+        } catch (const std::bad_alloc&) {
+            // What the unwinding freed leaves room for the box.
+            OUT_OF_MEMORY();
+        }
+    } catch (const RunStop&) {
+        // A run that stops before its file names are compared writes its report into no file that
+        // it reads or writes either.
+        COMPARE_HELD_FILES_AT_STOP();
+        throw;
     }
 }
 

@@ -259,6 +259,8 @@ void DEVICE_PROGRESS() {
     if (len > 0) {
         PAGE_DATA.progress_unit = PROGRESS_FILE_UNIT;
         PAGE_DATA.progress_file.assign(field.sub(1, std::min(len, PROGRESS_FILE_NAME_LENGTH)));
+        // Its name is compared with the run's files before anything is written into it.
+        PAGE_DATA.progress_held = true;
     }
 }
 

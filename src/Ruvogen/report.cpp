@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/run_files.hpp"
@@ -415,8 +416,34 @@ void PRGRSS(std::string_view text) {
     // Within a summarised loop, off a terminal, the summary's bar stands for the texts of its passes.
     if (pd.progress_screen && !pd.summary_on) show_progress(text);
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
-    if (n == 0) return;
-    if (pd.progress_unit > 0) write_progress_file(text.substr(0, static_cast<std::size_t>(n)));
+    if (n == 0 || pd.progress_unit <= 0) return;
+    const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
+    if (pd.progress_held) {
+        pd.held_progress = shown;
+        pd.progress_waiting = true;
+        return;
+    }
+    write_progress_file(shown);
+}
+
+void RELEASE_PROGRESS_FILE() {
+    auto& pd = PAGE_DATA;
+    if (!pd.progress_held) return;
+    pd.progress_held = false;
+    if (pd.progress_waiting && pd.progress_unit > 0) write_progress_file(pd.held_progress.used());
+    pd.progress_waiting = false;
+}
+
+void SKIP_PROGRESS_FILE() {
+    auto& pd = PAGE_DATA;
+    if (pd.progress_unit > 0) {
+        end_stderr_line();
+        UNITS().write_record(0, " PRGRSS>The progress file " + pd.progress_file.str() +
+                                    " is a file that this run reads or writes; the progress texts are skipped.");
+    }
+    pd.progress_held = false;
+    pd.progress_waiting = false;
+    pd.progress_unit = -1;
 }
 
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every) {
@@ -497,6 +524,7 @@ void FILE_WRITE_FAILED(int unit, int error, std::string_view name) {
 void CLOSE_RUN_FILES(RunStop& stop) {
     // The output files go before the report is written out: when they filled the disk, it has room.
     DISCARD_OUTPUT_FILES();
+    SETTLE_HELD_FILES_AT_STOP();
     const UnitFailure failure = UNITS().close_files();
     if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
     write_failure_line(failure.unit, failure.name, failure.error);

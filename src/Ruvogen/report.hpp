@@ -78,6 +78,11 @@ struct PageData {
     double progress_retry_seconds = 1.0;
     // The last open of the progress file failed after its retries.
     bool progress_file_failed = false;
+    // The progress file waits with the report (Ruvogen/held_files.hpp): until it is released or
+    // skipped, only its latest text is kept.
+    bool progress_held = false;
+    bool progress_waiting = false;
+    FixedText<MAX_REPORT_TEXT> held_progress;
     // A report write failed: later writes are skipped while the run stops.
     bool write_failed = false;
     // The summary of a loop whose passes show progress of their own (the segments of a board):
@@ -114,6 +119,11 @@ void NEWP(int unit);
 void SETLU(std::int32_t& unit, SetluWord word);
 void ENDPR();
 void PRGRSS(std::string_view text);
+// The progress file, held until the run's file names are compared: RELEASE writes its latest text
+// and lets the texts that follow through; SKIP (it is a file the run reads or writes) drops its
+// texts from now on, with one line on standard error.
+void RELEASE_PROGRESS_FILE();
+void SKIP_PROGRESS_FILE();
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every);
 void BAR();
 

@@ -6,6 +6,7 @@
 
 #include "Ruvogen/device_config.hpp"
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/report.hpp"
@@ -90,7 +91,10 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
     }
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
-    if (!in_use) error_unit_line(creating ? CREATE_FAILURE_REASON(error) : OPEN_FAILURE_REASON(error), unit);
+    error_unit_line(in_use       ? "It is the report or error file of this run."
+                    : creating ? CREATE_FAILURE_REASON(error)
+                               : OPEN_FAILURE_REASON(error),
+                    unit);
     error_unit_line("The program stops.", unit);
     ENDPR();
     STOP_RUN(STOP_FILE_ERROR);
@@ -116,7 +120,9 @@ void OUTPUT(std::string_view name) {
         how.name = file;
         how.status = UnitStatus::Unknown;
         how.action = UnitAction::ReadWrite;
-        if (int error = UNITS().open(UNIT_DATA.report_unit, how)) report_failure(STOP_REPORT_OPEN, error, file);
+        how.position = UnitPosition::Append;
+        if (int error = OPEN_HELD_FILE(UNIT_DATA.report_unit, how, "report file"))
+            report_failure(STOP_REPORT_OPEN, error, file);
         if (existed) {
             // The report goes on after the last line of the file. A file that may only be read
             // fails the write test.
@@ -147,14 +153,15 @@ void ERUNIT() {
     OpenSpec how;
     how.name = name;
     how.action = UnitAction::ReadWrite;
+    how.position = UnitPosition::Append;
     if (!EXISTF(name, 0)) {
         how.status = UnitStatus::New;
-        if (int error = UNITS().open(UNIT_DATA.error_unit, how))
+        if (int error = OPEN_HELD_FILE(UNIT_DATA.error_unit, how, "error file"))
             error_file_failure("Error when opening errorfile ", name, error);
         return;
     }
     how.status = UnitStatus::Old;
-    if (int error = UNITS().open(UNIT_DATA.error_unit, how))
+    if (int error = OPEN_HELD_FILE(UNIT_DATA.error_unit, how, "error file"))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.
     if (UNITS().read_to_end(UNIT_DATA.error_unit) == ReadStatus::Error)

@@ -37,14 +37,14 @@ struct ReviewData {
 inline RunRecord<ReviewData> REVIEW_DATA;
 
 // Opens the report file NAME (or the run string's OUTPUT value, upper-cased) on
-// UNIT_DATA.report_unit, positioned after its last line, and reads NEWPAGE and LINES of
-// DEVICE.CNF. An already connected file keeps its unit; one connected for reading only (an input
-// file) cannot be the report. Failures: lines on the screen, stop code 14 (open), 12 (read) or
-// 13 (write).
+// UNIT_DATA.report_unit, held (Ruvogen/held_files.hpp), every line appended to the end of the file
+// (another run may append to it at the same time), and reads NEWPAGE and LINES of DEVICE.CNF. An
+// already connected file keeps its unit; one connected for reading only (an input file) cannot be
+// the report. Failures: lines on the screen, stop code 14 (open), 12 (read) or 13 (write).
 void OUTPUT(std::string_view name);
 
 // UNIT_DATA.error_unit: the report unit, or the file of the run string's ERROR value, opened (or
-// created) so that the boxed messages follow its last line. Failures: report lines, stop code 10.
+// created) held and appended to as the report is. Failures: report lines, stop code 10.
 void ERUNIT();
 
 // Opens the command file PROGRAM.KDF (or the run string's INPUT value) on UNIT_DATA.command_unit

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -39,7 +40,7 @@ void GET_DEBUG_DIRECTIVE() {
     how.name = std::string(DEBUG_FILE_NAME);
     how.status = UnitStatus::Replace;
     how.action = UnitAction::Write;
-    if (UNITS().open(DEBUG_DATA.unit, how) != 0) {
+    if (OPEN_HELD_FILE(DEBUG_DATA.unit, how, "debug file") != 0) {
         // Without its file the run cannot write debug output: say so and go on without it.
         WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,",
                          "so the run goes on without debug output.", "The program does not stop."});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
@@ -118,12 +119,17 @@ std::vector<RunFile> read_and_written(const SidewallFileNames& sidewall) {
     add_written("report file", UNIT_DATA.report_unit);
     if (UNIT_DATA.error_unit != UNIT_DATA.report_unit) add_written("error file", UNIT_DATA.error_unit);
     if (DEBUG_DATA.file_open) add_written("debug file", DEBUG_DATA.unit);
-    if (PAGE_DATA.progress_unit > 0)
-        files.push_back(file("progress file", PAGE_DATA.progress_file.used(), Role::WRITTEN));
     return files;
 }
 
+[[noreturn]] void written_into(const HeldClash& held, const RunFile& input) {
+    FATAL_MESSAGE({" ", "The " + held.use + " of this run", "   " + held.name, "would write into the " + input.use,
+                   "   " + input.name, "that this run reads.", " ", "Please give one of them another name."});
+}
+
 [[noreturn]] void clash(const RunFile& output, const RunFile& other) {
+    // Nothing of this run reaches a report, error or debug file that one of its outputs would replace.
+    if (other.role == Role::WRITTEN) DIVERT_HELD_FILES();
     FATAL_MESSAGE({" ", "The " + output.use + " of this run", "   " + output.name, "would replace the " + other.use,
                    "   " + other.name, other.role == Role::READ ? "that this run reads." : "that this run writes too.",
                    " ", "Please give one of them another name."});
@@ -140,14 +146,69 @@ std::vector<RunFile> read_and_written(const SidewallFileNames& sidewall) {
 void CHECK_FILE_NAMES() {
     const SidewallFileNames sidewall = SIDEWALL_FILE_NAMES();
     const std::vector<RunFile> out = outputs(sidewall);
+    const std::vector<RunFile> others = read_and_written(sidewall);
+
+    // The report, error and debug files, not written yet, are no file that the run reads and no
+    // output, nor is the debug file the report or the error file; when one is, none of them is
+    // ever written.
+    const std::vector<HeldClash> held = HELD_FILES_OPEN();
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const RunFile written{held[i].use, held[i].name, held[i].name, Role::WRITTEN};
+        for (const RunFile& other : others) {
+            if (other.role == Role::READ && same_file(written.path, other.path)) {
+                DIVERT_HELD_FILES();
+                written_into(held[i], other);
+            }
+        }
+        for (const RunFile& o : out)
+            if (same_file(o.path, written.path)) clash(o, written);
+        for (std::size_t j = 0; j < i; ++j)
+            if (same_file(written.path, held[j].name))
+                clash(written, RunFile{held[j].use, held[j].name, held[j].name, Role::WRITTEN});
+    }
+    // A progress file that is one of the run's files is not written at all.
+    if (PAGE_DATA.progress_held) {
+        const std::string progress(PAGE_DATA.progress_file.used());
+        bool taken = false;
+        for (const std::vector<RunFile>* list : {&out, &others})
+            for (const RunFile& f : *list) taken = taken || same_file(progress, f.path);
+        if (taken) SKIP_PROGRESS_FILE();
+    }
+
     for (const RunFile& o : out)
         if (names_directory(o.path)) directory(o);
-    const std::vector<RunFile> others = read_and_written(sidewall);
     for (std::size_t i = 0; i < out.size(); ++i) {
         for (const RunFile& other : others)
             if (same_file(out[i].path, other.path)) clash(out[i], other);
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out[i].path, out[j].path)) clash(out[i], out[j]);
+    }
+}
+
+void COMPARE_HELD_FILES_AT_STOP() noexcept {
+    try {
+        const std::vector<HeldClash> held = HELD_FILES_OPEN();
+        if (held.empty() && !PAGE_DATA.progress_held) return;
+        // The outputs that the DATA directive names, when it has been read (an earlier run's files
+        // of those names stand perhaps); nothing is read from the command file again.
+        std::vector<RunFile> files;
+        if (!DIRECTIVE_DATA.data_file.used().empty()) {
+            files.push_back(file("data file", DIRECTIVE_DATA.data_file.used(), Role::OUTPUT));
+            files.push_back(file("steering descriptor file", data_file_with("SEQ"), Role::OUTPUT));
+            files.push_back(file("IFG controller file", data_file_with("IFG"), Role::OUTPUT));
+            files.push_back(file("STA controller file", data_file_with("STA"), Role::OUTPUT));
+        }
+        for (const HeldClash& h : held) {
+            const auto same = std::find_if(files.begin(), files.end(),
+                                           [&h](const RunFile& f) { return same_file(h.name, f.path); });
+            if (same == files.end()) continue;
+            DIVERT_HELD_FILES("The " + h.use + " " + h.name + " is the " + same->use + " of this run.");
+            break;
+        }
+        for (const RunFile& f : files)
+            if (PAGE_DATA.progress_held && same_file(PAGE_DATA.progress_file.used(), f.path)) SKIP_PROGRESS_FILE();
+    } catch (...) {
+        // Without memory for the comparison the files opened so far decide.
     }
 }
 

@@ -40,6 +40,11 @@ struct Connection {
     bool can_write = false;
     bool regular = false;          // positioned I/O and truncation are possible
     bool delete_on_close = false;
+    bool append = false;             // every write goes to the end of the file as it is then
+    bool line_end_checked = false;   // append: the file's last line end has been looked at
+    bool held = false;               // written records wait in memory (release, divert)
+    bool cut_at_release = false;     // a held Replace file
+    bool created = false;            // the open made the file
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -72,7 +77,7 @@ struct Connection {
 
 int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset) {
     while (n > 0) {
-        ssize_t w = c.regular ? ::pwrite(c.fd, p, n, static_cast<off_t>(offset)) : ::write(c.fd, p, n);
+        ssize_t w = c.regular && !c.append ? ::pwrite(c.fd, p, n, static_cast<off_t>(offset)) : ::write(c.fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -85,7 +90,16 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
 }
 
 int flush_sequential(Connection& c) {
-    if (c.out.empty()) return 0;
+    if (c.out.empty() || c.held) return 0;
+    // The first records appended to a file whose last line lacks its line end start a new line.
+    if (c.append && !c.line_end_checked) {
+        c.line_end_checked = true;
+        struct stat st;
+        char last = '\n';
+        if (c.regular && ::fstat(c.fd, &st) == 0 && st.st_size > 0 &&
+            ::pread(c.fd, &last, 1, static_cast<off_t>(st.st_size - 1)) == 1 && last != '\n')
+            c.out.insert(c.out.begin(), '\n');
+    }
     int err = write_all(c, c.out.data(), c.out.size(), c.out_base);
     c.out_base += static_cast<std::int64_t>(c.out.size());
     c.out.clear();
@@ -100,7 +114,8 @@ int flush_direct(Connection& c) {
     return err;
 }
 
-// Leaves reading or writing; the unit is then Idle at the position it had reached.
+// Leaves reading or writing; the unit is then Idle at the position it had reached (the records
+// of a held file stay waiting).
 int to_idle(Connection& c) {
     int err = 0;
     if (c.mode == Mode::Writing) {
@@ -240,6 +255,9 @@ int Units::open(int unit, const OpenSpec& how) {
     if (connected(unit)) close(unit);
 
     Connection c;
+    if (how.held && (how.access == UnitAccess::Direct || how.status == UnitStatus::Scratch ||
+                     (how.position != UnitPosition::Append && how.status != UnitStatus::Replace)))
+        return impl_->fail(EINVAL);
     if (how.access == UnitAccess::Direct) {
         if (how.record_length <= 0) return impl_->fail(EINVAL);
         c.direct = true;
@@ -262,11 +280,12 @@ int Units::open(int unit, const OpenSpec& how) {
         if (exists) {
             if (how.status == UnitStatus::New) return impl_->fail(EEXIST);
             path = existing.path;
-            if (how.status == UnitStatus::Replace) flags |= O_TRUNC;
+            // A held file is cut at its release.
+            if (how.status == UnitStatus::Replace && !how.held) flags |= O_TRUNC;
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
-                if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
+                if (!how.held && impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
         } else {
@@ -287,6 +306,8 @@ int Units::open(int unit, const OpenSpec& how) {
             access = O_WRONLY;
             c.can_read = false;
         }
+        c.append = how.position == UnitPosition::Append && !c.direct;
+        if (c.append) flags |= O_APPEND;
         int fd = ::open(path.c_str(), flags | access, 0666);
         if (fd < 0 && how.action == UnitAction::ReadWrite && exists && !(flags & O_TRUNC) &&
             (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
@@ -313,6 +334,9 @@ int Units::open(int unit, const OpenSpec& how) {
         c.device = st.st_dev;
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
+        c.held = how.held;
+        c.cut_at_release = how.held && how.status == UnitStatus::Replace;
+        c.created = !exists;
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }
@@ -323,6 +347,55 @@ int Units::open(int unit, const OpenSpec& how) {
     }
     impl_->table.insert_or_assign(unit, std::move(c));
     return 0;
+}
+
+int Units::release_refusal(int unit) const {
+    const Connection* c = impl_->find(unit);
+    if (c == nullptr || !c->held) return 0;
+    for (const auto& [other, o] : impl_->table) {
+        if (other == unit || !o.has_identity || o.device != c->device || o.inode != c->inode) continue;
+        if (c->cut_at_release || (o.can_read && !o.can_write)) return UNIT_ERROR_IN_USE;
+    }
+    return 0;
+}
+
+int Units::release(int unit) {
+    Connection* c = impl_->find(unit);
+    if (c == nullptr || !c->held) return 0;
+    if (int refusal = release_refusal(unit)) return impl_->fail(refusal);
+    if (c->cut_at_release && c->regular && ::ftruncate(c->fd, 0) != 0) return impl_->write_failed(unit, *c, errno);
+    if (c->cut_at_release) c->out_base = 0;
+    c->held = false;
+    c->cut_at_release = false;
+    if (int err = flush_connection(*c)) return impl_->write_failed(unit, *c, err);
+    return 0;
+}
+
+void Units::divert(int unit) {
+    Connection* c = impl_->find(unit);
+    if (c == nullptr || !c->held) return;
+    const std::string text = std::move(c->out);
+    // A file that this open made, and that nobody has written to since, goes again.
+    struct stat own;
+    struct stat there;
+    if (c->created && ::fstat(c->fd, &own) == 0 && own.st_size == 0 && ::stat(c->path.c_str(), &there) == 0 &&
+        there.st_dev == own.st_dev && there.st_ino == own.st_ino)
+        ::unlink(c->path.c_str());
+    ::close(c->fd);
+    *c = stream_connection(Stream::Error);
+    // Line by line, as the writer writes on standard error: blank lines (a page's filler) left out.
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (end > begin) write_record(0, std::string_view(text).substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+bool Units::held(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c != nullptr && c->held;
 }
 
 int Units::close(int unit, bool delete_file) {
@@ -349,6 +422,8 @@ UnitFailure Units::close_files() {
     std::swap(failure, impl_->first_write_failure);
     return failure;
 }
+
+UnitFailure Units::write_failure() const { return impl_->first_write_failure; }
 
 void Units::close_all() {
     close_files();
@@ -636,7 +711,11 @@ int Units::write_record(int unit, std::string_view line) {
 
     c->records_read = -1;
     c->rest_pending = false;
-    if (c->mode != Mode::Writing) {
+    if (c->mode != Mode::Writing && (c->append || c->held)) {
+        // The records go to the end of the file, or wait for the release of a held file.
+        to_idle(*c);
+        c->mode = Mode::Writing;
+    } else if (c->mode != Mode::Writing) {
         // The record becomes the last one of the file: cut off what follows, and start on a new
         // line when the record before lacks its line end.
         to_idle(*c);

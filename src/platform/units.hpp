@@ -5,8 +5,14 @@
 //
 // Sequential files follow the record model: a record written after a read, a rewind or an open at
 // the start becomes the last record of the file (what followed it is cut off); an append-open
-// continues after the last record, on a new line when the file lacks a final line end. Written
-// records are buffered and reach the file at flush, rewind, read, close and close_all.
+// writes every record at the end of the file as it is then (another process may append to it at
+// the same time: each flush writes whole records at once), on a new line when the file lacks a
+// final line end. Written records are buffered and reach the file at flush, rewind, read, close and
+// close_all.
+//
+// A held file is opened (created when missing) but neither cut nor written until release(): the
+// records written meanwhile wait in memory, so that a file whose name may still turn out to be an
+// input of the run is never written into. divert() sends them to standard error instead.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +34,8 @@ struct OpenSpec {
     int record_length = 0;                   // bytes per record, direct access only
     UnitPosition position = UnitPosition::Rewind;
     bool delete_on_close = false;
+    // Held until release() (sequential Append or Replace only); a Replace file is cut at release.
+    bool held = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
 
@@ -66,10 +74,24 @@ public:
     // Opening a unit that is connected closes it first. ReadWrite falls back to reading only when
     // the file may not be written (read_only() then tells). A file that another unit holds for
     // reading only is never opened for writing, and a file open on another unit is never replaced
-    // (UNIT_ERROR_IN_USE): an input file is never written into.
+    // (UNIT_ERROR_IN_USE): an input file is never written into. For a held file that test waits
+    // for its release.
     int open(int unit, const OpenSpec& how);
+    // Ends the hold of UNIT: its held records go to the file (a Replace file is cut first), and
+    // later records as on any unit. 0 on success (also for a unit that is not held); a file that
+    // another unit holds for reading only, or that another unit holds at all when it is to be
+    // cut, is not written (UNIT_ERROR_IN_USE) and stays held.
+    int release(int unit);
+    // What release(UNIT) would refuse with: UNIT_ERROR_IN_USE, or 0.
+    int release_refusal(int unit) const;
+    // The held records of UNIT go to standard error, line by line (blank lines left out), and so
+    // does everything written to UNIT from now on: the file is closed untouched, and removed when this open created it and
+    // it is still empty. Nothing happens to a unit that is not held.
+    void divert(int unit);
+    bool held(int unit) const;
     // Closes the unit (deleting the file when asked or when opened delete-on-close; the records of
-    // a file that is deleted are not written first). 0 on success.
+    // a file that is deleted are not written first, nor are the records of a held file). 0 on
+    // success.
     int close(int unit, bool delete_file = false);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
@@ -78,6 +100,9 @@ public:
     // flush or close of a file unit that failed since the last close_files or close_all (these
     // last closes included), whether or not its caller looked at the result; then forgets it.
     UnitFailure close_files();
+    // The first write, flush or close of a file unit that failed since the last close_files or
+    // close_all, as close_files would return it; it stays kept.
+    UnitFailure write_failure() const;
 
     bool connected(int unit) const;
     // Path under which the unit was opened ("" when not connected, for a scratch file and for the

@@ -198,8 +198,8 @@ TEST(ReportNameLong, NameGrownBeyond50CharactersIsKeptWhole) {
     EXPECT_EQ(t.run.report_name, dir + "/TALVIREN.OUT");
 }
 
-// A progress file named like a file the run reads is never written: the progress text is skipped
-// with its line on standard error, at once (there is nothing to wait for).
+// A progress file named like a file the run reads is never written: the progress texts are skipped
+// with one line on standard error, and nothing waits for the file.
 TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
     const std::string command_file = "DEPTH,1\n";
     for (const std::string input : {"DEVICE.CNF", "TALVIREN.KDF", "./TALVIREN.KDF"}) {
@@ -222,7 +222,7 @@ TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
         EXPECT_EQ(run.files.at("TALVIREN.KDF"), command_file) << input;
         EXPECT_EQ(lines_of(run.standard_error),
                   std::vector<std::string>{" PRGRSS>The progress file " + input +
-                                           " cannot be opened; the progress text is skipped."})
+                                           " is a file that this run reads or writes; the progress texts are skipped."})
             << input;
     }
 }

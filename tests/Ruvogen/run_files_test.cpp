@@ -488,7 +488,8 @@ TEST(CommandFile, ReportNamedAsCommandFileStops10AndStaysUntouched) {
         EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n") << c.argument;
         EXPECT_EQ(lines_of(run.standard_error),
                   (std::vector<std::string>{" Error when opening commandfile " + std::string(c.name),
-                                            " Error number : 0016", " The program stops."}))
+                                            " Error number : 0016", " It is the report or error file of this run.",
+                                            " The program stops."}))
             << c.argument;
     }
 }
@@ -504,7 +505,7 @@ TEST(CommandFile, ErrorFileNamedAsCommandFileStops10AndStaysUntouched) {
     EXPECT_EQ(run.files.at("TALVIREN.KDF"), "DEPTH,1\n");
     EXPECT_EQ(lines_of(run.report),
               (std::vector<std::string>{" Error when opening commandfile TALVIREN.KDF", " Error number : 0016",
-                                        " The program stops."}));
+                                        " It is the report or error file of this run.", " The program stops."}));
 }
 
 TEST(CommandFile, InputFileCanBeTheCommandFile) {

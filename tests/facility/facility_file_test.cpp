@@ -174,13 +174,21 @@ TEST(FacilityFileOpening, ABareNameIsLookedForHereAndThenInTheRuvopcDirectoryOnl
     }
 }
 
+// The report made by this very run is refused as the facility file; nothing is written into it, so
+// the box is on standard error, where blank lines are left out, and the empty file is removed.
 TEST(FacilityFileOpening, TheReportOfTheRunIsNoFacilityFile) {
     FacilitySetup setup;
     setup.command = "FACILITY,TALVIREN.OUT\n";
     const FacilityRun run = read_facility(setup);
     EXPECT_EQ(run.result.exit_status, 10);
-    EXPECT_EQ(run.first_box(), (BoxLines{"Opening the facility file is a problem.", "", "The file name used:",
-                                         "   TALVIREN.OUT", "", "It is the report or error file of this run."}));
+    const std::vector<BoxLines> boxes = boxes_of(run.result.standard_error);
+    ASSERT_EQ(boxes.size(), 1u) << run.result.standard_error;
+    EXPECT_EQ(boxes.front(), (BoxLines{"Opening the facility file is a problem.", "The file name used:",
+                                       "   TALVIREN.OUT", "It is the report or error file of this run."}));
+    EXPECT_NE(run.result.standard_error.find(" The report file TALVIREN.out is a file that this run reads.\n"),
+              std::string::npos)
+        << run.result.standard_error;
+    EXPECT_EQ(std::count(run.result.left.begin(), run.result.left.end(), "TALVIREN.out"), 0);
 }
 
 // ---- the echo -----------------------------------------------------------------------------------

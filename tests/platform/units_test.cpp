@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -62,6 +63,121 @@ TEST(Units, AppendStartsANewRecordOnANewLine) {
         EXPECT_EQ(units.close(11), 0);
         EXPECT_EQ(dir.read("report.out"), c.after) << "before: " << c.before;
     }
+}
+
+// Two units, as two runs would, append to one file in turns: every record lands whole and after
+// the records written before it, whichever unit wrote them.
+TEST(Units, TwoUnitsAppendingToOneFileKeepEveryRecord) {
+    TempDir dir;
+    dir.write("report.out", "earlier\n");
+    Units first;
+    Units second;
+    OpenSpec s = spec_of(dir.file("report.out"));
+    s.position = UnitPosition::Append;
+    ASSERT_EQ(first.open(11, s), 0);
+    ASSERT_EQ(second.open(11, s), 0);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(first.write_record(11, "first " + std::to_string(i)), 0);
+        ASSERT_EQ(first.flush(11), 0);
+        ASSERT_EQ(second.write_record(11, "second " + std::to_string(i)), 0);
+        ASSERT_EQ(second.flush(11), 0);
+    }
+    first.close(11);
+    second.close(11);
+    EXPECT_EQ(dir.read("report.out"), "earlier\nfirst 1\nsecond 1\nfirst 2\nsecond 2\nfirst 3\nsecond 3\n");
+}
+
+// A held file: opened (made when it is missing) but neither cut nor written until it is released;
+// an appended one then gets its records after the last line, a replaced one is cut first.
+TEST(Units, AHeldFileIsWrittenOnlyWhenReleased) {
+    TempDir dir;
+    dir.write("report.out", "earlier report");
+    dir.write("debug.dbg", "earlier debug\n");
+    Units units;
+    OpenSpec report = spec_of(dir.file("report.out"));
+    report.position = UnitPosition::Append;
+    report.held = true;
+    OpenSpec debug = spec_of(dir.file("debug.dbg"), UnitStatus::Replace);
+    debug.action = UnitAction::Write;
+    debug.held = true;
+    ASSERT_EQ(units.open(11, report), 0);
+    ASSERT_EQ(units.open(12, debug), 0);
+    EXPECT_TRUE(units.held(11));
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(units.write_record(11, "a line of the report, held back"), 0);
+    ASSERT_EQ(units.write_record(12, "debug"), 0);
+    ASSERT_EQ(units.flush(11), 0);
+    ASSERT_EQ(units.flush(12), 0);
+    EXPECT_EQ(dir.read("report.out"), "earlier report");
+    EXPECT_EQ(dir.read("debug.dbg"), "earlier debug\n");
+
+    ASSERT_EQ(units.release(11), 0);
+    ASSERT_EQ(units.release(12), 0);
+    EXPECT_FALSE(units.held(11));
+    ASSERT_EQ(units.write_record(11, "after the release"), 0);
+    units.close(11);
+    units.close(12);
+    const std::string text = dir.read("report.out");
+    EXPECT_EQ(text.substr(0, 15), "earlier report\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5002);
+    EXPECT_EQ(text.substr(text.size() - 18), "after the release\n");
+    EXPECT_EQ(dir.read("debug.dbg"), "debug\n");
+}
+
+// A held file that is diverted: its records go to standard error, blank lines left out, and so do
+// the later ones; the file stays as it was, and one that the open made goes again.
+TEST(Units, ADivertedFileStaysAsItWas) {
+    TempDir dir;
+    dir.write("input.txt", "an input\n");
+    Units units;
+    std::string standard_error;
+    units.capture(0, &standard_error);
+    OpenSpec existing = spec_of(dir.file("input.txt"));
+    existing.position = UnitPosition::Append;
+    existing.held = true;
+    OpenSpec made = spec_of(dir.file("new.out"));
+    made.position = UnitPosition::Append;
+    made.held = true;
+    ASSERT_EQ(units.open(11, existing), 0);
+    ASSERT_EQ(units.open(12, made), 0);
+    EXPECT_TRUE(dir.exists("new.out"));
+    units.write_record(11, "held");
+    units.write_record(11, "");
+    units.write_record(11, "back");
+    units.divert(11);
+    units.divert(12);
+    units.write_record(11, "later");
+    EXPECT_EQ(standard_error, "held\nback\nlater\n");
+    EXPECT_EQ(dir.read("input.txt"), "an input\n");
+    EXPECT_FALSE(dir.exists("new.out"));
+    units.capture(0, nullptr);
+}
+
+// A held file that another unit reads is not released into; nor is a held file to be cut that
+// another unit holds at all.
+TEST(Units, AHeldFileIsNotReleasedIntoAFileThatIsRead) {
+    TempDir dir;
+    dir.write("input.txt", "an input\n");
+    Units units;
+    ASSERT_EQ(units.open(20, spec_of(dir.file("input.txt"), UnitStatus::Old)), 0);
+    OpenSpec input = spec_of(dir.file("input.txt"), UnitStatus::Old);
+    input.action = UnitAction::Read;
+    ASSERT_EQ(units.open(21, input), 0);
+    OpenSpec report = spec_of(dir.file("input.txt"));
+    report.position = UnitPosition::Append;
+    report.held = true;
+    ASSERT_EQ(units.open(11, report), 0);
+    units.write_record(11, "never");
+    EXPECT_EQ(units.release_refusal(11), UNIT_ERROR_IN_USE);
+    EXPECT_EQ(units.release(11), UNIT_ERROR_IN_USE);
+    EXPECT_TRUE(units.held(11));
+    units.close(21);
+    OpenSpec cut = spec_of(dir.file("input.txt"), UnitStatus::Replace);
+    cut.action = UnitAction::Write;
+    cut.held = true;
+    ASSERT_EQ(units.open(12, cut), 0);
+    EXPECT_EQ(units.release(12), UNIT_ERROR_IN_USE);
+    units.close_files();
+    EXPECT_EQ(dir.read("input.txt"), "an input\n");
 }
 
 TEST(Units, RecordWrittenAfterReadingToTheEndFollowsTheLastLine) {

@@ -139,13 +139,10 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          {{"CMD.SEQ", general_with("BASIN.POS", "CMD") + regular}}, {"IN=CMD.SEQ"},
          "CMD.SEQ", clash_box("steering descriptor file", "CMD.SEQ", "command file", "CMD.SEQ", true)},
         {"the report named like the descriptor", general + regular, {{"RUN1.SEQ", "earlier report\n"}},
-         {"OU=RUN1.SEQ"}, "",
+         {"OU=RUN1.SEQ"}, "RUN1.SEQ",
          clash_box("steering descriptor file", "RUN1.SEQ", "report file", "RUN1.SEQ", false)},
         {"the error file named like the STA file", general + regular, {{"RUN1.STA", "earlier errors\n"}},
-         {"ER=RUN1.STA"}, "", clash_box("STA controller file", "RUN1.STA", "error file", "RUN1.STA", false)},
-        {"the progress file named like the STA file", general + regular, {}, {}, "",
-         clash_box("STA controller file", "RUN1.STA", "progress file", "RUN1.STA", false),
-         std::string(UNPAGED_DEVICE_CNF) + "PROGRESS,YES,RUN1.STA\n"},
+         {"ER=RUN1.STA"}, "RUN1.STA", clash_box("STA controller file", "RUN1.STA", "error file", "RUN1.STA", false)},
         {"two outputs of one name", general + "DUMP-FILE,RUN1.SEQ\n" + jonswap, {}, {}, "",
          clash_box("dump file", "RUN1.SEQ", "steering descriptor file", "RUN1.SEQ", false)},
         {"a modulation-factors file named like the IFG file of a side-wall preparation",
@@ -156,8 +153,8 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
         {"the wave-info file named like the report",
          "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nDALRYMPLE,PREPARE\n"
          "DISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n" + regular,
-         {{"BASIN.POS", std::string(SIDEWALL_FACILITY)}, {"RUN7.WVE", "earlier report\n"}}, {"OU=RUN7.WVE"}, "",
-         clash_box("wave-info file", "RUN7.WVE", "report file", "RUN7.WVE", false)},
+         {{"BASIN.POS", std::string(SIDEWALL_FACILITY)}, {"RUN7.WVE", "earlier report\n"}}, {"OU=RUN7.WVE"},
+         "RUN7.WVE", clash_box("wave-info file", "RUN7.WVE", "report file", "RUN7.WVE", false)},
         {"a response file named like the density table of a bimodal sea",
          fixture("HEAD.KDF") + "RESPONSE-FILE,SEA.DNS\n" + fixture("RUN_BIMODAL.KDF"),
          {{"SEA.BMS", fixture("SEA.BMS")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"SEA.DNS", "0.1,1.0,0.0\n"}},
@@ -171,11 +168,17 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
         EXPECT_EQ(result.exit_status, 10) << result.report;
         const std::vector<BoxLines> report_boxes = boxes_of(result.report);
         const std::vector<BoxLines> error_boxes = boxes_of(result.error_file);
-        const std::vector<BoxLines>& all = error_boxes.empty() ? report_boxes : error_boxes;
+        const std::vector<BoxLines> stderr_boxes = boxes_of(result.standard_error);
+        // A clash with the report or the error file leaves nothing in either: the box is on standard
+        // error, where blank lines are left out.
+        const bool on_stderr = !stderr_boxes.empty();
+        const std::vector<BoxLines>& all = on_stderr ? stderr_boxes : error_boxes.empty() ? report_boxes : error_boxes;
         EXPECT_FALSE(all.empty()) << result.report;
         if (all.empty()) {
         } else if (!c.box.empty()) {
-            EXPECT_EQ(all.back(), c.box);
+            BoxLines expected = c.box;
+            if (on_stderr) std::erase(expected, "");
+            EXPECT_EQ(all.back(), expected);
         } else {
             // The ARC file is named by the absolute name under which it opened.
             const BoxLines box = all.back();

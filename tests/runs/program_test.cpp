@@ -199,6 +199,123 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportThatCannotBeWritten{"BeyondTheFileSizeLimitWithTheSignalAtItsDefault", "", 600, false}),
     [](const ::testing::TestParamInfo<ReportThatCannotBeWritten>& info) { return std::string(info.param.name); });
 
+// A run whose report, or debug file, cannot be written to its end fails as a whole: the data file,
+// descriptor and STA file of the earlier run keep their names and contents, and no temporary file
+// stays. Here the report
+// fails only at its very last lines (the file-size limit one byte short of the whole report, the
+// earlier report grown beyond the data file's size), after the steering data is computed.
+TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs) {
+    copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+    ASSERT_EQ(run_without_terminal(), 0) << error_text();
+    const std::uintmax_t one_report = std::filesystem::file_size(work_.path() / "TALVIREN.OUT");
+    // (The IFG file of an earlier run goes in every run, once the input is read.)
+    const std::vector<std::string> outputs = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.STA"};
+    // The file-size limit below lets the data file through.
+    ASSERT_LT(std::filesystem::file_size(work_.path() / "EXAMPLE.DAT"), 700000u);
+    // Outputs of an earlier run that this run would not make alike.
+    std::vector<std::string> earlier;
+    for (const std::string& name : outputs) {
+        earlier.push_back("the earlier run's " + name + "\n");
+        work_.write(name, earlier.back());
+    }
+    std::string grown;
+    for (int i = 0; i < 7000; ++i) grown += std::string(99, 'x') + "\n";
+    work_.write("TALVIREN.OUT", grown);
+    const auto limit = static_cast<rlim_t>(700000 + one_report - 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> in_child;
+    };
+    const Case cases[] = {
+        {"the last lines of the report beyond the file-size limit", [] {},
+         [limit] {
+             ::signal(SIGXFSZ, SIG_IGN);
+             const struct rlimit l {limit, limit};
+             ::setrlimit(RLIMIT_FSIZE, &l);
+         }},
+        {"the debug file on a full device",
+         [this] {
+             work_.write("TALVIREN.KDF", "DEBUG\n" + work_.read("TALVIREN.KDF"));
+             std::filesystem::create_symlink("/dev/full", work_.path() / "TALVIREN.DBG");
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what).find("full") != std::string::npos && !std::filesystem::exists("/dev/full")) continue;
+        c.before();
+        EXPECT_EQ(run_without_terminal({}, c.in_child), 13) << error_text();
+        EXPECT_NE(error_text().find("cannot be written"), std::string::npos) << error_text();
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            EXPECT_TRUE(work_.read(outputs[i]) == earlier[i]) << outputs[i] << " is not the earlier run's";
+        for (const auto& entry : std::filesystem::directory_iterator(work_.path()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
+// Two runs at once in one folder, with one report file: every line of both reports lands whole in
+// it, and each run's lines stand in their own order (here the one report is split into the two
+// runs' own reports, made each alone before, the time in the page headers left out).
+TEST_F(Program, TwoRunsAtOnceInOneFolderKeepBothReports) {
+    copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
+    const std::string command = work_.read("TALVIREN.KDF");
+    for (const char* run : {"A", "B"}) {
+        std::string own = command;
+        own.replace(own.find("DATA,EXAMPLE"), 12, std::string("DATA,RUN") + run);
+        work_.write(std::string(run) + ".KDF", own);
+    }
+    const auto report_lines = [this] {
+        std::vector<std::string> lines;
+        std::string text = work_.read("TALVIREN.OUT");
+        for (std::size_t begin = 0; begin < text.size();) {
+            const std::size_t end = text.find('\n', begin);
+            std::string line = text.substr(begin, end - begin);
+            if (line.find("program = TALVIREN Version") != std::string::npos) line = "(page header)";
+            lines.push_back(line);
+            begin = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    };
+    std::vector<std::string> alone[2];
+    for (int r = 0; r < 2; ++r) {
+        std::filesystem::remove(work_.path() / "TALVIREN.OUT");
+        ASSERT_EQ(run_without_terminal({r == 0 ? "IN=A.KDF" : "IN=B.KDF"}), 0) << error_text();
+        alone[r] = report_lines();
+    }
+    std::filesystem::remove(work_.path() / "TALVIREN.OUT");
+
+    Environment env("dumb");
+    pid_t pids[2];
+    for (int r = 0; r < 2; ++r) {
+        pids[r] = ::fork();
+        ASSERT_GE(pids[r], 0);
+        if (pids[r] == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0) ::dup2(in, STDIN_FILENO);
+            exec_program(env.get(), false, {r == 0 ? "IN=A.KDF" : "IN=B.KDF"});
+        }
+    }
+    for (const pid_t pid : pids) {
+        int status = 0;
+        ASSERT_TRUE(wait_for_exit(pid, status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::vector<std::string> both = report_lines();
+    ASSERT_EQ(both.size(), alone[0].size() + alone[1].size());
+    // split[i][j]: the first i + j lines of BOTH are the first i lines of A's and j of B's, interleaved.
+    std::vector<std::vector<char>> split(alone[0].size() + 1, std::vector<char>(alone[1].size() + 1, 0));
+    split[0][0] = 1;
+    for (std::size_t i = 0; i <= alone[0].size(); ++i) {
+        for (std::size_t j = 0; j <= alone[1].size(); ++j) {
+            if (i > 0 && split[i - 1][j] && both[i + j - 1] == alone[0][i - 1]) split[i][j] = 1;
+            if (j > 0 && split[i][j - 1] && both[i + j - 1] == alone[1][j - 1]) split[i][j] = 1;
+        }
+    }
+    EXPECT_TRUE(split[alone[0].size()][alone[1].size()]) << work_.read("TALVIREN.OUT");
+}
+
 // Started through a symbolic link in another directory, the program finds the DEVICE.CNF that
 // stands beside the program itself.
 TEST_F(Program, ThroughASymbolicLinkFindsTheDeviceFileBesideTheProgram) {

@@ -23,6 +23,7 @@
 #include "FFT/fft.hpp"
 #include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/device_config.hpp"
+#include "Ruvogen/held_files.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -151,6 +152,7 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
          }},
         {typeid(NotedFilesData),
          [] { NOTED_FILES.inputs.push_back(NotedFile{"facility file", "BASIN.POS", "BASIN.POS"}); }},
+        {typeid(HeldFilesData), [] { HELD_FILES.files.push_back(HeldFile{11, "report file", {}}); }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;

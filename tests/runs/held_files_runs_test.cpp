@@ -1,0 +1,247 @@
+// Whole runs whose report, error, debug or progress file has the name of a file that the run reads,
+// or of an earlier run's output that this run makes again: nothing of the run is written into that
+// file, whatever kind of input it is. The report, error and debug texts then go to standard error
+// with a box that names both files, and the run stops; a progress file of such a name gets no text
+// and the run goes on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_sequence.hpp"
+#include "support/fixture_files.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+// The name every file of the table shares: the debug file of every run has it.
+constexpr std::string_view NAME = "TALVIREN.DBG";
+
+const std::string GENERAL = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
+const std::string REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+const std::string JONSWAP =
+    "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
+const std::string SIDEWALL_FACILITY =
+    "WALL,START:0.01;1.5,END:20;1.5,INDICATION=NEAR\nWALL,START:0.01;13.5,END:15;13.5,INDICATION=FAR\n"
+    "WAVEBOARD,1\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=15\n  SEGMENT,NUMBER=30\n  HINGE,NO\n"
+    "  DEFLECTION,0.4\nEND:WAVEBOARD\n";
+
+// A run of its own in which the input of one kind is the file NAME.
+struct Job {
+    std::string command;                  // the command file (TALVIREN.KDF, or NAME with IN=)
+    std::vector<RunFile> files;           // besides it; BASIN.POS unless given
+    std::vector<std::string> arguments;   // the run string
+    bool command_file_is_name = false;
+};
+
+Job job_of(std::string command, std::vector<RunFile> files, std::vector<std::string> arguments = {},
+           bool command_file_is_name = false) {
+    return Job{std::move(command), std::move(files), std::move(arguments), command_file_is_name};
+}
+
+std::string facility_with(const std::string& arc, const std::string& kf) {
+    std::string text = fixture("ARC_FLAP.POS");
+    text.replace(text.find("ARC-FILE,FLAP.ARC"), 17, "ARC-FILE," + arc);
+    text.replace(text.find("K-FILE,FLAP.KF"), 14, "K-FILE," + kf);
+    return text;
+}
+
+std::string record() {
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += std::to_string(0.05 * ((i % 7) - 3)) + "\n";
+    return text;
+}
+
+struct InputKind {
+    const char* what;
+    std::function<Job(const std::string& name)> job;
+    // The name the input has; a debug file of the run has DEBUG_FILE_NAME only.
+    std::string name = std::string(NAME);
+};
+
+const std::vector<InputKind>& input_kinds() {
+    static const std::vector<InputKind> kinds = {
+        {"the command file",
+         [](const std::string& n) {
+             return job_of(GENERAL + REGULAR, {{"BASIN.POS", fixture("BASIN.POS")}}, {"IN=" + n}, true);
+         }},
+        {"the facility file",
+         [](const std::string& n) {
+             return job_of("DEPTH,0.8\nFACILITY," + n + "\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n" + REGULAR,
+                        {{n, fixture("BASIN.POS")}});
+         }},
+        {"the ARC file",
+         [](const std::string& n) {
+             return job_of("DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + JONSWAP,
+                        {{"BASIN.POS", facility_with(n, "FLAP.KF")},
+                         {n, fixture("ARC_FLAP.ARC")},
+                         {"FLAP.KF", fixture("KF_FLAP.KF")}});
+         }},
+        {"the k-factor file",
+         [](const std::string& n) {
+             return job_of("DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n" + JONSWAP,
+                        {{"BASIN.POS", facility_with("FLAP.ARC", n)},
+                         {"FLAP.ARC", fixture("ARC_FLAP.ARC")},
+                         {n, fixture("KF_FLAP.KF")}});
+         }},
+        {"the bimodal seas file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,BIMODALSEAS\n  DURATION,30\n  HM0,0.10\n  ANGLE,0\n  BIMODALSEAS-FILE," + n +
+                            "\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {n, fixture("SEA.BMS")}});
+         }},
+        {"the measured record",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.125\n  DATAFILE," + n + "\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("BASIN.POS")}, {n, record()}});
+         }},
+        {"a density file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,PRESCRIBED-SPECTRUM\n  DURATION,60\n  HM0,0.10\n"
+                                  "  DENSITY,DF=0.05,FIRST=0.1,SEED=3\n    FILE," + n +
+                            "\n  END:DENSITY\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("BASIN.POS")}, {n, "0.0,0.5,1.0\n2.0,1.0\n"}});
+         }},
+        {"a direction file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n"
+                                  "  PEAK,FP=0.5\n  DIRECTION\n    FILE," + n + "\n  END:DIRECTION\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {n, "0.1,350,0.5,300\n1.0,290\n"}});
+         }},
+        {"the spectrum file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
+                                  "  SPECTRUM-PARAMETER,2,3.3\n  SPECTRUM-PARAMETER,3,0.2\n"
+                                  "  SPECTRUM-PARAMETER,4,3.1416\n  SPECTRUM-FILE," + n + "\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("BASIN.POS")}, {n, "anything\n"}});
+         }},
+        {"the spreading file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n"
+                                  "  PEAK,FP=0.5\n  SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE," + n +
+                            "\nEND:WAVETYPE\n",
+                        {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {n, "anything\n"}});
+         }},
+        {"the response file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "RESPONSE-FILE," + n + "\n" + REGULAR,
+                        {{"BASIN.POS", fixture("BASIN.POS")}, {n, "0.1,1.0,0.0\n2.0,1.0,0.0\n"}});
+         }},
+        {"the side-wall results file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "DALRYMPLE,CONTINUED\nWAVE-INFO-FILE," + n + "\n" + REGULAR,
+                        {{"BASIN.POS", SIDEWALL_FACILITY}, {n, "DPHASE-MODE\n10.0\nFREQUENCY,0.5\n"}});
+         },
+         "TALVIREN.DAL"},
+        {"the modulation-factors file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n"
+                                  "MODULATION-FACTORS," + n + "\n" + REGULAR,
+                        {{"BASIN.POS", SIDEWALL_FACILITY}, {n, "1.0,0.5\n5.0,1.0\n"}});
+         }},
+        {"the bottom file",
+         [](const std::string& n) {
+             return job_of(GENERAL + "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n"
+                                  "BOTTOM-FILE," + n + "\n" + REGULAR,
+                        {{"BASIN.POS", SIDEWALL_FACILITY}, {n, "0.0,0.0\n20.0,0.0\n"}});
+         }},
+        {"an earlier run's dump file, made again",
+         [](const std::string& n) {
+             return job_of(GENERAL + "DUMP-FILE," + n + "\n" + JONSWAP,
+                        {{"BASIN.POS", fixture("BASIN.POS")}, {n, "the dump of an earlier run\n"}});
+         }},
+    };
+    return kinds;
+}
+
+enum class Written { REPORT, ERROR, DEBUG, PROGRESS };
+
+struct TextFile {
+    Written kind;
+    const char* use;
+};
+
+const TextFile TEXT_FILES[] = {{Written::REPORT, "report file"},
+                               {Written::ERROR, "error file"},
+                               {Written::DEBUG, "debug file"},
+                               {Written::PROGRESS, "progress file"}};
+
+// The run of JOB with the text file T named NAME.
+RunResult run(const Job& job, const TextFile& t, const std::string& name, std::vector<RunFile>& given) {
+    RunSetup setup;
+    std::string command = job.command;
+    if (t.kind == Written::DEBUG) command = "DEBUG\n" + command;
+    setup.device_cnf = "NEWPAGE,NO\n";
+    if (t.kind == Written::PROGRESS) *setup.device_cnf += "PROGRESS,YES," + name + "\n";
+    given = job.files;
+    if (job.command_file_is_name) {
+        setup.command_file_name = name;
+        given.push_back({name, command});
+    } else {
+        given.push_back({"TALVIREN.KDF", command});
+    }
+    setup.command_file = command;
+    setup.files = job.files;
+    setup.arguments = job.arguments;
+    if (t.kind == Written::REPORT) setup.arguments.push_back("OU=" + name);
+    if (t.kind == Written::ERROR) setup.arguments.push_back("ER=" + name);
+    for (const RunFile& f : given) setup.output_files.push_back(f.name);
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+TEST(HeldFilesRuns, NoInputAndNoEarlierOutputIsWrittenWhateverTheRunsTextFilesAreCalled) {
+    for (const InputKind& input : input_kinds()) {
+        const std::string& name = input.name;
+        for (const TextFile& t : TEXT_FILES) {
+            if (t.kind == Written::DEBUG && name != NAME) continue;
+            SCOPED_TRACE(std::string(t.use) + " named like " + input.what);
+            std::vector<RunFile> given;
+            const RunResult result = run(input.job(name), t, name, given);
+            const bool output = std::string(input.what).find("earlier run") != std::string::npos;
+
+            for (const RunFile& f : given) {
+                const auto now = result.files.find(f.name);
+                ASSERT_NE(now, result.files.end()) << f.name << " is gone";
+                // The one output that the run makes again may replace its earlier file at a normal end.
+                if (output && f.name == name && result.exit_status == 0) {
+                    EXPECT_EQ(now->second.find("Read information."), std::string::npos) << now->second;
+                    continue;
+                }
+                EXPECT_EQ(now->second, f.content) << f.name << " changed";
+            }
+
+            if (t.kind == Written::PROGRESS) {
+                // The run goes on without its progress file, and says so once.
+                const std::string skipped = " PRGRSS>The progress file " + name +
+                                            " is a file that this run reads or writes; the progress texts are skipped.";
+                EXPECT_NE(result.standard_error.find(skipped), std::string::npos) << result.standard_error;
+                EXPECT_EQ(result.standard_error.find(skipped), result.standard_error.rfind(skipped));
+                continue;
+            }
+            EXPECT_EQ(result.exit_status, 10) << result.standard_error;
+            if (input.job(name).command_file_is_name && t.kind != Written::DEBUG) {
+                // The command file is not opened at all: the report or error file holds it already.
+                EXPECT_NE((result.standard_error + result.report).find("It is the report or error file of this run."),
+                          std::string::npos)
+                    << result.standard_error << result.report;
+                continue;
+            }
+            // The run stops; its texts and the box that names both files are on standard error, and
+            // no file of the run stays behind (the report it made, say).
+            EXPECT_NE(result.standard_error.find(t.use), std::string::npos) << result.standard_error;
+            std::vector<std::string> names;
+            for (const RunFile& f : given) names.push_back(f.name);
+            names.push_back("DEVICE.CNF");
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(result.left, names);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
