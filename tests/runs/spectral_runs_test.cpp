@@ -250,22 +250,24 @@ TEST(SpectralRuns, ASpectrumWhollyAboveTheBoardsMaximumFrequencyIsRefused) {
 
 // A logger's flag for a missing value (9.99E37) in a measured record: the record's spectrum is not
 // finite, and the run stops with a box that names the record file (it used to read outside the
-// peak search's array and end with a false box about a reference frequency at 0 Hz).
+// peak search's array and end with a false box about a reference frequency at 0 Hz). Played back at
+// the run's time step (DT=0.04) the series keeps the flag itself: its spectrum is finite, but not
+// the energy of its components, and the box is the same.
 TEST(SpectralRuns, AMeasuredRecordWithAHugeSampleIsRefused) {
-    for (const char* flag : {"9.99E37", "-9.99E37", "3.0E38"}) {
-        SCOPED_TRACE(flag);
-        std::ostringstream record;
-        record.precision(9);
-        for (int n = 0; n < 1000; ++n)
-            record << (n == 500 ? std::string(flag) : std::to_string(0.05 * std::cos(0.3 * n))) << "\n";
-        const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record.str()}});
-        EXPECT_EQ(r.result.exit_status, 10);
-        ASSERT_FALSE(r.boxes().empty()) << r.result.report;
-        EXPECT_EQ(r.boxes().back(), (BoxLines{"", "The measured record in the ASCII file RECORD.ASC",
-                                          "has a spectrum that is not finite: a sample is too large",
-                                          "for the program (a logger's mark of a missing value?).", "",
-                                          "Please correct."}));
-    }
+    for (const char* dt : {"0.125", "0.04"})
+        for (const char* flag : {"9.99E37", "-9.99E37", "3.0E38"}) {
+            SCOPED_TRACE(std::string(flag) + " at " + dt);
+            const std::string record = record_of(
+                1000, [&](int n) { return n == 500 ? std::string(flag) : std::to_string(0.05 * std::cos(0.3 * n)); });
+            const SpectralRun r = run("MEASUREMENT\nASCII,DT=" + std::string(dt) + "\nDATAFILE,RECORD.ASC\n", "",
+                                      {{"RECORD.ASC", record}});
+            EXPECT_EQ(r.result.exit_status, 10);
+            ASSERT_FALSE(r.boxes().empty()) << r.result.report;
+            EXPECT_EQ(r.boxes().back(), (BoxLines{"", "The measured record in the ASCII file RECORD.ASC",
+                                              "has a spectrum that is not finite: a sample is too large",
+                                              "for the program (a logger's mark of a missing value?).", "",
+                                              "Please correct."}));
+        }
 }
 
 TEST(SpectralRuns, AFaultOfTheSpectrumStopsTheRunWithItsBox) {
