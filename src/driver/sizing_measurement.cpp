@@ -35,6 +35,7 @@ constexpr float MIN_SCALE = 1.0E-10f;
 constexpr float MIN_RECORD_DT = 1.0E-10f;    // s
 constexpr float MIN_RECORD_FREQUENCY = 0.001f;
 constexpr float TAPER_SECONDS = 10.0f;       // played-back time of the taper
+constexpr double SAME_TIME_STEP = 1.0E-6;    // played-back step / run's step within this of 1: equal
 constexpr std::int32_t INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
 
 bool debug() { return DEBUG_DATA.report; }
@@ -256,13 +257,18 @@ void SET_MEASUREMENT() {
     if (half < 2) record_too_short();
     m.samples_used = 2 * count_below(half, 2 * static_cast<std::int64_t>(half));
     m.samples_to_read = m.smoothing_samples + m.samples_used;
-    g.duration = static_cast<double>(m.samples_used - 1) * static_cast<double>(dt_gen);
+    // The joined samples 1 .. U are one period of the series: it lasts U steps of the record.
+    g.duration = static_cast<double>(m.samples_used) * static_cast<double>(dt_gen);
 
     // The grid of the run: 2N samples at its time step, no longer than the played-back record, with
-    // N even. The product is taken from the duration rounded to single precision. The series of
-    // 2N samples must stay within MAX_SERIES_SAMPLES; when m reaches that limit, even the largest
-    // power of two within 2m lies beyond it.
-    const double product = static_cast<double>(static_cast<float>(g.duration) * g.F_NYQUIST);
+    // N even. Played back at the run's own time step, the record is the series: 2N = U, which is
+    // transform-friendly with N even already. Otherwise m = INT(duration x F_NYQUIST) in double
+    // precision. The series of 2N samples must stay within MAX_SERIES_SAMPLES; when m reaches that
+    // limit, even the largest power of two within 2m lies beyond it.
+    const double ratio = static_cast<double>(dt_gen) / static_cast<double>(g.dt);
+    const double product = std::fabs(ratio - 1.0) <= SAME_TIME_STEP
+                               ? static_cast<double>(m.samples_used / 2)
+                               : g.duration * static_cast<double>(g.F_NYQUIST);
     if (!(product < static_cast<double>(MAX_SERIES_SAMPLES))) record_too_long();
     const std::int64_t steps = static_cast<std::int64_t>(std::trunc(product));
     if (steps < 2) record_too_short();

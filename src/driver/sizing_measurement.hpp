@@ -11,7 +11,8 @@
 //
 // The record is played back with the time step sqrt(SCALE / SCALE-FOR-GENERATION) times its own,
 // its ends joined over a taper of ten seconds (at most a tenth of the record), and the grid of the
-// run laid so that the series of 2 N_IN_SPECTRUM samples is no longer than the record.
+// run laid so that the series of 2 N_IN_SPECTRUM samples is no longer than the record; played back
+// at the run's own time step, the series is the record's samples used, one for one.
 
 namespace ruvo {
 

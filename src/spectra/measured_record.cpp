@@ -53,6 +53,17 @@ bool all_finite(const float* x, std::int32_t count) {
     return true;
 }
 
+// TRUE when the moduli of the COUNT components from X on are finite as the peak search takes them:
+// a finite component can still overflow when squared.
+bool moduli_finite(const float* x, std::int32_t count) {
+    for (std::int32_t k = 0; k < count; ++k) {
+        const float re = x[2 * k];
+        const float im = x[2 * k + 1];
+        if (!std::isfinite(std::sqrt(re * re + im * im))) return false;
+    }
+    return true;
+}
+
 // The first S samples of the ASCII file, scaled, as the real parts of C.
 void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
     const MeasurementData& m = MEASUREMENT_DATA;
@@ -171,7 +182,7 @@ void SET_MEAS_FP(FArray2<float>& SPECTRAL_SIGNAL, std::int32_t NDIM, std::int32_
     for (std::int32_t i = 0; i < 2 * n; ++i) column[i] = series[i];
     or_stop(FOURIER(column, NDIM, n, TIME_TO_FREQUENCY, "spectral_signal-2", "SET_MEAS_FP"));
     // The series on the run's grid sums the record's components: it can overflow where they did not.
-    if (!all_finite(column, 2 * n + 2)) spectrum_not_finite();
+    if (!all_finite(column, 2 * n + 2) || !moduli_finite(column, n)) spectrum_not_finite();
     SPECTRUM_DATA.peak_frequency = SET_FP(column, NDIM, n, allocated_bytes);
     for (std::int32_t j = 1; j <= n; ++j) {
         const float re = 0.5f * column[2 * j - 2];

@@ -90,7 +90,7 @@ TEST_F(Measurement, RecordOfAThousandSamples) {
     EXPECT_EQ(m.smoothing_samples, 80);
     EXPECT_EQ(m.samples_used, 900);
     EXPECT_EQ(m.samples_to_read, 980);
-    EXPECT_DOUBLE_EQ(g.duration, 112.375);
+    EXPECT_DOUBLE_EQ(g.duration, 112.5);
     EXPECT_EQ(g.N_IN_SPECTRUM, 1350);
     EXPECT_NEAR(g.actual_duration, 108.0, 108.0 * 1e-6);
     EXPECT_NEAR(g.df, 1.0f / 108.0f, 1e-9f);
@@ -180,45 +180,46 @@ TEST_F(Measurement, TimeStepScalesTaperAndBand) {
 }
 
 TEST_F(Measurement, SpectralCountIsMadeEvenBelowTheRecord) {
-    // 880 samples: taper 80, 800 used, 99.875 s, m = 1248. The largest friendly count not above
-    // 2496 is 2430, whose half 1215 is odd; the next one below, 2400, gives N = 1200.
-    write_record(record_of(880));
+    // 800 samples: taper 80, 720 used, 90 s, m = 1125. The largest friendly count not above 2250 is
+    // 2250 = 2 3^2 5^3 itself, whose half 1125 is odd; the next one below, 2160, gives N = 1080.
+    write_record(record_of(800));
     load_block(MEASUREMENT, "ASCII,DT=0.125\nDATAFILE,WAVE.ASC\n");
     ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
-    EXPECT_EQ(MEASUREMENT_DATA.samples_used, 800);
-    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 1200);
-    EXPECT_NEAR(GRID_DATA.actual_duration, 2400 * 0.04, 1e-4);
+    EXPECT_EQ(MEASUREMENT_DATA.samples_used, 720);
+    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 1080);
+    EXPECT_NEAR(GRID_DATA.actual_duration, 2160 * 0.04, 1e-4);
 }
 
-// The product m = INT(duration x F_NYQUIST) is taken from the duration rounded to single precision.
-// 71 samples of 0.04 s keep 64 after a taper of 7; their 63 steps last 2.52 s, which at TIME-STEP
-// 0.07 s are exactly 18 steps of the run (2.52 / 0.14): 36 samples = 2^2 3^2, N = 18. (The double
-// product of the same single-precision values falls just short of 18 and would give N = 16.)
-TEST_F(Measurement, GridProductOfTheDurationInSinglePrecision) {
-    set_time_step(0.07f);
-    write_record(record_of(71));
-    load_block(MEASUREMENT, "ASCII,DT=0.04\nDATAFILE,WAVE.ASC\n");
+// At another time step m = INT(U x dt_gen x F_NYQUIST) is taken in double precision. 44 samples of
+// 0.99 s keep 40 after a taper of 4; played back they last 39.6 s, exactly 120 steps of 0.33 s:
+// m = 60, 2m = 120 = 2^3 3 5, N = 60, and the series is as long as the record. (The same product
+// in single precision comes out as 59.999998, and m = 59 would give N = 54.)
+TEST_F(Measurement, GridProductAtAnotherTimeStepInDoublePrecision) {
+    set_time_step(0.33f);
+    write_record(record_of(44));
+    load_block(MEASUREMENT, "ASCII,DT=0.99\nDATAFILE,WAVE.ASC\n");
     ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
     const MeasurementData& m = MEASUREMENT_DATA;
-    EXPECT_EQ(m.smoothing_samples, 7);
-    EXPECT_EQ(m.samples_used, 64);
-    EXPECT_EQ(m.samples_to_read, 71);
-    EXPECT_DOUBLE_EQ(GRID_DATA.duration, 63.0 * static_cast<double>(0.04f));
-    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 18);
-    EXPECT_NEAR(GRID_DATA.actual_duration, 2.52, 1.0E-6);
+    EXPECT_EQ(m.smoothing_samples, 4);
+    EXPECT_EQ(m.samples_used, 40);
+    EXPECT_EQ(m.samples_to_read, 44);
+    EXPECT_DOUBLE_EQ(GRID_DATA.duration, 40.0 * static_cast<double>(0.99f));
+    EXPECT_EQ(GRID_DATA.N_IN_SPECTRUM, 60);
+    EXPECT_NEAR(GRID_DATA.actual_duration, 39.6, 1.0E-5);
 }
 
 // The series of 2N samples at the run's time step stays within the longest series. A record of
-// 1000 samples at a run time step of 0.5 s (F_NYQUIST 1 Hz) lasts 999 record steps, which DT sets
-// to STEPS + 0.25 run steps. 6,377,291 steps: 12,754,582 rounds down to 12,656,250, whose half is
-// odd, then to 12,597,120. One step more: 12,754,584 = 2^3 3^13, beyond the limit (the transform
-// refuses it), and so is anything from the limit on.
+// 1000 samples (no taper at so long a step) at a run time step of 0.5 s (F_NYQUIST 1 Hz) lasts
+// 1000 record steps, which DT sets to STEPS + 0.5 double steps of the run. 6,377,291 steps:
+// 12,754,582 rounds down to 12,656,250, whose half is odd, then to 12,597,120. One step more:
+// 12,754,584 = 2^3 3^13, beyond the limit (the transform refuses it), and so is anything from the
+// limit on.
 TEST_F(Measurement, TheGridOfARecordStaysWithinTheLongestSeries) {
     auto size_with = [this](std::int64_t steps) {
         next_case();
         set_time_step(0.5f);
-        const float dt = static_cast<float>((static_cast<double>(steps) + 0.25) / 999.0);
-        ASSERT_EQ(std::trunc(static_cast<float>(999.0 * static_cast<double>(dt))), static_cast<float>(steps));
+        const float dt = static_cast<float>((static_cast<double>(steps) + 0.5) / 1000.0);
+        ASSERT_EQ(std::trunc(1000.0 * static_cast<double>(dt)), static_cast<double>(steps));
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", static_cast<double>(dt));
         write_record(record_of(1000));

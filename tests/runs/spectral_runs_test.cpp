@@ -3,7 +3,10 @@
 // them; the wave-group series only when asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +35,7 @@ struct SpectralRun {
     std::vector<double> series;
     SpectrumData spectrum;
     GridData grid;
+    MeasurementData measurement;
 
     double variance() const {
         double mean = 0.0, sum = 0.0;
@@ -44,7 +48,8 @@ struct SpectralRun {
 
 // A run of the WAVETYPE block BLOCK after GENERAL directives, FILES beside the command file, that
 // writes the wanted series.
-SpectralRun run(const std::string& block, const std::string& general = "", std::vector<RunFile> files = {}) {
+SpectralRun run(const std::string& block, const std::string& general = "", std::vector<RunFile> files = {},
+                std::vector<std::string> outputs = {}) {
     SpectralRun r;
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
@@ -54,12 +59,14 @@ SpectralRun run(const std::string& block, const std::string& general = "", std::
                          general + "WAVETYPE," + block + "END:WAVETYPE\n";
     setup.files = std::move(files);
     setup.files.push_back({"BASIN.POS", data("BASIN.POS")});
+    setup.output_files = std::move(outputs);
     setup.entry = [&r] {
         try {
             TALVIREN();
         } catch (const RunStop&) {
             r.spectrum = SPECTRUM_DATA;
             r.grid = GRID_DATA;
+            r.measurement = MEASUREMENT_DATA;
             const FArray2<float>& s = WORK_ARRAYS.SPECTRAL_SIGNAL;
             for (std::ptrdiff_t i = 1; i <= 2 * static_cast<std::ptrdiff_t>(GRID_DATA.N_IN_SPECTRUM) && i <= s.rows(); ++i)
                 r.series.push_back(s(i, 1));
@@ -125,17 +132,98 @@ TEST(SpectralRuns, ThePrecisionWarningLetsTheRunGoOn) {
     EXPECT_EQ(r.grid.last_component, r.grid.N_IN_SPECTRUM);
 }
 
-// A measured record of a cosine: reproduced with its amplitude, faster by 112.5 s / 108 s.
-TEST(SpectralRuns, AMeasuredRecordIsReproduced) {
+// A record of COUNT lines of value(n), n = 0 .. COUNT - 1, nine digits a value.
+template <class Value>
+std::string record_of(int count, Value value) {
     std::ostringstream record;
     record.precision(9);
-    for (int n = 0; n < 1000; ++n) record << 0.05 * std::cos(2 * 3.14159265358979 * 0.4 * n * 0.125) << "\n";
-    const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record.str()}});
+    for (int n = 0; n < count; ++n) record << value(n) << "\n";
+    return record.str();
+}
+
+// A measured record of a cosine: reproduced with its amplitude, faster by 112.5 s / 108 s.
+TEST(SpectralRuns, AMeasuredRecordIsReproduced) {
+    const std::string record = record_of(1000, [](int n) { return 0.05 * std::cos(2 * 3.14159265358979 * 0.4 * n * 0.125); });
+    const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record}});
     expect_normal_end(r);
     ASSERT_EQ(r.boxes().size(), 1u) << r.result.report;
     EXPECT_EQ(r.boxes()[0][6], "   Frequency factor         : 0.104167E+01");
     EXPECT_NEAR(r.spectrum.peak_frequency, 0.4 * 112.5 / 108.0, 1e-5);
     EXPECT_NEAR(std::sqrt(2 * r.variance()), 0.05, 1e-5);
+}
+
+// A record whose time step, played back (times the square root of SCALE / SCALE-FOR-GENERATION),
+// is the run's time step is played back at its own frequencies: the series of the run is its U
+// samples used, N = U / 2, and no warning. Records of a 2.0 s cosine at 0.04 s: 4096 lines keep
+// 3840 = 2^8 3 5 after a taper of 250 (10 s), 5650 lines keep 5400 = 2^3 3^3 5^2. At 0.02 s with
+// SCALE=4 the record is played back at 0.04 s, its 2.0 s wave at 4.0 s.
+TEST(SpectralRuns, ARecordAtTheRunsTimeStepKeepsItsFrequencies) {
+    struct Case {
+        int lines;
+        const char* ascii;
+        double record_dt;
+        double played_dt;
+        int used;
+        double wave_period;   // played back, s
+    };
+    const Case cases[] = {
+        {4096, "ASCII,DT=0.04\n", 0.04, 0.04, 3840, 2.0},
+        {5650, "ASCII,DT=0.04\n", 0.04, 0.04, 5400, 2.0},
+        {4096, "ASCII,DT=0.02,SCALE=4\n", 0.02, 0.04, 3840, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " " + c.ascii);
+        const std::string record =
+            record_of(c.lines, [&](int n) { return 0.03 * std::cos(2 * 3.14159265358979 * n * c.record_dt / 2.0); });
+        const SpectralRun r = run("MEASUREMENT\n" + std::string(c.ascii) + "DATAFILE,RECORD.ASC\n", "TIME-STEP,0.04,S\n",
+                                  {{"RECORD.ASC", record}});
+        expect_normal_end(r);
+        EXPECT_TRUE(r.boxes().empty()) << r.result.report;
+        EXPECT_EQ(r.measurement.samples_used, c.used);
+        EXPECT_EQ(r.grid.N_IN_SPECTRUM, c.used / 2);
+        EXPECT_NEAR(r.grid.duration, c.used * c.played_dt, 1e-9 * c.used);
+        EXPECT_NEAR(r.grid.actual_duration, c.used * c.played_dt, 1e-9 * c.used);
+        // The wave keeps its period within a frequency step of the series.
+        EXPECT_NEAR(r.spectrum.peak_frequency, 1.0 / c.wave_period, r.grid.df);
+    }
+}
+
+// A zero-mean record inside the board's band (5 Hz), played back at the run's time step, is the
+// WAVE-WANTED series sample by sample. Its components make whole periods in the 3840 samples used,
+// so the samples after them continue it and the joining of the ends over the first 250 samples
+// leaves the record as it is: every one of the 3840 samples of the series is compared.
+TEST(SpectralRuns, TheWantedSeriesIsTheRecordPlayedBackAtTheRunsTimeStep) {
+    constexpr int USED = 3840;
+    const std::string record = record_of(4096, [](int n) {
+        const double t = 2 * 3.14159265358979 * n / USED;
+        return 0.03 * std::cos(77 * t + 0.3) + 0.01 * std::cos(200 * t + 1.1) + 0.005 * std::cos(500 * t + 2.0);
+    });
+    const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.04\nDATAFILE,RECORD.ASC\n", "TIME-STEP,0.04,S\n",
+                              {{"RECORD.ASC", record}}, {"RUN1.DAT"});
+    expect_normal_end(r);
+    EXPECT_TRUE(r.boxes().empty()) << r.result.report;
+    ASSERT_EQ(r.measurement.samples_used, USED);
+    ASSERT_TRUE(r.result.files.contains("RUN1.DAT"));
+    // The series file holds 4-byte reals (BINARY, the default storage), little-endian.
+    const std::string& bytes = r.result.files.at("RUN1.DAT");
+    ASSERT_EQ(bytes.size(), 4u * USED);
+    std::istringstream lines(record);
+    std::string line;
+    double largest = 0.0;
+    for (int n = 0; n < USED; ++n) {
+        std::getline(lines, line);
+        const std::size_t at = 4 * static_cast<std::size_t>(n);
+        const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        largest = std::max(largest, std::fabs(static_cast<double>(value) - static_cast<double>(std::stof(line))));
+    }
+    // Single-precision rounding of the transforms there and back: a few dozen units in the last
+    // place of the largest sample (0.045) at most.
+    EXPECT_LT(largest, 1e-7);
 }
 
 // A sea whose energy lies wholly above the boards' maximum frequency (5 Hz for the flap of
@@ -162,22 +250,24 @@ TEST(SpectralRuns, ASpectrumWhollyAboveTheBoardsMaximumFrequencyIsRefused) {
 
 // A logger's flag for a missing value (9.99E37) in a measured record: the record's spectrum is not
 // finite, and the run stops with a box that names the record file (it used to read outside the
-// peak search's array and end with a false box about a reference frequency at 0 Hz).
+// peak search's array and end with a false box about a reference frequency at 0 Hz). Played back at
+// the run's time step (DT=0.04) the series keeps the flag itself: its spectrum is finite, but not
+// the energy of its components, and the box is the same.
 TEST(SpectralRuns, AMeasuredRecordWithAHugeSampleIsRefused) {
-    for (const char* flag : {"9.99E37", "-9.99E37", "3.0E38"}) {
-        SCOPED_TRACE(flag);
-        std::ostringstream record;
-        record.precision(9);
-        for (int n = 0; n < 1000; ++n)
-            record << (n == 500 ? std::string(flag) : std::to_string(0.05 * std::cos(0.3 * n))) << "\n";
-        const SpectralRun r = run("MEASUREMENT\nASCII,DT=0.125\nDATAFILE,RECORD.ASC\n", "", {{"RECORD.ASC", record.str()}});
-        EXPECT_EQ(r.result.exit_status, 10);
-        ASSERT_FALSE(r.boxes().empty()) << r.result.report;
-        EXPECT_EQ(r.boxes().back(), (BoxLines{"", "The measured record in the ASCII file RECORD.ASC",
-                                          "has a spectrum that is not finite: a sample is too large",
-                                          "for the program (a logger's mark of a missing value?).", "",
-                                          "Please correct."}));
-    }
+    for (const char* dt : {"0.125", "0.04"})
+        for (const char* flag : {"9.99E37", "-9.99E37", "3.0E38"}) {
+            SCOPED_TRACE(std::string(flag) + " at " + dt);
+            const std::string record = record_of(
+                1000, [&](int n) { return n == 500 ? std::string(flag) : std::to_string(0.05 * std::cos(0.3 * n)); });
+            const SpectralRun r = run("MEASUREMENT\nASCII,DT=" + std::string(dt) + "\nDATAFILE,RECORD.ASC\n", "",
+                                      {{"RECORD.ASC", record}});
+            EXPECT_EQ(r.result.exit_status, 10);
+            ASSERT_FALSE(r.boxes().empty()) << r.result.report;
+            EXPECT_EQ(r.boxes().back(), (BoxLines{"", "The measured record in the ASCII file RECORD.ASC",
+                                              "has a spectrum that is not finite: a sample is too large",
+                                              "for the program (a logger's mark of a missing value?).", "",
+                                              "Please correct."}));
+        }
 }
 
 TEST(SpectralRuns, AFaultOfTheSpectrumStopsTheRunWithItsBox) {

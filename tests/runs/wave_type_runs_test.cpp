@@ -284,7 +284,7 @@ std::string record(int count) {
 }
 
 // 1000 samples of 0.125 s, board limit 5 Hz: taper 80, 900 used (450 is 2 3^2 5^2), 980 read;
-// 112.375 s give m = 1404, 2808 rounds down to 2700: N = 1350, 108 s, df 1/108 Hz, components 2
+// 112.5 s give m = 1406, 2812 rounds down to 2700: N = 1350, 108 s, df 1/108 Hz, components 2
 // to 540 (5 Hz). The arrays hold 2N + 2 values, more than the 980 samples read.
 TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     const WholeRun run = whole_run("RUN_MEASUREMENT.KDF", "", {{"RECORD.ASC", record(1000)}});
@@ -304,7 +304,7 @@ TEST(WaveTypeRuns, MeasuredAsciiRecord) {
     EXPECT_EQ(m.smoothing_samples, 80);
     EXPECT_EQ(m.samples_used, 900);
     EXPECT_EQ(m.samples_to_read, 980);
-    EXPECT_DOUBLE_EQ(run.grid.duration, 112.375);
+    EXPECT_DOUBLE_EQ(run.grid.duration, 112.5);
     expect_spectral_arrays(run, 1350);
     EXPECT_NEAR(run.grid.actual_duration, 108.0, 1.0E-4);
     EXPECT_FLOAT_EQ(run.grid.df, 1.0f / 108.0f);

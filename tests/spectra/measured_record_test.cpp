@@ -83,13 +83,13 @@ TEST_F(MeasuredRecord, TheEndsAreJoined) {
 }
 
 // Records of 19 and 9 samples at the run's time step have a taper of 1 sample or none: the 16 or
-// 8 samples used and their transform need 18 or 10 values, more than the samples read and the
-// 2N + 2 values of the series.
+// 8 samples used and their transform need 18 or 10 values, more than the samples read; the series
+// of the run is the record's 2N = U samples.
 TEST_F(MeasuredRecord, ShortRecordsWithoutTaper) {
     struct Case {
         int count, taper, used, n;
     };
-    for (const Case& c : {Case{19, 1, 16, 6}, Case{9, 0, 8, 2}}) {
+    for (const Case& c : {Case{19, 1, 16, 8}, Case{9, 0, 8, 4}}) {
         SCOPED_TRACE(c.count);
         TearDown();
         SetUp();
