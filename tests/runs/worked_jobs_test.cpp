@@ -37,7 +37,7 @@ fs::path docs() { return fs::path(TALVIREN_DOCS_DIR); }
 
 // One worked job: its folder and the name of its data file.
 struct Job {
-    const char* folder;
+    const char* folder;      // under examples/; empty for the bundled example, examples/ itself
     const char* data;        // the DATA name, upper case, without extension
     int segments;            // segments of all boards: a record holds 2 bytes for each
     double last_time;        // HIGH of the descriptor, s
@@ -49,7 +49,14 @@ constexpr Job JOBS[] = {
     {"longcrested-angle", "OBLIQUE", 20, 1199.96, 0.04},
     {"shortcrested-cos2s", "SHORTCR", 20, 1199.96, 0.04},
     {"two-boards", "DIAGONAL", 40, 1199.96, 0.04},
+    {"", "EXAMPLE", 20, 599.96, 0.04},
 };
+
+// The name the guide shows a file of a job folder by: examples/<folder>/<file>.
+std::string shown_name(const Job& job, const std::string& file) {
+    const std::string folder = job.folder;
+    return "examples/" + (folder.empty() ? file : folder + "/" + file);
+}
 
 // The regular files of a job folder, by name.
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
@@ -190,7 +197,8 @@ TEST(WorkedJobs, TwoBoardsAtRightAnglesBothGenerate) {
 
 // ---- the guide and the folders ----------------------------------------------------------------
 
-// The files the guide shows: a line **`examples/<folder>/<file>`** and the fenced block after it.
+// The files the guide shows: a line **`examples/<folder>/<file>`** and the fenced block after it;
+// a tag line (<!-- ... -->) may stand between them.
 std::map<std::string, std::string> files_shown(const std::string& guide) {
     std::map<std::string, std::string> shown;
     std::istringstream in(guide);
@@ -203,7 +211,7 @@ std::map<std::string, std::string> files_shown(const std::string& guide) {
             pending = m[1];
             continue;
         }
-        if (pending.empty() || line.empty()) continue;
+        if (pending.empty() || line.empty() || line.starts_with("<!--")) continue;
         EXPECT_EQ(line.substr(0, 3), "```") << pending << " is not followed by its block";
         std::string content;
         while (std::getline(in, line) && line != "```") content += line + "\n";
@@ -219,7 +227,7 @@ TEST(WorkedJobs, TheGuideShowsEveryFileOfEveryJobAsItIs) {
     std::set<std::string> in_folders;
     for (const Job& job : JOBS) {
         for (const auto& [name, content] : folder_files(examples() / job.folder)) {
-            const std::string key = std::string("examples/") + job.folder + "/" + name;
+            const std::string key = shown_name(job, name);
             in_folders.insert(key);
             ASSERT_EQ(shown.count(key), 1u) << key << " is not shown in the guide";
             EXPECT_EQ(shown.at(key), content) << key << " differs from the guide";
@@ -234,7 +242,8 @@ TEST(WorkedJobs, EveryExampleFolderIsAWorkedJob) {
     for (const auto& entry : fs::directory_iterator(examples()))
         if (entry.is_directory()) folders.insert(entry.path().filename().string());
     std::set<std::string> jobs;
-    for (const Job& job : JOBS) jobs.insert(job.folder);
+    for (const Job& job : JOBS)
+        if (*job.folder != '\0') jobs.insert(job.folder);
     EXPECT_EQ(folders, jobs);
 }
 
