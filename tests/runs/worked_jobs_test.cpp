@@ -381,5 +381,41 @@ TEST(Guide, EveryLinkBetweenItsPagesLeadsToAHeading) {
     EXPECT_GT(links, 0);
 }
 
+// ---- the pictures of the guide ---------------------------------------------------------------------
+
+// Every picture the guide shows (![text](file)) is there and has a text that tells its content to a
+// reader without pictures; every picture of docs/pictures is shown; each is drawn in black on white.
+TEST(Guide, EveryPictureItShowsIsThereWithItsTextInBlackOnWhite) {
+    const std::regex picture(R"(!\[([^\]]*)\]\(([^)]+)\))");
+    const std::regex colour(R"re((fill|stroke)="([^"]*)")re");
+    std::set<std::string> shown;
+    for (const auto& entry : fs::directory_iterator(docs())) {
+        if (entry.path().extension() != ".md") continue;
+        const std::string text = read_text(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), picture); it != std::sregex_iterator(); ++it) {
+            const fs::path file = fs::weakly_canonical(docs() / (*it)[2].str());
+            EXPECT_TRUE(fs::is_regular_file(file)) << entry.path().filename() << " shows the missing " << file;
+            EXPECT_GT((*it)[1].length(), 100) << entry.path().filename() << ": the text of " << file;
+            shown.insert(file.filename().string());
+        }
+    }
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(docs() / "pictures")) {
+        ++pictures;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(shown.count(name), 1u) << name << " is shown nowhere";
+        const std::string svg = read_text(entry.path());
+        EXPECT_EQ(svg.rfind("<svg ", 0), 0u) << name;
+        for (const char* part : {"<title>", "<desc>", "<rect width=", "fill=\"white\"/>"})
+            EXPECT_NE(svg.find(part), std::string::npos) << name << " has no " << part;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), colour); it != std::sregex_iterator(); ++it) {
+            const std::string value = (*it)[2];
+            EXPECT_TRUE(value == "black" || value == "white" || value == "none" || value.starts_with("url(#"))
+                << name << ": " << (*it)[0];
+        }
+    }
+    EXPECT_EQ(pictures, 4);
+}
+
 }  // namespace
 }  // namespace ruvo::test
