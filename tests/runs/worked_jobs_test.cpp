@@ -15,8 +15,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "generation/generation_test_env.hpp"
 #include "main_sequence.hpp"
 #include "support/linear_waves.hpp"
 #include "support/run_helper.hpp"
@@ -49,6 +51,8 @@ constexpr Job JOBS[] = {
     {"longcrested-angle", "OBLIQUE", 20, 1199.96, 0.04},
     {"shortcrested-cos2s", "SHORTCR", 20, 1199.96, 0.04},
     {"two-boards", "DIAGONAL", 40, 1199.96, 0.04},
+    {"corner", "CORNER", 40, 300.0, 0.04},
+    {"side-walls", "WALLS", 20, 300.0, 0.04},
     {"", "EXAMPLE", 20, 599.96, 0.04},
 };
 
@@ -66,10 +70,19 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
     return files;
 }
 
-RunResult run_job(const Job& job, const std::vector<std::string>& extra_outputs = {}) {
+// The run of a job's folder; CHANGE, when given, replaces a line of its command file by another.
+RunResult run_job(const Job& job, const std::vector<std::string>& extra_outputs = {},
+                  const std::pair<std::string, std::string>& change = {}) {
     RunSetup setup;
     setup.device_cnf.reset();
-    for (const auto& [name, content] : folder_files(examples() / job.folder)) setup.files.push_back({name, content});
+    for (auto [name, content] : folder_files(examples() / job.folder)) {
+        if (name == "TALVIREN.KDF" && !change.first.empty()) {
+            const std::size_t at = content.find(change.first + "\n");
+            EXPECT_NE(at, std::string::npos) << change.first;
+            if (at != std::string::npos) content.replace(at, change.first.size(), change.second);
+        }
+        setup.files.push_back({name, content});
+    }
     setup.entry = [] { TALVIREN(); };
     const std::string data = job.data;
     setup.output_files = {data + ".DAT", data + ".SEQ", data + ".IFG", data + ".STA"};
@@ -93,6 +106,18 @@ std::vector<std::int16_t> stored_values(const std::string& data) {
         values[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
     }
     return values;
+}
+
+// The largest stored value, in size, of every record position over the middle half of the records
+// (after the fade in and before the fade out) of the steering data DATA of SEGMENTS positions.
+std::vector<int> swing_of_positions(const std::string& data, std::size_t segments) {
+    const std::vector<std::int16_t> values = stored_values(data);
+    const std::size_t records = values.size() / segments;
+    std::vector<int> swing(segments, 0);
+    for (std::size_t r = records / 4; r < 3 * records / 4; ++r)
+        for (std::size_t p = 0; p < segments; ++p)
+            swing[p] = std::max(swing[p], std::abs(static_cast<int>(values[r * segments + p])));
+    return swing;
 }
 
 class WorkedJob : public ::testing::TestWithParam<Job> {};
@@ -193,6 +218,66 @@ TEST(WorkedJobs, TwoBoardsAtRightAnglesBothGenerate) {
     EXPECT_NE(ifg.find("WAVEBOARD,WEST\n  USE,YES\n  SEGMENTS, 20\n"), std::string::npos) << ifg;
     EXPECT_NE(result.files.at("DIAGONAL.STA").find("BLADES, 40\n"), std::string::npos);
     EXPECT_NE(result.files.at("DIAGONAL.SEQ").find("SERIES,SEGMENT040\n"), std::string::npos);
+}
+
+// Job 5: WEST's two segments at the corner stand still; every other segment of both boards swings
+// with the piston stroke of linear theory times the cosine of its angle to the wave (30 degrees at
+// WEST, 60 at SOUTH), but SOUTH's segments 17 to 20, which also make the corner's wave.
+TEST(WorkedJobs, CornerWallIdlesItsSegmentsAndAddsTheCornerWaveNearIt) {
+    const RunResult result = run_job(JOBS[4]);
+    ASSERT_EQ(result.files.count("CORNER.DAT"), 1u);
+    const std::string& ifg = result.files.at("CORNER.IFG");
+    // The idle flags of SOUTH, then of WEST: the wall's two segments.
+    for (const char* flags : {"  IDLE,nnnnnnnnnnnnnnnnnnnn\n  ARC-MODE,NONE\nEND:WAVEBOARD\nWAVEBOARD,WEST\n",
+                              "  IDLE,yynnnnnnnnnnnnnnnnnn\n  ARC-MODE,NONE\nEND:WAVEBOARD\n"})
+        EXPECT_NE(ifg.find(flags), std::string::npos) << ifg;
+
+    const std::string& data = result.files.at("CORNER.DAT");
+    const std::vector<std::int16_t> values = stored_values(data);
+    for (std::size_t i = 20; i < values.size(); i += 40) {
+        ASSERT_EQ(values[i], 0) << "WEST segment 1, record " << i / 40 + 1;
+        ASSERT_EQ(values[i + 1], 0) << "WEST segment 2, record " << i / 40 + 1;
+    }
+    const double stroke = 0.5 * 0.1 * piston_transfer(1.0 / 1.6, 0.80) / 0.0001;   // units
+    const std::vector<int> swing = swing_of_positions(data, 40);
+    for (std::size_t p = 0; p < 40; ++p) {
+        if (p == 20 || p == 21) continue;
+        const double expected = stroke * std::cos((p < 20 ? 60.0 : 30.0) * WAVE_PI / 180.0);
+        if (p >= 16 && p < 20)
+            EXPECT_GT(std::fabs(swing[p] - expected), 20.0) << "SOUTH segment " << p + 1;
+        else
+            EXPECT_NEAR(swing[p], expected, 1.5) << "position " << p + 1;
+    }
+}
+
+// Job 6: the segments between the walls move as the two modes of the results file together, a
+// surface that stands across the section: 2 a cos(12.8 degrees) |cos(pi d / 8 m)| made into stroke,
+// d the distance of the segment's centre from the first wall; the segments outside the walls stand
+// still. The PREPARE run of the same folder writes the wave-info file instead of the steering data.
+TEST(WorkedJobs, SideWallRunMovesTheSegmentsByTheModesOfItsResults) {
+    const RunResult result = run_job(JOBS[5]);
+    ASSERT_EQ(result.files.count("WALLS.DAT"), 1u);
+    EXPECT_NE(result.files.at("WALLS.IFG").find("  IDLE,yynnnnnnnnnnnnnnnnyy\n"), std::string::npos);
+    for (const char* line : {"001  0.112500E+02  YES\n", "002  -.112500E+02  YES\n", "0.625000E+00  YES\n"})
+        EXPECT_NE(result.report.find(line), std::string::npos) << line << result.report;
+
+    const std::vector<int> swing = swing_of_positions(result.files.at("WALLS.DAT"), 20);
+    const double stroke = 2.0 * 0.025 * std::cos(12.8 * WAVE_PI / 180.0) * piston_transfer(0.625, 0.80) / 0.0001;
+    for (std::size_t s = 1; s <= 20; ++s) {
+        const double from_wall = (static_cast<double>(s) - 0.5) * 0.5 - 1.0;
+        const double expected = s <= 2 || s >= 19 ? 0.0 : stroke * std::fabs(std::cos(WAVE_PI * from_wall / 8.0));
+        EXPECT_NEAR(swing[s - 1], expected, 1.0) << "segment " << s;
+    }
+
+    const RunResult prepared = run_job(JOBS[5], {"SECTION.WVE"}, {"DALRYMPLE,CONTINUED", "DALRYMPLE,PREPARE"});
+    EXPECT_EQ(prepared.exit_status, 0) << prepared.report;
+    EXPECT_EQ(prepared.report.find("message from program"), std::string::npos) << prepared.report;
+    for (const char* extension : {".DAT", ".SEQ", ".IFG", ".STA"})
+        EXPECT_EQ(prepared.files.count(std::string("WALLS") + extension), 0u) << extension;
+    ASSERT_EQ(prepared.files.count("SECTION.WVE"), 1u);
+    EXPECT_EQ(prepared.files.at("SECTION.WVE"),
+              "WAVEBOARD-WIDTH,  8.000\nSEGMENT-WIDTH,0.500\nDISTANCE-TO-REALISATION,   8.00\nDEPTH, 0.80\n"
+              "GRAV-ACCEL,9.810\nWAVE-INFO\n    0.6250001,    0.0500000,    0.0000000,    0.0000000\nEND:WAVE-INFO\n");
 }
 
 // ---- the guide and the folders ----------------------------------------------------------------
@@ -302,6 +387,42 @@ TEST(Guide, EveryLinkBetweenItsPagesLeadsToAHeading) {
         }
     }
     EXPECT_GT(links, 0);
+}
+
+// ---- the pictures of the guide ---------------------------------------------------------------------
+
+// Every picture the guide shows (![text](file)) is there and has a text that tells its content to a
+// reader without pictures; every picture of docs/pictures is shown; each is drawn in black on white.
+TEST(Guide, EveryPictureItShowsIsThereWithItsTextInBlackOnWhite) {
+    const std::regex picture(R"(!\[([^\]]*)\]\(([^)]+)\))");
+    const std::regex colour(R"re((fill|stroke)="([^"]*)")re");
+    std::set<std::string> shown;
+    for (const auto& entry : fs::directory_iterator(docs())) {
+        if (entry.path().extension() != ".md") continue;
+        const std::string text = read_text(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), picture); it != std::sregex_iterator(); ++it) {
+            const fs::path file = fs::weakly_canonical(docs() / (*it)[2].str());
+            EXPECT_TRUE(fs::is_regular_file(file)) << entry.path().filename() << " shows the missing " << file;
+            EXPECT_GT((*it)[1].length(), 100) << entry.path().filename() << ": the text of " << file;
+            shown.insert(file.filename().string());
+        }
+    }
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(docs() / "pictures")) {
+        ++pictures;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(shown.count(name), 1u) << name << " is shown nowhere";
+        const std::string svg = read_text(entry.path());
+        EXPECT_EQ(svg.rfind("<svg ", 0), 0u) << name;
+        for (const char* part : {"<title>", "<desc>", "<rect width=", "fill=\"white\"/>"})
+            EXPECT_NE(svg.find(part), std::string::npos) << name << " has no " << part;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), colour); it != std::sregex_iterator(); ++it) {
+            const std::string value = (*it)[2];
+            EXPECT_TRUE(value == "black" || value == "white" || value == "none" || value.starts_with("url(#"))
+                << name << ": " << (*it)[0];
+        }
+    }
+    EXPECT_EQ(pictures, 4);
 }
 
 }  // namespace
