@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -20,17 +18,12 @@
 #include "main_sequence.hpp"
 #include "support/linear_waves.hpp"
 #include "support/run_helper.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 fs::path examples() { return fs::path(TALVIREN_EXAMPLE_DIR); }
 fs::path docs() { return fs::path(TALVIREN_DOCS_DIR); }
@@ -190,7 +183,8 @@ TEST(WorkedJobs, TwoBoardsAtRightAnglesBothGenerate) {
 
 // ---- the guide and the folders ----------------------------------------------------------------
 
-// The files the guide shows: a line **`examples/<folder>/<file>`** and the fenced block after it.
+// The files the guide shows: a line **`examples/<folder>/<file>`** and the fenced block after it (a
+// tag line of the guide's blocks may stand between them).
 std::map<std::string, std::string> files_shown(const std::string& guide) {
     std::map<std::string, std::string> shown;
     std::istringstream in(guide);
@@ -203,7 +197,7 @@ std::map<std::string, std::string> files_shown(const std::string& guide) {
             pending = m[1];
             continue;
         }
-        if (pending.empty() || line.empty()) continue;
+        if (pending.empty() || line.empty() || line.starts_with("<!--")) continue;
         EXPECT_EQ(line.substr(0, 3), "```") << pending << " is not followed by its block";
         std::string content;
         while (std::getline(in, line) && line != "```") content += line + "\n";
