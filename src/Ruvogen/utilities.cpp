@@ -103,19 +103,29 @@ std::int32_t FIFRST(std::string_view name, std::int32_t /*attribute*/, TextSpan 
     return 0;
 }
 
-bool EXISTF(std::string_view name, std::int32_t lu) {
+std::int32_t OPEN_EXISTING(std::string_view name, std::int32_t lu) {
     // The whole name counts, however long.
-    FixedText<DTA_LENGTH> dta;
-    if (FIFRST(name, 0, dta) != 0) return false;
-    if (lu <= 0) return true;
+    const std::string used(name.substr(0, static_cast<std::size_t>(used_length(name))));
+    if (used.empty()) return ENOENT;
+    const ResolvedName found = resolve_existing(used);
+    if (found.result == Resolve::Missing) return ENOENT;
+    if (found.result == Resolve::Ambiguous) return UNIT_ERROR_AMBIGUOUS;
+    struct stat st;
+    if (::stat(found.path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // A device or a pipe is no file to look for: reading it may wait for ever.
+    if (!S_ISREG(st.st_mode)) return UNIT_ERROR_NOT_A_FILE;
+    if (lu <= 0) return 0;
     // The file is opened to be read: it becomes one of the run's input files, which no other
     // unit may then write into.
     OpenSpec how;
-    how.name = std::string(name.substr(0, static_cast<std::size_t>(used_length(name))));
+    how.name = used;
     how.status = UnitStatus::Old;
     how.action = UnitAction::Read;
-    return UNITS().open(lu, how) == 0;
+    return UNITS().open(lu, how);
 }
+
+bool EXISTF(std::string_view name, std::int32_t lu) { return OPEN_EXISTING(name, lu) == 0; }
 
 bool NAME_TAKEN(std::string_view name) {
     const std::size_t n = static_cast<std::size_t>(used_length(name));
@@ -136,6 +146,7 @@ std::string OPEN_FAILURE_REASON(int error) {
     switch (error) {
         case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";
         case EISDIR: return "The name is that of a directory.";
+        case UNIT_ERROR_NOT_A_FILE: return "The name is that of a device or a pipe, not of a file.";
         case EACCES:
         case EPERM: return "The file may not be read.";
         default: break;

@@ -43,6 +43,11 @@ bool LUCONN(std::string_view name, std::int32_t& lu);
 // TRUE when the file NAME exists; with LU above 0 it is also opened on LU (as an existing file)
 // and left open, and the result tells whether that open succeeded.
 bool EXISTF(std::string_view name, std::int32_t lu);
+// EXISTF with the reason when it is FALSE, as an error number for OPEN_FAILURE_REASON: 0 when the
+// file is there (and, with LU above 0, open on LU), ENOENT when nothing has the name, EISDIR for a
+// directory, UNIT_ERROR_NOT_A_FILE for a device or a pipe, UNIT_ERROR_AMBIGUOUS, or the error of the
+// open (EACCES: the file may not be read). Only ENOENT means that the file does not exist.
+std::int32_t OPEN_EXISTING(std::string_view name, std::int32_t lu);
 
 // TRUE when something answers to the file name NAME: a file or a directory, or several names that
 // differ only in case. Such a name is not free for a new file; whether it can be read, its open

@@ -3,6 +3,7 @@
 #include "driver/sidewall_names.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -81,9 +82,13 @@ void read_file_name() {
 void open_results_file() {
     SidewallData& s = SIDEWALL_DATA;
     s.wave_info_unit = FREEFILE(FIRST_FREE_UNIT);
-    if (facility::open_to_read(s.wave_info_unit, s.wave_info_file.str()) != 0)
+    if (const int error = facility::open_to_read(s.wave_info_unit, s.wave_info_file.str()); error == ENOENT)
         FATAL_MESSAGE({" ", "Request for a continued Dalrymple computation,",
                        "but the file " + s.wave_info_file.str() + " is not found.", " ", "Please correct."});
+    else if (error != 0)
+        FATAL_MESSAGE({" ", "Request for a continued Dalrymple computation,",
+                       "but the file " + s.wave_info_file.str() + " cannot be opened:",
+                       "   " + OPEN_FAILURE_REASON(error), " ", "Please correct."});
     NOTE_INPUT_FILE(s.wave_info_unit, s.wave_info_file.str(), "side-wall results file");
 }
 

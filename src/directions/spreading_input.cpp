@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -234,20 +235,18 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
             FATAL_MESSAGE({" ", "The SPREADING-FILE directive has no file name.", "This is obliged.", " ",
                            "Please correct."});
         const std::string file(name.sub(1, length));
-        if (!EXISTF(file, 0))
+        const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
+        const std::int32_t error = OPEN_EXISTING(file, unit);
+        if (error == ENOENT)
             FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "does not exist.", " ",
                            "Please correct."});
-        s.spreading_file_unit = FREEFILE(FIRST_FREE_UNIT);
+        if (error != 0)
+            FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "can not be opened.",
+                           "   " + OPEN_FAILURE_REASON(error), " ", "Error number: " + fmt_I(error, 4, 4), " ",
+                           "Please correct."});
+        s.spreading_file_unit = unit;
         s.spreading_file = file;
         s.spreading_file_given = true;
-        OpenSpec how;
-        how.name = file;
-        how.status = UnitStatus::Old;
-        how.action = UnitAction::Read;
-        const int error = UNITS().open(s.spreading_file_unit, how);
-        if (error != 0)
-            FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "can not be opened.", " ",
-                           "Error number: " + fmt_I(error, 4, 4), " ", "Please correct."});
     }
 
     if (VALUE_SET_DATA.spreading_parameters <= 0) return;

@@ -1,6 +1,7 @@
 #include "driver/sizing_measurement.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -95,8 +96,11 @@ void open_ascii_file() {
     }
 
     m.unit = FREEFILE(FIRST_FREE_UNIT);
-    if (!EXISTF(m.file_name.view(), m.unit))
+    if (const std::int32_t error = OPEN_EXISTING(m.file_name.view(), m.unit); error == ENOENT)
         FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "is not found.", " ", "Please correct."});
+    else if (error != 0)
+        FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be opened:", "   " + OPEN_FAILURE_REASON(error),
+                       " ", "Please correct."});
     NOTE_INPUT_FILE(m.unit, file_name(), "measured record file");
 }
 

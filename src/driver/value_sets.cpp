@@ -1,6 +1,7 @@
 #include "driver/value_sets.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -149,9 +150,13 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
              "Please correct."});
     const FixedText<FILE_NAME_LENGTH> name(r.line.sub(1, std::min(r.line_length, FILE_NAME_LENGTH)));
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
-    if (!EXISTF(name.used(), unit))
+    if (const std::int32_t error = OPEN_EXISTING(name.used(), unit); error == ENOENT)
         FATAL_MESSAGE({" ", "Directive:", "     " + file_line, "The FILE-directive in the " + std::string(kind) + "-block",
              "gives a filedescriptor but", "the file is not found.", " ", "Please correct."});
+    else if (error != 0)
+        FATAL_MESSAGE({" ", "Directive:", "     " + file_line,
+                       "The FILE-directive in the " + std::string(kind) + "-block", "gives a filedescriptor but",
+                       "the file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ", "Please correct."});
     // The tables of a bimodal sea are the run's own, written from the bimodal seas file.
     if (!WAVETYPE_DATA.bimodal) NOTE_INPUT_FILE(unit, name.used(), density ? "density file" : "direction file");
 

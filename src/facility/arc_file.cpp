@@ -1,5 +1,6 @@
 #include "facility/arc_file.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -55,30 +56,47 @@ std::string absolute(std::string_view name) {
     return ec ? std::string(name) : join_path(here.string(), name);
 }
 
+// The ARC file PATH is there but cannot be opened (ERROR): the box says why.
+[[noreturn]] void arc_file_unreadable(const std::string& path, int error) {
+    fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path, " ",
+               "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ",
+               "Error number=" + fmt_I(error, 4)});
+}
+
 // Finds and opens the ARC file NAME on UNIT; the name under which it opened. An absolute name is
 // tried alone, and so is a name with a drive letter, as the facility file's name is: without its
 // drive, from the root or (after "C:" alone) from the working directory. Any other name is tried
 // in the working directory, in the RUVOPC directory (when set) and in the program's own directory,
-// in this order.
+// in this order; when none opens, the first place where the name is there but cannot be opened (a
+// directory, a file that may not be read) is told rather than "not found".
 std::string open_arc_file(std::int32_t unit, const std::string& name) {
     const bool drive = facility::drive_letter(name);
     if (drive || is_absolute(name)) {
         const std::string path = drive ? absolute(std::string_view(name).substr(2)) : name;
-        if (const int error = open_to_read(unit, path); error != 0)
+        if (const int error = open_to_read(unit, path); error == ENOENT)
             fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path,
                        " ", "Error number=" + fmt_I(error, 4)});
+        else if (error != 0)
+            arc_file_unreadable(path, error);
         return path;
     }
-    std::string candidate = absolute(name);
-    if (open_to_read(unit, candidate) == 0) return candidate;
-    if (const std::string ruvopc = environment("RUVOPC"); !ruvopc.empty()) {
-        candidate = join_path(absolute(ruvopc), name);
-        if (open_to_read(unit, candidate) == 0) return candidate;
+    std::vector<std::string> candidates{absolute(name)};
+    if (const std::string ruvopc = environment("RUVOPC"); !ruvopc.empty())
+        candidates.push_back(join_path(absolute(ruvopc), name));
+    if (RUN_DATA.program_directory_length > 0)
+        candidates.push_back(
+            join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name));
+    std::string unreadable;
+    int unreadable_error = 0;
+    for (const std::string& candidate : candidates) {
+        const int error = open_to_read(unit, candidate);
+        if (error == 0) return candidate;
+        if (error != ENOENT && unreadable_error == 0) {
+            unreadable = candidate;
+            unreadable_error = error;
+        }
     }
-    if (RUN_DATA.program_directory_length > 0) {
-        candidate = join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name);
-        if (open_to_read(unit, candidate) == 0) return candidate;
-    }
+    if (unreadable_error != 0) arc_file_unreadable(unreadable, unreadable_error);
     fatal_box({"finding the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name, " "});
 }
 

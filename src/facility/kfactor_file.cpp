@@ -1,5 +1,6 @@
 #include "facility/kfactor_file.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -43,9 +44,13 @@ void K_FACTOR_INFO() {
     if (!value_file_name("K-FILE", file_name)) return;
 
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
-    if (const int error = open_to_read(unit, file_name); error != 0)
+    if (const int error = open_to_read(unit, file_name); error == ENOENT)
         fatal_box({"Opening the file with k-factors is a problem.", " ", "The file name used:", "   " + file_name,
                    " ", "Error number=" + fmt_I(error, 4)});
+    else if (error != 0)
+        fatal_box({"Opening the file with k-factors is a problem.", " ", "The file name used:", "   " + file_name,
+                   " ", "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ",
+                   "Error number=" + fmt_I(error, 4)});
     NOTE_INPUT_FILE(unit, file_name, "k-factor file");
     KFACTOR_DATA.file_name = file_name;
 

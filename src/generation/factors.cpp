@@ -1,6 +1,8 @@
 #include "generation/factors.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,11 @@ constexpr std::int64_t REAL_BYTES = 4;
 
 // ---- the response file ----
 
-[[noreturn]] void directive_fault(std::string_view what, std::string_view remedy) {
-    FATAL_MESSAGE({" ", "Directive:", "  " + directive_text(), " ", what, remedy, " "});
+[[noreturn]] void directive_fault(std::initializer_list<std::string> what, std::string_view remedy) {
+    std::vector<std::string> lines{" ", "Directive:", "  " + directive_text(), " "};
+    lines.insert(lines.end(), what.begin(), what.end());
+    lines.insert(lines.end(), {std::string(remedy), " "});
+    FATAL_MESSAGE(lines);
 }
 
 [[noreturn]] void value_fault(const FixedText<LINE_LENGTH>& line, std::int32_t length,
@@ -91,10 +96,14 @@ void PREPARE_RESPONSE_FACTORS(std::int32_t& sets) {
     if (!find_directive(UNIT_DATA.command_unit, "RESPONSE-FILE")) return;
     ReaderData& r = READER_DATA;
     PARAM(r.line.view(), r.line_length, 2, r.parameter.span(), r.parameter_length, ",");
-    if (r.parameter_length <= 0) directive_fault("No filedescriptor found.", "Please correct.");
+    if (r.parameter_length <= 0) directive_fault({"No filedescriptor found."}, "Please correct.");
     UNIT_DATA.response_unit = FREEFILE(FIRST_FREE_UNIT);
-    if (!EXISTF(r.parameter.sub(1, r.parameter_length), UNIT_DATA.response_unit))
-        directive_fault("The file from the filedescriptor not found.", "Please check.");
+    if (const std::int32_t error = OPEN_EXISTING(r.parameter.sub(1, r.parameter_length), UNIT_DATA.response_unit);
+        error == ENOENT)
+        directive_fault({"The file from the filedescriptor not found."}, "Please check.");
+    else if (error != 0)
+        directive_fault({"The file from the filedescriptor cannot be opened:", "   " + OPEN_FAILURE_REASON(error)},
+                        "Please check.");
     UNIT_DATA.response_file_open = true;
 
     std::int32_t count = 0;

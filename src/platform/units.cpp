@@ -224,6 +224,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_WRONG_ACCESS: return "wrong access kind for the unit";
         case UNIT_ERROR_BAD_UNIT: return "negative unit number";
         case UNIT_ERROR_IN_USE: return "file is open on another unit";
+        case UNIT_ERROR_NOT_A_FILE: return "not a regular file";
         default: return std::strerror(error);
     }
 }

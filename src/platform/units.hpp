@@ -51,6 +51,7 @@ inline constexpr int UNIT_ERROR_BAD_RECORD = 1005;     // record number below 1 
 inline constexpr int UNIT_ERROR_WRONG_ACCESS = 1006;   // record read/write of the other access kind
 inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
 inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
+inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
 
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);

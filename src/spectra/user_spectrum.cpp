@@ -1,6 +1,7 @@
 #include "spectra/user_spectrum.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -96,19 +97,15 @@ void SPECTRUM_FILE() {
     if (length <= 0)
         FATAL_MESSAGE({" ", "The SPECTRUM-FILE directive has no file name.", "This is obliged.", " ", "Please correct."});
     const std::string file(name.sub(1, length));
-    if (!EXISTF(file, 0))
+    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
+    const std::int32_t status = OPEN_EXISTING(file, unit);
+    if (status == ENOENT)
         FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "does not exist.", " ",
                        "Please correct."});
-
-    const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
-    OpenSpec how;
-    how.name = file;
-    how.status = UnitStatus::Old;
-    how.action = UnitAction::Read;  // nothing is ever written to an input file
-    const int status = UNITS().open(unit, how);
     if (status != 0)
-        FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "can not be opened.", " ",
-                       "Error number: " + fmt_I(status, 4), " ", "Please correct."});
+        FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "can not be opened.",
+                       "   " + OPEN_FAILURE_REASON(status), " ", "Error number: " + fmt_I(status, 4), " ",
+                       "Please correct."});
     u.spectrum_file_unit = unit;
     u.spectrum_file = file;
     u.spectrum_file_open = true;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "platform/run_record.hpp"
@@ -138,6 +140,31 @@ TEST_F(FileRoutines, Existf) {
     EXPECT_TRUE(UNITS().connected(122));
     // The same long name cut at 64 characters names no file.
     EXPECT_FALSE(EXISTF(long_name.substr(0, 64), 0));
+}
+
+// Only a name that answers to nothing is a missing file; whatever else keeps EXISTF from TRUE is
+// told by its own number, and nothing is left open.
+TEST_F(FileRoutines, OpenExistingTellsWhyAFileIsNotThere) {
+    dir.write("table.txt", "1 2\n");
+    dir.write("twice.txt", "a\n");
+    dir.write("TWICE.TXT", "b\n");
+    dir.write("sub/in.txt", "x\n");
+    std::filesystem::create_symlink("/dev/null", dir.path() / "device.txt");
+    const struct {
+        const char* name;
+        std::int32_t error;
+    } cases[] = {
+        {"missing.txt", ENOENT},           {"", ENOENT},
+        {"sub", EISDIR},                   {"device.txt", UNIT_ERROR_NOT_A_FILE},
+        {"Twice.txt", UNIT_ERROR_AMBIGUOUS}, {"TABLE.TXT", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OPEN_EXISTING(c.name, 0), c.error);
+        EXPECT_EQ(OPEN_EXISTING(c.name, 130), c.error);
+        EXPECT_EQ(UNITS().connected(130), c.error == 0);
+        UNITS().close(130);
+    }
 }
 
 TEST_F(FileRoutines, FifrstGivesTheSizeInTheSearchRecord) {
