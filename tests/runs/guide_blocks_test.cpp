@@ -27,7 +27,10 @@
 // file has none, it goes in before the END: line of the block its keyword belongs in (END:WAVETYPE,
 // or the first END:WAVEBOARD), or at the end of the file. So a WAVETYPE block replaces the folder's
 // WAVETYPE block, `DURATION,0:20:00` its DURATION line, and a WALL line is added at the end of the
-// facility file. Of two lines of one keyword in one insert block the later one runs.
+// facility file. Of two lines of one keyword in one insert block the later one runs, except for the
+// keywords whose every line the program reads (WALL, FACTORS, COMPONENT): there the block's lines of
+// the keyword replace all of the file's, in the block's order, so that a block of two walls gives
+// the two walls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,8 +293,13 @@ std::size_t find_keyword(const std::vector<std::string>& lines, const std::strin
     return lines.size();
 }
 
+// The keywords whose every line the program reads, so that a block may give several: the walls, the
+// experience-factor blocks and the multi-chromatic components.
+const std::set<std::string> LISTED_KEYWORDS{"WALL", "FACTORS", "COMPONENT"};
+
 // Puts the lines of an insert block into TARGET, as the comment at the top says.
 void insert_lines(std::vector<std::string>& target, const std::vector<std::string>& insert, KeywordFile kind) {
+    std::set<std::string> placed;   // the keywords of this block placed so far
     std::size_t i = 0;
     while (i < insert.size()) {
         std::vector<std::string> item;
@@ -307,12 +315,32 @@ void insert_lines(std::vector<std::string>& target, const std::vector<std::strin
         item.insert(item.end(), insert.begin() + static_cast<long>(i), insert.begin() + static_cast<long>(last) + 1);
         i = last + 1;
 
+        // The end of LINES' line (or block) of the keyword at AT.
+        const auto end_of = [&](const std::vector<std::string>& lines, std::size_t at) {
+            const std::size_t end = opens ? find_keyword(lines, end_keyword(keyword), at) : at;
+            return end < lines.size() ? end : at;
+        };
+        if (LISTED_KEYWORDS.count(keyword) && placed.count(keyword)) {
+            // A further line of a list: right after the block's line before it.
+            std::size_t previous = find_keyword(target, keyword);
+            for (std::size_t next = previous; next < target.size(); next = find_keyword(target, keyword, next + 1))
+                previous = next;
+            const std::size_t after = end_of(target, previous) + 1;
+            target.insert(target.begin() + static_cast<long>(after), item.begin(), item.end());
+            continue;
+        }
+        placed.insert(keyword);
+        if (LISTED_KEYWORDS.count(keyword)) {
+            // The block's list replaces the file's: its lines of the keyword after the first go.
+            const std::size_t first = find_keyword(target, keyword);
+            for (std::size_t at = first < target.size() ? find_keyword(target, keyword, first + 1) : target.size();
+                 at < target.size(); at = find_keyword(target, keyword, at))
+                target.erase(target.begin() + static_cast<long>(at), target.begin() + static_cast<long>(end_of(target, at)) + 1);
+        }
         const std::size_t at = std::isalpha(static_cast<unsigned char>(keyword[0])) ? find_keyword(target, keyword)
                                                                                       : target.size();
         if (at < target.size()) {
-            const std::size_t end = opens ? find_keyword(target, end_keyword(keyword), at) : at;
-            const std::size_t to = end < target.size() ? end : at;
-            target.erase(target.begin() + static_cast<long>(at), target.begin() + static_cast<long>(to) + 1);
+            target.erase(target.begin() + static_cast<long>(at), target.begin() + static_cast<long>(end_of(target, at)) + 1);
             target.insert(target.begin() + static_cast<long>(at), item.begin(), item.end());
         } else {
             const std::size_t before = known != nullptr && !known->block.empty()
@@ -428,6 +456,19 @@ TEST(GuideBlocks, InsertedBoardLinesGoIntoTheFirstBoard) {
                  KeywordFile::FACILITY);
     EXPECT_EQ(joined(file), "WAVEBOARD,1\nSEGMENT,NUMBER=10\nFILTER\n  KDC,1.0\nEND:FILTER\nEND:WAVEBOARD\nWAVEBOARD,2\n"
                             "  SEGMENT,NUMBER=20\nEND:WAVEBOARD\nWALL,START:1;0,END:9;0\n");
+}
+
+// A keyword whose every line the program reads: the block's lines of it replace all of the file's,
+// in the block's order.
+TEST(GuideBlocks, InsertedListsReplaceTheFilesList) {
+    std::vector<std::string> file = lines_of("WALL,START:0.01;1,END:15;1\nWAVEBOARD\n  IDLE,1\nEND:WAVEBOARD\n"
+                                             "WALL,START:0.01;9,END:15;9\n");
+    insert_lines(file, lines_of("WALL,START:0.001;0,END:20;0\nWALL,START:0.001;10,END:20;10\nFACTORS,DIRECTION=0\n"
+                                "  0.2,1.0\nEND:FACTORS\nFACTORS,DIRECTION=90\n  0.2,1.1\nEND:FACTORS\n"),
+                 KeywordFile::FACILITY);
+    EXPECT_EQ(joined(file), "WALL,START:0.001;0,END:20;0\nWALL,START:0.001;10,END:20;10\nWAVEBOARD\n  IDLE,1\n"
+                            "END:WAVEBOARD\nFACTORS,DIRECTION=0\n  0.2,1.0\nEND:FACTORS\nFACTORS,DIRECTION=90\n"
+                            "  0.2,1.1\nEND:FACTORS\n");
 }
 
 class GuideSet : public ::testing::TestWithParam<std::string> {};
