@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -213,7 +214,11 @@ std::string unit_error_text(int error) {
     }
 }
 
-Units::Units() : impl_(new Impl) { impl_->preconnect(); }
+Units::Units() {
+    std::unique_ptr<Impl> impl = std::make_unique<Impl>();
+    impl->preconnect();
+    impl_ = impl.release();
+}
 
 Units::~Units() {
     close_all();
@@ -756,10 +761,15 @@ void Units::capture(int unit, std::string* sink) {
 }
 
 namespace {
-// The one unit table of the process; main() closes it at the end of a run.
-Units units_table;
+// The one unit table of the process, made at its first use (main() makes it as it sets the
+// platform up), so that nothing is allocated before main(). It is never destroyed: main() closes
+// its files at the end of a run, and the end of the process needs no memory for it.
+Units* units_table = nullptr;
 }  // namespace
 
-Units& UNITS() { return units_table; }
+Units& UNITS() {
+    if (units_table == nullptr) units_table = new Units;
+    return *units_table;
+}
 
 }  // namespace ruvo
