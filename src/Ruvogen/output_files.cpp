@@ -73,23 +73,29 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
     }
     how.status = UnitStatus::New;
     how.shown_name = std::string(name);
-    // The file is made and entered for removal at a terminating signal in one step.
+    // The file is entered for removal (at a terminating signal and at the end of the run) before it
+    // is made, and made in one step with that entry, so that no way out of the run can leave it.
     const TerminatingSignalsHeld held;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
         how.name = temporary_name(final_path, attempt);
-        error = UNITS().open(unit, how);
+        OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, how.name, unit, replaces, old_path});
+        remove_at_signal(how.name);
+        // Not made: the name is another's (a leftover of an earlier process), or the open failed.
+        const auto withdraw = [&how] {
+            forget_at_signal(how.name);
+            OUTPUT_FILES.pending.pop_back();
+        };
+        try {
+            error = UNITS().open(unit, how);
+        } catch (...) {
+            withdraw();
+            throw;
+        }
+        if (error == 0) return 0;
+        withdraw();
     }
-    if (error != 0) return error;
-    try {
-        OUTPUT_FILES.pending.push_back(
-            PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces, std::move(old_path)});
-    } catch (...) {
-        UNITS().close(unit, true);
-        throw;
-    }
-    remove_at_signal(OUTPUT_FILES.pending.back().temporary_path);
-    return 0;
+    return error;
 }
 
 void CLOSE_OUTPUT_FILE(std::int32_t unit) {

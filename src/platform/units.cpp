@@ -244,11 +244,19 @@ int Units::open(int unit, const OpenSpec& how) {
     if (unit < 0) return impl_->fail(UNIT_ERROR_BAD_UNIT);
     if (connected(unit)) close(unit);
 
+    // Everything the open allocates is had before the file is made: the table's slot, the name for
+    // messages and the buffer of direct access. Nothing can then fail between the file's creation
+    // and its entry in the table, where the close of the unit (or of every unit) finds it.
+    std::map<int, Connection> staging;
+    auto slot = staging.extract(staging.try_emplace(unit).first);
     Connection c;
+    c.shown = how.shown_name;
     if (how.access == UnitAccess::Direct) {
         if (how.record_length <= 0) return impl_->fail(EINVAL);
         c.direct = true;
         c.record_length = how.record_length;
+        c.pending_capacity = std::max<std::int64_t>(1, static_cast<std::int64_t>(DIRECT_BUFFER) / c.record_length);
+        c.pending.resize(static_cast<std::size_t>(c.pending_capacity * c.record_length));
     }
 
     if (how.status == UnitStatus::Scratch) {
@@ -312,7 +320,6 @@ int Units::open(int unit, const OpenSpec& how) {
         }
         c.fd = fd;
         c.path = std::move(path);
-        c.shown = how.shown_name;
         c.regular = S_ISREG(st.st_mode);
         c.has_identity = true;
         c.device = st.st_dev;
@@ -322,11 +329,8 @@ int Units::open(int unit, const OpenSpec& how) {
         if (c.position > 0) c.records_read = -1;
     }
 
-    if (c.direct) {
-        c.pending_capacity = std::max<std::int64_t>(1, static_cast<std::int64_t>(DIRECT_BUFFER) / c.record_length);
-        c.pending.resize(static_cast<std::size_t>(c.pending_capacity * c.record_length));
-    }
-    impl_->table.insert_or_assign(unit, std::move(c));
+    slot.mapped() = std::move(c);
+    impl_->table.insert(std::move(slot));
     return 0;
 }
 
