@@ -21,8 +21,8 @@
 #include <unordered_set>
 
 #include "Ruvogen/known_keywords.hpp"
-#include "platform/farray.hpp"
 #include "platform/fixed_text.hpp"
+#include "platform/one_based.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"
 
@@ -36,11 +36,11 @@ inline constexpr int BLOCK_NAME_LENGTH = 20;  // VULREG's NAME and ENDNAME
 
 struct ReaderData {
     // The last block read by VULREG (1-based): line 1 its NAME line, the last its END line.
-    FArray1<FixedText<LINE_LENGTH>> block_line{MAX_BLOCK_LINES};
+    OneBased<FixedText<LINE_LENGTH>, MAX_BLOCK_LINES> block_line;
     std::int32_t block_line_count = 0;
     // TRUE: the next ZOEK/ZOEKBF searches from line 1 (and clears the flag).
     bool restart = false;
-    FArray1<std::int32_t> block_line_length{MAX_BLOCK_LINES, 0};
+    OneBased<std::int32_t, MAX_BLOCK_LINES> block_line_length;
     // Line found by the last ZOEK/ZOEKBF; 0 after VULREG; beyond block_line_count after a failure.
     std::int32_t current_line = 0;
     FixedText<LINE_LENGTH> line;           // the current directive line

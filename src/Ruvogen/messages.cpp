@@ -76,14 +76,18 @@ void OUT_OF_MEMORY() {
     } catch (const std::bad_alloc&) {
     }
     // Not even the box could be written: a line that needs no memory.
-    end_stderr_line();
-    constexpr char LINE[] = " There is not enough memory for the run. The program stops.\n";
-    write_all(STDERR_FILENO, LINE, sizeof LINE - 1);
+    write_no_memory_line();
     try {
         ENDPR();
     } catch (const std::bad_alloc&) {
     }
     STOP_RUN(10);
+}
+
+void write_no_memory_line() noexcept {
+    end_stderr_line();
+    constexpr char LINE[] = " There is not enough memory for the run. The program stops.\n";
+    write_all(STDERR_FILENO, LINE, sizeof LINE - 1);
 }
 
 void FATAL_MESSAGE(std::span<const std::string> lines) {

@@ -38,5 +38,7 @@ void WARNING_MESSAGE(std::span<const std::string> lines);
 // An allocation failed where the run has no message of its own for it: the out-of-memory box,
 // then as END_FATAL_BOX. Without memory even for the box, a fixed line on standard error instead.
 [[noreturn]] void OUT_OF_MEMORY();
+// That fixed line, which needs no memory (also for main(), when the program cannot even be set up).
+void write_no_memory_line() noexcept;
 
 }  // namespace ruvo

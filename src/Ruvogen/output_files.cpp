@@ -1,9 +1,11 @@
 #include "Ruvogen/output_files.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/terminal.hpp"
 
 namespace ruvo {
 namespace {
@@ -28,6 +31,23 @@ PendingOutput* pending_on(std::int32_t unit) {
 void close_pending(const PendingOutput& p) {
     if (!UNITS().connected(p.unit) || UNITS().name(p.unit) != p.temporary_path) return;
     if (const int error = UNITS().close(p.unit); error != 0) FILE_WRITE_FAILED(p.unit, error, p.final_name);
+}
+
+// Removes the temporary file PATH; a file that is not there is no failure. When the file stays, a
+// line on standard error names it and tells why, so that the user can remove it. 0 or the error.
+int remove_temporary(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    const int error = errno;
+    end_stderr_line();
+    try {
+        UNITS().write_record(0, " The temporary file " + path + " cannot be removed: " + unit_error_text(error) + ".");
+    } catch (const std::bad_alloc&) {
+        // Without memory for the line, its parts one after the other.
+        const char* const parts[] = {" The temporary file ", path.c_str(), " cannot be removed: ", std::strerror(error),
+                                     ".\n"};
+        for (const char* part : parts) write_all(STDERR_FILENO, part, std::strlen(part));
+    }
+    return error;
 }
 
 [[noreturn]] void name_taken(const PendingOutput& p) {
@@ -53,23 +73,29 @@ int OPEN_OUTPUT_FILE(std::int32_t unit, std::string_view name, OpenSpec how, Old
     }
     how.status = UnitStatus::New;
     how.shown_name = std::string(name);
-    // The file is made and entered for removal at a terminating signal in one step.
+    // The file is entered for removal (at a terminating signal and at the end of the run) before it
+    // is made, and made in one step with that entry, so that no way out of the run can leave it.
     const TerminatingSignalsHeld held;
     int error = EEXIST;
     for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && error == EEXIST; ++attempt) {
         how.name = temporary_name(final_path, attempt);
-        error = UNITS().open(unit, how);
+        OUTPUT_FILES.pending.push_back(PendingOutput{std::string(name), final_path, how.name, unit, replaces, old_path});
+        remove_at_signal(how.name);
+        // Not made: the name is another's (a leftover of an earlier process), or the open failed.
+        const auto withdraw = [&how] {
+            forget_at_signal(how.name);
+            OUTPUT_FILES.pending.pop_back();
+        };
+        try {
+            error = UNITS().open(unit, how);
+        } catch (...) {
+            withdraw();
+            throw;
+        }
+        if (error == 0) return 0;
+        withdraw();
     }
-    if (error != 0) return error;
-    try {
-        OUTPUT_FILES.pending.push_back(
-            PendingOutput{std::string(name), final_path, UNITS().name(unit), unit, replaces, std::move(old_path)});
-    } catch (...) {
-        UNITS().close(unit, true);
-        throw;
-    }
-    remove_at_signal(OUTPUT_FILES.pending.back().temporary_path);
-    return 0;
+    return error;
 }
 
 void CLOSE_OUTPUT_FILE(std::int32_t unit) {
@@ -107,7 +133,7 @@ void COMMIT_OUTPUT_FILES() {
     if (steps.size() == OUTPUT_FILES.pending.size()) {
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const PendingOutput& p = OUTPUT_FILES.pending[i];
-            if (steps[i] == Step::SWAPPED) std::remove(p.temporary_path.c_str());
+            if (steps[i] == Step::SWAPPED) remove_temporary(p.temporary_path);
             if (!p.old_path.empty()) std::remove(p.old_path.c_str());
             forget_at_signal(p.temporary_path);
         }
@@ -128,12 +154,14 @@ void COMMIT_OUTPUT_FILES() {
 
 void DISCARD_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) {
+        // Removed by its name first: when that fails, the unit is closed without the removal, so that
+        // the failure is told once, as what it is, and not as a write of the file that failed.
+        const int error = remove_temporary(p.temporary_path);
         try {
-            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, true);
+            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, error == 0);
         } catch (const std::bad_alloc&) {
-            // Its unit is closed with the others at the end of the run; the file goes now.
+            // Its unit is closed with the others at the end of the run.
         }
-        std::remove(p.temporary_path.c_str());
         forget_at_signal(p.temporary_path);
     }
     OUTPUT_FILES.pending.clear();

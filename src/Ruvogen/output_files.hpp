@@ -70,7 +70,9 @@ void CLOSE_OUTPUT_FILE(std::int32_t unit);
 // close stops the run as a failed write does.
 void COMMIT_OUTPUT_FILES();
 
-// Every other end of a run: the pending output files are closed and removed.
+// Every other end of a run: the pending output files are closed and removed. One that cannot be
+// removed (a file already gone is no failure) is named on standard error, a line each with the
+// system's reason.
 void DISCARD_OUTPUT_FILES();
 
 }  // namespace ruvo

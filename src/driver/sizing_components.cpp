@@ -147,7 +147,7 @@ void debug_grid_head(std::string_view module) {
 
 }  // namespace
 
-void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
+void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
                std::int32_t& sample_count, FArray1<std::int32_t>& periods) {
     assert(n >= 1 && n <= MAX_COMPONENTS && n <= period_used.extent() && n <= periods.extent());
     // T(0) the time step, T(1..n) the periods ascending with their component numbers IDX; NP the

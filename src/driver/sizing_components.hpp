@@ -13,7 +13,9 @@
 //   COMPONENT,HEIGHT=..,PERIOD=..|FREQUENCY=..[,ANGLE=..][,PHASE=..]   one of 2 to 200 components
 #include <cstdint>
 
+#include "model/input_records.hpp"
 #include "platform/farray.hpp"
+#include "platform/one_based.hpp"
 
 namespace ruvo {
 
@@ -38,7 +40,7 @@ void MEMORY_MULTI_CHROMATIC();
 // the series; PERIODS(1..N): the periods of each component in the series. MAX_DURATION > 0 bounds
 // the search (s); the run stops when the accuracy is not reached within it, or within
 // MAX_SERIES_SAMPLES samples.
-void N_PERIODS(FArray1<float>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
+void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
                std::int32_t& sample_count, FArray1<std::int32_t>& periods);
 
 }  // namespace ruvo

@@ -119,9 +119,9 @@ inline constexpr std::array<std::string_view, WAVE_TYPE_MEASUREMENT> WAVE_TYPE_N
 
 // The wave type of the run and its crest type or generation mode.
 struct WavetypeData {
-    std::int32_t type_count = 0;                                            // names in the table: 7
-    FArray1<FixedText<WAVE_TYPE_NAME_LENGTH>> type_name{MAX_WAVE_TYPES};    // 1 REGULAR ... 7 MEASUREMENT
-    FArray1<std::int32_t> type_name_length{MAX_WAVE_TYPES, 0};
+    std::int32_t type_count = 0;                                           // names in the table: 7
+    OneBased<FixedText<WAVE_TYPE_NAME_LENGTH>, MAX_WAVE_TYPES> type_name;  // 1 REGULAR ... 7 MEASUREMENT
+    OneBased<std::int32_t, MAX_WAVE_TYPES> type_name_length;
     std::int32_t wave_type = 0;           // 1..7; 0 until the block's name is recognised
     bool tma = false;                     // TMA-SPECTRUM: JONSWAP with the finite-depth factor
     FixedText<20> type_word;              // crest type (3..7) or generation mode (1, 2)
@@ -150,19 +150,19 @@ inline constexpr int MAX_COMPONENTS = 200;
 // The components of regular and multi-chromatic waves (1-based, MAX_COMPONENTS each).
 struct ComponentData {
     std::int32_t component_count = 0;
-    float accuracy = 0.0f;                                   // closing accuracy of the series, s
-    FArray1<float> period{MAX_COMPONENTS, 0.0f};             // s
-    FArray1<float> frequency{MAX_COMPONENTS, 0.0f};          // Hz
-    FArray1<float> phase{MAX_COMPONENTS, 0.0f};              // degrees
-    FArray1<float> angle{MAX_COMPONENTS, 0.0f};              // degrees; meaningful with user_angle
-    FArray1<float> period_used{MAX_COMPONENTS, 0.0f};        // s, adjusted so the series closes
-    FArray1<float> frequency_used{MAX_COMPONENTS, 0.0f};     // Hz, filled by the computation
-    std::int32_t sample_count = 0;                           // samples of one cycle of the series
-    FArray1<float> height{MAX_COMPONENTS, 0.0f};             // m
-    OneBased<bool, MAX_COMPONENTS> user_angle{};             // the component's ANGLE was given
-    float max_duration = 0.0f;                               // MAX-DURATION of the CYCLIC search, s
-    std::int32_t cycle_samples = 0;                          // DURATION mode: samples of the duration
-    FArray1<FixedText<10>> given_as{MAX_COMPONENTS};         // "PERIOD" or "FREQUENCY"
+    float accuracy = 0.0f;                               // closing accuracy of the series, s
+    OneBased<float, MAX_COMPONENTS> period;              // s
+    OneBased<float, MAX_COMPONENTS> frequency;           // Hz
+    OneBased<float, MAX_COMPONENTS> phase;               // degrees
+    OneBased<float, MAX_COMPONENTS> angle;               // degrees; meaningful with user_angle
+    OneBased<float, MAX_COMPONENTS> period_used;         // s, adjusted so the series closes
+    OneBased<float, MAX_COMPONENTS> frequency_used;      // Hz, filled by the computation
+    std::int32_t sample_count = 0;                       // samples of one cycle of the series
+    OneBased<float, MAX_COMPONENTS> height;              // m
+    OneBased<bool, MAX_COMPONENTS> user_angle{};         // the component's ANGLE was given
+    float max_duration = 0.0f;                           // MAX-DURATION of the CYCLIC search, s
+    std::int32_t cycle_samples = 0;                      // DURATION mode: samples of the duration
+    OneBased<FixedText<10>, MAX_COMPONENTS> given_as;    // "PERIOD" or "FREQUENCY"
     void reset() { *this = ComponentData{}; }
     bool operator==(const ComponentData&) const = default;
 };

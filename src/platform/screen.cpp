@@ -152,8 +152,12 @@ private:
 };
 
 // The installed screen. Process-wide like the terminal itself; a run's reset leaves it alone.
+// Until one is installed, and after set_screen(nullptr), the null screen below serves, which
+// needs no memory: nothing is allocated before main(), and the end of a run without memory can
+// still give the screen up.
 struct ScreenSlot {
-    std::unique_ptr<Screen> screen = std::make_unique<NullScreen>();
+    NullScreen null_screen;
+    std::unique_ptr<Screen> installed;
 };
 
 ScreenSlot SCREEN_SLOT;
@@ -190,13 +194,15 @@ int VirtualScreen::attr_at(int row, int col) const {
     return attrs_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
 }
 
-Screen& SCREEN() { return *SCREEN_SLOT.screen; }
+Screen& SCREEN() { return SCREEN_SLOT.installed ? *SCREEN_SLOT.installed : SCREEN_SLOT.null_screen; }
 
 ScreenHold::ScreenHold() : screen_(SCREEN()) { screen_.hold_output(); }
 ScreenHold::~ScreenHold() { screen_.release_output(); }
 
 void set_screen(std::unique_ptr<Screen> screen) {
-    SCREEN_SLOT.screen = screen ? std::move(screen) : make_null_screen();
+    SCREEN_SLOT.installed = std::move(screen);
+    // The null screen starts afresh, as a newly made one would.
+    if (!SCREEN_SLOT.installed) SCREEN_SLOT.null_screen = NullScreen();
 }
 
 std::unique_ptr<Screen> make_null_screen() { return std::make_unique<NullScreen>(); }

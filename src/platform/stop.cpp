@@ -1,5 +1,11 @@
 #include "platform/stop.hpp"
 
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/terminal.hpp"
+
 namespace ruvo {
 
 int RunStop::exit_status() const {
@@ -11,13 +17,37 @@ int RunStop::exit_status() const {
     return 2;
 }
 
+namespace {
+
+constexpr std::string_view CODE_STOP = "Stop - Program terminated. Return code ";
+
+}  // namespace
+
 std::string RunStop::message() const {
     switch (kind) {
-        case Kind::Code: return "Stop - Program terminated. Return code " + std::to_string(code);
+        case Kind::Code: return std::string(CODE_STOP) + std::to_string(code);
         case Kind::Text: return std::string(text);
         case Kind::Bare: return {};
     }
     return {};
+}
+
+void RunStop::write_message() const noexcept {
+    switch (kind) {
+        case Kind::Code: {
+            char number[16];
+            const int n = std::snprintf(number, sizeof number, "%d\n", code);
+            write_all(STDERR_FILENO, CODE_STOP.data(), CODE_STOP.size());
+            write_all(STDERR_FILENO, number, static_cast<std::size_t>(n));
+            return;
+        }
+        case Kind::Text:
+            if (text.empty()) return;
+            write_all(STDERR_FILENO, text.data(), text.size());
+            write_all(STDERR_FILENO, "\n", 1);
+            return;
+        case Kind::Bare: return;
+    }
 }
 
 void STOP_RUN(int code) { throw RunStop{RunStop::Kind::Code, code, {}}; }

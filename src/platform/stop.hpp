@@ -16,6 +16,9 @@ struct RunStop {
     int exit_status() const;
     // What main() writes to standard error ("" for a bare stop).
     std::string message() const;
+    // Writes message() and a line end to standard error (nothing for a bare stop), without
+    // allocating: a run without memory still says how it stopped.
+    void write_message() const noexcept;
 };
 
 [[noreturn]] void STOP_RUN(int code);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -229,7 +230,11 @@ std::string unit_error_text(int error) {
     }
 }
 
-Units::Units() : impl_(new Impl) { impl_->preconnect(); }
+Units::Units() {
+    std::unique_ptr<Impl> impl = std::make_unique<Impl>();
+    impl->preconnect();
+    impl_ = impl.release();
+}
 
 Units::~Units() {
     close_all();
@@ -255,14 +260,22 @@ int Units::open(int unit, const OpenSpec& how) {
     if (unit < 0) return impl_->fail(UNIT_ERROR_BAD_UNIT);
     if (connected(unit)) close(unit);
 
+    // Everything the open allocates is had before the file is made: the table's slot, the name for
+    // messages and the buffer of direct access. Nothing can then fail between the file's creation
+    // and its entry in the table, where the close of the unit (or of every unit) finds it.
+    std::map<int, Connection> staging;
+    auto slot = staging.extract(staging.try_emplace(unit).first);
     Connection c;
     if (how.held && (how.access == UnitAccess::Direct || how.status == UnitStatus::Scratch ||
                      (how.position != UnitPosition::Append && how.status != UnitStatus::Replace)))
         return impl_->fail(EINVAL);
+    c.shown = how.shown_name;
     if (how.access == UnitAccess::Direct) {
         if (how.record_length <= 0) return impl_->fail(EINVAL);
         c.direct = true;
         c.record_length = how.record_length;
+        c.pending_capacity = std::max<std::int64_t>(1, static_cast<std::int64_t>(DIRECT_BUFFER) / c.record_length);
+        c.pending.resize(static_cast<std::size_t>(c.pending_capacity * c.record_length));
     }
 
     if (how.status == UnitStatus::Scratch) {
@@ -329,7 +342,6 @@ int Units::open(int unit, const OpenSpec& how) {
         }
         c.fd = fd;
         c.path = std::move(path);
-        c.shown = how.shown_name;
         c.regular = S_ISREG(st.st_mode);
         c.has_identity = true;
         c.device = st.st_dev;
@@ -342,11 +354,8 @@ int Units::open(int unit, const OpenSpec& how) {
         if (c.position > 0) c.records_read = -1;
     }
 
-    if (c.direct) {
-        c.pending_capacity = std::max<std::int64_t>(1, static_cast<std::int64_t>(DIRECT_BUFFER) / c.record_length);
-        c.pending.resize(static_cast<std::size_t>(c.pending_capacity * c.record_length));
-    }
-    impl_->table.insert_or_assign(unit, std::move(c));
+    slot.mapped() = std::move(c);
+    impl_->table.insert(std::move(slot));
     return 0;
 }
 
@@ -836,10 +845,15 @@ void Units::capture(int unit, std::string* sink) {
 }
 
 namespace {
-// The one unit table of the process; main() closes it at the end of a run.
-Units units_table;
+// The one unit table of the process, made at its first use (main() makes it as it sets the
+// platform up), so that nothing is allocated before main(). It is never destroyed: main() closes
+// its files at the end of a run, and the end of the process needs no memory for it.
+Units* units_table = nullptr;
 }  // namespace
 
-Units& UNITS() { return units_table; }
+Units& UNITS() {
+    if (units_table == nullptr) units_table = new Units;
+    return *units_table;
+}
 
 }  // namespace ruvo

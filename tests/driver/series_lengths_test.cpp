@@ -96,7 +96,7 @@ TEST_F(SeriesSizing, TheSpectralGridWalksEveryLengthWithinTheLimit) {
 // period, c samples, for every length c within the limit.
 TEST_F(SeriesSizing, TheClosingSineSeriesWalksEveryLengthWithinTheLimit) {
     constexpr float DT = 0.0625f;
-    FArray1<float> period(1);
+    OneBased<float, MAX_COMPONENTS> period;
     FArray1<std::int32_t> periods(1, 0);
     std::int32_t samples = 0;
     for (std::int32_t c : series_lengths(MAX_SERIES_SAMPLES)) {

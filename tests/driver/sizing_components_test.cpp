@@ -228,7 +228,7 @@ TEST_F(Sizing, MessagesOfTheRegularWaveType) {
 TEST_F(Sizing, ClosingSeriesKeepsTheCallersOrder) {
     // Periods in no order, two of them equal, in a time step exact in binary: every component
     // closes exactly, so the series is the shortest whole multiple of all periods in samples.
-    FArray1<float> period(4);
+    OneBased<float, MAX_COMPONENTS> period;
     period(1) = 3.0f;
     period(2) = 1.0f;
     period(3) = 2.0f;
@@ -253,7 +253,7 @@ TEST_F(Sizing, ClosingSeriesFitsEveryComponentWithinTheAccuracy) {
     // the asked periods span it to within the accuracy per period of the longest component.
     const float asked[] = {1.0f, 1.41421356f, 1.7320508f, 2.2360680f};
     const float accuracy = 0.002f;
-    FArray1<float> period(4);
+    OneBased<float, MAX_COMPONENTS> period;
     for (int i = 1; i <= 4; ++i) period(i) = asked[i - 1];
     FArray1<std::int32_t> periods(4, 0);
     std::int32_t samples = 0;
@@ -278,7 +278,7 @@ TEST_F(Sizing, ClosingSeriesFitsEveryComponentWithinTheAccuracy) {
 }
 
 TEST_F(Sizing, FirstAttemptIsAcceptedBeyondTheMaximumDuration) {
-    FArray1<float> period(1, 2.0f);
+    OneBased<float, MAX_COMPONENTS> period{2.0f};
     FArray1<std::int32_t> periods(1, 0);
     std::int32_t samples = 0;
     N_PERIODS(period, 1, DT_EXACT, 0.001f, 1.0f, samples, periods);
@@ -287,7 +287,7 @@ TEST_F(Sizing, FirstAttemptIsAcceptedBeyondTheMaximumDuration) {
 }
 
 TEST_F(Sizing, PeriodFarBeyondTheSeriesLimitStopsAtOnce) {
-    FArray1<float> period(1, 1.0E9f);
+    OneBased<float, MAX_COMPONENTS> period{1.0E9f};
     FArray1<std::int32_t> periods(1, 0);
     std::int32_t samples = 0;
     EXPECT_STOP(10, N_PERIODS(period, 1, 0.04f, 0.001f, -1.0f, samples, periods));

@@ -1,7 +1,8 @@
-// Runs stopped from outside or by their disk: SIGINT, SIGTERM and SIGHUP remove the temporary files
-// of the outputs and end the program by the signal, the temporary names carry the process id (so
-// that the leftovers of killed runs are no hindrance), a data file that cannot be written is named
-// on standard error, and a disk that the data file filled still takes the report.
+// Runs stopped from outside, by their disk or by their memory: SIGINT, SIGTERM and SIGHUP remove the
+// temporary files of the outputs and end the program by the signal, the temporary names carry the
+// process id (so that the leftovers of killed runs are no hindrance), a data file that cannot be
+// written is named on standard error, a disk that the data file filled still takes the report, and
+// a run under any address-space limit ends with its own stop and leaves no file of its outputs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -63,8 +65,9 @@ void copy_case_d(const fs::path& directory, const std::string& device_cnf) {
 }
 
 // In a child: standard input from /dev/null, standard error to ERRORS, the working directory, then
-// the program on one thread (so that its progress is the same on every machine).
-[[noreturn]] void exec_program(const std::string& directory, const std::string& errors) {
+// the program on one thread (so that its progress is the same on every machine), with an address
+// space of at most ADDRESS_SPACE bytes when that is above 0.
+[[noreturn]] void exec_program(const std::string& directory, const std::string& errors, rlim_t address_space = 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
@@ -73,6 +76,8 @@ void copy_case_d(const fs::path& directory, const std::string& device_cnf) {
     ::setenv("TALVIREN_THREADS", "1", 1);
     ::setenv("TERM", "dumb", 1);
     char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
+    const struct rlimit limit {address_space, address_space};
+    if (address_space > 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     ::execve(TALVIREN_EXE, argv, environ);
     ::_exit(127);
 }
@@ -303,6 +308,76 @@ TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
     EXPECT_EQ(footer.find_first_not_of(' '), slash) << footer;
     EXPECT_EQ(footer.find_first_not_of("0123456789\n", slash + 1), std::string::npos) << footer;
     EXPECT_NE(read_file(kept / "TALVIREN.DBG").find("####Segment=024"), std::string::npos) << "the debug file is whole";
+}
+
+// ---- a run without memory --------------------------------------------------------------------------
+
+// What a run of case d in a fresh copy of the case, under an address-space limit, came to: how the
+// process ended, the files it left that were not there before, and its standard error.
+struct LimitedRun {
+    int status = 0;
+    std::vector<std::string> new_files;
+    std::string told;
+};
+
+LimitedRun run_case_d_with_address_space(rlim_t kilobytes) {
+    TempDir work, out;
+    copy_case_d(work.path(), read_file(BENCH_CASE_D / "DEVICE.CNF"));
+    const std::vector<std::string> before = names_in(work.path());
+    const std::string errors = out.file("stderr.txt");
+    LimitedRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) exec_program(work.path().string(), errors, kilobytes * 1024);
+    if (pid < 0 || !wait_for_exit(pid, run.status)) {
+        ADD_FAILURE() << "the run under " << kilobytes << " KB did not end";
+        return run;
+    }
+    for (const std::string& name : names_in(work.path()))
+        if (std::find(before.begin(), before.end(), name) == before.end()) run.new_files.push_back(name);
+    std::sort(run.new_files.begin(), run.new_files.end());
+    run.told = read_file(errors);
+    return run;
+}
+
+bool loader_gave_up(const LimitedRun& run) { return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 127; }
+
+// The address space is stepped by 64 KB from the lowest limit at which the loader runs (it gives up
+// with exit status 127; below, the system cannot even start it) to 10 MB, where the run completes.
+// Whatever the limit, the run ends as the loader or the program itself ends it, never by a signal
+// (an abort before main() or when the unit table, a record or a buffer cannot be had), and leaves
+// neither a temporary file nor an output of the run: only the report and the debug file, which are
+// written as the run goes.
+TEST(ProgramWithoutMemory, EndsWithItsOwnStopAndLeavesNoFileAtAnyAddressSpace) {
+#ifdef TALVIREN_SANITIZED_PROGRAM
+    GTEST_SKIP() << "the sanitizers' run-time needs an address space far beyond any limit tried here";
+#endif
+    constexpr rlim_t STEP_KB = 64;
+    constexpr rlim_t TOP_KB = 10 * 1024;
+    rlim_t floor_kb = STEP_KB;
+    while (floor_kb < TOP_KB && !loader_gave_up(run_case_d_with_address_space(floor_kb))) floor_kb += STEP_KB;
+    ASSERT_LT(floor_kb, TOP_KB) << "the loader never ran";
+
+    const std::vector<std::string> written = {"TALVIREN.DBG", "TALVIREN.OUT"};
+    const std::vector<std::string> completed = {"CASED.DAT", "CASED.IFG", "CASED.SEQ", "CASED.STA",
+                                                "TALVIREN.DBG", "TALVIREN.OUT"};
+    int own_stops = 0;
+    for (rlim_t kb = floor_kb; kb <= TOP_KB; kb += STEP_KB) {
+        const LimitedRun run = run_case_d_with_address_space(kb);
+        SCOPED_TRACE(std::to_string(kb) + " KB:\n" + run.told);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+        const int status = WEXITSTATUS(run.status);
+        if (status == 127) continue;
+        if (status == 0) {
+            EXPECT_EQ(run.new_files, completed);
+            continue;
+        }
+        ++own_stops;
+        EXPECT_EQ(status, 10);
+        EXPECT_NE(run.told.find("Stop - Program terminated. Return code 10\n"), std::string::npos);
+        for (const std::string& name : run.new_files)
+            EXPECT_NE(std::find(written.begin(), written.end(), name), written.end()) << name << " is left";
+    }
+    EXPECT_GT(own_stops, 0) << "no limit let the program start and stop it";
 }
 
 }  // namespace
