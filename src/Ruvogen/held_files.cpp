@@ -52,18 +52,11 @@ void HeldFilesData::reset() {
     *this = HeldFilesData{};
 }
 
-std::vector<HeldClash> HELD_FILES_OPEN() {
-    std::vector<HeldClash> open;
+std::vector<HeldFileName> HELD_FILES_OPEN() {
+    std::vector<HeldFileName> open;
     for (const HeldFile& f : HELD_FILES.files)
-        if (UNITS().held(f.unit)) open.push_back(HeldClash{f.use, UNITS().name(f.unit)});
+        if (UNITS().held(f.unit)) open.push_back(HeldFileName{f.use, UNITS().name(f.unit)});
     return open;
-}
-
-std::vector<HeldClash> HELD_FILES_NAMED(std::string_view name) {
-    std::vector<HeldClash> named;
-    for (const HeldClash& h : HELD_FILES_OPEN())
-        if (same_file(h.name, name)) named.push_back(h);
-    return named;
 }
 
 void RELEASE_HELD_FILES() {
@@ -105,7 +98,7 @@ void DIVERT_HELD_FILES(std::string_view why) {
 
 void SETTLE_HELD_FILES_AT_STOP() {
     const std::vector<NotedFile> so_far = files_so_far();
-    const std::vector<HeldClash> held = HELD_FILES_OPEN();
+    const std::vector<HeldFileName> held = HELD_FILES_OPEN();
 
     // The first held file that is a file the run has read or written, or another held file.
     std::string clash;
@@ -133,7 +126,7 @@ void SETTLE_HELD_FILES_AT_STOP() {
     const std::string progress = PAGE_DATA.progress_file.str();
     bool progress_clash = false;
     for (const NotedFile& f : so_far) progress_clash = progress_clash || same_file(progress, f.path);
-    for (const HeldClash& h : held) progress_clash = progress_clash || same_file(progress, h.name);
+    for (const HeldFileName& h : held) progress_clash = progress_clash || same_file(progress, h.name);
     if (progress_clash) SKIP_PROGRESS_FILE();
     else RELEASE_PROGRESS_FILE();
 }

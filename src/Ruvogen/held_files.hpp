@@ -36,14 +36,13 @@ inline RunRecord<HeldFilesData> HELD_FILES;
 // 0 on success, otherwise the error number of the open.
 int OPEN_HELD_FILE(std::int32_t unit, OpenSpec how, std::string_view use);
 
-// The held files that are the file NAME (as the program looks names up): their uses.
-struct HeldClash {
+// A held file as messages name it: what it is to the run and the name under which it is open.
+struct HeldFileName {
     std::string use;    // "report file"
-    std::string name;   // the name under which it is open
+    std::string name;
 };
-std::vector<HeldClash> HELD_FILES_NAMED(std::string_view name);
-// Every held file, with the name under which it is open.
-std::vector<HeldClash> HELD_FILES_OPEN();
+// Every file still held.
+std::vector<HeldFileName> HELD_FILES_OPEN();
 
 // The held files are written out and written to as usual from now on, and so is the progress file
 // unless it was skipped. A write that fails stops the run with the report-write stop code.

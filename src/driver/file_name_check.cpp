@@ -122,7 +122,8 @@ std::vector<RunFile> read_and_written(const SidewallFileNames& sidewall) {
     return files;
 }
 
-[[noreturn]] void written_into(const HeldClash& held, const RunFile& input) {
+[[noreturn]] void written_into(const HeldFileName& held, const RunFile& input) {
+    DIVERT_HELD_FILES();
     FATAL_MESSAGE({" ", "The " + held.use + " of this run", "   " + held.name, "would write into the " + input.use,
                    "   " + input.name, "that this run reads.", " ", "Please give one of them another name."});
 }
@@ -148,23 +149,17 @@ void CHECK_FILE_NAMES() {
     const std::vector<RunFile> out = outputs(sidewall);
     const std::vector<RunFile> others = read_and_written(sidewall);
 
-    // The report, error and debug files, not written yet, are no file that the run reads and no
-    // output, nor is the debug file the report or the error file; when one is, none of them is
-    // ever written.
-    const std::vector<HeldClash> held = HELD_FILES_OPEN();
+    // The report, error and debug files, not written yet, are no file that the run reads, nor is
+    // the debug file the report or the error file; when one is, none of them is ever written (nor
+    // when one is an output: below).
+    const std::vector<HeldFileName> held = HELD_FILES_OPEN();
     for (std::size_t i = 0; i < held.size(); ++i) {
-        const RunFile written{held[i].use, held[i].name, held[i].name, Role::WRITTEN};
-        for (const RunFile& other : others) {
-            if (other.role == Role::READ && same_file(written.path, other.path)) {
-                DIVERT_HELD_FILES();
-                written_into(held[i], other);
-            }
-        }
-        for (const RunFile& o : out)
-            if (same_file(o.path, written.path)) clash(o, written);
+        for (const RunFile& other : others)
+            if (other.role == Role::READ && same_file(held[i].name, other.path)) written_into(held[i], other);
         for (std::size_t j = 0; j < i; ++j)
-            if (same_file(written.path, held[j].name))
-                clash(written, RunFile{held[j].use, held[j].name, held[j].name, Role::WRITTEN});
+            if (same_file(held[i].name, held[j].name))
+                clash(RunFile{held[i].use, held[i].name, held[i].name, Role::WRITTEN},
+                      RunFile{held[j].use, held[j].name, held[j].name, Role::WRITTEN});
     }
     // A progress file that is one of the run's files is not written at all.
     if (PAGE_DATA.progress_held) {
@@ -175,19 +170,19 @@ void CHECK_FILE_NAMES() {
         if (taken) SKIP_PROGRESS_FILE();
     }
 
-    for (const RunFile& o : out)
-        if (names_directory(o.path)) directory(o);
     for (std::size_t i = 0; i < out.size(); ++i) {
         for (const RunFile& other : others)
             if (same_file(out[i].path, other.path)) clash(out[i], other);
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out[i].path, out[j].path)) clash(out[i], out[j]);
     }
+    for (const RunFile& o : out)
+        if (names_directory(o.path)) directory(o);
 }
 
 void COMPARE_HELD_FILES_AT_STOP() noexcept {
     try {
-        const std::vector<HeldClash> held = HELD_FILES_OPEN();
+        const std::vector<HeldFileName> held = HELD_FILES_OPEN();
         if (held.empty() && !PAGE_DATA.progress_held) return;
         // The outputs that the DATA directive names, when it has been read (an earlier run's files
         // of those names stand perhaps); nothing is read from the command file again.
@@ -198,7 +193,7 @@ void COMPARE_HELD_FILES_AT_STOP() noexcept {
             files.push_back(file("IFG controller file", data_file_with("IFG"), Role::OUTPUT));
             files.push_back(file("STA controller file", data_file_with("STA"), Role::OUTPUT));
         }
-        for (const HeldClash& h : held) {
+        for (const HeldFileName& h : held) {
             const auto same = std::find_if(files.begin(), files.end(),
                                            [&h](const RunFile& f) { return same_file(h.name, f.path); });
             if (same == files.end()) continue;
