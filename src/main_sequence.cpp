@@ -186,10 +186,10 @@ void TALVIREN() {
             // What the unwinding freed leaves room for the box.
             OUT_OF_MEMORY();
         }
-    } catch (const RunStop&) {
-        // A run that stops before its file names are compared writes its report into no file that
-        // it reads or writes either.
-        COMPARE_HELD_FILES_AT_STOP();
+    } catch (...) {
+        // A run that stops before its file names are compared, however it stops, writes its report
+        // into no file that it reads or writes either.
+        SETTLE_HELD_FILES_AT_STOP();
         throw;
     }
 }

@@ -1,16 +1,19 @@
 #pragma once
 // The report, error and debug files and the progress file of a run are written directly, from the
 // start of the run on, while the names of the files the run reads and writes are known only once
-// its input is read. Until those names have been compared, nothing reaches these files: their text
-// waits in memory (the files are held, platform/units.hpp; of the progress texts only the latest
-// waits). Then, when none of them is a file that the run reads or one of its outputs, they are
-// released and written as usual; when one is, none of them is written: their text goes to standard
-// error. A run that stops before the comparison compares them with the files it has opened so far.
+// its input is read. Until those names have been compared, nothing reaches these files, nor is any
+// of them made: their text waits in memory (the files are held, platform/units.hpp; of the progress
+// texts only the latest waits). Then, when none of them is a file that the run reads or one of its
+// outputs, they are released and written as usual; when one is, none of them is written: their
+// text goes to standard error. Every stop compares them in the same way, with the files whose names
+// it knows by then.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/input_files.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"
 
@@ -18,31 +21,48 @@ namespace ruvo {
 
 struct HeldFile {
     std::int32_t unit = 0;
-    std::string use;         // "report file", as messages name it
-    std::string made_path;   // the file the open made, which a terminating signal removes ("" none)
+    std::string use;   // "report file", as messages name it
     bool operator==(const HeldFile&) const = default;
 };
 
 struct HeldFilesData {
     std::vector<HeldFile> files;   // held until RELEASE_HELD_FILES or DIVERT_HELD_FILES
-    // Back to none held; the files made are no longer removed at a terminating signal.
-    void reset();
+    void reset() { *this = HeldFilesData{}; }
     bool operator==(const HeldFilesData&) const = default;
 };
 
 inline RunRecord<HeldFilesData> HELD_FILES;
 
-// Opens the file of HOW (a sequential Append or Replace file) on UNIT, held, as the USE of the run.
-// 0 on success, otherwise the error number of the open.
+// Holds the file of HOW (a sequential Append or Replace file) on UNIT as the USE of the run: the
+// open checks that it could be written, and nothing more. 0 on success, otherwise the error number
+// of the open.
 int OPEN_HELD_FILE(std::int32_t unit, OpenSpec how, std::string_view use);
 
-// A held file as messages name it: what it is to the run and the name under which it is open.
+// A held file as messages name it: what it is to the run and the name under which it is held.
 struct HeldFileName {
     std::string use;    // "report file"
     std::string name;
 };
 // Every file still held.
 std::vector<HeldFileName> HELD_FILES_OPEN();
+
+// A held file that is one of the run's files: OTHER is what it is to the run (an earlier held file
+// when OTHER_HELD).
+struct HeldFileClash {
+    HeldFileName held;
+    NotedFile other;
+    bool other_held = false;
+};
+// The one comparison of the held files: the first of them (in the order they were held) that is
+// one of FILES, or a held file before it. Two names are one file as file_names.hpp's same_file
+// tells.
+std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files);
+// The progress file, while it waits, is one of FILES or a held file.
+bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files);
+
+// The files that the run has opened to read so far, and the files it has written under their final
+// names.
+std::vector<NotedFile> FILES_SO_FAR();
 
 // The held files are written out and written to as usual from now on, and so is the progress file
 // unless it was skipped. A write that fails stops the run with the report-write stop code.
@@ -53,7 +73,9 @@ void RELEASE_HELD_FILES();
 void DIVERT_HELD_FILES(std::string_view why = {});
 
 // For the stop of a run that did not reach the comparison of its file names: the held files are
-// compared with the files the run has read so far, and released or diverted.
-void SETTLE_HELD_FILES_AT_STOP();
+// compared with FILES (the files whose names the run knows by then) and released, or diverted with
+// a line that names the clash; the progress file is released or skipped. A held file that cannot be
+// released goes to standard error too. Nothing happens when nothing is held.
+void SETTLE_HELD_FILES(const std::vector<NotedFile>& files);
 
 }  // namespace ruvo

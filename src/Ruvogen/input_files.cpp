@@ -11,7 +11,7 @@ void NOTE_INPUT_FILE(std::int32_t unit, std::string_view name, std::string_view 
 }
 
 void NOTE_EARLY_OUTPUT(std::string_view name, std::string_view path, std::string_view use) {
-    NOTED_FILES.early_outputs.push_back(NotedFile{std::string(use), std::string(name), std::string(path)});
+    NOTED_FILES.early_outputs.push_back(NotedFile{std::string(use), std::string(name), std::string(path), false});
 }
 
 }  // namespace ruvo

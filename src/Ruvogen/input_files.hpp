@@ -15,6 +15,7 @@ struct NotedFile {
     std::string use;    // what the file is to the run, as a message names it ("facility file")
     std::string name;   // the name as the run gave it
     std::string path;   // where the file stands (the path that opened)
+    bool read = true;   // a file that the run reads; false: one that it writes
     bool operator==(const NotedFile&) const = default;
 };
 

@@ -524,7 +524,9 @@ void FILE_WRITE_FAILED(int unit, int error, std::string_view name) {
 void CLOSE_RUN_FILES(RunStop& stop) {
     // The output files go before the report is written out: when they filled the disk, it has room.
     DISCARD_OUTPUT_FILES();
-    SETTLE_HELD_FILES_AT_STOP();
+    // What is still held (a run that ends without the main sequence's own comparison) is compared
+    // with the files opened so far.
+    SETTLE_HELD_FILES(FILES_SO_FAR());
     const UnitFailure failure = UNITS().close_files();
     if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
     write_failure_line(failure.unit, failure.name, failure.error);

@@ -61,9 +61,10 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 
 // ---- error file ---------------------------------------------------------------------------------
 
-[[noreturn]] void error_file_failure(std::string_view what, std::string_view name, int error) {
+[[noreturn]] void error_file_failure(std::string_view what, std::string_view name, int error, bool reading = false) {
     PAGN2(PageWord::NEWLINE, std::string(what) + std::string(name));
     PAGN2(PageWord::NEWLINE, error_number_text(error));
+    PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error));
     PAGN2(PageWord::NEWLINE, "The program stops.");
     PAGN2(PageWord::WAIT, " ");
     ENDPR();
@@ -109,13 +110,13 @@ void OUTPUT(std::string_view name) {
     const std::string value = run_string_value("OUTPUT");
     if (!value.empty()) file = upper_case_beyond_existing(value);
 
+    // A file that the run already writes (the report of an earlier step, say) keeps its unit. An
+    // input file (DEVICE.CNF, say) gets a unit of its own, held like any other: the comparison of
+    // the run's file names tells, and nothing is written into it.
     std::int32_t lu = 0;
-    if (LUCONN(file, lu)) {
-        // An input file (DEVICE.CNF, say) is never written into.
-        if (UNITS().read_only(lu)) report_failure(STOP_REPORT_OPEN, UNIT_ERROR_READ_ONLY, file);
+    if (LUCONN(file, lu) && !UNITS().read_only(lu)) {
         UNIT_DATA.report_unit = lu;
     } else {
-        const bool existed = EXISTF(file, 0);
         OpenSpec how;
         how.name = file;
         how.status = UnitStatus::Unknown;
@@ -123,14 +124,11 @@ void OUTPUT(std::string_view name) {
         how.position = UnitPosition::Append;
         if (int error = OPEN_HELD_FILE(UNIT_DATA.report_unit, how, "report file"))
             report_failure(STOP_REPORT_OPEN, error, file);
-        if (existed) {
-            // The report goes on after the last line of the file. A file that may only be read
-            // fails the write test.
-            if (UNITS().read_to_end(UNIT_DATA.report_unit) == ReadStatus::Error)
-                report_failure(STOP_REPORT_READ, UNITS().last_error(), file);
-            if (UNITS().read_only(UNIT_DATA.report_unit))
-                report_failure(STOP_REPORT_WRITE, UNIT_ERROR_READ_ONLY, file);
-        }
+        // The report goes on after the last line of the file. A file that may only be read fails
+        // the write test.
+        if (UNITS().read_to_end(UNIT_DATA.report_unit) == ReadStatus::Error)
+            report_failure(STOP_REPORT_READ, UNITS().last_error(), file);
+        if (UNITS().read_only(UNIT_DATA.report_unit)) report_failure(STOP_REPORT_WRITE, UNIT_ERROR_READ_ONLY, file);
     }
     DEVICE_NEWPAGE();
     DEVICE_LINES();
@@ -142,38 +140,35 @@ void ERUNIT() {
         UNIT_DATA.error_unit = UNIT_DATA.report_unit;
         return;
     }
+    // The report file itself, say. An input file gets a unit of its own, as the report does.
     std::int32_t lu = 0;
-    if (LUCONN(name, lu)) {
-        // The report file itself, say. An input file is never written into.
-        if (UNITS().read_only(lu)) error_file_failure("Error when opening errorfile ", name, UNIT_ERROR_READ_ONLY);
+    if (LUCONN(name, lu) && !UNITS().read_only(lu)) {
         UNIT_DATA.error_unit = lu;
         return;
     }
     UNIT_DATA.error_unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.name = name;
+    how.status = UnitStatus::Unknown;
     how.action = UnitAction::ReadWrite;
     how.position = UnitPosition::Append;
-    if (!EXISTF(name, 0)) {
-        how.status = UnitStatus::New;
-        if (int error = OPEN_HELD_FILE(UNIT_DATA.error_unit, how, "error file"))
-            error_file_failure("Error when opening errorfile ", name, error);
-        return;
-    }
-    how.status = UnitStatus::Old;
     if (int error = OPEN_HELD_FILE(UNIT_DATA.error_unit, how, "error file"))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.
     if (UNITS().read_to_end(UNIT_DATA.error_unit) == ReadStatus::Error)
-        error_file_failure("Error in reading from errorfile ", name, UNITS().last_error());
+        error_file_failure("Error in reading from errorfile ", name, UNITS().last_error(), true);
     if (UNITS().read_only(UNIT_DATA.error_unit))
         error_file_failure("Error in writing to errorfile ", name, UNIT_ERROR_READ_ONLY);
 }
 
-void INPUT(std::string_view program) {
-    std::string name = used_part(program).substr(0, COMMAND_NAME_PROGRAM_LENGTH) + ".KDF";
+std::string COMMAND_FILE_NAME(std::string_view program) {
     const std::string value = run_string_value("INPUT");
-    if (!value.empty()) name = value;
+    if (!value.empty()) return value;
+    return used_part(program).substr(0, COMMAND_NAME_PROGRAM_LENGTH) + ".KDF";
+}
+
+void INPUT(std::string_view program) {
+    const std::string name = COMMAND_FILE_NAME(program);
 
     std::int32_t lu = 0;
     if (LUCONN(name, lu)) {

@@ -5,6 +5,7 @@
 // name's extension (GUMEXT) that the whole program uses.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -51,6 +52,9 @@ void ERUNIT();
 // and offers it to the file review. A missing file is created empty and an empty one is accepted,
 // each with a remark on the error unit. Failures: lines on the error unit, stop code 10.
 void INPUT(std::string_view program);
+
+// The name of the command file: the run string's INPUT value, or PROGRAM.KDF.
+std::string COMMAND_FILE_NAME(std::string_view program);
 
 // Adds NAME to the file review (once; at most 50 names).
 void COLLFI(std::string_view name);

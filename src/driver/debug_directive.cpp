@@ -40,10 +40,11 @@ void GET_DEBUG_DIRECTIVE() {
     how.name = std::string(DEBUG_FILE_NAME);
     how.status = UnitStatus::Replace;
     how.action = UnitAction::Write;
-    if (OPEN_HELD_FILE(DEBUG_DATA.unit, how, "debug file") != 0) {
-        // Without its file the run cannot write debug output: say so and go on without it.
-        WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made,",
-                         "so the run goes on without debug output.", "The program does not stop."});
+    if (const int error = OPEN_HELD_FILE(DEBUG_DATA.unit, how, "debug file")) {
+        // Without its file the run cannot write debug output: say so and why, and go on without it.
+        WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made:",
+                         "   " + CREATE_FAILURE_REASON(error), "The run goes on without debug output.",
+                         "The program does not stop."});
         return;
     }
     DEBUG_DATA.file_open = true;

@@ -25,10 +25,12 @@ namespace ruvo {
 void CHECK_FILE_NAMES();
 
 // For a run that stops before CHECK_FILE_NAMES has compared its names: the report, error, debug and
-// progress files that are still held are compared with the data file, descriptor and controller
-// files that the DATA directive names (when it has been read), and a held file that is one of them
-// is diverted (its text goes to standard error) or the progress file skipped. The end of the run
-// (CLOSE_RUN_FILES) compares what is left with the files opened so far.
-void COMPARE_HELD_FILES_AT_STOP() noexcept;
+// progress files that are still held are compared, as there, with every file whose name the run
+// can know by then: the files opened so far, the command file, and every file that the command file
+// and the facility file name (whatever the wave type, read or written, the outputs of the DATA
+// line among them), taken from a plain scan of their lines. A held file that is one of them goes to
+// standard error with a line that names the clash; a progress file that is one is skipped. The
+// others are released.
+void SETTLE_HELD_FILES_AT_STOP() noexcept;
 
 }  // namespace ruvo

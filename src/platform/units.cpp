@@ -43,9 +43,10 @@ struct Connection {
     bool delete_on_close = false;
     bool append = false;             // every write goes to the end of the file as it is then
     bool line_end_checked = false;   // append: the file's last line end has been looked at
-    bool held = false;               // written records wait in memory (release, divert)
+    // Written records wait in memory (release, divert). A held unit has no open file (fd -1): the
+    // file is opened, and made when missing, at its release only.
+    bool held = false;
     bool cut_at_release = false;     // a held Replace file
-    bool created = false;            // the open made the file
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -205,13 +206,16 @@ struct Units::Impl {
         const bool deleted = delete_file || c.delete_on_close;
         // The records of a file that goes are not written (onto a full disk, perhaps).
         int err = deleted ? 0 : flush_connection(c);
-        if (::close(c.fd) != 0 && err == 0) err = errno;
+        if (c.fd >= 0 && ::close(c.fd) != 0 && err == 0) err = errno;
         if (deleted && !c.path.empty())
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
         return err;
     }
     ReadStatus read_stream(std::string& line, std::size_t limit, bool& longer);
     int open_scratch(Connection& c);
+    int release_refusal(int unit, const Connection& c) const;
+    int hold(Connection& c, const OpenSpec& how, std::string_view name, const std::string& existing);
+    int open_held(int unit, Connection& c);
 };
 
 std::string unit_error_text(int error) {
@@ -256,6 +260,78 @@ int Units::Impl::open_scratch(Connection& c) {
     return 0;
 }
 
+// A held file is looked at, not opened: an existing one must be a file (or a device) that may be
+// written, a new one a name in a folder where files may be made. Nothing is made or changed, so
+// that a run which stops before its release leaves no trace in the file, nor takes away a file
+// that another run made in the meantime.
+int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name, const std::string& existing) {
+    c.held = true;
+    c.cut_at_release = how.status == UnitStatus::Replace;
+    c.append = how.position == UnitPosition::Append;
+    c.can_read = how.action != UnitAction::Write;
+    c.can_write = true;
+    c.regular = true;
+    if (!existing.empty()) {
+        if (how.status == UnitStatus::New) return EEXIST;
+        struct stat st;
+        if (::stat(existing.c_str(), &st) != 0) return errno;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        // A pipe would make the run wait for its reader.
+        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return UNIT_ERROR_NOT_A_FILE;
+        if (::access(existing.c_str(), W_OK) != 0) {
+            if (how.action != UnitAction::ReadWrite || (errno != EACCES && errno != EROFS && errno != EPERM))
+                return errno;
+            // As an open for reading and writing falls back to reading: read_only() tells.
+            c.can_write = false;
+        }
+        c.path = existing;
+        c.regular = S_ISREG(st.st_mode);
+        c.has_identity = true;
+        c.device = st.st_dev;
+        c.inode = st.st_ino;
+        return 0;
+    }
+    if (how.status == UnitStatus::Old) return ENOENT;
+    const ResolvedName created = resolve_new(name);
+    if (created.result == Resolve::Ambiguous) return UNIT_ERROR_AMBIGUOUS;
+    const std::filesystem::path folder = std::filesystem::path(created.path).parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0) return errno;
+    c.path = created.path;
+    return 0;
+}
+
+// The file of the held unit C opened at its release, made when it is missing (also when it was
+// there at the hold and has gone since), and cut when it is a Replace file.
+int Units::Impl::open_held(int unit, Connection& c) {
+    int flags = O_CLOEXEC | O_CREAT | O_NONBLOCK | (c.can_read ? O_RDWR : O_WRONLY);
+    if (c.append) flags |= O_APPEND;
+    const int fd = ::open(c.path.c_str(), flags, 0666);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+    if (err == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) err = UNIT_ERROR_NOT_A_FILE;
+    if (err == 0) {
+        c.regular = S_ISREG(st.st_mode);
+        c.has_identity = true;
+        c.device = st.st_dev;
+        c.inode = st.st_ino;
+        c.fd = fd;
+        if (const int refusal = release_refusal(unit, c)) {
+            c.fd = -1;
+            err = refusal;
+        }
+    }
+    if (err == 0 && c.cut_at_release && c.regular && ::ftruncate(fd, 0) != 0) err = errno;
+    if (err == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
+    if (err != 0) {
+        ::close(fd);
+        c.fd = -1;
+        return err;
+    }
+    return 0;
+}
+
 int Units::open(int unit, const OpenSpec& how) {
     if (unit < 0) return impl_->fail(UNIT_ERROR_BAD_UNIT);
     if (connected(unit)) close(unit);
@@ -288,18 +364,23 @@ int Units::open(int unit, const OpenSpec& how) {
         const ResolvedName existing = resolve_existing(name);
         if (existing.result == Resolve::Ambiguous) return impl_->fail(UNIT_ERROR_AMBIGUOUS);
         const bool exists = existing.result == Resolve::Found;
+        if (how.held) {
+            if (int err = impl_->hold(c, how, name, exists ? existing.path : std::string())) return impl_->fail(err);
+            slot.mapped() = std::move(c);
+            impl_->table.insert(std::move(slot));
+            return 0;
+        }
 
         int flags = O_CLOEXEC;
         std::string path;
         if (exists) {
             if (how.status == UnitStatus::New) return impl_->fail(EEXIST);
             path = existing.path;
-            // A held file is cut at its release.
-            if (how.status == UnitStatus::Replace && !how.held) flags |= O_TRUNC;
+            if (how.status == UnitStatus::Replace) flags |= O_TRUNC;
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
-                if (!how.held && impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
+                if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
         } else {
@@ -347,9 +428,6 @@ int Units::open(int unit, const OpenSpec& how) {
         c.device = st.st_dev;
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
-        c.held = how.held;
-        c.cut_at_release = how.held && how.status == UnitStatus::Replace;
-        c.created = !exists;
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }
@@ -359,21 +437,25 @@ int Units::open(int unit, const OpenSpec& how) {
     return 0;
 }
 
-int Units::release_refusal(int unit) const {
-    const Connection* c = impl_->find(unit);
-    if (c == nullptr || !c->held) return 0;
-    for (const auto& [other, o] : impl_->table) {
-        if (other == unit || !o.has_identity || o.device != c->device || o.inode != c->inode) continue;
-        if (c->cut_at_release || (o.can_read && !o.can_write)) return UNIT_ERROR_IN_USE;
+int Units::Impl::release_refusal(int unit, const Connection& c) const {
+    if (!c.held || !c.has_identity) return 0;
+    for (const auto& [other, o] : table) {
+        if (other == unit || !o.has_identity || o.device != c.device || o.inode != c.inode) continue;
+        if (c.cut_at_release || (o.can_read && !o.can_write)) return UNIT_ERROR_IN_USE;
     }
     return 0;
+}
+
+int Units::release_refusal(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c == nullptr ? 0 : impl_->release_refusal(unit, *c);
 }
 
 int Units::release(int unit) {
     Connection* c = impl_->find(unit);
     if (c == nullptr || !c->held) return 0;
     if (int refusal = release_refusal(unit)) return impl_->fail(refusal);
-    if (c->cut_at_release && c->regular && ::ftruncate(c->fd, 0) != 0) return impl_->write_failed(unit, *c, errno);
+    if (int err = impl_->open_held(unit, *c)) return impl_->write_failed(unit, *c, err);
     if (c->cut_at_release) c->out_base = 0;
     c->held = false;
     c->cut_at_release = false;
@@ -385,13 +467,6 @@ void Units::divert(int unit) {
     Connection* c = impl_->find(unit);
     if (c == nullptr || !c->held) return;
     const std::string text = std::move(c->out);
-    // A file that this open made, and that nobody has written to since, goes again.
-    struct stat own;
-    struct stat there;
-    if (c->created && ::fstat(c->fd, &own) == 0 && own.st_size == 0 && ::stat(c->path.c_str(), &there) == 0 &&
-        there.st_dev == own.st_dev && there.st_ino == own.st_ino)
-        ::unlink(c->path.c_str());
-    ::close(c->fd);
     *c = stream_connection(Stream::Error);
     // Line by line, as the writer writes on standard error: blank lines (a page's filler) left out.
     std::size_t begin = 0;
@@ -466,6 +541,12 @@ bool Units::read_only(int unit) const {
 
 int Units::unit_of(std::string_view file_name) const {
     const ResolvedName r = resolve_existing(file_name);
+    if (r.result == Resolve::Missing) {
+        // A held file still to be made answers to the place it is to stand.
+        for (const auto& [unit, c] : impl_->table)
+            if (c.held && !c.has_identity && same_file(c.path, file_name)) return unit;
+        return 0;
+    }
     if (r.result != Resolve::Found) return 0;
     struct stat st;
     if (::stat(r.path.c_str(), &st) != 0) return 0;
@@ -584,6 +665,8 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
         return ReadStatus::Error;
     }
 
+    // A held file is read as the file it is to be: nothing of it is there yet.
+    if (c->held) return ReadStatus::End;
     if (c->mode == Mode::Writing) {
         if (int err = to_idle(*c)) {
             impl_->write_failed(unit, *c, err);

@@ -10,9 +10,11 @@
 // final line end. Written records are buffered and reach the file at flush, rewind, read, close and
 // close_all.
 //
-// A held file is opened (created when missing) but neither cut nor written until release(): the
-// records written meanwhile wait in memory, so that a file whose name may still turn out to be an
-// input of the run is never written into. divert() sends them to standard error instead.
+// A held file is neither opened, made, cut nor written until release(): the open only checks that
+// it could be written (a directory or a pipe is refused), and the records written meanwhile wait in
+// memory, so that a file whose name may still turn out to be an input of the run is never written
+// into, and a run that stops before the release leaves no file behind that another run may have
+// taken up since. divert() sends the records to standard error instead.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,7 +36,8 @@ struct OpenSpec {
     int record_length = 0;                   // bytes per record, direct access only
     UnitPosition position = UnitPosition::Rewind;
     bool delete_on_close = false;
-    // Held until release() (sequential Append or Replace only); a Replace file is cut at release.
+    // Held until release() (sequential Append or Replace only): made (when missing) and, for
+    // Replace, cut at the release.
     bool held = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
@@ -75,19 +78,20 @@ public:
     // Opening a unit that is connected closes it first. ReadWrite falls back to reading only when
     // the file may not be written (read_only() then tells). A file that another unit holds for
     // reading only is never opened for writing, and a file open on another unit is never replaced
-    // (UNIT_ERROR_IN_USE): an input file is never written into. For a held file that test waits
-    // for its release.
+    // (UNIT_ERROR_IN_USE): an input file is never written into. For a held file, which the open
+    // does not touch, that test waits for its release.
     int open(int unit, const OpenSpec& how);
-    // Ends the hold of UNIT: its held records go to the file (a Replace file is cut first), and
-    // later records as on any unit. 0 on success (also for a unit that is not held); a file that
-    // another unit holds for reading only, or that another unit holds at all when it is to be
-    // cut, is not written (UNIT_ERROR_IN_USE) and stays held.
+    // Ends the hold of UNIT: the file is opened (made when missing, a Replace file cut), its held
+    // records go to it, and later records as on any unit. 0 on success (also for a unit that is
+    // not held); a file that another unit holds for reading only, or that another unit holds at
+    // all when it is to be cut, is not written (UNIT_ERROR_IN_USE), nor is a file that cannot be
+    // opened (a failed write, kept as such): the unit stays held.
     int release(int unit);
     // What release(UNIT) would refuse with: UNIT_ERROR_IN_USE, or 0.
     int release_refusal(int unit) const;
     // The held records of UNIT go to standard error, line by line (blank lines left out), and so
-    // does everything written to UNIT from now on: the file is closed untouched, and removed when this open created it and
-    // it is still empty. Nothing happens to a unit that is not held.
+    // does everything written to UNIT from now on; the file stays as it was (or missing). Nothing
+    // happens to a unit that is not held.
     void divert(int unit);
     bool held(int unit) const;
     // Closes the unit (deleting the file when asked or when opened delete-on-close; the records of
@@ -112,8 +116,8 @@ public:
     // The name that messages give the file on UNIT: OpenSpec::shown_name, or else name(unit).
     std::string shown_name(int unit) const;
     bool read_only(int unit) const;
-    // Unit the named file is connected to, compared by file identity; 0 when none (the lowest unit
-    // when several hold it).
+    // Unit the named file is connected to, compared by file identity (a held file still to be
+    // made: by the place it is to stand); 0 when none (the lowest unit when several hold it).
     int unit_of(std::string_view file_name) const;
     // Lowest unit number from START up that is not connected.
     int free_unit(int start) const;

@@ -25,7 +25,8 @@ struct Output {
 };
 
 // A run that opens OUTPUTS in their order, writes a line "new" into each and commits them; the
-// names in the run's directory at its end, sorted.
+// names in the run's directory at its end, sorted (the report, held while the run's file names are
+// not compared, is not made yet).
 RunResult commit_run(const std::vector<RunFile>& files, const std::vector<Output>& outputs,
                      std::vector<std::string>& names_left) {
     RunSetup setup;
@@ -81,8 +82,7 @@ TEST(OutputCommit, ARefusedCommitLeavesEveryOldFileAsItWas) {
                                 "The results of this run are removed.", ""}));
     EXPECT_EQ(content(result, "RUN1.SEQ"), "old descriptor");
     EXPECT_EQ(content(result, "run1.dat"), "old data");
-    EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.SEQ", "RUN1.STA", "TALVIREN.KDF", "TALVIREN.out",
-                                               "run1.dat"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.SEQ", "RUN1.STA", "TALVIREN.KDF", "run1.dat"}));
 }
 
 // A commit that succeeds: the old descriptor is replaced, the old data file in another case is
@@ -94,7 +94,7 @@ TEST(OutputCommit, ACommitReplacesTheOldFilesAndLeavesNothingElse) {
                    {{"RUN1.DAT", OldFile::REPLACE_OLD_ANY_CASE}, {"RUN1.SEQ", OldFile::REPLACE_OLD}}, names);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     EXPECT_EQ(content(result, "RUN1.SEQ"), "new\n");
-    EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.DAT", "RUN1.SEQ", "TALVIREN.KDF", "TALVIREN.out"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DEVICE.CNF", "RUN1.DAT", "RUN1.SEQ", "TALVIREN.KDF"}));
 }
 
 }  // namespace

@@ -263,16 +263,18 @@ TEST(ReportFile, DirectoryAsReportStops14) {
     EXPECT_EQ(run.exit_status, 14);
 }
 
-TEST(ReportFile, InputFileAsReportStops14AndStaysUntouched) {
+// An input file (DEVICE.CNF) named as the report is held like any report and never written into:
+// at the end of the run the texts go to standard error with the line that names the clash.
+TEST(ReportFile, InputFileAsReportStaysUntouched) {
     RunSetup setup;
     setup.device_cnf = "* settings\nLINES,40\n";
     setup.command_file = "DEPTH,1\n";
     setup.arguments = {"OUTPUT=DEVICE.CNF"};
     setup.output_files = {"DEVICE.CNF"};
     const RunResult run = test::run_talviren(setup);
-    EXPECT_EQ(run.exit_status, 14);
-    EXPECT_NE(run.standard_error.find(" Module OUTPUT error.\n Warn administrator.\n Error number : "),
-              std::string::npos);
+    EXPECT_NE(run.standard_error.find(" The report file DEVICE.CNF is the device configuration file that this run reads."),
+              std::string::npos)
+        << run.standard_error;
     EXPECT_EQ(run.files.at("DEVICE.CNF"), "* settings\nLINES,40\n");
 }
 
@@ -329,17 +331,16 @@ TEST(ErrorFile, ReportNamedAsErrorFileIsTheReportUnit) {
     EXPECT_TRUE(has_line(run.report, HEADING));
 }
 
-TEST(ErrorFile, InputFileAsErrorFileStops10AndStaysUntouched) {
+TEST(ErrorFile, InputFileAsErrorFileStaysUntouched) {
     RunSetup setup;
     setup.device_cnf = "NEWPAGE,NO\n";
     setup.command_file = "DEPTH,1\n";
     setup.arguments = {"ER=DEVICE.CNF"};
     setup.output_files = {"DEVICE.CNF"};
     const RunResult run = test::run_talviren(setup);
-    EXPECT_EQ(run.exit_status, 10);
-    EXPECT_TRUE(has_line(run.report, "Error when opening errorfile DEVICE.CNF")) << run.report;
-    EXPECT_TRUE(has_line(run.report, "Error number : 1002"));
-    EXPECT_TRUE(has_line(run.report, "The program stops."));
+    EXPECT_NE(run.standard_error.find(" The error file DEVICE.CNF is the device configuration file that this run reads."),
+              std::string::npos)
+        << run.standard_error;
     EXPECT_EQ(run.files.at("DEVICE.CNF"), "NEWPAGE,NO\n");
 }
 

@@ -131,8 +131,13 @@ TEST(DebugDirective, ADebugFileThatCannotBeMadeIsWarnedAboutAndTheRunGoesOn) {
                                             {{"TALVIREN.DBG/KEEP", ""}});
     EXPECT_EQ(result.exit_status, 0) << result.report;
     // The warning pattern of every box that lets the run go on.
-    const std::vector<std::string> box = {"WARNING", "=======", "", "The debug file TALVIREN.DBG cannot be made,",
-                                          "so the run goes on without debug output.", "The program does not stop."};
+    const std::vector<std::string> box = {"WARNING",
+                                          "=======",
+                                          "",
+                                          "The debug file TALVIREN.DBG cannot be made:",
+                                          "   The name is that of a directory.",
+                                          "The run goes on without debug output.",
+                                          "The program does not stop."};
     EXPECT_EQ(first_box(result.report), box);
     EXPECT_FALSE(d.report);
     EXPECT_FALSE(d.trace_allocation);

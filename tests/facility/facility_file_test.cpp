@@ -174,11 +174,12 @@ TEST(FacilityFileOpening, ABareNameIsLookedForHereAndThenInTheRuvopcDirectoryOnl
     }
 }
 
-// The report made by this very run is refused as the facility file; nothing is written into it, so
-// the box is on standard error, where blank lines are left out, and the empty file is removed.
+// The report of this very run (appended to an earlier one) is refused as the facility file; nothing
+// is written into it, so the box is on standard error, where blank lines are left out.
 TEST(FacilityFileOpening, TheReportOfTheRunIsNoFacilityFile) {
     FacilitySetup setup;
     setup.command = "FACILITY,TALVIREN.OUT\n";
+    setup.files = {{"TALVIREN.out", "WAVEBOARD\nEND:WAVEBOARD\n"}};
     const FacilityRun run = read_facility(setup);
     EXPECT_EQ(run.result.exit_status, 10);
     const std::vector<BoxLines> boxes = boxes_of(run.result.standard_error);
@@ -188,7 +189,7 @@ TEST(FacilityFileOpening, TheReportOfTheRunIsNoFacilityFile) {
     EXPECT_NE(run.result.standard_error.find(" The report file TALVIREN.out is a file that this run reads.\n"),
               std::string::npos)
         << run.result.standard_error;
-    EXPECT_EQ(std::count(run.result.left.begin(), run.result.left.end(), "TALVIREN.out"), 0);
+    EXPECT_EQ(run.result.report, "WAVEBOARD\nEND:WAVEBOARD\n");
 }
 
 // ---- the echo -----------------------------------------------------------------------------------

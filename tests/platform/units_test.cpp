@@ -87,8 +87,8 @@ TEST(Units, TwoUnitsAppendingToOneFileKeepEveryRecord) {
     EXPECT_EQ(dir.read("report.out"), "earlier\nfirst 1\nsecond 1\nfirst 2\nsecond 2\nfirst 3\nsecond 3\n");
 }
 
-// A held file: opened (made when it is missing) but neither cut nor written until it is released;
-// an appended one then gets its records after the last line, a replaced one is cut first.
+// A held file: neither opened, made, cut nor written until it is released; an appended one then
+// gets its records after the last line, a replaced one is cut first.
 TEST(Units, AHeldFileIsWrittenOnlyWhenReleased) {
     TempDir dir;
     dir.write("report.out", "earlier report");
@@ -123,8 +123,50 @@ TEST(Units, AHeldFileIsWrittenOnlyWhenReleased) {
     EXPECT_EQ(dir.read("debug.dbg"), "debug\n");
 }
 
+// A held file that is missing is made at its release only, beside what another process has
+// written there in the meantime: the records follow that text, and nothing of it is removed.
+TEST(Units, AMissingHeldFileIsMadeAtItsReleaseOnly) {
+    TempDir dir;
+    Units units;
+    OpenSpec report = spec_of(dir.file("report.out"));
+    report.position = UnitPosition::Append;
+    report.held = true;
+    OpenSpec debug = spec_of(dir.file("debug.dbg"), UnitStatus::Replace);
+    debug.action = UnitAction::Write;
+    debug.held = true;
+    ASSERT_EQ(units.open(11, report), 0);
+    ASSERT_EQ(units.open(12, debug), 0);
+    ASSERT_EQ(units.write_record(11, "mine"), 0);
+    ASSERT_EQ(units.write_record(12, "debug"), 0);
+    EXPECT_EQ(units.unit_of(dir.file("REPORT.OUT")), 11);
+    EXPECT_FALSE(dir.exists("report.out"));
+    EXPECT_FALSE(dir.exists("debug.dbg"));
+    // Another run's report in the same file, made while this one waits.
+    dir.write("report.out", "another run\n");
+    units.divert(12);
+    ASSERT_EQ(units.release(11), 0);
+    units.close_files();
+    EXPECT_EQ(dir.read("report.out"), "another run\nmine\n");
+    EXPECT_FALSE(dir.exists("debug.dbg"));
+}
+
+// A held file must be one that could be written: a directory, or a folder that is not there,
+// is refused at the open.
+TEST(Units, AHeldFileThatCannotBeWrittenIsRefusedAtTheOpen) {
+    TempDir dir;
+    dir.write("folder/inside", "");
+    Units units;
+    OpenSpec held = spec_of(dir.file("folder"));
+    held.position = UnitPosition::Append;
+    held.held = true;
+    EXPECT_EQ(units.open(11, held), EISDIR);
+    held.name = dir.file("nowhere/report.out");
+    EXPECT_EQ(units.open(11, held), ENOENT);
+    EXPECT_FALSE(units.connected(11));
+}
+
 // A held file that is diverted: its records go to standard error, blank lines left out, and so do
-// the later ones; the file stays as it was, and one that the open made goes again.
+// the later ones; the file stays as it was, and one that was missing is not made.
 TEST(Units, ADivertedFileStaysAsItWas) {
     TempDir dir;
     dir.write("input.txt", "an input\n");
@@ -139,7 +181,7 @@ TEST(Units, ADivertedFileStaysAsItWas) {
     made.held = true;
     ASSERT_EQ(units.open(11, existing), 0);
     ASSERT_EQ(units.open(12, made), 0);
-    EXPECT_TRUE(dir.exists("new.out"));
+    EXPECT_FALSE(dir.exists("new.out"));
     units.write_record(11, "held");
     units.write_record(11, "");
     units.write_record(11, "back");

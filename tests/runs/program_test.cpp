@@ -531,7 +531,9 @@ TEST_F(Program, ScreenLinesOfAStopStayVisibleAfterTheTerminalIsGivenBack) {
     Terminal terminal;
     if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal";
     Environment env("xterm");
-    work_.write("DEVICE.CNF", "OUTPUT,DEVICE.CNF\n");   // the report may not be an input file: stop 14
+    // A report that cannot be opened: stop 14.
+    work_.write("DEVICE.CNF", "OUTPUT,SUB\n");
+    work_.write("SUB/inside", "");
 
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
