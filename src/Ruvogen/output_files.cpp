@@ -154,11 +154,12 @@ void COMMIT_OUTPUT_FILES() {
 
 void DISCARD_OUTPUT_FILES() {
     for (const PendingOutput& p : OUTPUT_FILES.pending) {
-        // Removed by its name first: when that fails, the unit is closed without the removal, so that
-        // the failure is told once, as what it is, and not as a write of the file that failed.
-        const int error = remove_temporary(p.temporary_path);
+        // Removed by its name first, then its unit closed without writing its pending records: a file
+        // that could not be removed gets nothing more (on a full disk, that write would fail too), so
+        // that its failure is told once, as what it is, and never as a write of the file.
+        remove_temporary(p.temporary_path);
         try {
-            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().close(p.unit, error == 0);
+            if (UNITS().connected(p.unit) && UNITS().name(p.unit) == p.temporary_path) UNITS().abandon(p.unit);
         } catch (const std::bad_alloc&) {
             // Its unit is closed with the others at the end of the run.
         }

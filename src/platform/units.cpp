@@ -494,6 +494,13 @@ int Units::close(int unit, bool delete_file) {
     return err;
 }
 
+void Units::abandon(int unit) {
+    auto it = impl_->table.find(unit);
+    if (it == impl_->table.end()) return;
+    if (it->second.stream == Stream::None) ::close(it->second.fd);
+    impl_->table.erase(it);
+}
+
 UnitFailure Units::close_files() {
     for (auto it = impl_->table.begin(); it != impl_->table.end();) {
         if (it->second.stream != Stream::None) {

@@ -98,6 +98,10 @@ public:
     // a file that is deleted are not written first, nor are the records of a held file). 0 on
     // success.
     int close(int unit, bool delete_file = false);
+    // Closes the unit of a file that is given up but stays (its removal failed): its pending and
+    // held records are dropped unwritten, the file is not removed, and nothing of it counts as a
+    // failed write.
+    void abandon(int unit);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
     void close_all();

@@ -1,13 +1,20 @@
 // A stopped run removes the temporary files of its outputs; one that cannot be removed is named on
-// standard error with the system's reason, and a file that is already gone is no failure.
+// standard error with the system's reason, gets none of the records still pending for it, and a
+// file that is already gone is no failure.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -26,8 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // How the removal is made to fail once the temporary files stand: a directory takes the place of
-// each (which no one, root included, removes as a file), or their folder may no longer be written
-// (which root passes over).
+// each (which no one removes as a file), or their folder may no longer be written.
 enum class InTheWay { DIRECTORY, READ_ONLY_FOLDER };
 
 struct Case {
@@ -35,19 +41,48 @@ struct Case {
     int error;   // what the removal meets
 };
 
-class TemporaryThatStays : public ::testing::TestWithParam<Case> {};
+// Files may grow to this size at the stop, as on a disk that is nearly full: the report and the
+// files written so far fit, the records still pending for the data file do not.
+constexpr rlim_t FILE_LIMIT = 16 * 1024;
+constexpr uid_t NOBODY = 65534;
 
-// Three outputs in a folder of their own: the data file still open, the descriptor written and
-// closed, the STA file's temporary removed from outside during the run. Then the removal of the
-// first two fails and the run stops.
-TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
-    const Case c = GetParam();
-    if (c.way == InTheWay::READ_ONLY_FOLDER && ::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+// BODY in a child process of its own, so that what it changes stays there: the child runs without
+// the superuser's rights (which pass over a folder's permissions) when the test runs as root, and
+// a write beyond a file-size limit fails there instead of ending it. A failure in the child fails
+// the test.
+void in_unprivileged_child(const std::function<void()>& body) {
+    // Nothing waiting in the buffers of the standard streams is written twice.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+            ::_exit(126);
+        ::signal(SIGXFSZ, SIG_IGN);
+        body();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with " << status;
+    EXPECT_NE(WEXITSTATUS(status), 126) << "the child could not drop the superuser's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (above)";
+}
+
+// Three outputs in a folder of their own: the data file still open with records pending, the
+// descriptor written and closed, the STA file's temporary removed from outside during the run.
+// Then the removal of the first two fails and the run stops.
+void stop_with_temporaries_that_stay(const Case c) {
     TempDir outputs;
     const std::string data = temporary_name(outputs.file("RUN1.DAT"));
     const std::string descriptor = temporary_name(outputs.file("RUN1.SEQ"));
     const std::string sta = temporary_name(outputs.file("RUN1.STA"));
 
+    struct rlimit unlimited;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
     RunSetup setup;
     setup.entry = [&] {
         INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
@@ -57,6 +92,9 @@ TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
             ASSERT_EQ(OPEN_OUTPUT_FILE(unit, outputs.file(name), how), 0) << name;
             UNITS().write_record(unit, "new");
         }
+        // The data file holds its first record; the next ones, beyond the file-size limit, wait.
+        ASSERT_EQ(UNITS().flush(200), 0);
+        for (int k = 0; k < 40; ++k) ASSERT_EQ(UNITS().write_record(200, std::string(1000, 'p')), 0);
         CLOSE_OUTPUT_FILE(201);
         ASSERT_TRUE(fs::remove(sta));
         if (c.way == InTheWay::DIRECTORY) {
@@ -67,12 +105,17 @@ TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
         } else {
             fs::permissions(outputs.path(), fs::perms::owner_read | fs::perms::owner_exec);
         }
+        struct rlimit limit = unlimited;
+        limit.rlim_cur = FILE_LIMIT;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
         STOP_RUN(10);
     };
     const RunResult r = run_talviren(setup);
     fs::permissions(outputs.path(), fs::perms::owner_all);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
 
-    // The stop is the run's own: no unit's close is taken for a write that failed.
+    // The stop is the run's own: the given-up data file is not written at its close, so no write
+    // of it fails on the full disk.
     EXPECT_EQ(r.exit_status, 10) << r.standard_error;
     const std::string reason = std::strerror(c.error);
     EXPECT_EQ(r.standard_error, " The temporary file " + data + " cannot be removed: " + reason + ".\n" +
@@ -80,6 +123,19 @@ TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
     EXPECT_TRUE(fs::exists(data));
     EXPECT_TRUE(fs::exists(descriptor));
     EXPECT_FALSE(fs::exists(sta));
+    if (c.way == InTheWay::READ_ONLY_FOLDER) {
+        // What stays is what was written before the stop, none of the records that waited.
+        const std::string left = outputs.read(fs::path(data).filename().string());
+        EXPECT_EQ(left.size(), 4u);
+        EXPECT_EQ(left.substr(0, 4), "new\n");
+    }
+}
+
+class TemporaryThatStays : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
+    const Case c = GetParam();
+    in_unprivileged_child([c] { stop_with_temporaries_that_stay(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TemporaryThatStays,

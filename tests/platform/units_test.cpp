@@ -694,6 +694,45 @@ TEST(Units, AFailedWriteIsToldWhenTheFilesAreClosed) {
     EXPECT_EQ(units.close_files().unit, 13);
 }
 
+// A file given up that could not be removed is closed as it stands: the records still pending,
+// sequential or direct, are not written into it, it is not removed, and on a full disk nothing is
+// kept as a failed write.
+TEST(Units, AnAbandonedFileGetsNoneOfItsPendingRecords) {
+    TempDir dir;
+    Units units;
+    ASSERT_EQ(units.open(20, spec_of(dir.file("series.tmp"))), 0);
+    ASSERT_EQ(units.write_record(20, "written"), 0);
+    ASSERT_EQ(units.flush(20), 0);
+    ASSERT_EQ(units.write_record(20, "pending"), 0);
+    constexpr int length = 8;
+    ASSERT_EQ(units.open(21, direct_spec_of(dir.file("steer.tmp"), length)), 0);
+    const std::vector<char> record(length, 'r');
+    for (std::int64_t r = 1; r <= 10; ++r) {
+        ASSERT_EQ(units.write_direct(21, r, record.data()), 0);
+        if (r == 2) {
+            ASSERT_EQ(units.flush(21), 0);
+        }
+    }
+    for (int u : {20, 21}) {
+        units.abandon(u);
+        EXPECT_FALSE(units.connected(u)) << u;
+    }
+    EXPECT_EQ(dir.read("series.tmp"), "written\n");
+    EXPECT_EQ(dir.read("steer.tmp"), std::string(2 * length, 'r'));
+    units.close_all();
+    EXPECT_EQ(dir.read("series.tmp"), "written\n");
+    EXPECT_EQ(dir.read("steer.tmp"), std::string(2 * length, 'r'));
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    OpenSpec full = spec_of("/dev/full", UnitStatus::Old);
+    full.action = UnitAction::Write;
+    ASSERT_EQ(units.open(22, full), 0);
+    ASSERT_EQ(units.write_record(22, "never written"), 0);
+    units.abandon(22);
+    EXPECT_EQ(units.write_failure().unit, 0);
+    EXPECT_EQ(units.close_files().unit, 0);
+}
+
 TEST(Units, FreeUnitSkipsConnectedUnits) {
     TempDir dir;
     Units units;

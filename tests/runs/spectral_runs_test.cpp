@@ -156,33 +156,43 @@ TEST(SpectralRuns, AMeasuredRecordIsReproduced) {
 // is the run's time step is played back at its own frequencies: the series of the run is its U
 // samples used, N = U / 2, and no warning. Records of a 2.0 s cosine at 0.04 s: 4096 lines keep
 // 3840 = 2^8 3 5 after a taper of 250 (10 s), 5650 lines keep 5400 = 2^3 3^3 5^2. At 0.02 s with
-// SCALE=4 the record is played back at 0.04 s, its 2.0 s wave at 4.0 s.
+// SCALE=4 the record is played back at 0.04 s, its 2.0 s wave at 4.0 s. A record step written in
+// single precision (0.0299999695 s for a run of 0.03 s, 4096 lines keep 3600 after a taper of 333)
+// is the run's step within the test of equal steps only when their ratio is taken in double
+// precision: in single precision it is 1 - 1.013E-6, and the record would be resized.
 TEST(SpectralRuns, ARecordAtTheRunsTimeStepKeepsItsFrequencies) {
     struct Case {
         int lines;
         const char* ascii;
+        const char* time_step;
         double record_dt;
         double played_dt;
+        double run_dt;
+        double grid_rounding;   // relative, of the series' duration (0: within 1E-9 s a sample)
         int used;
         double wave_period;   // played back, s
     };
     const Case cases[] = {
-        {4096, "ASCII,DT=0.04\n", 0.04, 0.04, 3840, 2.0},
-        {5650, "ASCII,DT=0.04\n", 0.04, 0.04, 5400, 2.0},
-        {4096, "ASCII,DT=0.02,SCALE=4\n", 0.02, 0.04, 3840, 4.0},
+        {4096, "ASCII,DT=0.04\n", "TIME-STEP,0.04,S\n", 0.04, 0.04, 0.04, 0.0, 3840, 2.0},
+        {5650, "ASCII,DT=0.04\n", "TIME-STEP,0.04,S\n", 0.04, 0.04, 0.04, 0.0, 5400, 2.0},
+        {4096, "ASCII,DT=0.02,SCALE=4\n", "TIME-STEP,0.04,S\n", 0.02, 0.04, 0.04, 0.0, 3840, 4.0},
+        // 2N / F_NYQUIST with 0.5 / 0.03 s in single precision: within two units of its last place.
+        {4096, "ASCII,DT=0.0299999695\n", "TIME-STEP,0.03,S\n", 0.0299999695, 0.0299999695, 0.03, 2.4e-7, 3600, 2.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.lines) + " " + c.ascii);
+        SCOPED_TRACE(std::to_string(c.lines) + " " + c.ascii + c.time_step);
         const std::string record =
             record_of(c.lines, [&](int n) { return 0.03 * std::cos(2 * 3.14159265358979 * n * c.record_dt / 2.0); });
-        const SpectralRun r = run("MEASUREMENT\n" + std::string(c.ascii) + "DATAFILE,RECORD.ASC\n", "TIME-STEP,0.04,S\n",
+        const SpectralRun r = run("MEASUREMENT\n" + std::string(c.ascii) + "DATAFILE,RECORD.ASC\n", c.time_step,
                                   {{"RECORD.ASC", record}});
         expect_normal_end(r);
         EXPECT_TRUE(r.boxes().empty()) << r.result.report;
         EXPECT_EQ(r.measurement.samples_used, c.used);
         EXPECT_EQ(r.grid.N_IN_SPECTRUM, c.used / 2);
         EXPECT_NEAR(r.grid.duration, c.used * c.played_dt, 1e-9 * c.used);
-        EXPECT_NEAR(r.grid.actual_duration, c.used * c.played_dt, 1e-9 * c.used);
+        // The series lasts its 2N steps of the run.
+        EXPECT_NEAR(r.grid.actual_duration, c.used * c.run_dt,
+                    std::max(1e-9 * c.used, c.grid_rounding * c.used * c.run_dt));
         // The wave keeps its period within a frequency step of the series.
         EXPECT_NEAR(r.spectrum.peak_frequency, 1.0 / c.wave_period, r.grid.df);
     }
