@@ -497,7 +497,7 @@ int Units::close(int unit, bool delete_file) {
 void Units::abandon(int unit) {
     auto it = impl_->table.find(unit);
     if (it == impl_->table.end()) return;
-    if (it->second.stream == Stream::None) ::close(it->second.fd);
+    if (it->second.stream == Stream::None && it->second.fd >= 0) ::close(it->second.fd);
     impl_->table.erase(it);
 }
 

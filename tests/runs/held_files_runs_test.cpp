@@ -1,12 +1,15 @@
 // Whole runs whose report, error, debug or progress file has the name of a file that the run reads,
 // or of an earlier run's output that this run makes again: nothing of the run is written into that
-// file, whatever kind of input it is. The report, error and debug texts then go to standard error
-// with a box that names both files, and the run stops; a progress file of such a name gets no text
-// and the run goes on.
+// file, whatever kind of input it is, and wherever the run stops. The report, error and debug texts
+// then go to standard error with a box or a line that names both files; a progress file of such a
+// name gets no text and the run goes on (or stops where it stops).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,7 +235,7 @@ TEST(HeldFilesRuns, NoInputAndNoEarlierOutputIsWrittenWhateverTheRunsTextFilesAr
                 continue;
             }
             // The run stops; its texts and the box that names both files are on standard error, and
-            // no file of the run stays behind (the report it made, say).
+            // no file of the run stays behind: the report is made only once it may be written.
             EXPECT_NE(result.standard_error.find(t.use), std::string::npos) << result.standard_error;
             std::vector<std::string> names;
             for (const RunFile& f : given) names.push_back(f.name);
@@ -240,6 +243,133 @@ TEST(HeldFilesRuns, NoInputAndNoEarlierOutputIsWrittenWhateverTheRunsTextFilesAr
             std::sort(names.begin(), names.end());
             EXPECT_EQ(result.left, names);
         }
+    }
+}
+
+// ---- stops before the file names are compared ---------------------------------------------------
+
+std::string example_file(const std::string& name) {
+    std::ifstream in(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The bundled example, with a spreading file named in its WAVETYPE block (a longcrested sea does
+// not read it) and the outputs of an earlier run of the same DATA name.
+struct ExampleFiles {
+    std::string command = replaced(example_file("TALVIREN.KDF"), "  GAMMA,3.3\n", "  GAMMA,3.3\n  SPREADING-FILE,WAVE.SPR\n");
+    std::string facility = example_file("BASIN.POS");
+    std::string arc = example_file("FLAP.ARC");
+    std::vector<std::string> arguments;
+};
+
+struct StopPoint {
+    const char* what;
+    int exit_status;
+    std::function<void(ExampleFiles&)> make;
+};
+
+const std::vector<StopPoint>& stop_points() {
+    static const std::vector<StopPoint> points = {
+        // The other of the report and the error file is a folder: the start-up stops before the
+        // command file is opened (with 14 when it is the report).
+        {"the start-up", 10, [](ExampleFiles&) {}},
+        {"no DEPTH line", 10, [](ExampleFiles& f) { f.command = replaced(f.command, "DEPTH,0.8\n", ""); }},
+        {"DATA without DELETE, an earlier run's outputs standing", 10,
+         [](ExampleFiles& f) { f.command = replaced(f.command, "DATA,EXAMPLE,DELETE", "DATA,EXAMPLE"); }},
+        {"an error in the facility file", 10, [](ExampleFiles& f) { f.facility = replaced(f.facility, "  HINGE,0.3\n", ""); }},
+        {"an error in the ARC file", 10, [](ExampleFiles& f) { f.arc = "WAVEBOARD\n  SEGMENT,1\n  no numbers\n"; }},
+        {"an error in the WAVETYPE block", 10,
+         [](ExampleFiles& f) { f.command = replaced(f.command, "DURATION,0:10:00", "DURATION,0:10:XX"); }},
+    };
+    return points;
+}
+
+// The names that the text files of the table take: each is a file that the run reads, or an
+// earlier output of the same name, at every stop of the table.
+const char* const TAKEN_NAMES[] = {"TALVIREN.KDF", "BASIN.POS", "FLAP.ARC", "WAVE.SPR", "EXAMPLE.DAT"};
+
+TEST(HeldFilesRuns, AStopBeforeTheComparisonWritesIntoNoFileThatTheRunReadsOrMakes) {
+    for (const StopPoint& stop : stop_points()) {
+        for (const TextFile& t : TEXT_FILES) {
+            if (t.kind == Written::DEBUG) continue;
+            for (const std::string name : TAKEN_NAMES) {
+                SCOPED_TRACE(std::string(t.use) + " named " + name + ", the run stopping at " + stop.what);
+                ExampleFiles f;
+                stop.make(f);
+                RunSetup setup;
+                setup.device_cnf = example_file("DEVICE.CNF");
+                setup.command_file = f.command;
+                const std::string device = *setup.device_cnf + (t.kind == Written::PROGRESS ? "PROGRESS,YES," + name + "\n" : "");
+                setup.device_cnf = device;
+                std::vector<RunFile> given = {{"BASIN.POS", f.facility},
+                                              {"FLAP.ARC", f.arc},
+                                              {"WAVE.SPR", "an unread spreading file\n"},
+                                              {"EXAMPLE.DAT", std::string(600, 'd')},
+                                              {"EXAMPLE.SEQ", "an earlier descriptor\n"},
+                                              {"EXAMPLE.STA", "an earlier STA file\n"},
+                                              {"EXAMPLE.IFG", "an earlier IFG file\n"}};
+                setup.files = given;
+                given.push_back({"TALVIREN.KDF", f.command});
+                given.push_back({"DEVICE.CNF", device});
+                if (t.kind == Written::REPORT) setup.arguments.push_back("OU=" + name);
+                if (t.kind == Written::ERROR) setup.arguments.push_back("ER=" + name);
+                if (std::string(stop.what) == "the start-up") {
+                    given.push_back({"SUB/KEEP", ""});
+                    setup.files.push_back({"SUB/KEEP", ""});
+                    setup.arguments.push_back(t.kind == Written::ERROR ? "OU=SUB" : "ER=SUB");
+                }
+                for (const RunFile& g : given) setup.output_files.push_back(g.name);
+                setup.entry = [] { TALVIREN(); };
+                const RunResult result = run_talviren(setup);
+
+                const bool start_up = std::string(stop.what) == "the start-up";
+                EXPECT_EQ(result.exit_status, start_up && t.kind == Written::ERROR ? 14 : stop.exit_status)
+                    << result.standard_error;
+                for (const RunFile& g : given) {
+                    const auto now = result.files.find(g.name);
+                    ASSERT_NE(now, result.files.end()) << g.name << " is gone";
+                    EXPECT_EQ(now->second, g.content) << g.name << " changed";
+                }
+                // The texts are on standard error, followed by the line that names the clash; the
+                // progress file is skipped (it is not set yet at the start-up, nor is the error
+                // file held when the report cannot be opened).
+                if (start_up && t.kind != Written::REPORT) continue;
+                const std::string said = t.kind == Written::PROGRESS
+                                             ? " PRGRSS>The progress file " + name + " is a file that this run reads or writes"
+                                             : " The " + std::string(t.use) + " " + name + " is the ";
+                EXPECT_NE(result.standard_error.find(said), std::string::npos) << result.standard_error;
+            }
+        }
+    }
+}
+
+// The debug file of an earlier run named as this run's report or error file, in a run that writes
+// a debug file again: neither file is written, the texts and the box are on standard error.
+TEST(HeldFilesRuns, TheDebugFileIsNeitherTheReportNorTheErrorFile) {
+    for (const char* argument : {"OU=TALVIREN.DBG", "ER=TALVIREN.DBG"}) {
+        SCOPED_TRACE(argument);
+        ExampleFiles f;
+        RunSetup setup;
+        setup.device_cnf = example_file("DEVICE.CNF");
+        setup.command_file = "DEBUG\n" + f.command;
+        const std::string earlier = "the debug file of an earlier run\n";
+        setup.files = {{"BASIN.POS", f.facility}, {"FLAP.ARC", f.arc}, {"TALVIREN.DBG", earlier}};
+        setup.arguments = {argument};
+        setup.output_files = {"TALVIREN.DBG"};
+        setup.entry = [] { TALVIREN(); };
+        const RunResult result = run_talviren(setup);
+        EXPECT_EQ(result.exit_status, 10) << result.standard_error;
+        EXPECT_EQ(result.files.at("TALVIREN.DBG"), earlier);
+        EXPECT_NE(result.standard_error.find("would replace the "), std::string::npos) << result.standard_error;
+        EXPECT_NE(result.standard_error.find("that this run writes too."), std::string::npos);
     }
 }
 

@@ -598,5 +598,105 @@ TEST_F(Program, AsABackgroundJobRunsAsWithoutATerminal) {
     EXPECT_NE(error_text().find(" There is no configuration file DEVICE.CNF found.\n"), std::string::npos);
 }
 
+
+// ---- runs side by side in one folder -------------------------------------------------------------
+
+// Two runs in one working directory, started together as a user starts them from two shells.
+class RunsSideBySide : public Program {
+protected:
+    // Starts the program with ARGUMENTS (no terminal, standard error to ERROR_NAME in the output
+    // folder); the process id.
+    pid_t start(std::vector<std::string> arguments, const std::string& error_name) {
+        Environment env("dumb");
+        const std::string error_path = out_.file(error_name);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0) ::dup2(in, STDIN_FILENO);
+            const int err = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) ::dup2(err, STDERR_FILENO);
+            const int nothing = ::open("/dev/null", O_WRONLY);
+            if (nothing >= 0) ::dup2(nothing, STDOUT_FILENO);
+            exec_program(env.get(), false, std::move(arguments));
+        }
+        return pid;
+    }
+    // The exit status of PID, -1 when it did not exit by itself.
+    static int finish(pid_t pid) {
+        int status = 0;
+        if (pid < 0 || !wait_for_exit(pid, status) || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    // The example's command file with its DATA line naming NAME, a short sea, and LINES added.
+    std::string command_file(const std::string& name, const std::string& lines = {}) {
+        std::string text = work_.read("TALVIREN.KDF");
+        text.replace(text.find("DATA,EXAMPLE,DELETE"), 19, "DATA," + name + ",DELETE\n" + lines);
+        text.replace(text.find("DURATION,0:10:00"), 16, "DURATION,30");
+        return text;
+    }
+};
+
+// A run that stops on a clash with its report never removes that report: another run may have
+// made it and written into it meanwhile.
+TEST_F(RunsSideBySide, ARunThatStopsLeavesTheReportThatAnotherRunWrites) {
+    copy_example("OUTPUT,TALVIREN.OUT\n");
+    work_.write("A.KDF", command_file("RUNA", "DUMP-FILE,SHARED.OUT"));
+    work_.write("B.KDF", command_file("RUNB"));
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(pair);
+        std::filesystem::remove(work_.path() / "SHARED.OUT");
+        const pid_t a = start({"IN=A.KDF", "OU=SHARED.OUT"}, "a.txt");
+        const pid_t b = start({"IN=B.KDF", "OU=SHARED.OUT"}, "b.txt");
+        EXPECT_EQ(finish(a), 10) << out_.read("a.txt");
+        ASSERT_EQ(finish(b), 0) << out_.read("b.txt");
+        ASSERT_TRUE(work_.exists("SHARED.OUT"));
+        EXPECT_NE(work_.read("SHARED.OUT").find("RUNB"), std::string::npos);
+    }
+}
+
+// Two runs that name one error file, missing when they start, both run to their end.
+TEST_F(RunsSideBySide, TwoRunsShareANewErrorFile) {
+    copy_example("OUTPUT,TALVIREN.OUT\n");
+    work_.write("A.KDF", command_file("RUNA"));
+    work_.write("B.KDF", command_file("RUNB"));
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(pair);
+        std::filesystem::remove(work_.path() / "RUN.ERR");
+        const pid_t a = start({"IN=A.KDF", "ER=RUN.ERR", "OU=A.OUT"}, "a.txt");
+        const pid_t b = start({"IN=B.KDF", "ER=RUN.ERR", "OU=B.OUT"}, "b.txt");
+        EXPECT_EQ(finish(a), 0) << out_.read("a.txt");
+        EXPECT_EQ(finish(b), 0) << out_.read("b.txt");
+    }
+}
+
+// A run ended by a signal before its file names are compared leaves the report that another run
+// has made and written in full meanwhile.
+TEST_F(RunsSideBySide, ARunEndedBySignalLeavesTheReportOfAnotherRun) {
+    copy_example("OUTPUT,TALVIREN.OUT\n");
+    // A long record keeps the first run reading its input.
+    std::string record;
+    for (int i = 0; i < 400000; ++i) record += i % 2 == 0 ? "0.01\n" : "-0.01\n";
+    work_.write("LONG.ASC", record);
+    std::string waiting = command_file("RUNA");
+    const std::size_t block = waiting.find("WAVETYPE,");
+    waiting = waiting.substr(0, block) + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.04\n  DATAFILE,LONG.ASC\nEND:WAVETYPE\n";
+    work_.write("A.KDF", waiting);
+    work_.write("B.KDF", command_file("RUNB"));
+
+    const pid_t a = start({"IN=A.KDF"}, "a.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(::kill(a, SIGSTOP), 0);
+    const pid_t b = start({"IN=B.KDF"}, "b.txt");
+    EXPECT_EQ(finish(b), 0) << out_.read("b.txt");
+    const std::string report = work_.read("TALVIREN.OUT");
+    ::kill(a, SIGTERM);
+    ::kill(a, SIGCONT);
+    int status = 0;
+    ASSERT_TRUE(wait_for_exit(a, status));
+    ASSERT_TRUE(work_.exists("TALVIREN.OUT"));
+    EXPECT_EQ(work_.read("TALVIREN.OUT"), report);
+    EXPECT_NE(report.find("RUNB"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ruvo
