@@ -316,19 +316,15 @@ int Units::Impl::open_held(int unit, Connection& c) {
         c.has_identity = true;
         c.device = st.st_dev;
         c.inode = st.st_ino;
-        c.fd = fd;
-        if (const int refusal = release_refusal(unit, c)) {
-            c.fd = -1;
-            err = refusal;
-        }
+        err = release_refusal(unit, c);
     }
     if (err == 0 && c.cut_at_release && c.regular && ::ftruncate(fd, 0) != 0) err = errno;
     if (err == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
     if (err != 0) {
         ::close(fd);
-        c.fd = -1;
         return err;
     }
+    c.fd = fd;
     return 0;
 }
 
