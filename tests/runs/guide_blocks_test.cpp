@@ -1,41 +1,57 @@
-// The blocks of the user's guide run. Every input block of README.md and docs/*.md carries a tag on
-// the line right before it, and every run set that the tags make runs to its normal end.
+// The blocks of the user's guide run. Every code block of README.md and docs/*.md carries a tag on
+// the line right before it, every run set that the tags make runs to the end its tags give, and every
+// output block shows its file as the run writes it.
 //
-// A code block is a block fenced by ``` lines or a run of lines indented by four blanks after a blank
-// line (or after a tag). It is an input block when its first line that is neither blank nor a comment
-// (`*` or `++`) begins with a keyword of an input file (the command file, the facility file,
-// DEVICE.CNF or a value file), with a number or with a segment range (`:`, `1:2`), as a value line
-// does. Shell commands, messages, formulas and output files are not input blocks and need no tag.
+// A code block is a block fenced by ``` (or ~~~) lines, or a run of lines indented by four blanks
+// more than the text they stand in after a blank line (or after a tag). Inside a list item the text
+// stands at the item's own indentation, so that a block there is indented by that and four more; a
+// fence may stand anywhere up to that. Every code block needs a tag, whatever it holds: the test
+// cannot tell an output excerpt from a shell command, so only a tag says that a block is not compared.
 //
-// The tags, each an HTML comment of one line:
+// The tags, each an HTML comment of one line (it may be indented like the list item it stands in):
 //   <!-- run: SET file=NAME -->     the block is the whole file NAME of run set SET
 //   <!-- run: SET insert=NAME -->   the block's lines go into the file NAME of set SET
 //   <!-- output: SET file=NAME -->  the block is the output file NAME of the run of SET, line by line;
 //                                   a line `...` stands for any number of the file's lines
-//   <!-- no-run: reason -->         an input block that does not run as it stands (a fragment, a
-//                                   syntax sketch, a wrong example)
+//   <!-- no-run: reason -->         a block that is neither run nor compared: a fragment, a syntax
+//                                   sketch, a wrong example, a formula, a shell command, text that no
+//                                   run of the guide writes
 // `from=FOLDER` on one tag of a set (a folder of the repository, e.g. from=examples/regular-piston)
-// names the folder whose files the set starts from. The set's file blocks replace the folder's files
-// of their name; then its insert blocks go in: those that begin with a block (such as WAVETYPE ...
-// END:WAVETYPE) first, then the others, each in the order of the pages (README.md, then docs/ by
-// name, top to bottom). A set runs once, whatever the number of its blocks; its command file is
-// TALVIREN.KDF.
+// names the folder whose files the set starts from. `status=N` on one tag of a set says that its run
+// stops with exit status N; without it the run must reach its normal end. The set's file blocks
+// replace the folder's files of their name; then its insert blocks go in: those that begin with a
+// block (such as WAVETYPE ... END:WAVETYPE) first, then the others, each in the order of the pages
+// (README.md, then docs/ by name, top to bottom). The command file of a set is TALVIREN.KDF.
 //
 // Inserting: a line that opens a block (WAVETYPE, WAVEBOARD, FILTER, FACTORS, PHASE, DENSITY,
 // DIRECTION ...) goes in with the lines up to its END: line, any other line alone, comment lines with
-// the line after them. Each replaces the file's first line (or block) of the same keyword; where the
-// file has none, it goes in before the END: line of the block its keyword belongs in (END:WAVETYPE,
-// or the first END:WAVEBOARD), or at the end of the file. So a WAVETYPE block replaces the folder's
-// WAVETYPE block, `DURATION,0:20:00` its DURATION line, and a WALL line is added at the end of the
-// facility file. Of two lines of one keyword in one insert block the later one runs, except for the
-// keywords whose every line the program reads (WALL, FACTORS, COMPONENT): there the block's lines of
-// the keyword replace all of the file's, in the block's order, so that a block of two walls gives
-// the two walls.
+// the line after them. Each replaces the file's first line (or block) of the same keyword, a block
+// the file's block that opens with the same line where there is one (WAVEBOARD,2 the second board);
+// where the file has none, it goes in before the END: line of the block its keyword belongs in
+// (END:WAVETYPE, or the first END:WAVEBOARD), or at the end of the file. So a WAVETYPE block
+// replaces the folder's WAVETYPE block, `DURATION,0:20:00` its DURATION line, and a WALL line is
+// added at the end of the facility file. The lines of a keyword whose every line the program reads
+// (WALL, FACTORS, COMPONENT, IDLE, SPECTRUM-PARAMETER, SPREADING-PARAMETER) replace all of the
+// file's, in the block's order, so that a block of two walls gives the two walls.
+//
+// Of any other keyword the program reads only the first line in its file (or in its block), so a
+// set whose blocks give two lines of such a keyword for one place (two lines of one block, or the
+// insert blocks of one set) runs once for each: its first run takes the first line of every such
+// keyword, and each further line has a run of its own, named after the set, the keyword and the
+// line's count (`minimal__TIME_STEP_2`). Every line that the guide shows in a run block is so read
+// by some run. A set with an output block must make a single run. The two WAVEBOARD blocks of two
+// boards are not such lines.
+//
+// A report (the OUTPUT file of DEVICE.CNF) is compared without its page layout: its blank lines,
+// the foot of each page and the head of the next are left out of the file and of the block.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -43,6 +59,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Ruvogen/known_keywords.hpp"
@@ -75,6 +92,7 @@ enum class TagKind { RUN_FILE, RUN_INSERT, OUTPUT, NO_RUN };
 struct Tag {
     TagKind kind = TagKind::NO_RUN;
     std::string set, name, from;
+    std::optional<int> status;   // the exit status of a run that stops
 };
 
 struct Block {
@@ -89,13 +107,13 @@ struct Guide {
     std::vector<std::string> problems;   // tags that cannot be read or stand before no block
 };
 
-const std::regex TAG_LINE(R"(^<!-- (run|no-run|output):(.*)-->\s*$)");
+const std::regex TAG_LINE(R"(^ *<!-- (run|no-run|output):(.*)-->\s*$)");
 
 // The tag of LINE; a message in PROBLEM when it is a tag that cannot be read.
 bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
     std::smatch m;
     if (!std::regex_match(line, m, TAG_LINE)) {
-        if (std::regex_search(line, std::regex(R"(^<!--\s*(run|no-run|output)\b)")))
+        if (std::regex_search(line, std::regex(R"(^\s*<!--\s*(run|no-run|output)\b)")))
             problem = "a tag that cannot be read: " + line;
         return false;
     }
@@ -116,72 +134,113 @@ bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
         else if (key == "file") tag.name = value, tag.kind = kind == "run" ? TagKind::RUN_FILE : TagKind::OUTPUT;
         else if (key == "insert" && kind == "run") tag.name = value, tag.kind = TagKind::RUN_INSERT;
         else if (key == "from") tag.from = value;
+        else if (key == "status" && std::regex_match(value, std::regex(R"([1-9][0-9]{0,2})"))) tag.status = std::stoi(value);
         else problem = "an unknown tag word " + word + ": " + line;
     }
     if (tag.set.empty() || tag.set.find('=') != std::string::npos || tag.name.empty())
         problem = "a tag needs its set and file= (or insert=): " + line;
+    else if (!std::regex_match(tag.set, std::regex(R"([A-Za-z0-9]+([-/][A-Za-z0-9]+)*)")))
+        problem = "a set name is letters and digits, parted by single '-' or '/': " + line;
     return true;
 }
 
 bool blank(const std::string& line) { return trim(line).empty(); }
-bool indented(const std::string& line) { return line.starts_with("    ") && !blank(line); }
-bool fence(const std::string& line) {
-    const std::size_t text = line.find_first_not_of(' ');
-    return text != std::string::npos && text < 4 && line.compare(text, 3, "```") == 0;
+std::size_t indentation(const std::string& line) { return line.find_first_not_of(' '); }
+
+// The fence that LINE opens when its text, indented less than CODE, begins with three or more ` or
+// ~: those characters.
+std::string fence_of(const std::string& line, std::size_t code) {
+    const std::size_t text = indentation(line);
+    if (text == std::string::npos || text >= code || (line[text] != '`' && line[text] != '~')) return "";
+    const std::size_t end = line.find_first_not_of(line[text], text);
+    const std::string fence = line.substr(text, end == std::string::npos ? std::string::npos : end - text);
+    return fence.size() >= 3 ? fence : "";
+}
+
+// Whether LINE closes the block that FENCE opened: the same characters, at least as many, alone.
+bool closes(const std::string& line, const std::string& fence) {
+    const std::string text = trim(line);
+    return text.size() >= fence.size() && text.find_first_not_of(fence[0]) == std::string::npos;
+}
+
+// The indentation of the text of a list item whose first line is LINE: after its marker (`-`, `*`,
+// `+`, or a number with `.` or `)`) and the blanks behind it.
+std::optional<std::size_t> list_item_text(const std::string& line) {
+    static const std::regex item(R"(^( *)([-*+]|[0-9]{1,9}[.)])( +)\S)");
+    std::smatch m;
+    if (!std::regex_search(line, m, item)) return std::nullopt;
+    const std::size_t blanks = m[3].length() > 4 ? 1 : static_cast<std::size_t>(m[3].length());
+    return static_cast<std::size_t>(m[1].length() + m[2].length()) + blanks;
 }
 
 void read_page(const std::string& page, const std::string& text, Guide& guide) {
     const std::vector<std::string> lines = lines_of(text);
     const auto at = [&page](std::size_t i) { return page + ":" + std::to_string(i + 1); };
-    std::optional<Tag> pending;   // the tag of the line before
+    std::optional<Tag> pending;          // the tag of the line before
+    std::vector<std::size_t> items;      // the text indentation of the list items the line stands in
+    const auto base = [&items] { return items.empty() ? std::size_t{0} : items.back(); };
     for (std::size_t i = 0; i < lines.size();) {
-        const bool code = indented(lines[i]) && (i == 0 || blank(lines[i - 1]) || pending);
-        if (!fence(lines[i]) && !code) {
+        // A tab stands for blanks to the next multiple of four, which this reader does not count.
+        if (lines[i].find('\t') < lines[i].find_first_not_of(" \t"))
+            guide.problems.push_back(at(i) + ": a line indented with a tab; indent with blanks");
+        const std::size_t code = base() + 4;
+        const std::string fence = fence_of(lines[i], code);
+        const bool indented_code = fence.empty() && !blank(lines[i]) && indentation(lines[i]) >= code &&
+                                   (i == 0 || blank(lines[i - 1]) || pending);
+        if (fence.empty() && !indented_code) {
             if (pending) guide.problems.push_back(at(i - 1) + ": a tag that stands before no block");
             pending.reset();
             Tag tag;
             std::string problem;
-            if (read_tag(lines[i], tag, problem)) pending = tag;
+            const bool is_tag = read_tag(lines[i], tag, problem);
+            if (is_tag) pending = tag;
+            if (!blank(lines[i])) {
+                // The list items this line stands in: those whose text it is indented to.
+                const std::size_t indent = indentation(lines[i]);
+                while (!items.empty() && indent < items.back()) items.pop_back();
+                if (const auto item = list_item_text(lines[i]); item && !is_tag) items.push_back(*item);
+            }
             if (!problem.empty()) guide.problems.push_back(at(i) + ": " + problem);
             ++i;
             continue;
         }
         Block block{at(i), {}, pending.has_value(), pending.value_or(Tag{})};
         pending.reset();
-        if (fence(lines[i])) {
+        if (!fence.empty()) {
             // The lines lose the fence's own indentation (a fence in a list item).
-            const std::size_t indent = lines[i].find_first_not_of(' ');
-            for (++i; i < lines.size() && !fence(lines[i]); ++i)
+            const std::size_t indent = indentation(lines[i]);
+            for (++i; i < lines.size() && !closes(lines[i], fence); ++i)
                 block.lines.push_back(lines[i].substr(std::min({indent, lines[i].find_first_not_of(' '), lines[i].size()})));
             ++i;
         } else {
-            for (; i < lines.size() && (indented(lines[i]) || (blank(lines[i]) && i + 1 < lines.size() &&
-                                                               indented(lines[i + 1])));
-                 ++i)
-                block.lines.push_back(blank(lines[i]) ? std::string() : lines[i].substr(4));
+            const auto inside = [&](std::size_t j) { return !blank(lines[j]) && indentation(lines[j]) >= code; };
+            for (; i < lines.size() && (inside(i) || (blank(lines[i]) && i + 1 < lines.size() && inside(i + 1))); ++i)
+                block.lines.push_back(blank(lines[i]) ? std::string() : lines[i].substr(code));
         }
         guide.blocks.push_back(std::move(block));
     }
     if (pending) guide.problems.push_back(at(lines.size() - 1) + ": a tag that stands before no block");
 }
 
+Guide read_guide() {
+    Guide g;
+    std::vector<fs::path> pages{repository() / "README.md"};
+    std::vector<fs::path> docs;
+    for (const auto& entry : fs::directory_iterator(fs::path(TALVIREN_DOCS_DIR)))
+        if (entry.path().extension() == ".md") docs.push_back(entry.path());
+    std::sort(docs.begin(), docs.end());
+    pages.insert(pages.end(), docs.begin(), docs.end());
+    for (const fs::path& page : pages)
+        read_page(fs::relative(page, repository()).generic_string(), read_text(page), g);
+    return g;
+}
+
 const Guide& guide() {
-    static const Guide read = [] {
-        Guide g;
-        std::vector<fs::path> pages{repository() / "README.md"};
-        std::vector<fs::path> docs;
-        for (const auto& entry : fs::directory_iterator(fs::path(TALVIREN_DOCS_DIR)))
-            if (entry.path().extension() == ".md") docs.push_back(entry.path());
-        std::sort(docs.begin(), docs.end());
-        pages.insert(pages.end(), docs.begin(), docs.end());
-        for (const fs::path& page : pages)
-            read_page(fs::relative(page, repository()).generic_string(), read_text(page), g);
-        return g;
-    }();
+    static const Guide read = read_guide();
     return read;
 }
 
-// ---- which blocks are input blocks ---------------------------------------------------------------
+// ---- keywords ---------------------------------------------------------------------------------------
 
 // Field 1 of a line as the program reads it: blanks removed, upper case; "" for a comment.
 std::string keyword_of(const std::string& line) {
@@ -193,67 +252,31 @@ std::string keyword_of(const std::string& line) {
     return key;
 }
 
-bool is_number(const std::string& field) {
-    if (field.empty()) return false;
-    char* end = nullptr;
-    std::strtod(field.c_str(), &end);
-    return *end == '\0';
-}
-
-bool is_range(const std::string& field) { return std::regex_match(field, std::regex(R"(\d*:\d*)")); }
-
-const std::set<std::string>& input_keywords() {
-    static const std::set<std::string> keywords = [] {
-        // DEVICE.CNF and the value files (ARC file, side-wall results); the value files' other
-        // keywords (WAVEBOARD, RANDOM, DENSITY, FREQUENCY) are keywords of the command or facility file.
-        std::set<std::string> k{"OUTPUT",         "LINES",          "NEWPAGE",  "PROGRESS",    "LIMITS",
-                                "PLOTTER",        "DISPLAY",        "COLOURTABLE", "ARC-ADJUSTMENT",
-                                "ARC-ADJUSTSINE", "ARC-MODE",       "DPHASE-MODE"};
-        for (const KnownKeyword& known : KNOWN_KEYWORDS()) {
-            k.insert(std::string(known.keyword));
-            if (known.opens != Opens::NOTHING) k.insert(end_keyword(known.keyword));
-        }
-        return k;
-    }();
-    return keywords;
-}
-
-bool is_input_block(const Block& block) {
-    for (const std::string& line : block.lines) {
-        const std::string text = trim(line);
-        if (text.empty() || text.starts_with("*") || text.starts_with("++")) continue;
-        // Field 1, up to a comma or the `[` of a syntax sketch, as written (blanks inside kept, so
-        // that a sentence is not read as a keyword).
-        const std::string field = upper(trim(text.substr(0, std::min(text.find(','), text.find('[')))));
-        return input_keywords().count(field) || is_number(field) || is_range(field);
-    }
-    return false;
-}
-
 // ---- run sets --------------------------------------------------------------------------------------
 
 struct RunSet {
     std::string name;
     std::string from;
+    std::optional<int> status;
     std::vector<const Block*> blocks;   // in the order of the pages
 };
 
-std::map<std::string, RunSet> run_sets() {
+std::map<std::string, RunSet> sets_of(const std::vector<Block>& blocks) {
     std::map<std::string, RunSet> sets;
-    for (const Block& block : guide().blocks) {
+    for (const Block& block : blocks) {
         if (!block.has_tag || block.tag.kind == TagKind::NO_RUN) continue;
         RunSet& set = sets[block.tag.set];
         set.name = block.tag.set;
         if (!block.tag.from.empty() && set.from.empty()) set.from = block.tag.from;
+        if (block.tag.status && !set.status) set.status = block.tag.status;
         set.blocks.push_back(&block);
     }
     return sets;
 }
 
-std::vector<std::string> set_names() {
-    std::vector<std::string> names;
-    for (const auto& [name, set] : run_sets()) names.push_back(name);
-    return names;
+const std::map<std::string, RunSet>& run_sets() {
+    static const std::map<std::string, RunSet> sets = sets_of(guide().blocks);
+    return sets;
 }
 
 // The files of a set by upper-case name: the name as written and the content.
@@ -293,13 +316,28 @@ std::size_t find_keyword(const std::vector<std::string>& lines, const std::strin
     return lines.size();
 }
 
-// The keywords whose every line the program reads, so that a block may give several: the walls, the
-// experience-factor blocks and the multi-chromatic components.
-const std::set<std::string> LISTED_KEYWORDS{"WALL", "FACTORS", "COMPONENT"};
+// The keywords whose every line the program reads, so that a file or a block may give several: the
+// walls, the experience-factor blocks, the multi-chromatic components, the idle ranges and the
+// parameters of a user spectrum and of a user spreading. Inserted, their lines replace all of the
+// file's.
+const std::set<std::string> LISTED_KEYWORDS{"WALL", "FACTORS", "COMPONENT", "IDLE", "SPECTRUM-PARAMETER",
+                                            "SPREADING-PARAMETER"};
+
+// The listed keywords and the blocks of two boards, which one insert block may also give (each
+// replaces the file's block of its number).
+bool read_every_line(const std::string& keyword) { return LISTED_KEYWORDS.count(keyword) || keyword == "WAVEBOARD"; }
+
+// A line as the program compares it: without blanks, in upper case.
+std::string normal(const std::string& line) {
+    std::string text;
+    for (const char c : line)
+        if (c != ' ' && c != '\t') text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Puts the lines of an insert block into TARGET, as the comment at the top says.
 void insert_lines(std::vector<std::string>& target, const std::vector<std::string>& insert, KeywordFile kind) {
-    std::set<std::string> placed;   // the keywords of this block placed so far
+    std::set<std::string> placed;   // the listed keywords of this block placed so far
     std::size_t i = 0;
     while (i < insert.size()) {
         std::vector<std::string> item;
@@ -309,6 +347,7 @@ void insert_lines(std::vector<std::string>& target, const std::vector<std::strin
             break;
         }
         const std::string keyword = keyword_of(insert[i]);
+        const std::string opening = normal(insert[i]);
         const KnownKeyword* known = known_in(kind, keyword);
         const bool opens = known != nullptr && known->opens != Opens::NOTHING;
         const std::size_t last = opens ? std::min(find_keyword(insert, end_keyword(keyword), i), insert.size() - 1) : i;
@@ -320,7 +359,8 @@ void insert_lines(std::vector<std::string>& target, const std::vector<std::strin
             const std::size_t end = opens ? find_keyword(lines, end_keyword(keyword), at) : at;
             return end < lines.size() ? end : at;
         };
-        if (LISTED_KEYWORDS.count(keyword) && placed.count(keyword)) {
+        const bool listed = LISTED_KEYWORDS.count(keyword) != 0;
+        if (listed && placed.count(keyword)) {
             // A further line of a list: right after the block's line before it.
             std::size_t previous = find_keyword(target, keyword);
             for (std::size_t next = previous; next < target.size(); next = find_keyword(target, keyword, next + 1))
@@ -329,16 +369,24 @@ void insert_lines(std::vector<std::string>& target, const std::vector<std::strin
             target.insert(target.begin() + static_cast<long>(after), item.begin(), item.end());
             continue;
         }
-        placed.insert(keyword);
-        if (LISTED_KEYWORDS.count(keyword)) {
+        if (listed) {
+            placed.insert(keyword);
             // The block's list replaces the file's: its lines of the keyword after the first go.
             const std::size_t first = find_keyword(target, keyword);
             for (std::size_t at = first < target.size() ? find_keyword(target, keyword, first + 1) : target.size();
                  at < target.size(); at = find_keyword(target, keyword, at))
                 target.erase(target.begin() + static_cast<long>(at), target.begin() + static_cast<long>(end_of(target, at)) + 1);
         }
-        const std::size_t at = std::isalpha(static_cast<unsigned char>(keyword[0])) ? find_keyword(target, keyword)
-                                                                                      : target.size();
+        std::size_t at = std::isalpha(static_cast<unsigned char>(keyword[0])) ? find_keyword(target, keyword)
+                                                                                : target.size();
+        // A block replaces the file's block whose first line is its own (WAVEBOARD,2 the second
+        // board), else the first of its keyword.
+        for (std::size_t j = at; opens && j < target.size(); j = find_keyword(target, keyword, j + 1)) {
+            if (normal(target[j]) == opening) {
+                at = j;
+                break;
+            }
+        }
         if (at < target.size()) {
             target.erase(target.begin() + static_cast<long>(at), target.begin() + static_cast<long>(end_of(target, at)) + 1);
             target.insert(target.begin() + static_cast<long>(at), item.begin(), item.end());
@@ -351,7 +399,154 @@ void insert_lines(std::vector<std::string>& target, const std::vector<std::strin
     }
 }
 
-Files files_of(const RunSet& set) {
+// ---- the runs of a set -----------------------------------------------------------------------------
+
+// A line of a run block with what belongs to it: the comment lines before it and, for a line that
+// opens a block, the lines up to the block's END: line. Lines FIRST to LAST of its block.
+struct Piece {
+    const Block* block = nullptr;
+    std::size_t first = 0, last = 0;
+    std::string keyword;
+    bool operator<(const Piece& other) const {
+        return std::tie(block, first) < std::tie(other.block, other.first);
+    }
+};
+
+// The lines FROM to TO of LINES, read as lines of the file of kind KIND: every line of a keyword of
+// the file that the program reads once goes into GROUPS under SCOPE and its keyword; the lines of a
+// block of keyword lines (WAVETYPE, WAVEBOARD) are a scope of their own.
+void gather(const Block& block, KeywordFile kind, std::size_t from, std::size_t to, const std::string& scope,
+            std::map<std::string, std::vector<Piece>>& groups) {
+    const std::vector<std::string>& lines = block.lines;
+    for (std::size_t i = from; i < to;) {
+        const std::size_t first = i;
+        while (i < to && keyword_of(lines[i]).empty()) ++i;
+        if (i == to) break;
+        const std::string keyword = keyword_of(lines[i]);
+        const KnownKeyword* known = known_in(kind, keyword);
+        std::size_t last = i;
+        if (known != nullptr && known->opens != Opens::NOTHING) {
+            last = std::min(find_keyword(lines, end_keyword(keyword), i), to - 1);
+            if (known->opens == Opens::KEYWORD_BLOCK)
+                gather(block, kind, i + 1, last, block.where + "/" + std::to_string(i), groups);
+        }
+        if (known != nullptr && !read_every_line(keyword))
+            groups[scope + "|" + keyword].push_back({&block, first, last, keyword});
+        i = last + 1;
+    }
+}
+
+// The lines of a piece as the program reads them, for telling apart two pieces that differ.
+std::string text_of(const Piece& piece) {
+    std::string text;
+    for (std::size_t i = piece.first; i <= piece.last; ++i)
+        if (!keyword_of(piece.block->lines[i]).empty()) text += normal(piece.block->lines[i]) + "\n";
+    return text;
+}
+
+// TEXT as a part of a test's name: letters and digits kept, '/' made "__", anything else '_'.
+std::string test_name(const std::string& text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(text[i]))) name += text[i];
+        else name += text[i] == '/' ? "__" : "_";
+    }
+    return name;
+}
+
+// One run of a set: the set, and the pieces that it leaves out.
+struct SetRun {
+    std::string name;
+    const RunSet* set = nullptr;
+    std::set<Piece> left_out;
+};
+
+// The pieces of a set that compete for one place: the lines of a keyword that the program reads
+// once, in one block of a file block, or in the set's insert blocks into one file. Each option is
+// the first of the pieces with one text; pieces of the same text are one option.
+struct Choice {
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> options;   // indices into pieces
+    // The pieces a run leaves out when it takes option O: all but that one.
+    void leave_out(std::size_t o, std::set<Piece>& left_out) const {
+        for (std::size_t p = 0; p < pieces.size(); ++p)
+            if (p != options[o]) left_out.insert(pieces[p]);
+    }
+};
+
+std::vector<Choice> choices_of(const RunSet& set, const Files& files) {
+    std::map<std::string, std::vector<Piece>> groups;
+    for (const Block* block : set.blocks) {
+        if (block->tag.kind != TagKind::RUN_FILE && block->tag.kind != TagKind::RUN_INSERT) continue;
+        const std::string scope = block->tag.kind == TagKind::RUN_FILE ? block->where : "insert " + upper(block->tag.name);
+        gather(*block, kind_of(block->tag.name, files), 0, block->lines.size(), scope, groups);
+    }
+    std::vector<Choice> choices;
+    for (auto& [key, pieces] : groups) {
+        if (pieces.size() < 2) continue;
+        Choice choice{pieces, {}};
+        std::set<std::string> texts;
+        for (std::size_t p = 0; p < pieces.size(); ++p)
+            if (texts.insert(text_of(pieces[p])).second) choice.options.push_back(p);
+        choices.push_back(choice);
+    }
+    return choices;
+}
+
+Files files_of(const RunSet& set, const std::set<Piece>& left_out = {});
+
+// The runs of SET: its first run takes the first option of every choice; each further option has a
+// run of its own.
+std::vector<SetRun> runs_of(const RunSet& set) {
+    const std::vector<Choice> choices = choices_of(set, files_of(set));
+    const auto left_out = [&choices](const Choice* changed, std::size_t option) {
+        std::set<Piece> pieces;
+        for (const Choice& choice : choices) choice.leave_out(&choice == changed ? option : 0, pieces);
+        return pieces;
+    };
+    std::vector<SetRun> runs{{test_name(set.name), &set, left_out(nullptr, 0)}};
+    std::map<std::string, int> count;   // the runs so far of each keyword, the first run counted
+    for (const Choice& choice : choices) {
+        for (std::size_t o = 1; o < choice.options.size(); ++o) {
+            const std::string& keyword = choice.pieces[choice.options[o]].keyword;
+            int& n = count[keyword];
+            n = std::max(n, 1) + 1;
+            runs.push_back({test_name(set.name) + "__" + test_name(keyword) + "_" + std::to_string(n), &set,
+                            left_out(&choice, o)});
+        }
+    }
+    return runs;
+}
+
+const std::vector<SetRun>& guide_runs() {
+    static const std::vector<SetRun> runs = [] {
+        std::vector<SetRun> all;
+        for (const auto& [name, set] : run_sets())
+            for (const SetRun& run : runs_of(set)) all.push_back(run);
+        return all;
+    }();
+    return runs;
+}
+
+std::vector<std::string> run_names() {
+    std::vector<std::string> names;
+    for (const SetRun& run : guide_runs()) names.push_back(run.name);
+    return names;
+}
+
+// The lines of BLOCK without the pieces LEFT_OUT.
+std::vector<std::string> lines_kept(const Block& block, const std::set<Piece>& left_out) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < block.lines.size(); ++i) {
+        const auto piece = std::find_if(left_out.begin(), left_out.end(), [&](const Piece& p) {
+            return p.block == &block && p.first <= i && i <= p.last;
+        });
+        if (piece == left_out.end()) lines.push_back(block.lines[i]);
+    }
+    return lines;
+}
+
+Files files_of(const RunSet& set, const std::set<Piece>& left_out) {
     Files files;
     if (!set.from.empty())
         for (const auto& entry : fs::directory_iterator(repository() / set.from))
@@ -359,7 +554,8 @@ Files files_of(const RunSet& set) {
                 files[upper(entry.path().filename().string())] = {entry.path().filename().string(),
                                                                    read_text(entry.path())};
     for (const Block* block : set.blocks)
-        if (block->tag.kind == TagKind::RUN_FILE) files[upper(block->tag.name)] = {block->tag.name, joined(block->lines)};
+        if (block->tag.kind == TagKind::RUN_FILE)
+            files[upper(block->tag.name)] = {block->tag.name, joined(lines_kept(*block, left_out))};
     // The inserts that begin with a block first (a WAVETYPE block replaces the folder's whole block),
     // then the others, so that a line goes into the block the set shows.
     std::vector<const Block*> inserts;
@@ -379,23 +575,27 @@ Files files_of(const RunSet& set) {
             continue;
         }
         std::vector<std::string> lines = lines_of(file->second.second);
-        insert_lines(lines, block->lines, kind_of(block->tag.name, files));
+        insert_lines(lines, lines_kept(*block, left_out), kind_of(block->tag.name, files));
         file->second.second = joined(lines);
     }
     return files;
 }
 
-// Whether the lines of an output file match the lines an output block shows: line by line, a line
-// `...` standing for any number of lines.
+// Whether the lines of an output file match the lines an output block shows: line by line, blanks at
+// the end of a line not counted (a page cannot show them), a line `...` standing for any number of
+// lines.
 bool shows(const std::vector<std::string>& shown, const std::vector<std::string>& file, std::string& difference) {
+    const auto same = [](const std::string& a, const std::string& b) {
+        return a.substr(0, a.find_last_not_of(' ') + 1) == b.substr(0, b.find_last_not_of(' ') + 1);
+    };
     std::size_t f = 0;
     for (std::size_t s = 0; s < shown.size(); ++s) {
         if (trim(shown[s]) == "...") {
             if (s + 1 == shown.size()) return true;
-            while (f < file.size() && file[f] != shown[s + 1]) ++f;
+            while (f < file.size() && !same(file[f], shown[s + 1])) ++f;
             continue;
         }
-        if (f >= file.size() || file[f] != shown[s]) {
+        if (f >= file.size() || !same(file[f], shown[s])) {
             difference = "the guide shows\n  " + shown[s] + "\nthe file has\n  " +
                          (f < file.size() ? file[f] : std::string("(nothing: the file ends)"));
             return false;
@@ -406,30 +606,103 @@ bool shows(const std::vector<std::string>& shown, const std::vector<std::string>
     return f == file.size();
 }
 
-// ---- the tests --------------------------------------------------------------------------------------
+// The lines of a report without its page layout: the blank lines, the footer of a page (`/3` or
+// `/3..` at its right) and the head of the next (the line of date and time, the program's line).
+std::vector<std::string> report_text(const std::vector<std::string>& lines) {
+    static const std::regex footer(R"(^ +/[0-9]+(\.\.)?$)");
+    static const std::regex head(R"(^ [0-9]{2}:[0-9]{2} [AP]M .*\.  program = )");
+    std::vector<std::string> text;
+    for (const std::string& line : lines)
+        if (!blank(line) && !std::regex_match(line, footer) && !std::regex_search(line, head) &&
+            line != " RUVO/pc  wave generation steering program")
+            text.push_back(line);
+    return text;
+}
 
-TEST(GuideBlocks, EveryInputBlockCarriesATag) {
+// The first line of the warning box of lines whose keyword the program does not read.
+constexpr std::string_view UNKNOWN_KEYWORDS_BOX = "These lines are skipped: their keyword is not one that the program";
+
+// The run of the files FILES (by upper-case name), with the outputs OUTPUTS returned.
+RunResult run_files(const Files& files, const std::vector<std::string>& outputs, bool unknown_keywords_shown) {
+    RunSetup setup;
+    setup.device_cnf.reset();
+    for (const auto& [key, file] : files) setup.files.push_back({file.first, file.second});
+    setup.entry = [] { TALVIREN(); };
+    setup.output_files = outputs;
+    setup.unknown_keywords_expected = unknown_keywords_shown;
+    return run_talviren(setup);
+}
+
+// ---- the tests: blocks and tags ---------------------------------------------------------------------
+
+TEST(GuideBlocks, EveryCodeBlockCarriesATag) {
     ASSERT_GT(guide().blocks.size(), 20u) << "the guide's code blocks were not found";
     for (const std::string& problem : guide().problems) ADD_FAILURE() << problem;
     for (const Block& block : guide().blocks)
-        if (is_input_block(block) && !block.has_tag)
-            ADD_FAILURE() << block.where << ": an input block without a tag (run, no-run or output): "
-                          << block.lines.front();
+        if (!block.has_tag)
+            ADD_FAILURE() << block.where << ": a code block without a tag (run, output or no-run): "
+                          << (block.lines.empty() ? std::string() : block.lines.front());
+}
+
+// The reader finds blocks where a Markdown page shows them: fenced, indented, and both inside list
+// items, whose blocks stand four blanks further in than the item's text; an indented line that only
+// goes on with a list item's text is no block, and a block fenced by four ` ends only at four.
+TEST(GuideBlocks, TheReaderFindsTheBlocksOfListItemsAndTheirTags) {
+    Guide g;
+    read_page("page.md",
+              "Text.\n\n    DEPTH,0.8\n\n- An item:\n\n  <!-- output: s file=A.OUT -->\n      ^^^ shown\n       second\n\n"
+              "- Another item,\n    its text goes on.\n\n    ```\n    RANDOM,SEED=1\n    ```\n\n"
+              "1. A numbered item:\n\n   ~~~\n   HM0,0.1\n   ~~~\n\n<!-- no-run: the end -->\n````text\nfree\n```\n````\n",
+              g);
+    EXPECT_TRUE(g.problems.empty()) << g.problems.front();
+    ASSERT_EQ(g.blocks.size(), 5u);
+    const std::vector<std::vector<std::string>> lines{
+        {"DEPTH,0.8"}, {"^^^ shown", " second"}, {"RANDOM,SEED=1"}, {"HM0,0.1"}, {"free", "```"}};
+    const std::vector<bool> tagged{false, true, false, false, true};
+    for (std::size_t b = 0; b < lines.size(); ++b) {
+        EXPECT_EQ(g.blocks[b].lines, lines[b]) << g.blocks[b].where;
+        EXPECT_EQ(g.blocks[b].has_tag, tagged[b]) << g.blocks[b].where;
+    }
+    EXPECT_EQ(g.blocks[1].where, "page.md:8");
+    EXPECT_EQ(g.blocks[1].tag.kind, TagKind::OUTPUT);
+    EXPECT_EQ(g.blocks[1].tag.name, "A.OUT");
+}
+
+TEST(GuideBlocks, ATagThatCannotBeReadOrStandsBeforeNoBlockIsAProblem) {
+    for (const char* page : {"<!-- run: s -->\n    DEPTH,1\n", "<!-- no-run: -->\n    x\n", "<!-- run: s file=A status=x -->\n    x\n",
+                             "<!-- run: a_b file=A -->\n    x\n", "<!-- run: s file=A -->\nText.\n    x\n",
+                             "<!-- run s file=A -->\n    x\n", "Text.\n<!-- output: s file=A -->\n", "Text.\n\n\tDEPTH,1\n"}) {
+        Guide g;
+        read_page("page.md", page, g);
+        EXPECT_FALSE(g.problems.empty()) << page;
+    }
 }
 
 TEST(GuideBlocks, EverySetIsComplete) {
+    std::set<std::string> names;
+    for (const SetRun& run : guide_runs()) EXPECT_TRUE(names.insert(run.name).second) << "two runs named " << run.name;
     for (const auto& [name, set] : run_sets()) {
         std::set<std::string> froms, files;
+        std::set<int> statuses;
+        bool output = false;
         for (const Block* block : set.blocks) {
             if (!block->tag.from.empty()) froms.insert(block->tag.from);
+            if (block->tag.status) statuses.insert(*block->tag.status);
+            output = output || block->tag.kind == TagKind::OUTPUT;
             if (block->tag.kind == TagKind::RUN_FILE) {
                 EXPECT_TRUE(files.insert(upper(block->tag.name)).second)
                     << block->where << ": set " << name << " shows the file " << block->tag.name << " twice";
             }
         }
         EXPECT_LE(froms.size(), 1u) << "set " << name << " names more than one folder";
+        EXPECT_LE(statuses.size(), 1u) << "set " << name << " names more than one exit status";
         if (!set.from.empty()) {
             EXPECT_TRUE(fs::is_directory(repository() / set.from)) << "set " << name << ": no folder " << set.from;
+        }
+        if (output) {
+            EXPECT_EQ(runs_of(set).size(), 1u) << "set " << name
+                                               << " shows an output, but gives two lines of a keyword that the program "
+                                                  "reads once: which of its runs would the output be?";
         }
     }
 }
@@ -441,14 +714,15 @@ TEST(GuideBlocks, InsertedLinesReplaceTheirKeywordOrGoIntoTheirBlock) {
     std::vector<std::string> file = lines_of(
         "DEPTH,0.6\nDATA,RUN\nWAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD,1.5\n  DURATION,300\nEND:WAVETYPE\n");
     insert_lines(file, lines_of("depth , 0.8\n* a comment\nWAVETYPE,PM-SPECTRUM\n  HM0,0.1\nEND:WAVETYPE\n"
-                                "FADE-TIME,5\nFADE-TIME,10\nDURATION,0:20:00\n"),
+                                "FADE-TIME,10\nDURATION,0:20:00\n"),
                  KeywordFile::COMMAND);
     EXPECT_EQ(joined(file), "depth , 0.8\nDATA,RUN\n* a comment\nWAVETYPE,PM-SPECTRUM\n  HM0,0.1\nDURATION,0:20:00\n"
                             "END:WAVETYPE\nFADE-TIME,10\n");
 }
 
-// On a facility file of two boards: a WAVEBOARD line or block goes into the first board, a line of
-// the file itself at the end.
+// On a facility file of two boards: a line of a WAVEBOARD block, or a block inside it, goes into the
+// first board, a line of the file itself at the end, a board's own block in place of the block of
+// its number.
 TEST(GuideBlocks, InsertedBoardLinesGoIntoTheFirstBoard) {
     std::vector<std::string> file = lines_of("WAVEBOARD,1\n  SEGMENT,NUMBER=20\nEND:WAVEBOARD\nWAVEBOARD,2\n"
                                              "  SEGMENT,NUMBER=20\nEND:WAVEBOARD\n");
@@ -456,6 +730,10 @@ TEST(GuideBlocks, InsertedBoardLinesGoIntoTheFirstBoard) {
                  KeywordFile::FACILITY);
     EXPECT_EQ(joined(file), "WAVEBOARD,1\nSEGMENT,NUMBER=10\nFILTER\n  KDC,1.0\nEND:FILTER\nEND:WAVEBOARD\nWAVEBOARD,2\n"
                             "  SEGMENT,NUMBER=20\nEND:WAVEBOARD\nWALL,START:1;0,END:9;0\n");
+    // A board's block replaces the block of its number.
+    insert_lines(file, lines_of("waveboard , 2\n  SEGMENT,NUMBER=5\nEND:WAVEBOARD\n"), KeywordFile::FACILITY);
+    EXPECT_EQ(joined(file), "WAVEBOARD,1\nSEGMENT,NUMBER=10\nFILTER\n  KDC,1.0\nEND:FILTER\nEND:WAVEBOARD\n"
+                            "waveboard , 2\n  SEGMENT,NUMBER=5\nEND:WAVEBOARD\nWALL,START:1;0,END:9;0\n");
 }
 
 // A keyword whose every line the program reads: the block's lines of it replace all of the file's,
@@ -471,21 +749,68 @@ TEST(GuideBlocks, InsertedListsReplaceTheFilesList) {
                             "  0.2,1.1\nEND:FACTORS\n");
 }
 
-class GuideSet : public ::testing::TestWithParam<std::string> {};
+// A set whose blocks give two lines of a keyword that the program reads once runs once for each:
+// two lines of one block, two insert blocks into one file, two lines of one WAVETYPE block. Lines
+// of a listed keyword, lines that are the same but for blanks and case, and lines of two scopes
+// (the command file's WAVETYPE block and a DURATION line inserted at the top) do not make runs.
+TEST(GuideBlocks, TwoLinesOfAKeywordThatIsReadOnceRunOnceEach) {
+    Guide g;
+    read_page("page.md",
+              "<!-- run: s/t file=TALVIREN.KDF -->\n    DEPTH,0.8\n    FACILITY,F.POS\n    WAVETYPE,REGULAR\n"
+              "      HEIGHT,0.1\n      HEIGHT,0.2\n      PERIOD,2\n    END:WAVETYPE\n\n"
+              "<!-- run: s/t insert=TALVIREN.KDF -->\n    TIME-STEP,0.04,FURLONG\n    TIME-STEP,50,HZ\n    DURATION,300\n\n"
+              "<!-- run: s/t insert=TALVIREN.KDF -->\n    * the step again\n    time-step , 50 , hz\n    FADE-TIME,5\n\n"
+              "<!-- run: s/t insert=TALVIREN.KDF -->\n    FADE-TIME,10\n\n"
+              "<!-- run: s/t file=F.POS -->\n    WAVEBOARD\n      IDLE,1\n      IDLE,2\n      HINGE,NO\n    END:WAVEBOARD\n"
+              "    WALL,START:0;1,END:1;1\n    WALL,START:0;9,END:1;9\n",
+              g);
+    ASSERT_TRUE(g.problems.empty()) << g.problems.front();
+    const std::map<std::string, RunSet> sets = sets_of(g.blocks);
+    ASSERT_EQ(sets.size(), 1u);
+    std::map<std::string, std::string> commands;
+    for (const SetRun& run : runs_of(sets.begin()->second)) {
+        const Files files = files_of(*run.set, run.left_out);
+        commands[run.name] = files.at("TALVIREN.KDF").second;
+        EXPECT_EQ(files.at("F.POS").second, joined(g.blocks.back().lines)) << run.name;
+    }
+    const std::string top = "DEPTH,0.8\nFACILITY,F.POS\nWAVETYPE,REGULAR\n";
+    const std::string first = top + "  HEIGHT,0.1\n  PERIOD,2\nDURATION,300\nEND:WAVETYPE\nTIME-STEP,0.04,FURLONG\nFADE-TIME,5\n";
+    EXPECT_EQ(commands, (std::map<std::string, std::string>{
+                            {"s__t", first},
+                            {"s__t__HEIGHT_2", top + "  HEIGHT,0.2\n  PERIOD,2\nDURATION,300\nEND:WAVETYPE\n"
+                                                     "TIME-STEP,0.04,FURLONG\nFADE-TIME,5\n"},
+                            {"s__t__TIME_STEP_2", top + "  HEIGHT,0.1\n  PERIOD,2\nDURATION,300\nEND:WAVETYPE\n"
+                                                        "TIME-STEP,50,HZ\nFADE-TIME,5\n"},
+                            {"s__t__FADE_TIME_2", top + "  HEIGHT,0.1\n  PERIOD,2\nDURATION,300\nEND:WAVETYPE\n"
+                                                        "TIME-STEP,0.04,FURLONG\nFADE-TIME,10\n"}}));
+}
 
-TEST_P(GuideSet, RunsToItsNormalEnd) {
-    const std::map<std::string, RunSet> sets = run_sets();
-    const RunSet& set = sets.at(GetParam());
+// ---- the tests: the runs ----------------------------------------------------------------------------
+
+class GuideRun : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
+    const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
+                                  [](const SetRun& r) { return r.name == GetParam(); });
+    ASSERT_NE(run, guide_runs().end()) << "the guide has no run " << GetParam()
+                                       << " (any more): build the tests again, so that ctest lists the guide's runs anew";
+    const RunSet& set = *run->set;
     SCOPED_TRACE("run set " + set.name + (set.from.empty() ? "" : " from " + set.from));
-    RunSetup setup;
-    setup.device_cnf.reset();
-    for (const auto& [key, file] : files_of(set)) setup.files.push_back({file.first, file.second});
-    setup.entry = [] { TALVIREN(); };
-    for (const Block* block : set.blocks)
-        if (block->tag.kind == TagKind::OUTPUT) setup.output_files.push_back(block->tag.name);
-    const RunResult result = run_talviren(setup);
-    EXPECT_EQ(result.stop_text, "normal end") << result.report << result.error_file << result.standard_error;
-    EXPECT_EQ(result.exit_status, 0);
+    std::vector<std::string> outputs;
+    bool unknown_keywords_shown = false;
+    for (const Block* block : set.blocks) {
+        if (block->tag.kind != TagKind::OUTPUT) continue;
+        outputs.push_back(block->tag.name);
+        for (const std::string& line : block->lines)
+            unknown_keywords_shown = unknown_keywords_shown || line.find(UNKNOWN_KEYWORDS_BOX) != std::string::npos;
+    }
+    const RunResult result = run_files(files_of(set, run->left_out), outputs, unknown_keywords_shown);
+    if (set.status) {
+        EXPECT_EQ(result.exit_status, *set.status) << result.report << result.error_file << result.standard_error;
+    } else {
+        EXPECT_EQ(result.stop_text, "normal end") << result.report << result.error_file << result.standard_error;
+        EXPECT_EQ(result.exit_status, 0);
+    }
 
     for (const Block* block : set.blocks) {
         if (block->tag.kind != TagKind::OUTPUT) continue;
@@ -494,14 +819,99 @@ TEST_P(GuideSet, RunsToItsNormalEnd) {
             ADD_FAILURE() << block->where << ": the run wrote no " << block->tag.name;
             continue;
         }
+        // The report is compared without its page layout, which no page of the guide shows.
+        const bool report = upper(block->tag.name) == upper(fs::path(result.report_name).filename().string());
         std::string difference;
-        EXPECT_TRUE(shows(block->lines, lines_of(file->second), difference))
+        EXPECT_TRUE(shows(report ? report_text(block->lines) : block->lines,
+                          report ? report_text(lines_of(file->second)) : lines_of(file->second), difference))
             << block->where << ": " << block->tag.name << " differs from the guide: " << difference;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guide, GuideSet, ::testing::ValuesIn(set_names()));
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GuideSet);
+// Each run is named after its set (and, for a further line of a keyword, after that line), so that
+// a run keeps its name however the guide's pages change around it.
+INSTANTIATE_TEST_SUITE_P(Guide, GuideRun, ::testing::ValuesIn(run_names()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GuideRun);
+
+// ---- the tests: a table of the guide ----------------------------------------------------------------
+
+// The largest stored value, in size, of each board of a steering data file whose records hold the
+// segments of the boards in turn.
+std::vector<int> largest_of_boards(const std::string& data, const std::vector<int>& segments) {
+    std::vector<int> largest(segments.size(), 0);
+    std::size_t at = 0;
+    while (at + 2 <= data.size()) {
+        for (std::size_t b = 0; b < segments.size(); ++b) {
+            for (int s = 0; s < segments[b] && at + 2 <= data.size(); ++s, at += 2) {
+                std::int16_t value = 0;
+                std::memcpy(&value, data.data() + at, 2);   // least significant byte first, as the machine
+                largest[b] = std::max(largest[b], std::abs(static_cast<int>(value)));
+            }
+        }
+    }
+    return largest;
+}
+
+// The table of the conventions that gives the largest set-point of each of worked job 4's boards for
+// a regular wave at four directions: every row is the run of set two-boards/angle-60 at its ANGLE,
+// with the angle at each board as its debug file gives it, the largest stored value of the board,
+// or no part for a board whose IFG block says USE,NO. The figures at an angle are those at angle 0
+// times the cosine, to a step, as the text below the table says.
+TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
+    const std::vector<std::string> page = lines_of(read_text(fs::path(TALVIREN_DOCS_DIR) / "conventions.md"));
+    const std::regex head(R"(^\| ANGLE \| (\w+) \(normal \d+\) \| (\w+) \(normal \d+\) \|$)");
+    const std::regex cell(R"(^ *(?:angle ((?:−)?\d+): (\d+)|no part \(`USE,NO`\)) *$)");
+    auto row = page.begin();
+    std::smatch m;
+    while (row != page.end() && !std::regex_match(*row, m, head)) ++row;
+    ASSERT_NE(row, page.end()) << "the table of the two boards' set-points was not found";
+    const std::vector<std::string> boards{m[1], m[2]};
+    const RunSet& set = run_sets().at("two-boards/angle-60");
+    int rows = 0;
+    std::map<std::string, std::map<double, int>> figures;   // of each board, by its angle
+    for (row += 2; row != page.end() && row->starts_with("| "); ++row) {
+        std::vector<std::string> cells;
+        std::istringstream in(row->substr(1));
+        for (std::string text; std::getline(in, text, '|');) cells.push_back(text);
+        ASSERT_EQ(cells.size(), 3u) << *row;
+        const std::string angle = trim(cells[0]);
+        SCOPED_TRACE("ANGLE " + angle);
+        ++rows;
+        Files files = files_of(set);
+        std::vector<std::string> command = lines_of(files.at("TALVIREN.KDF").second);
+        insert_lines(command, {"ANGLE," + angle, "DEBUG"}, KeywordFile::COMMAND);
+        files.at("TALVIREN.KDF").second = joined(command);
+        const RunResult result = run_files(files, {"DIAGONAL.DAT", "DIAGONAL.IFG", "TALVIREN.DBG"}, false);
+        ASSERT_EQ(result.exit_status, 0) << result.report;
+        const std::vector<int> largest = largest_of_boards(result.files.at("DIAGONAL.DAT"), {20, 20});
+        for (std::size_t b = 0; b < boards.size(); ++b) {
+            std::smatch c;
+            ASSERT_TRUE(std::regex_match(cells[b + 1], c, cell)) << *row;
+            const std::string& ifg = result.files.at("DIAGONAL.IFG");
+            if (!c[2].matched) {
+                EXPECT_NE(ifg.find("WAVEBOARD," + boards[b] + "\n  USE,NO\n"), std::string::npos) << ifg;
+                EXPECT_EQ(largest[b], 0) << boards[b];
+                continue;
+            }
+            std::string board_angle = c[1];
+            if (board_angle.starts_with("−")) board_angle = "-" + board_angle.substr(std::strlen("−"));
+            const std::string debug_line = "Board= " + std::to_string(b + 1) + " direction=";
+            const std::string& debug = result.files.at("TALVIREN.DBG");
+            const std::size_t at = debug.find(debug_line);
+            ASSERT_NE(at, std::string::npos) << debug;
+            EXPECT_NEAR(std::stod(debug.substr(at + debug_line.size())), std::stod(board_angle), 1.0E-3) << boards[b];
+            EXPECT_EQ(largest[b], std::stoi(c[2])) << boards[b];
+            figures[boards[b]][std::stod(board_angle)] = std::stoi(c[2]);
+        }
+    }
+    for (const auto& [board, by_angle] : figures) {
+        ASSERT_EQ(by_angle.count(0.0), 1u) << board << " has no figure at angle 0";
+        for (const auto& [angle, figure] : by_angle)
+            EXPECT_NEAR(figure, by_angle.at(0.0) * std::cos(angle * M_PI / 180.0), 1.0) << board << " at " << angle;
+    }
+    EXPECT_EQ(rows, 4);
+}
 
 }  // namespace
 }  // namespace ruvo::test
