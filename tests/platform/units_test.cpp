@@ -26,6 +26,20 @@ OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown) {
     return s;
 }
 
+// The report and the debug file of a run, held: appended to, and replaced.
+OpenSpec held_report_spec(std::string name) {
+    OpenSpec s = spec_of(std::move(name));
+    s.position = UnitPosition::Append;
+    s.held = true;
+    return s;
+}
+OpenSpec held_debug_spec(std::string name) {
+    OpenSpec s = spec_of(std::move(name), UnitStatus::Replace);
+    s.action = UnitAction::Write;
+    s.held = true;
+    return s;
+}
+
 // A new direct-access file NAME of records of LENGTH bytes.
 OpenSpec direct_spec_of(std::string name, int length) {
     OpenSpec s = spec_of(std::move(name), UnitStatus::Replace);
@@ -94,14 +108,8 @@ TEST(Units, AHeldFileIsWrittenOnlyWhenReleased) {
     dir.write("report.out", "earlier report");
     dir.write("debug.dbg", "earlier debug\n");
     Units units;
-    OpenSpec report = spec_of(dir.file("report.out"));
-    report.position = UnitPosition::Append;
-    report.held = true;
-    OpenSpec debug = spec_of(dir.file("debug.dbg"), UnitStatus::Replace);
-    debug.action = UnitAction::Write;
-    debug.held = true;
-    ASSERT_EQ(units.open(11, report), 0);
-    ASSERT_EQ(units.open(12, debug), 0);
+    ASSERT_EQ(units.open(11, held_report_spec(dir.file("report.out"))), 0);
+    ASSERT_EQ(units.open(12, held_debug_spec(dir.file("debug.dbg"))), 0);
     EXPECT_TRUE(units.held(11));
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(units.write_record(11, "a line of the report, held back"), 0);
     ASSERT_EQ(units.write_record(12, "debug"), 0);
@@ -128,14 +136,8 @@ TEST(Units, AHeldFileIsWrittenOnlyWhenReleased) {
 TEST(Units, AMissingHeldFileIsMadeAtItsReleaseOnly) {
     TempDir dir;
     Units units;
-    OpenSpec report = spec_of(dir.file("report.out"));
-    report.position = UnitPosition::Append;
-    report.held = true;
-    OpenSpec debug = spec_of(dir.file("debug.dbg"), UnitStatus::Replace);
-    debug.action = UnitAction::Write;
-    debug.held = true;
-    ASSERT_EQ(units.open(11, report), 0);
-    ASSERT_EQ(units.open(12, debug), 0);
+    ASSERT_EQ(units.open(11, held_report_spec(dir.file("report.out"))), 0);
+    ASSERT_EQ(units.open(12, held_debug_spec(dir.file("debug.dbg"))), 0);
     ASSERT_EQ(units.write_record(11, "mine"), 0);
     ASSERT_EQ(units.write_record(12, "debug"), 0);
     EXPECT_EQ(units.unit_of(dir.file("REPORT.OUT")), 11);
