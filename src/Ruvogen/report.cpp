@@ -127,14 +127,27 @@ std::int32_t clamp_to_int32(std::int64_t v) {
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
+// The progress file failed (LINE says how): told on standard error once, until a text reaches it.
+void tell_progress_failure(const std::string& line) {
+    auto& pd = PAGE_DATA;
+    if (!pd.progress_file_failed) {
+        end_stderr_line();
+        UNITS().write_record(0, line);
+    }
+    pd.progress_file_failed = true;
+}
+
 // Writes the progress text as the only line of the progress file. Another program that reads the
 // file may hold it for a moment, so the open is retried for a short while; then the text is skipped.
+// The file only shows the run's progress: one that cannot be written costs the text, never the run
+// (its failure is not kept for the end of the run), and a pipe that a reader holds open serves.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     OpenSpec how;
     how.name = pd.progress_file.str();
     how.status = UnitStatus::Replace;
     how.action = UnitAction::Write;
+    how.display = true;
     // After one failed retry period later texts try once only, so that a progress file that can
     // never be opened does not cost a second for every progress text and every bar step.
     const double retry = pd.progress_file_failed ? 0.0 : pd.progress_retry_seconds;
@@ -142,17 +155,20 @@ void write_progress_file(std::string_view text) {
     while (int error = UNITS().open(pd.progress_unit, how)) {
         // A file that the run reads (DEVICE.CNF, say) is never opened for writing: no use waiting.
         if (error == UNIT_ERROR_IN_USE || monotonic_seconds() - start >= retry) {
-            if (!pd.progress_file_failed)
-                UNITS().write_record(0, " PRGRSS>The progress file " + how.name +
-                                            " cannot be opened; the progress text is skipped.");
-            pd.progress_file_failed = true;
+            tell_progress_failure(" PRGRSS>The progress file " + how.name +
+                                  " cannot be opened; the progress text is skipped.");
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    int error = UNITS().write_record(pd.progress_unit, text);
+    if (const int closed = UNITS().close(pd.progress_unit); error == 0) error = closed;
+    if (error != 0) {
+        tell_progress_failure(" PRGRSS>The progress file " + how.name + " cannot be written (" +
+                              unit_error_text(error) + "); the progress text is skipped.");
+        return;
+    }
     pd.progress_file_failed = false;
-    UNITS().write_record(pd.progress_unit, text);
-    UNITS().close(pd.progress_unit);
 }
 
 // The shape of a progress bar labelled TEXT for a loop from FIRST to LAST by STEP.

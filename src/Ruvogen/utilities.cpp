@@ -113,7 +113,8 @@ std::int32_t OPEN_EXISTING(std::string_view name, std::int32_t lu) {
     struct stat st;
     if (::stat(found.path.c_str(), &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    // A device or a pipe is no file to look for: reading it may wait for ever.
+    // A device or a pipe is no file to look for: reading it may never end, or wait for ever.
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return UNIT_ERROR_PIPE;
     if (!S_ISREG(st.st_mode)) return UNIT_ERROR_NOT_A_FILE;
     if (lu <= 0) return 0;
     // The file is opened to be read: it becomes one of the run's input files, which no other
@@ -147,6 +148,7 @@ std::string OPEN_FAILURE_REASON(int error) {
         case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";
         case EISDIR: return "The name is that of a directory.";
         case UNIT_ERROR_NOT_A_FILE: return "The name is that of a device or a pipe, not of a file.";
+        case UNIT_ERROR_PIPE: return "The name is that of a pipe or a socket, not of a file.";
         case EACCES:
         case EPERM: return "The file may not be read.";
         default: break;

@@ -45,8 +45,9 @@ bool LUCONN(std::string_view name, std::int32_t& lu);
 bool EXISTF(std::string_view name, std::int32_t lu);
 // EXISTF with the reason when it is FALSE, as an error number for OPEN_FAILURE_REASON: 0 when the
 // file is there (and, with LU above 0, open on LU), ENOENT when nothing has the name, EISDIR for a
-// directory, UNIT_ERROR_NOT_A_FILE for a device or a pipe, UNIT_ERROR_AMBIGUOUS, or the error of the
-// open (EACCES: the file may not be read). Only ENOENT means that the file does not exist.
+// directory, UNIT_ERROR_NOT_A_FILE for a device, UNIT_ERROR_PIPE for a pipe or a socket,
+// UNIT_ERROR_AMBIGUOUS, or the error of the open (EACCES: the file may not be read). Only ENOENT
+// means that the file does not exist.
 std::int32_t OPEN_EXISTING(std::string_view name, std::int32_t lu);
 
 // TRUE when something answers to the file name NAME: a file or a directory, or several names that

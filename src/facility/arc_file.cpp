@@ -29,7 +29,6 @@ namespace ruvo {
 using facility::fatal_box;
 using facility::Field;
 using facility::field_of;
-using facility::open_to_read;
 using facility::read_value_blocks;
 using facility::value_file_name;
 using facility::value_line_message;
@@ -68,12 +67,12 @@ std::string absolute(std::string_view name) {
 // drive, from the root or (after "C:" alone) from the working directory. Any other name is tried
 // in the working directory, in the RUVOPC directory (when set) and in the program's own directory,
 // in this order; when none opens, the first place where the name is there but cannot be opened (a
-// directory, a file that may not be read) is told rather than "not found".
+// directory, a device or a pipe, a file that may not be read) is told rather than "not found".
 std::string open_arc_file(std::int32_t unit, const std::string& name) {
     const bool drive = facility::drive_letter(name);
     if (drive || is_absolute(name)) {
         const std::string path = drive ? absolute(std::string_view(name).substr(2)) : name;
-        if (const int error = open_to_read(unit, path); error == ENOENT)
+        if (const int error = OPEN_EXISTING(path, unit); error == ENOENT)
             fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path,
                        " ", "Error number=" + fmt_I(error, 4)});
         else if (error != 0)
@@ -89,7 +88,7 @@ std::string open_arc_file(std::int32_t unit, const std::string& name) {
     std::string unreadable;
     int unreadable_error = 0;
     for (const std::string& candidate : candidates) {
-        const int error = open_to_read(unit, candidate);
+        const int error = OPEN_EXISTING(candidate, unit);
         if (error == 0) return candidate;
         if (error != ENOENT && unreadable_error == 0) {
             unreadable = candidate;

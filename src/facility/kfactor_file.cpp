@@ -16,7 +16,6 @@
 namespace ruvo {
 
 using facility::fatal_box;
-using facility::open_to_read;
 using facility::read_value_blocks;
 using facility::value_file_name;
 using facility::ValueFaults;
@@ -44,7 +43,7 @@ void K_FACTOR_INFO() {
     if (!value_file_name("K-FILE", file_name)) return;
 
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
-    if (const int error = open_to_read(unit, file_name); error == ENOENT)
+    if (const int error = OPEN_EXISTING(file_name, unit); error == ENOENT)
         fatal_box({"Opening the file with k-factors is a problem.", " ", "The file name used:", "   " + file_name,
                    " ", "Error number=" + fmt_I(error, 4)});
     else if (error != 0)

@@ -59,7 +59,8 @@ void block_warning(std::int32_t b, const BlockLine& line, std::initializer_list<
 // A box of LINES composed by the caller: the run stops (code 10) after it.
 [[noreturn]] void fatal_box(const std::vector<std::string>& lines);
 
-// Opens the existing file NAME on UNIT for reading: 0, or the error number of the open.
+// Opens the existing file NAME on UNIT for reading: 0, or the error number of the open (a pipe is
+// refused, a device is read as it is).
 int open_to_read(std::int32_t unit, const std::string& name);
 
 // NAME begins with a drive letter and a colon ("C:"). This platform has no drives: a file name

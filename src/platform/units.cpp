@@ -1,6 +1,8 @@
 #include "platform/units.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -47,6 +50,7 @@ struct Connection {
     // file is opened, and made when missing, at its release only.
     bool held = false;
     bool cut_at_release = false;     // a held Replace file
+    bool display = false;            // failed writes are not kept (OpenSpec::display)
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -77,11 +81,42 @@ struct Connection {
     std::int64_t pending_capacity = 0;
 };
 
+// While it lives, a write into a pipe whose reader has gone fails with EPIPE instead of ending the
+// process by SIGPIPE: the signal is held for the thread, and the one that such a write raised is
+// taken before it is let through again.
+class BrokenPipeHeld {
+public:
+    BrokenPipeHeld() {
+        ::sigemptyset(&pipe_);
+        ::sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~BrokenPipeHeld() {
+        const struct timespec now {0, 0};
+        if (raised_) ::sigtimedwait(&pipe_, nullptr, &now);
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    BrokenPipeHeld(const BrokenPipeHeld&) = delete;
+    BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+    // A write failed with EPIPE.
+    void raised() { raised_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool raised_ = false;
+};
+
 int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset) {
+    // A display channel that cannot be written costs its text only, also when it is a pipe whose
+    // reader has gone.
+    std::optional<BrokenPipeHeld> broken_pipe;
+    if (c.display) broken_pipe.emplace();
     while (n > 0) {
         ssize_t w = c.regular && !c.append ? ::pwrite(c.fd, p, n, static_cast<off_t>(offset)) : ::write(c.fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
+            if (errno == EPIPE && broken_pipe) broken_pipe->raised();
             return errno;
         }
         p += w;
@@ -142,6 +177,8 @@ void strip_cr(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
 Connection stream_connection(Stream s) {
     Connection c;
     c.stream = s;
@@ -166,9 +203,10 @@ struct Units::Impl {
         return err;
     }
     // A write, flush or close of UNIT failed: kept when it is the first of a file unit that may
-    // be written, so that the end of the run can tell, also when the caller did not look.
+    // be written, so that the end of the run can tell, also when the caller did not look. A display
+    // channel's failure is its caller's alone.
     int write_failed(int unit, const Connection& c, int err) {
-        if (c.stream == Stream::None && c.can_write && first_write_failure.unit == 0)
+        if (c.stream == Stream::None && c.can_write && !c.display && first_write_failure.unit == 0)
             first_write_failure = UnitFailure{unit, c.shown.empty() ? c.path : c.shown, err};
         return fail(err);
     }
@@ -230,6 +268,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_BAD_UNIT: return "negative unit number";
         case UNIT_ERROR_IN_USE: return "file is open on another unit";
         case UNIT_ERROR_NOT_A_FILE: return "not a regular file";
+        case UNIT_ERROR_PIPE: return "a pipe or a socket, not a file";
         default: return std::strerror(error);
     }
 }
@@ -277,7 +316,7 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
         if (::stat(existing.c_str(), &st) != 0) return errno;
         if (S_ISDIR(st.st_mode)) return EISDIR;
         // A pipe would make the run wait for its reader.
-        if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return UNIT_ERROR_NOT_A_FILE;
+        if (is_pipe(st.st_mode)) return UNIT_ERROR_PIPE;
         if (::access(existing.c_str(), W_OK) != 0) {
             if (how.action != UnitAction::ReadWrite || (errno != EACCES && errno != EROFS && errno != EPERM))
                 return errno;
@@ -310,7 +349,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
     struct stat st;
     int err = ::fstat(fd, &st) != 0 ? errno : 0;
     if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
-    if (err == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) err = UNIT_ERROR_NOT_A_FILE;
+    if (err == 0 && is_pipe(st.st_mode)) err = UNIT_ERROR_PIPE;
     if (err == 0) {
         c.regular = S_ISREG(st.st_mode);
         c.has_identity = true;
@@ -376,6 +415,7 @@ int Units::open(int unit, const OpenSpec& how) {
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
                 if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
+                if (is_pipe(st.st_mode) && !how.display) return impl_->fail(UNIT_ERROR_PIPE);
                 if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
@@ -399,23 +439,35 @@ int Units::open(int unit, const OpenSpec& how) {
         }
         c.append = how.position == UnitPosition::Append && !c.direct;
         if (c.append) flags |= O_APPEND;
+        // The open does not wait (for the other end of a pipe, say): what the name is, fstat tells
+        // before the file is used, and the later reads and writes wait as they do on any file.
+        flags |= O_NONBLOCK;
         int fd = ::open(path.c_str(), flags | access, 0666);
         if (fd < 0 && how.action == UnitAction::ReadWrite && exists && !(flags & O_TRUNC) &&
             (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
             fd = ::open(path.c_str(), flags | O_RDONLY, 0666);
             c.can_write = false;
         }
-        if (fd < 0) return impl_->fail(errno);
-
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            int err = errno;
-            ::close(fd);
+        if (fd < 0) {
+            // A pipe that took the name after the look above, and has no reader.
+            const int err = errno;
+            struct stat now;
+            if (err == ENXIO && !how.display && ::stat(path.c_str(), &now) == 0 && is_pipe(now.st_mode))
+                return impl_->fail(UNIT_ERROR_PIPE);
             return impl_->fail(err);
         }
-        if (S_ISDIR(st.st_mode)) {
+
+        struct stat st;
+        int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+        if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
+        if (refusal == 0 && is_pipe(st.st_mode) && !how.display) refusal = UNIT_ERROR_PIPE;
+        if (refusal == 0) {
+            const int status_flags = ::fcntl(fd, F_GETFL);
+            if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
+        }
+        if (refusal != 0) {
             ::close(fd);
-            return impl_->fail(EISDIR);
+            return impl_->fail(refusal);
         }
         c.fd = fd;
         c.path = std::move(path);
@@ -424,6 +476,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.device = st.st_dev;
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
+        c.display = how.display;
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }

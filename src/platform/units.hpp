@@ -39,6 +39,9 @@ struct OpenSpec {
     // Held until release() (sequential Append or Replace only): made (when missing) and, for
     // Replace, cut at the release.
     bool held = false;
+    // A display channel (the progress file): a pipe that a reader holds open is taken as the file,
+    // and a write, flush or close that fails is not kept for the end of the run (write_failure).
+    bool display = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
 
@@ -55,6 +58,7 @@ inline constexpr int UNIT_ERROR_WRONG_ACCESS = 1006;   // record read/write of t
 inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
 inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
 inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
+inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a socket opened as a file
 
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
@@ -75,7 +79,9 @@ public:
     Units& operator=(const Units&) = delete;
 
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
-    // Opening a unit that is connected closes it first. ReadWrite falls back to reading only when
+    // Opening a unit that is connected closes it first. The open never waits: a pipe or a socket
+    // is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a
+    // reader then fails at once (ENXIO); a device is opened as it is. ReadWrite falls back to reading only when
     // the file may not be written (read_only() then tells). A file that another unit holds for
     // reading only is never opened for writing, and a file open on another unit is never replaced
     // (UNIT_ERROR_IN_USE): an input file is never written into. For a held file, which the open
@@ -106,7 +112,7 @@ public:
     // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
     void close_all();
     // Closes every file unit; the standard streams stay as they are. Returns the first write,
-    // flush or close of a file unit that failed since the last close_files or close_all (these
+    // flush or close of a file unit (a display channel's aside) that failed since the last close_files or close_all (these
     // last closes included), whether or not its caller looked at the result; then forgets it.
     UnitFailure close_files();
     // The first write, flush or close of a file unit that failed since the last close_files or

@@ -1,13 +1,20 @@
 #include "platform/units.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -731,6 +738,98 @@ TEST(Units, AnAbandonedFileGetsNoneOfItsPendingRecords) {
     ASSERT_EQ(units.open(22, full), 0);
     ASSERT_EQ(units.write_record(22, "never written"), 0);
     units.abandon(22);
+    EXPECT_EQ(units.write_failure().unit, 0);
+    EXPECT_EQ(units.close_files().unit, 0);
+}
+
+// Runs CHECKS in a child process that an alarm ends when they wait: an open that waits for the other
+// end of a pipe fails the test instead of holding it. True when the checks passed.
+bool passes_without_waiting(const std::function<bool()>& checks) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        ::alarm(5);
+        ::_exit(checks() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A pipe is refused at once, whatever the open; so is a socket.
+TEST(Units, APipeIsNoFile) {
+    TempDir dir;
+    const std::string pipe = dir.file("named.pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_TRUE(passes_without_waiting([&pipe] {
+        bool all = true;
+        for (const UnitAction action : {UnitAction::Read, UnitAction::Write, UnitAction::ReadWrite}) {
+            for (const UnitStatus status : {UnitStatus::Old, UnitStatus::Unknown, UnitStatus::Replace}) {
+                for (const UnitPosition position : {UnitPosition::Rewind, UnitPosition::Append}) {
+                    Units units;
+                    OpenSpec how = spec_of(pipe, status);
+                    how.action = action;
+                    how.position = position;
+                    how.held = action != UnitAction::Read && position == UnitPosition::Append;
+                    all = all && units.open(11, how) == UNIT_ERROR_PIPE && !units.connected(11);
+                }
+            }
+        }
+        return all;
+    }));
+
+    const std::string socket_name = dir.file("named.socket");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_name.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    Units units;
+    EXPECT_EQ(units.open(11, spec_of(socket_name, UnitStatus::Old)), UNIT_ERROR_PIPE);
+    ::close(sock);
+}
+
+// A display channel may be a pipe: without a reader its open fails at once, with one the records
+// reach the reader; a reader that has gone fails the write, which is the caller's alone (not kept
+// for close_files), and the process goes on.
+TEST(Units, ADisplayChannelMayBeAPipe) {
+    TempDir dir;
+    const std::string pipe = dir.file("progress.pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_TRUE(passes_without_waiting([&pipe] {
+        Units units;
+        OpenSpec how = spec_of(pipe, UnitStatus::Replace);
+        how.action = UnitAction::Write;
+        how.display = true;
+        if (units.open(11, how) != ENXIO) return false;
+
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader < 0 || units.open(11, how) != 0 || units.write_record(11, "Read information.") != 0 ||
+            units.close(11) != 0)
+            return false;
+        char seen[64] = {};
+        if (::read(reader, seen, sizeof seen - 1) != 18 || std::string(seen) != "Read information.\n") return false;
+
+        if (units.open(11, how) != 0) return false;
+        ::close(reader);
+        units.write_record(11, "Compute the wave.");
+        return units.close(11) == EPIPE && units.close_files().unit == 0;
+    }));
+}
+
+TEST(Units, ADisplayChannelsFailedWriteIsNotKept) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Units units;
+    OpenSpec full = spec_of("/dev/full", UnitStatus::Replace);
+    full.action = UnitAction::Write;
+    full.display = true;
+    ASSERT_EQ(units.open(12, full), 0);
+    units.write_record(12, "Read information.");
+    EXPECT_EQ(units.close(12), ENOSPC);
     EXPECT_EQ(units.write_failure().unit, 0);
     EXPECT_EQ(units.close_files().unit, 0);
 }

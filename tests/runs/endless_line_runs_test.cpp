@@ -1,10 +1,14 @@
 // Whole runs whose input "file" is a link to /dev/zero: a line without end, of NUL bytes. Every
 // reader reads a bounded piece of a line, so each run stops at once with the box about a line that
-// is too long, instead of growing its memory without end or skipping NUL lines for ever.
+// is too long, instead of growing its memory without end or skipping NUL lines for ever. The ARC
+// file is opened as a file only (a device is refused): there a file of 4 GB of NUL bytes without a
+// line end (sparse, so it takes no room) stands for the endless line.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ const std::string SHOWN_ZEROS = "   (only blanks or unprintable characters)";
 struct EndlessCase {
     const char* what;
     std::string link;                       // the name that leads to /dev/zero
+    bool regular = false;                   // the name is a file of NUL bytes, not a link
     std::string command;                    // the command file
     std::string file_line;                  // the start of the box's line naming the file
     std::string limit_line{};               // the box's lines that give the limit
@@ -36,10 +41,10 @@ TEST(EndlessLineRuns, ALinkToDevZeroStopsWithTheTooLongLineBox) {
     const std::string comment_end = "may be longer. Please correct.";
     const std::string bimodal = "WAVETYPE,BIMODALSEAS\nDURATION,30\nHM0,0.10\nBIMODALSEAS-FILE,SEA.BMS\nEND:WAVETYPE\n";
     const std::vector<EndlessCase> cases = {
-        {"facility file", "BASIN.POS", HEAD + NO_ARC + PM_BLOCK, "   BASIN.POS", comment, comment_end},
-        {"command file", "TALVIREN.KDF", HEAD + NO_ARC + PM_BLOCK, "   TALVIREN.KDF", comment, comment_end},
-        {"reflection-compensation file", "FLAP.ARC", HEAD + PM_BLOCK, "   /", comment, comment_end},
-        {"bimodal seas file", "SEA.BMS", HEAD + NO_ARC + bimodal, "   SEA.BMS",
+        {"facility file", "BASIN.POS", false, HEAD + NO_ARC + PM_BLOCK, "   BASIN.POS", comment, comment_end},
+        {"command file", "TALVIREN.KDF", false, HEAD + NO_ARC + PM_BLOCK, "   TALVIREN.KDF", comment, comment_end},
+        {"reflection-compensation file", "FLAP.ARC", true, HEAD + PM_BLOCK, "   /", comment, comment_end},
+        {"bimodal seas file", "SEA.BMS", false, HEAD + NO_ARC + bimodal, "   SEA.BMS",
          "A line before the energy matrix may hold at most 100 characters.", "Please correct."},
     };
     for (const EndlessCase& c : cases) {
@@ -49,9 +54,15 @@ TEST(EndlessLineRuns, ALinkToDevZeroStopsWithTheTooLongLineBox) {
         setup.command_file = c.command;
         setup.files = {{"BASIN.POS", fixture("BASIN.POS") + "ARC-FILE,FLAP.ARC\n"}};
         const std::string link = c.link;
-        setup.entry = [link] {
+        const bool regular = c.regular;
+        setup.entry = [link, regular] {
             std::filesystem::remove(link);
-            std::filesystem::create_symlink("/dev/zero", link);
+            if (regular) {
+                std::ofstream(link, std::ios::binary).put('\0');
+                std::filesystem::resize_file(link, std::uintmax_t{1} << 32);
+            } else {
+                std::filesystem::create_symlink("/dev/zero", link);
+            }
             TALVIREN();
         };
         const RunResult run = run_talviren(setup);

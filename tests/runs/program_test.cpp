@@ -255,6 +255,33 @@ TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs)
     }
 }
 
+// The progress file only shows the run's progress: one that cannot be written (a full device) is
+// told once, on a line of its own, and the run ends as it would without it, with the same outputs.
+TEST_F(Program, AProgressFileThatCannotBeWrittenCostsTheRunNothing) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::vector<std::string> outputs = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"};
+    copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,YES\n");
+    ASSERT_EQ(run_without_terminal(), 0) << error_text();
+    std::vector<std::string> made;
+    for (const std::string& name : outputs) {
+        made.push_back(work_.read(name));
+        std::filesystem::remove(work_.path() / name);
+    }
+
+    work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES,/dev/full\n");
+    const int status = run_without_terminal();
+    const std::string err = error_text();
+    EXPECT_EQ(status, 0) << err;
+    const std::string told =
+        "\n PRGRSS>The progress file /DEV/FULL cannot be written (No space left on device); the progress text is "
+        "skipped.\n";
+    EXPECT_NE(err.find(told), std::string::npos) << err;
+    EXPECT_EQ(err.find(told), err.rfind(told)) << err;
+    EXPECT_NE(err.find("\nnormal end\n"), std::string::npos) << err;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        EXPECT_TRUE(work_.read(outputs[i]) == made[i]) << outputs[i] << " is not the run's own";
+}
+
 // Two runs at once in one folder, with one report file: every line of both reports lands whole in
 // it, and each run's lines stand in their own order (here the one report is split into the two
 // runs' own reports, made each alone before, the time in the page headers left out).

@@ -1,6 +1,7 @@
 // Whole runs whose input file is there but cannot be read: a directory of its name, a file without
-// read permission, and (for the files the program looks for as files) a device. The box names the
-// file and says what is wrong, never "not found"; a file that does not exist keeps its old box.
+// read permission, and (for the files the program looks for as files, the ARC and k-factor files
+// among them) a device. The box names the file and says what is wrong, never "not found"; a file
+// that does not exist keeps its old box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,15 +87,17 @@ std::vector<InputCase> input_cases() {
          {"", "The file", "  SPR.TXT", "in the SPREADING-FILE directive", "does not exist.", "", "Please correct."}, true},
         {"ARC file by bare name", COMPENSATED + REGULAR,
          {{"BASIN.POS", facility_with_files("FLAP.ARC", "FLAP.KF")}, {"FLAP.KF", kf}}, "FLAP.ARC",
-         {"finding the file with ARC-factors is a problem.", "", "The file looked for:", "   FLAP.ARC", ""}},
+         {"finding the file with ARC-factors is a problem.", "", "The file looked for:", "   FLAP.ARC", ""}, true},
         {"ARC file by absolute name", COMPENSATED + REGULAR,
          {{"BASIN.POS", facility_with_files(HERE + "/FLAP.ARC", "FLAP.KF")}, {"FLAP.KF", kf}}, "FLAP.ARC",
          {"Opening the file with ARC-factors is a problem.", "", "The file looked for:", "   " + HERE + "/FLAP.ARC", "",
-          "Error number=   2"}},
+          "Error number=   2"},
+         true},
         {"k-factor file", COMPENSATED + REGULAR,
          {{"BASIN.POS", facility_with_files("FLAP.ARC", "FLAP.KF")}, {"FLAP.ARC", arc}}, "FLAP.KF",
          {"Opening the file with k-factors is a problem.", "", "The file name used:", "   FLAP.KF", "",
-          "Error number=   2"}},
+          "Error number=   2"},
+         true},
         {"bimodal seas file", GENERAL + fixture("RUN_BIMODAL.KDF"), {}, "SEA.BMS",
          {"Opening the Bimodalseas file is a problem.", "File SEA.BMS not found.", "", "Error number=2"}},
     };

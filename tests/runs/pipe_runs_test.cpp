@@ -1,0 +1,291 @@
+// Whole runs where a file of the run is a pipe (a FIFO) that nobody writes into or reads from: no
+// open waits for the other end. An input, the report, the error file and the debug file that are
+// pipes are refused at once with the reason; the progress file shows the run's progress only, so
+// a pipe without a reader costs its texts and one line, and a pipe with a reader gets the texts.
+//
+// Each run is made in a child process that the test kills when it has not ended in time: a run
+// that waits for a pipe fails the test instead of holding it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_sequence.hpp"
+#include "support/fixture_files.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+// A run that does not wait ends in well under a second; one that waits for a pipe never does.
+constexpr auto HANG_LIMIT = std::chrono::seconds(10);
+
+const std::string GENERAL = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
+const std::string COMPENSATED = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n";
+const std::string REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+const std::string JONSWAP =
+    "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
+const std::string SIDEWALL_PREPARE = "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n";
+const std::string PIPE_REASON = "The name is that of a pipe or a socket, not of a file.";
+
+// What the parent learns of a run in the child.
+struct ChildRun {
+    int exit_status = -1;
+    std::string text;   // report, error file, standard error and screen, one after the other
+    std::vector<std::pair<std::string, std::string>> files;   // the output files asked for that exist
+    bool failed = false;   // a check of the run helper failed in the child
+};
+
+void put(std::string& out, const std::string& s) {
+    const std::uint64_t n = s.size();
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out += s;
+}
+
+std::string take(const std::string& in, std::size_t& at) {
+    std::uint64_t n = 0;
+    if (at + sizeof n > in.size()) return {};
+    std::copy_n(in.data() + at, sizeof n, reinterpret_cast<char*>(&n));
+    at += sizeof n;
+    std::string s = in.substr(at, static_cast<std::size_t>(n));
+    at += s.size();
+    return s;
+}
+
+std::string encoded(const RunResult& r, bool failed) {
+    std::string text = r.report + r.error_file + r.standard_error;
+    for (const std::string& row : r.screen) text += row + "\n";
+    std::string out;
+    put(out, std::to_string(r.exit_status));
+    put(out, failed ? "1" : "0");
+    put(out, text);
+    for (const auto& [name, content] : r.files) {
+        put(out, name);
+        put(out, content);
+    }
+    return out;
+}
+
+ChildRun decoded(const std::string& in) {
+    ChildRun run;
+    std::size_t at = 0;
+    const std::string status = take(in, at);
+    run.exit_status = status.empty() ? -1 : std::stoi(status);
+    run.failed = take(in, at) != "0";
+    run.text = take(in, at);
+    while (at < in.size()) {
+        std::string name = take(in, at);
+        run.files.emplace_back(std::move(name), take(in, at));
+    }
+    return run;
+}
+
+// The run of SETUP in a child process; nothing when it has not ended within the hang limit (the
+// child is then killed).
+std::optional<ChildRun> run_in_child(const RunSetup& setup) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::close(channel[0]);
+        const RunResult result = run_talviren(setup);
+        const std::string out = encoded(result, ::testing::Test::HasFailure());
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = ::write(channel[1], out.data() + done, out.size() - done);
+            if (n <= 0) ::_exit(1);
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string in;
+    bool ended = false;
+    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+    while (!ended && std::chrono::steady_clock::now() < give_up) {
+        struct pollfd wait {channel[0], POLLIN, 0};
+        if (::poll(&wait, 1, 50) <= 0) continue;
+        char buffer[65536];
+        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n > 0) in.append(buffer, static_cast<std::size_t>(n));
+        else ended = true;
+    }
+    ::close(channel[0]);
+    if (!ended) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return decoded(in);
+}
+
+std::string sidewall_facility() {
+    return "WALL,START:0.01;1.5,END:20;1.5,INDICATION=NEAR\nWALL,START:0.01;13.5,END:15;13.5,INDICATION=FAR\n"
+           "WAVEBOARD,1\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=15\n  SEGMENT,NUMBER=30\n  HINGE,NO\n"
+           "  DEFLECTION,0.4\nEND:WAVEBOARD\n";
+}
+
+// A run with one file of it a pipe.
+struct PipeCase {
+    const char* what;
+    std::string command;              // TALVIREN.KDF
+    std::vector<RunFile> files;       // BASIN.POS is the flap of the fixtures unless given here
+    std::string pipe;                 // the file that is a pipe, in the run's directory
+    std::vector<std::string> arguments;
+    int exit_status;
+    std::vector<std::string> lines;   // lines the run shows (in the report, on standard error, ...)
+    std::string device_cnf = std::string(UNPAGED_DEVICE_CNF);
+};
+
+std::vector<PipeCase> pipe_cases() {
+    const std::string directional = fixture("DIRECTIONAL.POS");
+    const std::string arc = fixture("ARC_FLAP.ARC");
+    const std::string kf = fixture("KF_FLAP.KF");
+    const std::string compensated = fixture("ARC_FLAP.POS");   // its ARC-FILE is FLAP.ARC, its K-FILE FLAP.KF
+    const std::string refused = "   " + PIPE_REASON;
+    const std::string spreading_head =
+        "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n";
+    return {
+        {"command file", GENERAL + REGULAR, {}, "RUN.KDF", {"IN=RUN.KDF"}, 10,
+         {" Error when opening commandfile RUN.KDF", " " + PIPE_REASON}},
+        {"device configuration", GENERAL + REGULAR, {}, "DEVICE.CNF", {}, 1,
+         {" The configuration file DEVICE.CNF cannot be used:", " " + PIPE_REASON}},
+        {"facility file", GENERAL + REGULAR, {}, "BASIN.POS", {}, 10,
+         {"Opening the facility file is a problem.", refused}},
+        {"ARC file", COMPENSATED + JONSWAP, {{"BASIN.POS", compensated}, {"FLAP.KF", kf}},
+         "FLAP.ARC", {}, 10, {"Opening the file with ARC-factors is a problem.", refused}},
+        {"k-factor file", COMPENSATED + JONSWAP, {{"BASIN.POS", compensated}, {"FLAP.ARC", arc}},
+         "FLAP.KF", {}, 10, {"Opening the file with k-factors is a problem.", refused}},
+        {"bimodal seas file",
+         GENERAL + "WAVETYPE,BIMODALSEAS\n  DURATION,30\n  HM0,0.10\n  ANGLE,0\n  BIMODALSEAS-FILE,SEA.BMS\nEND:WAVETYPE\n",
+         {{"BASIN.POS", directional}}, "SEA.BMS", {}, 10, {"File SEA.BMS cannot be opened.", PIPE_REASON}},
+        {"side-wall results file", GENERAL + "DALRYMPLE,CONTINUED\nWAVE-INFO-FILE,RUN7\n" + REGULAR,
+         {{"BASIN.POS", sidewall_facility()}}, "RUN7.DAL", {}, 10, {"but the file RUN7.DAL cannot be opened:", refused}},
+        // Only named in the wave-info file: a warning, and the run goes on.
+        {"modulation-factors file", GENERAL + SIDEWALL_PREPARE + "MODULATION-FACTORS,MOD.TXT\n" + REGULAR,
+         {{"BASIN.POS", sidewall_facility()}}, "MOD.TXT", {}, 0, {"cannot be opened: " + PIPE_REASON}},
+        {"bottom file", GENERAL + SIDEWALL_PREPARE + "BOTTOM-FILE,BOTTOM.TXT\n" + REGULAR,
+         {{"BASIN.POS", sidewall_facility()}}, "BOTTOM.TXT", {}, 0, {"cannot be opened: " + PIPE_REASON}},
+        {"measured record", GENERAL + "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.125\n  DATAFILE,REC.ASC\nEND:WAVETYPE\n", {},
+         "REC.ASC", {}, 10, {"The ASCII file REC.ASC", refused}},
+        {"response file", GENERAL + "RESPONSE-FILE,RESP.RSP\n" + REGULAR, {}, "RESP.RSP", {}, 10,
+         {"The file from the filedescriptor cannot be opened:", refused}},
+        {"density file",
+         GENERAL + "WAVETYPE,PRESCRIBED-SPECTRUM\n  DURATION,60\n  HM0,0.10\n  DENSITY,DF=0.05,FIRST=0.1,SEED=3\n"
+                   "    FILE,DNS.TXT\n  END:DENSITY\nEND:WAVETYPE\n",
+         {}, "DNS.TXT", {}, 10, {"the file cannot be opened:", refused}},
+        {"direction file", GENERAL + spreading_head + "  DIRECTION\n    FILE,DIR.TXT\n  END:DIRECTION\nEND:WAVETYPE\n",
+         {{"BASIN.POS", directional}}, "DIR.TXT", {}, 10, {"the file cannot be opened:", refused}},
+        {"spectrum file",
+         GENERAL + "WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
+                   "  SPECTRUM-PARAMETER,2,3.3\n  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\n"
+                   "  SPECTRUM-FILE,SPEC.TXT\nEND:WAVETYPE\n",
+         {}, "SPEC.TXT", {}, 10, {"  SPEC.TXT", refused}},
+        {"spreading file", GENERAL + spreading_head + "  SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE,SPR.TXT\nEND:WAVETYPE\n",
+         {{"BASIN.POS", directional}}, "SPR.TXT", {}, 10, {"  SPR.TXT", refused}},
+        {"report file", GENERAL + REGULAR, {}, "REPORT.OUT", {"OU=REPORT.OUT"}, 14,
+         {" The report file cannot be opened: REPORT.OUT", " " + PIPE_REASON}},
+        {"error file", GENERAL + REGULAR, {}, "RUN.ERR", {"ER=RUN.ERR"}, 10,
+         {"Error when opening errorfile RUN.ERR", "Error number : 1010", PIPE_REASON}},
+        // Without its file the run goes on without debug output.
+        {"debug file", "DEBUG\n" + GENERAL + REGULAR, {}, "TALVIREN.DBG", {}, 0,
+         {"The debug file TALVIREN.DBG cannot be made:", "   " + PIPE_REASON}},
+        {"progress file without a reader", GENERAL + REGULAR, {}, "PROGRESS.TXT", {}, 0,
+         {" PRGRSS>The progress file PROGRESS.TXT cannot be opened; the progress text is skipped."},
+         "NEWPAGE,NO\nPROGRESS,YES,PROGRESS.TXT\n"},
+    };
+}
+
+bool shows(const std::string& text, const std::string& line) {
+    return text.find("\n" + line + "\n") != std::string::npos || text.rfind(line + "\n", 0) == 0;
+}
+
+RunSetup setup_of(const PipeCase& c) {
+    RunSetup setup;
+    setup.device_cnf = c.device_cnf;
+    setup.command_file = c.command;
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.files.insert(setup.files.end(), c.files.begin(), c.files.end());
+    setup.arguments = c.arguments;
+    return setup;
+}
+
+TEST(PipeRuns, APipeInAnyPlaceIsRefusedAtOnceWithItsReason) {
+    for (const PipeCase& c : pipe_cases()) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup = setup_of(c);
+        const std::string pipe = c.pipe;
+        setup.entry = [pipe] {
+            std::filesystem::remove(pipe);
+            if (::mkfifo(pipe.c_str(), 0644) != 0) ADD_FAILURE() << "no pipe " << pipe;
+            TALVIREN();
+        };
+        const std::optional<ChildRun> run = run_in_child(setup);
+        ASSERT_TRUE(run.has_value()) << "the run did not end within " << HANG_LIMIT.count() << " s";
+        EXPECT_FALSE(run->failed);
+        EXPECT_EQ(run->exit_status, c.exit_status) << run->text;
+        for (const std::string& line : c.lines) EXPECT_TRUE(shows(run->text, line)) << line << "\n" << run->text;
+    }
+}
+
+// A reader that holds the progress pipe open while the run writes its texts, and keeps what came:
+// as the file PROGRESS.SEEN when the run has ended.
+class ProgressReader {
+public:
+    explicit ProgressReader(const std::string& pipe) {
+        if (::mkfifo(pipe.c_str(), 0644) == 0) fd_ = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) ADD_FAILURE() << "no reader for " << pipe;
+    }
+    ~ProgressReader() {
+        std::string seen;
+        char buffer[4096];
+        ssize_t n;
+        while (fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
+        if (fd_ >= 0) ::close(fd_);
+        std::ofstream("PROGRESS.SEEN", std::ios::binary) << seen;
+    }
+    ProgressReader(const ProgressReader&) = delete;
+    ProgressReader& operator=(const ProgressReader&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+TEST(PipeRuns, AProgressPipeWithAReaderGetsTheTexts) {
+    RunSetup setup;
+    setup.device_cnf = "NEWPAGE,NO\nPROGRESS,YES,PROGRESS.TXT\n";
+    setup.command_file = GENERAL + REGULAR;
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+    setup.output_files = {"PROGRESS.SEEN", "RUN1.DAT"};
+    setup.entry = [] {
+        const ProgressReader reader("PROGRESS.TXT");
+        TALVIREN();
+    };
+    const std::optional<ChildRun> run = run_in_child(setup);
+    ASSERT_TRUE(run.has_value()) << "the run did not end within " << HANG_LIMIT.count() << " s";
+    EXPECT_FALSE(run->failed);
+    EXPECT_EQ(run->exit_status, 0) << run->text;
+    EXPECT_EQ(run->text.find("PRGRSS>"), std::string::npos) << run->text;
+    ASSERT_EQ(run->files.size(), 2u) << run->text;
+    const std::string& seen = run->files[0].second;
+    EXPECT_NE(seen.find("\nPrepare the computation.\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nWrite data to file"), std::string::npos) << seen;
+}
+
+}  // namespace
+}  // namespace ruvo::test
