@@ -81,11 +81,11 @@ public:
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
     // Opening a unit that is connected closes it first. The open never waits: a pipe or a socket
     // is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a
-    // reader then fails at once (ENXIO); a device is opened as it is. ReadWrite falls back to reading only when
-    // the file may not be written (read_only() then tells). A file that another unit holds for
-    // reading only is never opened for writing, and a file open on another unit is never replaced
-    // (UNIT_ERROR_IN_USE): an input file is never written into. For a held file, which the open
-    // does not touch, that test waits for its release.
+    // reader then fails at once (ENXIO); a device is opened as it is. ReadWrite falls back to
+    // reading only when the file may not be written (read_only() then tells). A file that another
+    // unit holds for reading only is never opened for writing, and a file open on another unit is
+    // never replaced (UNIT_ERROR_IN_USE): an input file is never written into. For a held file,
+    // which the open does not touch, that test waits for its release.
     int open(int unit, const OpenSpec& how);
     // Ends the hold of UNIT: the file is opened (made when missing, a Replace file cut), its held
     // records go to it, and later records as on any unit. 0 on success (also for a unit that is
