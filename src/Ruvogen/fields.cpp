@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -65,6 +66,7 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
 }
 
 [[noreturn]] void odd_backquotes(std::string_view text) {
+    if (READER_DATA.names_only) throw UnreadableInput{};
     error_line(" The number of string indicators (`) must be");
     error_line(" even in a string.");
     error_line(" STRING :");
@@ -76,6 +78,7 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
 
 [[noreturn]] void field_too_long(std::string_view text, std::size_t capacity, std::int32_t n, char sepc,
                                  bool whole) {
+    if (READER_DATA.names_only) throw UnreadableInput{};
     error_line(" ");
     error_line(" The parameter-string that is found is greater than the available string");
     error_line(" length which is " + fmt_I(static_cast<long long>(capacity), 3));

@@ -113,6 +113,7 @@ bool comment_by(const std::string& record, LongLines rule) {
 // for the message.
 [[noreturn]] void long_line_refused(std::int32_t lu, std::string record, std::size_t capacity, LongLines rule,
                                     std::string_view what) {
+    if (READER_DATA.names_only) throw UnreadableInput{};
     const std::int64_t number = UNITS().record_number(lu);
     bool more = false;
     UNITS().read_rest(lu, record, SHOWN_REST_LENGTH, more);
@@ -133,6 +134,7 @@ bool comment_by(const std::string& record, LongLines rule) {
 // The line was cut at the capacity of the caller's shorter text: the user is told what was lost.
 // The run goes on.
 void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capacity) {
+    if (READER_DATA.names_only) return;
     if (!READER_DATA.long_lines_reported.insert(UNITS().name(lu) + '\n' + record).second) return;
     const std::string cap = std::to_string(capacity);
     WARNING_MESSAGE({
@@ -157,6 +159,7 @@ void store_block_line(std::int32_t index) {
 }
 
 [[noreturn]] void block_too_long(std::string_view name, std::string_view endname) {
+    if (READER_DATA.names_only) throw UnreadableInput{};
     const bool has_name = !name.empty();
     const bool has_end = !endname.empty();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
@@ -183,6 +186,7 @@ void store_block_line(std::int32_t index) {
 }
 
 [[noreturn]] void block_missing(std::string_view name, std::string_view endname, std::int32_t lu) {
+    if (READER_DATA.names_only) throw UnreadableInput{};
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "The next obliged information-block is not available.");
     PAGN2(PageWord::NEWLINE, "    Start line : " + std::string(name));
@@ -419,8 +423,9 @@ bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, st
     return OPDR(keyword, lu, line, nchars, ReaderMode::CHANGE);
 }
 
-bool find_directive(std::int32_t lu, std::string_view keyword) {
-    return find_directive(lu, keyword, READER_DATA.line, READER_DATA.line_length);
+bool find_directive(std::int32_t lu, std::string_view keyword, ReaderMode mode) {
+    UNITS().rewind(lu);
+    return OPDR(keyword, lu, READER_DATA.line, READER_DATA.line_length, mode);
 }
 
 std::string directive_text() {
@@ -437,5 +442,22 @@ std::string_view block_line_text(std::int32_t i) {
 }
 
 std::string_view found_block_line() { return block_line_text(READER_DATA.current_line); }
+
+std::string FILE_FIELD(std::string_view line) {
+    FixedText<LINE_LENGTH> field;
+    std::int32_t length = 0;
+    PARAM(line, static_cast<std::int32_t>(line.size()), 2, field.span(), length, ",");
+    return length > 0 ? std::string(field.sub(1, length)) : std::string();
+}
+
+NamedFile DIRECTIVE_FILE(std::int32_t lu, std::string_view keyword, ReaderMode mode) {
+    if (!find_directive(lu, keyword, mode)) return {};
+    return NamedFile{true, FILE_FIELD(directive_text())};
+}
+
+NamedFile BLOCK_FILE(std::string_view key) {
+    if (!find_from_top(key)) return {};
+    return NamedFile{true, FILE_FIELD(found_block_line())};
+}
 
 }  // namespace ruvo

@@ -15,6 +15,9 @@
 // "file" without line ends cannot hang the reader). Of a longer comment the rest is passed over.
 // A caller whose LINE holds fewer characters (density and direction files: 80) gets what fits;
 // when characters behind them are not blank, the user is warned, once a line.
+//
+// Reading for names only (NamesOnly, below): the same lines, cleaned and split the same way, but
+// nothing is told and nothing stops the run.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,12 +60,34 @@ struct ReaderData {
     std::int32_t facility_file_unit = 0;
     KeywordFile block_file = KeywordFile::OTHER;
     FixedText<BLOCK_NAME_LENGTH> block_name;
+    // A NamesOnly reading is in force.
+    bool names_only = false;
 
     void reset() { *this = ReaderData{}; }
     bool operator==(const ReaderData&) const = default;
 };
 
 inline RunRecord<ReaderData> READER_DATA;
+
+// Thrown instead of a stop while names only are read: the run would stop at this line, so the
+// reading gives no name from it.
+struct UnreadableInput {};
+
+// While it lives, the reader and the field routines read for names only: the names that the run
+// would take from the lines, for the comparison of a stopping run's report with its files. Where
+// the run would stop (a line longer than the reader reads, a block over MAX_BLOCK_LINES lines or
+// without its lines, a field that PARAM cannot take) UnreadableInput is thrown, without a word; a
+// line that the run would warn about is read without the warning.
+class NamesOnly {
+public:
+    NamesOnly() : was_(READER_DATA.names_only) { READER_DATA.names_only = true; }
+    ~NamesOnly() { READER_DATA.names_only = was_; }
+    NamesOnly(const NamesOnly&) = delete;
+    NamesOnly& operator=(const NamesOnly&) = delete;
+
+private:
+    bool was_;
+};
 
 // Which lines of a file may be longer than its reader reads: the comment lines of the directive
 // reader, those of the data reader, or none.
@@ -120,8 +145,8 @@ KeywordFile keyword_file_of(std::int32_t lu);
 // The first line of the file on LU whose keyword is KEYWORD: LU is rewound, OPDR reads in mode
 // CHANGE into LINE and NCHARS. FALSE when the file has no such line.
 bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars);
-// The same into READER_DATA.line and READER_DATA.line_length.
-bool find_directive(std::int32_t lu, std::string_view keyword);
+// The same into READER_DATA.line and READER_DATA.line_length, read in MODE.
+bool find_directive(std::int32_t lu, std::string_view keyword, ReaderMode mode = ReaderMode::CHANGE);
 // READER_DATA.line up to READER_DATA.line_length, as a message quotes it.
 std::string directive_text();
 
@@ -132,5 +157,22 @@ bool find_from_top(std::string_view key);
 std::string_view block_line_text(std::int32_t i);
 // The block line found last (READER_DATA.current_line) up to its length.
 std::string_view found_block_line();
+
+// ---- file names ----
+
+// A file that a line of an input file names: the name as every reader of a file name takes it,
+// field 2 of the line (PARAM: backquoted pieces whole, NAME=value its value, outer blanks out).
+struct NamedFile {
+    bool line = false;   // the file (or the block) has a line of the keyword
+    std::string name;    // the name that the line gives; "" when it gives none
+};
+// Field 2 of LINE: the name of the file it names ("" when it has none).
+std::string FILE_FIELD(std::string_view line);
+// The file that the first line of KEYWORD of the file on LU names (find_directive in MODE: the
+// line stays in READER_DATA.line for messages that quote it).
+NamedFile DIRECTIVE_FILE(std::int32_t lu, std::string_view keyword, ReaderMode mode = ReaderMode::CHANGE);
+// The file that the first line of KEY of the block buffer names (find_from_top: the reader stands
+// on the line).
+NamedFile BLOCK_FILE(std::string_view key);
 
 }  // namespace ruvo

@@ -61,21 +61,15 @@ void read_method() {
 // does not fit its 64 characters with its extension is refused: cut, it would name another file.
 void read_file_name() {
     SidewallData& s = SIDEWALL_DATA;
-    const bool preparing = method_is("PREPARE");
-    if (!find_directive(UNIT_DATA.command_unit, "WAVE-INFO-FILE")) {
-        s.wave_info_file = preparing ? DEFAULT_WAVE_INFO_FILE : DEFAULT_RESULTS_FILE;
-        return;
-    }
-    const Field name = directive_field(2);
-    if (!name.given()) FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command has no parameter.", "Please correct."});
-    FixedText<LINE_LENGTH> file(name.used());
-    const std::int32_t length = wave_info_extension(file, preparing);
-    if (length > static_cast<std::int32_t>(s.wave_info_file.capacity()))
-        FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command names the file", "   " + file.str(),
+    const NamedFile file = WAVE_INFO_FILE_NAME(method_is("PREPARE"));
+    if (file.line && file.name.empty())
+        FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command has no parameter.", "Please correct."});
+    if (file.name.size() > s.wave_info_file.capacity())
+        FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command names the file", "   " + file.name,
                        "whose name is longer than " + fmt_I(static_cast<long long>(s.wave_info_file.capacity()), 0) +
                            " characters.",
                        "Please correct."});
-    s.wave_info_file = file.used();
+    s.wave_info_file = file.name;
 }
 
 // The results file of a CONTINUED run, kept open for the computation driver.
@@ -230,12 +224,12 @@ std::string wave_info_final_path() {
 // directive line goes into the wave-info file, and the file is opened on UNIT. FALSE when there is
 // no directive, or when the file cannot be opened (a warning box: the wave-info file names it all
 // the same, unchecked).
-bool open_named_file(std::string_view keyword, std::string_view no_name, std::string& name, std::int32_t& unit) {
-    if (!find_directive(UNIT_DATA.command_unit, keyword)) return false;
-    const Field field = directive_field(2);
-    if (!field.given()) FATAL_MESSAGE({" ", no_name, "Please correct."});
+bool open_named_file(std::string_view keyword, const NamedFile& named, std::string_view no_name, std::string& name,
+                     std::int32_t& unit) {
+    if (!named.line) return false;
+    if (named.name.empty()) FATAL_MESSAGE({" ", no_name, "Please correct."});
     write_head_line(directive_text());
-    name = std::string(field.used());
+    name = named.name;
     unit = FREEFILE(FIRST_FREE_UNIT);
     const int error = facility::open_to_read(unit, name);
     if (error == 0) {
@@ -260,8 +254,8 @@ std::string file_title(const std::string& name, std::string_view what) {
 void check_modulation_factors() {
     std::string name;
     std::int32_t unit = 0;
-    if (!open_named_file("MODULATION-FACTORS", "The MODULATION-FACTORS command has no file name parameter.", name,
-                         unit))
+    if (!open_named_file("MODULATION-FACTORS", MODULATION_FACTORS_FILE_NAME(),
+                         "The MODULATION-FACTORS command has no file name parameter.", name, unit))
         return;
     const std::string distance_title = file_title(name, "Distance s value");
     const std::string coefficient_title = file_title(name, "Coefficient value");
@@ -294,7 +288,9 @@ void check_modulation_factors() {
 void check_bottom() {
     std::string name;
     std::int32_t unit = 0;
-    if (!open_named_file("BOTTOM-FILE", "The BOTTOM-FILE command has no file name parameter.", name, unit)) return;
+    if (!open_named_file("BOTTOM-FILE", BOTTOM_FILE_NAME(), "The BOTTOM-FILE command has no file name parameter.", name,
+                         unit))
+        return;
     const std::string title = file_title(name, "Distance value");
     const float r = SIDEWALL_DATA.distance_to_realisation;
     const float depth = DIRECTIVE_DATA.depth;

@@ -16,6 +16,7 @@
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
 #include "directions/ranges.hpp"
+#include "driver/named_files.hpp"
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
@@ -226,15 +227,11 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
                          std::int32_t n) {
     SpreadingData& s = SPREADING_DATA;
     s.spreading_file_given = false;
-    if (find_from_top("SPREADING-FILE")) {
-        const std::string text(found_block_line());
-        FixedText<LINE_LENGTH> name;
-        std::int32_t length = 0;
-        PARAM(text, static_cast<std::int32_t>(text.size()), 2, name.span(), length, ",");
-        if (length <= 0)
+    if (const NamedFile named = SPREADING_FILE_NAME(); named.line) {
+        if (named.name.empty())
             FATAL_MESSAGE({" ", "The SPREADING-FILE directive has no file name.", "This is obliged.", " ",
                            "Please correct."});
-        const std::string file(name.sub(1, length));
+        const std::string& file = named.name;
         const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
         const std::int32_t error = OPEN_EXISTING(file, unit);
         if (error == ENOENT)

@@ -13,6 +13,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "model/input_records.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -105,13 +106,10 @@ bool open_and_delete(std::int32_t unit, const std::string& name, bool old) {
 }
 
 void data() {
-    if (!find_directive(UNIT_DATA.command_unit, "DATA")) directive_error({"No DATA directive found but it", "is required."});
-    const Field name = field(2);
-    if (!name.given()) directive_error({"A DATA directive found without", "a file descriptor."});
-    DIRECTIVE_DATA.data_file.clear();
-    DIRECTIVE_DATA.data_file = name.text.used();
-    std::int32_t length = 0;
-    GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "DAT");
+    const NamedFile named = DATA_FILE_NAME();
+    if (!named.line) directive_error({"No DATA directive found but it", "is required."});
+    if (named.name.empty()) directive_error({"A DATA directive found without", "a file descriptor."});
+    DIRECTIVE_DATA.data_file = named.name;
 
     // An old data file stays until the new one replaces it at the normal end of the run, so that
     // a run that fails leaves the old data with its descriptor.
@@ -127,10 +125,8 @@ void data() {
     // where the data file is to be. An IFG file of an earlier run is removed only once the names
     // of all files of the run are known (REMOVE_OLD_IFG_FILE).
     DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
-    GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "IFG");
-    const std::string ifg = data_file_name();
+    const std::string ifg = DATA_FILE_WITH(data_file_name(), "IFG");
     const bool ifg_made = EXISTF(ifg, 0) || open_and_delete(DIRECTIVE_DATA.data_unit, ifg, false);
-    GUMEXT(DIRECTIVE_DATA.data_file.span(), length, "DAT");
     if (!ifg_made)
         directive_error({"Directive:", "   " + directive_text(), " ", "No file can be made where the",
                          "data file is to be written:", "   " + ifg});
@@ -195,10 +191,7 @@ void REMOVE_OLD_IFG_FILE() {
     FixedText<LINE_LENGTH> line;
     std::int32_t line_length = 0;
     if (!find_directive(UNIT_DATA.command_unit, "DATA", line, line_length)) return;
-    FixedText<DATA_FILE_LENGTH> name(DIRECTIVE_DATA.data_file.view());
-    std::int32_t length = 0;
-    GUMEXT(name.span(), length, "IFG");
-    const std::string ifg(name.sub(1, length));
+    const std::string ifg = DATA_FILE_WITH(data_file_name(), "IFG");
     if (!EXISTF(ifg, 0)) return;
     if (!open_and_delete(FREEFILE(FIRST_FREE_UNIT), ifg, true))
         directive_error({"Directive:", "   " + std::string(line.sub(1, line_length)), " ",

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +19,12 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "driver/sidewall_names.hpp"
+#include "driver/wavetype.hpp"
+#include "facility/arc_file.hpp"
+#include "facility/facility_file.hpp"
+#include "facility/kfactor_file.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
 #include "platform/file_names.hpp"
@@ -42,42 +46,8 @@ RunFile file(std::string_view use, std::string_view name, Role role) {
     return RunFile{std::string(use), std::string(name), std::string(name), role};
 }
 
-// Field 2 of the first line of the command file whose keyword is KEYWORD; empty when there is none.
-std::string command_file_name(std::string_view keyword) {
-    FixedText<LINE_LENGTH> line;
-    std::int32_t length = 0;
-    if (!find_directive(UNIT_DATA.command_unit, keyword, line, length)) return {};
-    FixedText<LINE_LENGTH> field;
-    std::int32_t field_length = 0;
-    PARAM(line.view(), length, 2, field.span(), field_length, ",");
-    return field_length > 0 ? std::string(field.sub(1, field_length)) : std::string();
-}
-
-// Field 2 of the first line of the WAVETYPE block (in the block buffer) whose keyword is KEYWORD;
-// empty when there is none. The buffer's search position is left as it is.
-std::string block_file_name(std::string_view keyword) {
-    FixedText<LINE_LENGTH> field;
-    std::int32_t field_length = 0;
-    for (std::int32_t i = 1; i <= std::min(READER_DATA.block_line_count, MAX_BLOCK_LINES); ++i) {
-        const std::string_view line = block_line_text(i);
-        const auto n = static_cast<std::int32_t>(line.size());
-        PARAM(line, n, 1, field.span(), field_length, ",");
-        if (field_length <= 0) continue;
-        CASEF(field.span());
-        if (!(field.sub(1, field_length) == keyword)) continue;
-        PARAM(line, n, 2, field.span(), field_length, ",");
-        return field_length > 0 ? std::string(field.sub(1, field_length)) : std::string();
-    }
-    return {};
-}
-
 // The data file's name with the extension EXT, as the output writers form it.
-std::string data_file_with(std::string_view ext) {
-    FixedText<DATA_FILE_LENGTH> name(DIRECTIVE_DATA.data_file.used());
-    std::int32_t length = 0;
-    GUMEXT(name.span(), length, ext);
-    return std::string(name.sub(1, length));
-}
+std::string data_file_with(std::string_view ext) { return DATA_FILE_WITH(DIRECTIVE_DATA.data_file.used(), ext); }
 
 bool spectral() { return WAVETYPE_DATA.spectral_waves() || WAVETYPE_DATA.bimodal; }
 bool signal_is(std::string_view kind) { return DIRECTIVE_DATA.signal_kind.used().substr(0, kind.size()) == kind; }
@@ -94,7 +64,7 @@ std::vector<RunFile> outputs(const SidewallFileNames& sidewall) {
     files.push_back(file("IFG controller file", data_file_with("IFG"), Role::OUTPUT));
     if (!preparing) files.push_back(file("STA controller file", data_file_with("STA"), Role::OUTPUT));
     if (spectral() && !signal_is("WAVE-WANTED"))
-        if (const std::string dump = command_file_name("DUMP-FILE"); !dump.empty())
+        if (const std::string dump = DUMP_FILE_NAME().name; !dump.empty())
             files.push_back(file("dump file", dump, Role::OUTPUT));
     if (preparing && !sidewall.wave_info.empty())
         files.push_back(file("wave-info file", sidewall.wave_info, Role::OUTPUT));
@@ -110,10 +80,9 @@ std::vector<RunFile> read_files(const SidewallFileNames& sidewall) {
     const auto add_read = [&files](std::string_view use, const std::string& name) {
         if (!name.empty()) files.push_back(file(use, name, Role::READ));
     };
-    if (!signal_is("WAVE-WANTED")) add_read("response file", command_file_name("RESPONSE-FILE"));
-    if (WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM) add_read("spectrum file", block_file_name("SPECTRUM-FILE"));
-    if (WAVETYPE_DATA.spectral_waves())
-        add_read("spreading file", block_file_name("SPREADING-FILE"));
+    if (!signal_is("WAVE-WANTED")) add_read("response file", RESPONSE_FILE_NAME().name);
+    if (WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM) add_read("spectrum file", SPECTRUM_FILE_NAME().name);
+    if (WAVETYPE_DATA.spectral_waves()) add_read("spreading file", SPREADING_FILE_NAME().name);
     add_read("side-wall results file", sidewall.results);
     add_read("modulation-factors file", sidewall.modulation);
     add_read("bottom file", sidewall.bottom);
@@ -141,6 +110,38 @@ std::vector<RunFile> read_files(const SidewallFileNames& sidewall) {
                    "Please give the file another name, or move the directory."});
 }
 
+// The reader's current line and its place in the block as the input routines left them: the
+// look-ups of the check leave them so for the routines that read on.
+class ReaderPlaceKept {
+public:
+    ReaderPlaceKept()
+        : line_(READER_DATA.line),
+          line_length_(READER_DATA.line_length),
+          parameter_(READER_DATA.parameter),
+          parameter_length_(READER_DATA.parameter_length),
+          current_line_(READER_DATA.current_line),
+          restart_(READER_DATA.restart) {}
+    ~ReaderPlaceKept() {
+        ReaderData& r = READER_DATA;
+        r.line = line_;
+        r.line_length = line_length_;
+        r.parameter = parameter_;
+        r.parameter_length = parameter_length_;
+        r.current_line = current_line_;
+        r.restart = restart_;
+    }
+    ReaderPlaceKept(const ReaderPlaceKept&) = delete;
+    ReaderPlaceKept& operator=(const ReaderPlaceKept&) = delete;
+
+private:
+    FixedText<LINE_LENGTH> line_;
+    std::int32_t line_length_;
+    FixedText<LINE_LENGTH> parameter_;
+    std::int32_t parameter_length_;
+    std::int32_t current_line_;
+    bool restart_;
+};
+
 std::vector<NotedFile> noted(const std::vector<RunFile>& files) {
     std::vector<NotedFile> list;
     for (const RunFile& f : files)
@@ -150,132 +151,157 @@ std::vector<NotedFile> noted(const std::vector<RunFile>& files) {
 
 // ---- the names known at a stop -----------------------------------------------------------------
 
-// Bytes of the command or facility file that the scan for names reads at most.
-constexpr std::size_t MOST_SCANNED = std::size_t{1} << 24;
-
-std::string trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
-}
-
-// The keyword and field 2 of each line of the regular file PATH, upper-cased as the reader takes
-// directive lines. Nothing is told and nothing stops: a file that is not there or cannot be read
-// gives no lines.
-std::vector<std::pair<std::string, std::string>> keyword_lines(const std::string& path) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    struct stat st;
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::size_t taken = 0;
-    while (taken < MOST_SCANNED && std::getline(in, line)) {
-        taken += line.size() + 1;
-        for (char& ch : line)
-            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-        const std::size_t comma = line.find(',');
-        if (comma == std::string::npos) {
-            lines.emplace_back(trimmed(line), std::string());
-            continue;
-        }
-        const std::size_t next = line.find(',', comma + 1);
-        lines.emplace_back(trimmed(std::string_view(line).substr(0, comma)),
-                           trimmed(std::string_view(line).substr(comma + 1, next == std::string::npos ? std::string::npos
-                                                                                                      : next - comma - 1)));
-    }
-    return lines;
-}
-
 // Where the file NAME stands: the path that exists, else the name itself.
 std::string where(const std::string& name) {
     const ResolvedName found = resolve_existing(name);
     return found.result == Resolve::Found ? found.path : name;
 }
 
-// NAME with its extension replaced by EXT, as the run composes the names of its outputs.
-std::string with_extension(const std::string& name, std::string_view ext) {
-    const std::size_t separator = name.find_last_of("\\/");
-    const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
-    if (start >= name.size() || name[start] == '.') return name;
-    return name.substr(0, std::min(name.find('.', start), name.size())) + "." + std::string(ext);
+bool regular_file(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The facility file that the FACILITY line names, where the run looks for it.
-std::string facility_path(std::string name) {
-    const std::size_t separator = name.find_last_of("\\/:");
-    const std::size_t dot = name.find('.', separator == std::string::npos ? 0 : separator + 1);
-    if (dot == std::string::npos || dot + 1 == name.size()) name = name.substr(0, dot) + ".POS";
-    const bool bare = separator == std::string::npos;
-    if (!bare || NAME_TAKEN(name) || environment("RUVOPC").empty()) return where(name);
-    return where(join_path(environment("RUVOPC"), name));
+// The file NAME opened on UNIT to be read for names: FALSE when it does not open, or is no regular
+// file (a device may never end, a terminal waits).
+bool open_for_names(std::int32_t unit, const std::string& name) {
+    OpenSpec how;
+    how.name = name;
+    how.status = UnitStatus::Old;
+    how.action = UnitAction::Read;
+    if (UNITS().open(unit, how) != 0) return false;
+    if (regular_file(UNITS().name(unit))) return true;
+    UNITS().close(unit);
+    return false;
 }
 
-// Every file that the command file and the facility file name, read or written, whatever the
-// wave type, besides the files opened so far and the command file itself: the names that the
-// held files are compared with at a stop. Only these two files are read, and only when they are
-// regular files.
-std::vector<NotedFile> files_named() {
+// The names that a held file is compared with at a stop before CHECK_FILE_NAMES: the files opened
+// so far and every file that the command file and the facility file name, whatever the wave type,
+// read or written, as the run takes their names from the lines (under NamesOnly: nothing is told,
+// nothing stops). What the run has read already counts as it read it.
+class NamesAtStop {
+public:
     std::vector<NotedFile> files = FILES_SO_FAR();
-    const auto add = [&files](std::string_view use, const std::string& name, bool read = true) {
+
+    NamesAtStop() {
+        const std::int32_t command = UNIT_DATA.command_unit;
+        if (UNITS().connected(command)) {
+            const std::string name = UNITS().name(command);
+            add("command file", name);
+            if (regular_file(name)) command_file();
+            return;
+        }
+        // A command file that the run has not opened yet is opened on the run's command unit: the
+        // routines that read the names read that unit.
+        const std::string name = COMMAND_FILE_NAME(RUN_DATA.program_name.used());
+        add("command file", name);
+        if (!open_for_names(command, name)) return;
+        command_file();
+        UNITS().close(command);
+    }
+
+private:
+    NamesOnly names_only_;
+
+    void add(std::string_view use, const std::string& name, bool read = true) {
         if (!name.empty()) files.push_back(NotedFile{std::string(use), name, where(name), read});
-    };
-    const std::string command = UNITS().connected(UNIT_DATA.command_unit) && !UNITS().name(UNIT_DATA.command_unit).empty()
-                                    ? UNITS().name(UNIT_DATA.command_unit)
-                                    : where(COMMAND_FILE_NAME(RUN_DATA.program_name.used()));
-    add("command file", command);
-
-    std::string facility;
-    std::string wave_info;
-    std::string method;
-    std::string sub_block = "density file";
-    for (const auto& [keyword, name] : keyword_lines(command)) {
-        if (keyword == "FACILITY") facility = name;
-        else if (keyword == "DATA" && !name.empty()) {
-            add("data file", with_extension(name, "DAT"), false);
-            add("steering descriptor file", with_extension(name, "SEQ"), false);
-            add("IFG controller file", with_extension(name, "IFG"), false);
-            add("STA controller file", with_extension(name, "STA"), false);
-        } else if (keyword == "DUMP-FILE") add("dump file", name, false);
-        else if (keyword == "RESPONSE-FILE") add("response file", name);
-        else if (keyword == "DALRYMPLE") method = name;
-        else if (keyword == "WAVE-INFO-FILE") wave_info = name;
-        else if (keyword == "MODULATION-FACTORS") add("modulation-factors file", name);
-        else if (keyword == "BOTTOM-FILE") add("bottom file", name);
-        else if (keyword == "DATAFILE") add("measured record file", name);
-        else if (keyword == "BIMODALSEAS-FILE") add("bimodal seas file", name);
-        else if (keyword == "SPECTRUM-FILE") add("spectrum file", name);
-        else if (keyword == "SPREADING-FILE") add("spreading file", name);
-        else if (keyword == "DENSITY") sub_block = "density file";
-        else if (keyword == "DIRECTION") sub_block = "direction file";
-        else if (keyword == "FILE") add(sub_block, name);
     }
-    if (!wave_info.empty()) {
-        add("side-wall results file", with_extension(wave_info, "DAL"));
-        add("wave-info file", with_extension(wave_info, "WVE"), false);
-    } else if (method == "CONTINUED") {
-        add("side-wall results file", std::string(DEFAULT_RESULTS_FILE));
-    } else if (method == "PREPARE") {
-        add("wave-info file", std::string(DEFAULT_WAVE_INFO_FILE), false);
+    // One name at a time: a line that the run could not read gives none, the others still come.
+    template <class F>
+    static void each(F&& f) {
+        try {
+            f();
+        } catch (const UnreadableInput&) {
+        }
     }
 
-    if (UNITS().connected(FACILITY_DATA.unit) && !UNITS().name(FACILITY_DATA.unit).empty())
-        facility = UNITS().name(FACILITY_DATA.unit);
-    else if (!facility.empty())
-        facility = facility_path(facility);
-    add("facility file", facility);
-    for (const auto& [keyword, name] : keyword_lines(where(facility))) {
-        if (keyword == "ARC-FILE") add("ARC file", name);
-        else if (keyword == "K-FILE") add("k-factor file", name);
+    void command_file() {
+        each([this] {
+            const std::string data =
+                DIRECTIVE_DATA.data_file.length() > 0 ? DIRECTIVE_DATA.data_file.str() : DATA_FILE_NAME().name;
+            if (data.empty()) return;
+            add("data file", data, false);
+            add("steering descriptor file", DATA_FILE_WITH(data, "SEQ"), false);
+            add("IFG controller file", DATA_FILE_WITH(data, "IFG"), false);
+            add("STA controller file", DATA_FILE_WITH(data, "STA"), false);
+        });
+        each([this] { add("dump file", DUMP_FILE_NAME().name, false); });
+        each([this] { add("response file", RESPONSE_FILE_NAME().name); });
+        each([this] { sidewall_files(); });
+        each([this] { wavetype_block(); });
+        each([this] { facility_file(); });
     }
-    return files;
-}
+
+    // The wave-info file that a WAVE-INFO-FILE line names is the results file of a CONTINUED run
+    // and the wave-info file of a PREPARE run, whichever method the DALRYMPLE line gives.
+    void sidewall_files() {
+        const std::string method = SIDEWALL_FILE_NAMES().method;
+        for (const bool preparing : {true, false}) {
+            const NamedFile file = WAVE_INFO_FILE_NAME(preparing);
+            if (file.line || method == (preparing ? "PREPARE" : "CONTINUED"))
+                add(preparing ? "wave-info file" : "side-wall results file", file.name, !preparing);
+        }
+        each([this] { add("modulation-factors file", MODULATION_FACTORS_FILE_NAME().name); });
+        each([this] { add("bottom file", BOTTOM_FILE_NAME().name); });
+    }
+
+    void wavetype_block() {
+        READ_WAVETYPE_BLOCK();
+        each([this] { add("measured record file", MEASURED_RECORD_NAME().name); });
+        each([this] {
+            const std::string sea = BIMODAL_SEAS_FILE_NAME().name;
+            if (sea.empty()) return;
+            add("bimodal seas file", sea);
+            for (const auto& [extension, use] :
+                 {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}})
+                add(use, BIMODAL_TABLE_PATH(where(sea), extension).path, false);
+        });
+        each([this] { add("spectrum file", SPECTRUM_FILE_NAME().name); });
+        each([this] { add("spreading file", SPREADING_FILE_NAME().name); });
+        each([this] { add("density file", VALUE_TABLE_FILE_NAME("DENSITY").name); });
+        each([this] { add("direction file", VALUE_TABLE_FILE_NAME("DIRECTION").name); });
+    }
+
+    // The facility file where the run opened it, or where the run would open it; its ARC and
+    // k-factor files where the run finds them.
+    void facility_file() {
+        std::int32_t unit = FACILITY_DATA.unit;
+        const bool open = unit > 0 && UNITS().connected(unit) && !UNITS().name(unit).empty();
+        std::string name;
+        if (open) {
+            name = UNITS().name(unit);
+        } else {
+            const std::string descriptor = FACILITY_DESCRIPTOR().name;
+            if (descriptor.empty()) return;
+            const FacilityFileName file = FACILITY_FILE_NAME(descriptor);
+            if (file.fault != FacilityNameFault::NONE) return;
+            unit = FREEFILE(FIRST_FREE_UNIT);
+            name = OPEN_FACILITY_FILE(unit, file.name, file.bare).path;
+            if (name.empty()) {
+                add("facility file", file.name);
+                return;
+            }
+        }
+        add("facility file", name);
+        if (regular_file(name)) {
+            each([this, unit] { add("ARC file", FIND_ARC_FILE(ARC_FILE_NAME(unit).name, 0).path); });
+            each([this, unit] { add("k-factor file", K_FILE_NAME(unit).name); });
+        }
+        if (!open) UNITS().close(unit);
+    }
+};
 
 }  // namespace
 
 void CHECK_FILE_NAMES() {
-    const SidewallFileNames sidewall = SIDEWALL_FILE_NAMES();
-    const std::vector<RunFile> out = outputs(sidewall);
-    const std::vector<RunFile> others = read_files(sidewall);
+    std::vector<RunFile> out;
+    std::vector<RunFile> others;
+    {
+        const ReaderPlaceKept kept;
+        const SidewallFileNames sidewall = SIDEWALL_FILE_NAMES();
+        out = outputs(sidewall);
+        others = read_files(sidewall);
+    }
 
     // The report, error and debug files, not written yet, are no file that the run reads, nor one
     // of its outputs, nor is the debug file the report or the error file; when one is, none of them
@@ -306,7 +332,7 @@ void CHECK_FILE_NAMES() {
 void SETTLE_HELD_FILES_AT_STOP() noexcept {
     try {
         if (HELD_FILES.files.empty() && !PAGE_DATA.progress_held) return;
-        SETTLE_HELD_FILES(files_named());
+        SETTLE_HELD_FILES(NamesAtStop().files);
     } catch (...) {
         // Without memory for the names, the end of the run compares the held files with the files
         // opened so far.

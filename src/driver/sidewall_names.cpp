@@ -1,52 +1,50 @@
 #include "driver/sidewall_names.hpp"
 
+#include <cstdint>
+
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
-#include "Ruvogen/utilities.hpp"
 #include "model/direction_records.hpp"
 
 namespace ruvo {
 
-std::int32_t wave_info_extension(FixedText<LINE_LENGTH>& file, bool preparing) {
+NamedFile WAVE_INFO_FILE_NAME(bool preparing) {
+    NamedFile file = DIRECTIVE_FILE(UNIT_DATA.command_unit, "WAVE-INFO-FILE");
+    if (!file.line) return NamedFile{false, std::string(preparing ? DEFAULT_WAVE_INFO_FILE : DEFAULT_RESULTS_FILE)};
+    if (file.name.empty()) return file;
+    FixedText<LINE_LENGTH> composed(file.name);
     std::int32_t length = 0;
-    GUMEXT(file.span(), length, preparing ? "WVE" : "DAL");
-    return length;
+    GUMEXT(composed.span(), length, preparing ? "WVE" : "DAL");
+    file.name = composed.sub(1, length);
+    return file;
 }
+
+NamedFile MODULATION_FACTORS_FILE_NAME() { return DIRECTIVE_FILE(UNIT_DATA.command_unit, "MODULATION-FACTORS"); }
+
+NamedFile BOTTOM_FILE_NAME() { return DIRECTIVE_FILE(UNIT_DATA.command_unit, "BOTTOM-FILE"); }
 
 SidewallFileNames SIDEWALL_FILE_NAMES() {
     SidewallFileNames names;
-    FixedText<LINE_LENGTH> line;
-    std::int32_t length = 0;
-    FixedText<LINE_LENGTH> field;
-    std::int32_t field_length = 0;
-    // Field 2 of the first line of KEYWORD in the command file; empty when there is none.
-    const auto named = [&](std::string_view keyword) -> std::string {
-        if (!find_directive(UNIT_DATA.command_unit, keyword, line, length)) return {};
-        PARAM(line.view(), length, 2, field.span(), field_length, ",");
-        return field_length > 0 ? std::string(field.sub(1, field_length)) : std::string();
-    };
-    const std::string method = named("DALRYMPLE");
+    std::string method;
+    if (find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) {
+        FixedText<LINE_LENGTH> word;
+        std::int32_t length = 0;
+        PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, word.span(), length, ",");
+        method = word.str();
+    }
     if (method != "PREPARE" && method != "CONTINUED") return names;
     names.method = method;
     const bool preparing = method == "PREPARE";
-    std::string file(preparing ? DEFAULT_WAVE_INFO_FILE : DEFAULT_RESULTS_FILE);
-    if (find_directive(UNIT_DATA.command_unit, "WAVE-INFO-FILE", line, length)) {
-        file = named("WAVE-INFO-FILE");
-        if (!file.empty()) {
-            FixedText<LINE_LENGTH> composed(file);
-            const std::int32_t n = wave_info_extension(composed, preparing);
-            const auto room = static_cast<std::int32_t>(SIDEWALL_DATA.wave_info_file.capacity());
-            file = n <= room ? std::string(composed.sub(1, n)) : std::string();
-        }
-    }
+    std::string file = WAVE_INFO_FILE_NAME(preparing).name;
+    if (file.size() > SIDEWALL_DATA.wave_info_file.capacity()) file.clear();
     if (!preparing) {
         names.results = file;
         return names;
     }
     names.wave_info = file;
-    names.modulation = named("MODULATION-FACTORS");
-    names.bottom = named("BOTTOM-FILE");
+    names.modulation = MODULATION_FACTORS_FILE_NAME().name;
+    names.bottom = BOTTOM_FILE_NAME().name;
     return names;
 }
 

@@ -15,6 +15,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/nsamp.hpp"
+#include "driver/named_files.hpp"
 #include "driver/sizing_support.hpp"
 #include "model/constants.hpp"
 #include "model/facility_records.hpp"
@@ -77,15 +78,12 @@ void read_ascii_line(std::string_view line) {
 // The DATAFILE line: the name of the ASCII file, which is opened on a free unit.
 void open_ascii_file() {
     MeasurementData& m = MEASUREMENT_DATA;
-    if (!find_from_top("DATAFILE"))
+    const NamedFile record = MEASURED_RECORD_NAME();
+    if (!record.line)
         FATAL_MESSAGE({" ", "When an ASCII file is used the", "name must be given with the ", "DATAFILE directive.", " ",
                "The directive is not in the WAVETYPE-blok", " ", "Please correct."});
-    const std::string_view line = found_line();
-    FixedText<LINE_LENGTH> name;
-    std::int32_t length = 0;
-    PARAM(line, static_cast<std::int32_t>(line.size()), 2, name.span(), length, ",");
-    if (length <= 0) FATAL_MESSAGE({" ", "In the DATAFILE directive no name found.", " ", "Please correct."});
-    m.file_name = name.used();
+    if (record.name.empty()) FATAL_MESSAGE({" ", "In the DATAFILE directive no name found.", " ", "Please correct."});
+    m.file_name = record.name;
 
     if (debug()) {
         DEBUG_RECORD(" The measured wave is in an ASCII-file");

@@ -14,6 +14,7 @@
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/density_random.hpp"
+#include "driver/named_files.hpp"
 #include "driver/nsamp.hpp"
 #include "driver/value_sets.hpp"
 #include "model/constants.hpp"
@@ -95,7 +96,6 @@ void frequency_grid() {
 
 // How the directions of a short-crested sea are given: a DIRECTION table or spreading.
 void directions() {
-    ReaderData& r = READER_DATA;
     SPREADING_DATA.direction_kind.clear();
     if (!WAVETYPE_DATA.shortcrested()) return;
 
@@ -109,12 +109,10 @@ void directions() {
         return;
     }
     SPREADING_DATA.direction_kind = "DIRECTION";
-    const std::int32_t start = r.current_line;
     if (!ZOEK("END:DIRECTION"))
         FATAL_MESSAGE({" ", "A DIRECTION directive found but", "not the directive END:DIRECTION", "which closes the BLOCK.", " ",
              "Please correct."});
-    r.current_line = start;
-    if (ZOEKBF("FILE", "END:DIRECTION")) {
+    if (VALUE_TABLE_FILE_NAME("DIRECTION").line) {
         GET_NUMBER_FROM_FILE(found_block_line(), "DIRECTION");
     } else {
         VALUE_SET_DATA.direction_unit = -1;
@@ -125,7 +123,6 @@ void directions() {
 
 // The density table of a prescribed spectrum.
 void density_table() {
-    ReaderData& r = READER_DATA;
     if (!find_from_top("DENSITY"))
         FATAL_MESSAGE({" ", "A PRESCRIBED-spectrum needs a", "DENSITY-block.", " ", "Please correct."});
     if (!ZOEK("END:DENSITY"))
@@ -134,10 +131,8 @@ void density_table() {
 
     // The start line goes whole to DENSITY: cut at 80 characters it could lose a parameter unseen.
     find_from_top("DENSITY");
-    const std::int32_t start = r.current_line;
     DENSITY(found_block_line());
-    r.current_line = start;
-    if (ZOEKBF("FILE", "END:DENSITY")) {
+    if (VALUE_TABLE_FILE_NAME("DENSITY").line) {
         GET_NUMBER_FROM_FILE(found_block_line(), "DENSITY");
     } else {
         VALUE_SET_DATA.density_unit = -1;

@@ -14,6 +14,7 @@
 #include "Ruvogen/tested_values.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/density_random.hpp"
+#include "driver/named_files.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "platform/fortran_format.hpp"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr float NO_UPPER_BOUND = 1.0E10f;
 constexpr float DEGREES_FULL_CIRCLE = 360.0f;
-constexpr int FILE_NAME_LENGTH = 64;
 
 // The size of a set and the bounds of each of its places.
 struct Layout {
@@ -138,17 +138,14 @@ void GET_NUMBER_FROM_BLOCK(std::string_view kind) {
 }
 
 void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
-    ReaderData& r = READER_DATA;
     ValueSetData& v = VALUE_SET_DATA;
     const bool density = kind == "DENSITY";
-    // LINE may be READER_DATA.line itself, which receives the file name.
     const std::string file_line = used(line_in);
 
-    PARAM(file_line, static_cast<std::int32_t>(file_line.size()), 2, r.line.span(), r.line_length, ",");
-    if (r.line_length <= 0)
+    const FixedText<VALUE_TABLE_NAME_LENGTH> name(VALUE_TABLE_NAME_OF(file_line));
+    if (name.length() == 0)
         FATAL_MESSAGE({" ", "The FILE-directive in the " + std::string(kind) + "-block", "has no parameter.", " ",
              "Please correct."});
-    const FixedText<FILE_NAME_LENGTH> name(r.line.sub(1, std::min(r.line_length, FILE_NAME_LENGTH)));
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     if (const std::int32_t error = OPEN_EXISTING(name.used(), unit); error == ENOENT)
         FATAL_MESSAGE({" ", "Directive:", "     " + file_line, "The FILE-directive in the " + std::string(kind) + "-block",

@@ -198,10 +198,14 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
     find_directive(lu, "WAVETYPE");
     if (!OPDR("END:WAVETYPE", lu, r.line.span(), r.line_length, ReaderMode::CHANGE)) not_closed();
 
+    READ_WAVETYPE_BLOCK();
+    if (w.bimodal) add_bimodal_lines();
+}
+
+void READ_WAVETYPE_BLOCK() {
+    const std::int32_t lu = UNIT_DATA.command_unit;
     UNITS().rewind(lu);
     VULREG("WAVETYPE", "END:WAVETYPE", lu, BlockNeed::NONEED, ReaderMode::CHANGE);
-
-    if (w.bimodal) add_bimodal_lines();
 }
 
 void DIRECTIONAL_OK() {

@@ -22,6 +22,10 @@ namespace ruvo {
 // stop the run in both modes.
 void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query);
 
+// The WAVETYPE block of the command file into the block buffer, from its WAVETYPE line to its
+// END:WAVETYPE line (or the end of the file).
+void READ_WAVETYPE_BLOCK();
+
 // The crest type into WAVETYPE_DATA.type_word ("NO-DIRECTIONAL-TYPE", "LONGCRESTED" or
 // "SHORTCRESTED"), and the wish for directional waves checked against the wave type, a bimodal sea
 // and the boards. Where no board can generate directional waves the run either stops or goes on

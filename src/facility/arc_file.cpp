@@ -62,40 +62,14 @@ std::string absolute(std::string_view name) {
                "Error number=" + fmt_I(error, 4)});
 }
 
-// Finds and opens the ARC file NAME on UNIT; the name under which it opened. An absolute name is
-// tried alone, and so is a name with a drive letter, as the facility file's name is: without its
-// drive, from the root or (after "C:" alone) from the working directory. Any other name is tried
-// in the working directory, in the RUVOPC directory (when set) and in the program's own directory,
-// in this order; when none opens, the first place where the name is there but cannot be opened (a
-// directory, a device or a pipe, a file that may not be read) is told rather than "not found".
+// Finds and opens the ARC file NAME on UNIT (FIND_ARC_FILE); the name under which it opened.
 std::string open_arc_file(std::int32_t unit, const std::string& name) {
-    const bool drive = facility::drive_letter(name);
-    if (drive || is_absolute(name)) {
-        const std::string path = drive ? absolute(std::string_view(name).substr(2)) : name;
-        if (const int error = OPEN_EXISTING(path, unit); error == ENOENT)
-            fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path,
-                       " ", "Error number=" + fmt_I(error, 4)});
-        else if (error != 0)
-            arc_file_unreadable(path, error);
-        return path;
-    }
-    std::vector<std::string> candidates{absolute(name)};
-    if (const std::string ruvopc = environment("RUVOPC"); !ruvopc.empty())
-        candidates.push_back(join_path(absolute(ruvopc), name));
-    if (RUN_DATA.program_directory_length > 0)
-        candidates.push_back(
-            join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name));
-    std::string unreadable;
-    int unreadable_error = 0;
-    for (const std::string& candidate : candidates) {
-        const int error = OPEN_EXISTING(candidate, unit);
-        if (error == 0) return candidate;
-        if (error != ENOENT && unreadable_error == 0) {
-            unreadable = candidate;
-            unreadable_error = error;
-        }
-    }
-    if (unreadable_error != 0) arc_file_unreadable(unreadable, unreadable_error);
+    const ArcFileSearch search = FIND_ARC_FILE(name, unit);
+    if (search.error == 0) return search.path;
+    if (search.error != ENOENT) arc_file_unreadable(search.path, search.error);
+    if (!search.searched)
+        fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + search.path,
+                   " ", "Error number=" + fmt_I(search.error, 4)});
     fatal_box({"finding the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + name, " "});
 }
 
@@ -179,6 +153,31 @@ ValueFaults alpha_faults() {
 
 }  // namespace
 
+NamedFile ARC_FILE_NAME(std::int32_t facility_unit) {
+    return DIRECTIVE_FILE(facility_unit, "ARC-FILE", ReaderMode::NOCHNG);
+}
+
+ArcFileSearch FIND_ARC_FILE(const std::string& name, std::int32_t unit) {
+    const bool drive = facility::drive_letter(name);
+    if (drive || is_absolute(name)) {
+        const std::string path = drive ? absolute(std::string_view(name).substr(2)) : name;
+        return ArcFileSearch{path, OPEN_EXISTING(path, unit), false};
+    }
+    std::vector<std::string> candidates{absolute(name)};
+    if (const std::string ruvopc = environment("RUVOPC"); !ruvopc.empty())
+        candidates.push_back(join_path(absolute(ruvopc), name));
+    if (RUN_DATA.program_directory_length > 0)
+        candidates.push_back(
+            join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name));
+    ArcFileSearch unreadable{name, ENOENT, true};
+    for (const std::string& candidate : candidates) {
+        const int error = OPEN_EXISTING(candidate, unit);
+        if (error == 0) return ArcFileSearch{candidate, 0, true};
+        if (error != ENOENT && unreadable.error == ENOENT) unreadable = ArcFileSearch{candidate, error, true};
+    }
+    return unreadable;
+}
+
 void ARC_INFO() {
     for (std::size_t code = 0; code < ARC_MODE_NAMES.size(); ++code) {
         ARC_DATA.mode_name[code] = ARC_MODE_NAMES[code];
@@ -192,7 +191,7 @@ void ARC_INFO() {
     if (!DIRECTIVE_DATA.reflection_compensation) return;
 
     std::string name;
-    if (!value_file_name("ARC-FILE", name))
+    if (!value_file_name("ARC-FILE", ARC_FILE_NAME(FACILITY_DATA.unit), name))
         FATAL_MESSAGE({"Asked for reflection compensation but", " no file with ARC-information found.", " ",
                        "Please correct.", " "});
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);

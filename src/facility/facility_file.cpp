@@ -137,51 +137,91 @@ void min_frequency() {
 
 }  // namespace
 
-void GET_FACILITY() {
-    const std::int32_t unit = UNIT_DATA.command_unit;
-    UNITS().rewind(unit);
+NamedFile FACILITY_DESCRIPTOR() {
     // The line keeps its case and inner blanks: they belong to the file name.
-    if (!OPDR("FACILITY", unit, READER_DATA.line.span(), READER_DATA.line_length, ReaderMode::NOCHNG))
-        FATAL_MESSAGE({"No FACILITY command.", "It is an obliged command.", "Please correct.", " ", "The program stops."});
+    return DIRECTIVE_FILE(UNIT_DATA.command_unit, "FACILITY", ReaderMode::NOCHNG);
+}
 
-    PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, READER_DATA.parameter.span(),
-          READER_DATA.parameter_length, ",");
-    if (READER_DATA.parameter_length <= 0)
+FacilityFileName FACILITY_FILE_NAME(std::string_view descriptor) {
+    FacilityFileName file;
+    if (descriptor == ".") {
+        file.fault = FacilityNameFault::JUST_A_DOT;
+        return file;
+    }
+    const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
+    if (colons > 1) file.fault = FacilityNameFault::COLONS;
+    else if (descriptor.find("\\\\") != std::string_view::npos) file.fault = FacilityNameFault::BACKSLASHES;
+    if (file.fault != FacilityNameFault::NONE) return file;
+    file.bare = colons == 0 && descriptor.find_first_of("\\/") == std::string_view::npos;
+
+    NameParts parts = split_full_path(descriptor);
+    if (parts.name.empty()) {
+        file.fault = FacilityNameFault::NO_NAME;
+        return file;
+    }
+    if (parts.extension.size() <= 1) parts.extension = DEFAULT_EXTENSION;
+    file.name = file.bare ? parts.name + parts.extension : parts.directory + parts.name + parts.extension;
+    if (file.name.size() > FACILITY_DATA.file_name.capacity()) file.fault = FacilityNameFault::TOO_LONG;
+    return file;
+}
+
+FacilitySearch OPEN_FACILITY_FILE(std::int32_t unit, const std::string& name, bool bare) {
+    FacilitySearch search;
+    search.here = facility::open_to_read(unit, name);
+    if (search.here == 0) {
+        search.path = name;
+        return search;
+    }
+    search.directory = bare ? environment("RUVOPC") : std::string();
+    if (search.directory.empty()) return search;
+    const std::string other = join_path(search.directory, name);
+    search.there = facility::open_to_read(unit, other);
+    if (search.there == 0) search.path = other;
+    return search;
+}
+
+void GET_FACILITY() {
+    const NamedFile line = FACILITY_DESCRIPTOR();
+    if (!line.line)
+        FATAL_MESSAGE({"No FACILITY command.", "It is an obliged command.", "Please correct.", " ", "The program stops."});
+    if (line.name.empty())
         command_error({"No facility file-descriptor in the FACILITY command.",
                        "This is not allowed because it is used open the configuration file."});
-    const std::string descriptor(READER_DATA.parameter.sub(1, READER_DATA.parameter_length));
-    if (descriptor == ".") command_error({"Just a dot is not allowed."});
+    const std::string& descriptor = line.name;
+    const FacilityFileName file = FACILITY_FILE_NAME(descriptor);
+    if (file.fault == FacilityNameFault::JUST_A_DOT) command_error({"Just a dot is not allowed."});
 
     if (std::count(descriptor.begin(), descriptor.end(), '.') > 1) {
         WARNING_MESSAGE({command_line(), "WARNING", " ", "More than 1 dot found.", "Perhaps you must check it.", " ",
                          "The program does not stop."});
     }
-    const auto colons = std::count(descriptor.begin(), descriptor.end(), ':');
-    if (colons > 1) command_error({"More than 1 colon found.", "This is not allowed."});
-    if (descriptor.find("\\\\") != std::string::npos)
-        command_error({"Two succeeding backslashes found.", "This is not allowed."});
-    const bool bare = colons == 0 && descriptor.find_first_of("\\/") == std::string::npos;
-
-    NameParts parts = split_full_path(descriptor);
-    if (parts.name.empty())
-        command_error({"No name in the facility file descriptor.",
-                       "This is not allowed because the name must be used as a file name."});
-    if (parts.extension.size() <= 1) parts.extension = DEFAULT_EXTENSION;
-
-    const std::string name = bare ? parts.name + parts.extension : parts.directory + parts.name + parts.extension;
-    if (name.size() > FACILITY_DATA.file_name.capacity()) name_too_long(name);
-    FACILITY_DATA.file_name = name;
-    FACILITY_DATA.bare_name = bare;
+    switch (file.fault) {
+        case FacilityNameFault::NONE:
+        case FacilityNameFault::JUST_A_DOT:
+            break;
+        case FacilityNameFault::COLONS:
+            command_error({"More than 1 colon found.", "This is not allowed."});
+        case FacilityNameFault::BACKSLASHES:
+            command_error({"Two succeeding backslashes found.", "This is not allowed."});
+        case FacilityNameFault::NO_NAME:
+            command_error({"No name in the facility file descriptor.",
+                           "This is not allowed because the name must be used as a file name."});
+        case FacilityNameFault::TOO_LONG:
+            name_too_long(file.name);
+    }
+    FACILITY_DATA.file_name = file.name;
+    FACILITY_DATA.bare_name = file.bare;
 }
 
 void OPEN_FACILITY() {
     FACILITY_DATA.unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string name = FACILITY_DATA.file_name.str();
-    const int e = facility::open_to_read(FACILITY_DATA.unit, name);
-    if (e != 0) {
+    const FacilitySearch search = OPEN_FACILITY_FILE(FACILITY_DATA.unit, name, FACILITY_DATA.bare_name);
+    if (search.path.empty()) {
+        const int e = search.here;
         if (!FACILITY_DATA.bare_name)
             open_error({"A complete filedescriptor was given:", "   " + name, " ", error_number(e)});
-        const std::string directory = environment("RUVOPC");
+        const std::string& directory = search.directory;
         // A name that is there but does not open (a directory, a file that may not be read) is
         // told so: "not in the working directory" would send the user looking for it.
         if (directory.empty() && e == ENOENT)
@@ -191,19 +231,17 @@ void OPEN_FACILITY() {
             open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
                         "   " + OPEN_FAILURE_REASON(e), "and RUVOPC names no other directory to look in.", " ",
                         error_number(e)});
-        const std::string other = join_path(directory, name);
-        const int e2 = facility::open_to_read(FACILITY_DATA.unit, other);
-        if (e2 != 0 && e == ENOENT && e2 == ENOENT)
+        const int e2 = search.there;
+        if (e == ENOENT && e2 == ENOENT)
             open_error({"The file name used:", "   " + name, " ",
                         "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
                         "   " + directory, " ", error_number(e2)});
-        if (e2 != 0)
-            open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
-                        "   " + OPEN_FAILURE_REASON(e), "nor in the directory that RUVOPC names:", "   " + directory,
-                        "   " + OPEN_FAILURE_REASON(e2), " ", error_number(e2)});
-        if (other.size() > FACILITY_DATA.file_name.capacity()) name_too_long(other);
-        FACILITY_DATA.file_name = other;
+        open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
+                    "   " + OPEN_FAILURE_REASON(e), "nor in the directory that RUVOPC names:", "   " + directory,
+                    "   " + OPEN_FAILURE_REASON(e2), " ", error_number(e2)});
     }
+    if (search.path.size() > FACILITY_DATA.file_name.capacity()) name_too_long(search.path);
+    FACILITY_DATA.file_name = search.path;
 
     // Reading the report or the error file of the run as the facility would never end: the echo
     // makes the file grow while it is read.

@@ -35,12 +35,16 @@ ValueFaults k_faults() {
 
 }  // namespace
 
+NamedFile K_FILE_NAME(std::int32_t facility_unit) {
+    return DIRECTIVE_FILE(facility_unit, "K-FILE", ReaderMode::NOCHNG);
+}
+
 void K_FACTOR_INFO() {
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
         for (std::int32_t s = 1; s <= BOARD_DATA.segment_count(b); ++s) KFACTOR_DATA.k(s, b) = DEFAULT_K_FACTOR;
 
     std::string file_name;
-    if (!value_file_name("K-FILE", file_name)) return;
+    if (!value_file_name("K-FILE", K_FILE_NAME(FACILITY_DATA.unit), file_name)) return;
 
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     if (const int error = OPEN_EXISTING(file_name, unit); error == ENOENT)

@@ -2,7 +2,15 @@
 // The k-factor file, named by the K-FILE directive of the facility file: a per-board value file
 // (facility/value_files.hpp) that gives segments a k factor between 0 and 1.
 
+#include <cstdint>
+
+#include "Ruvogen/keyword_reader.hpp"
+
 namespace ruvo {
+
+// The K-FILE line of the facility file open on FACILITY_UNIT and the name it gives, as written
+// (case and inner blanks kept): the k-factor file, opened as named.
+NamedFile K_FILE_NAME(std::int32_t facility_unit);
 
 // Gives every segment of every board its k factor in KFACTOR_DATA: 1.0 without a K-FILE
 // directive; else the values of the k-file, opened as named (without a search). Idle segments get

@@ -159,14 +159,12 @@ std::vector<std::string> value_line_message(const ValueLine& at, const std::vect
     return all;
 }
 
-bool value_file_name(std::string_view keyword, std::string& name) {
-    UNITS().rewind(FACILITY_DATA.unit);
-    if (!OPDR(keyword, FACILITY_DATA.unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::NOCHNG)) return false;
-    const Field given = field_of(READER_DATA.line.sub(1, READER_DATA.line_length), 2);
-    if (!given.given())
+bool value_file_name(std::string_view keyword, const NamedFile& named, std::string& name) {
+    if (!named.line) return false;
+    if (named.name.empty())
         fatal_box({BLANK, "The " + std::string(keyword) + " directive found", "but it has no parameter.", BLANK,
                    "Please correct."});
-    name = given.used();
+    name = named.name;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "model/facility_records.hpp"
 
 namespace ruvo::facility {
@@ -56,10 +57,10 @@ struct ValueFileRules {
     void (*stored)(float value, std::int32_t segment, std::int32_t board) = nullptr;
 };
 
-// The name that the facility file's directive KEYWORD (ARC-FILE or K-FILE) gives, as written: its
-// case and inner blanks are kept. FALSE when the facility file has no such directive; a directive
-// without a name ends the run with a boxed message.
-bool value_file_name(std::string_view keyword, std::string& name);
+// NAME := the name that the facility file's directive KEYWORD (ARC-FILE or K-FILE), found as
+// NAMED, gives. FALSE when the facility file has no such directive; a directive without a name
+// ends the run with a boxed message.
+bool value_file_name(std::string_view keyword, const NamedFile& named, std::string& name);
 
 // The block census and the block reading of the value file open on UNIT (rewound first): every
 // block must name a board, there are no more blocks than boards and at least one; every data line

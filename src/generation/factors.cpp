@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -14,6 +15,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/sorting.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "model/allocation.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
@@ -93,18 +95,17 @@ float block_factor(float f, std::int32_t o, const FArray1<std::int32_t>& FACTOR_
 
 void PREPARE_RESPONSE_FACTORS(std::int32_t& sets) {
     UNIT_DATA.response_file_open = false;
-    if (!find_directive(UNIT_DATA.command_unit, "RESPONSE-FILE")) return;
-    ReaderData& r = READER_DATA;
-    PARAM(r.line.view(), r.line_length, 2, r.parameter.span(), r.parameter_length, ",");
-    if (r.parameter_length <= 0) directive_fault({"No filedescriptor found."}, "Please correct.");
+    const NamedFile response = RESPONSE_FILE_NAME();
+    if (!response.line) return;
+    if (response.name.empty()) directive_fault({"No filedescriptor found."}, "Please correct.");
     UNIT_DATA.response_unit = FREEFILE(FIRST_FREE_UNIT);
-    if (const std::int32_t error = OPEN_EXISTING(r.parameter.sub(1, r.parameter_length), UNIT_DATA.response_unit);
-        error == ENOENT)
+    if (const std::int32_t error = OPEN_EXISTING(response.name, UNIT_DATA.response_unit); error == ENOENT)
         directive_fault({"The file from the filedescriptor not found."}, "Please check.");
     else if (error != 0)
         directive_fault({"The file from the filedescriptor cannot be opened:", "   " + OPEN_FAILURE_REASON(error)},
                         "Please check.");
     UNIT_DATA.response_file_open = true;
+    NOTE_INPUT_FILE(UNIT_DATA.response_unit, response.name, "response file");
 
     std::int32_t count = 0;
     std::int32_t in_set = 0;

@@ -12,6 +12,7 @@
 #include "Ruvogen/output_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "generation/generation.hpp"
 #include "model/constants.hpp"
 #include "model/direction_records.hpp"
@@ -42,15 +43,12 @@ void write_line(std::int32_t unit, std::string_view line) {
 void DUMP_SPECTRUM(const FArray2<float>& SPECTRAL_SIGNAL, const FArray2<float>& ANGLES_TO_USE) {
     ComputeData& d = COMPUTE_DATA;
     d.dump_on = false;
-    if (!find_directive(UNIT_DATA.command_unit, "DUMP-FILE")) return;
-    ReaderData& r = READER_DATA;
-    PARAM(r.line.view(), r.line_length, 2, r.parameter.span(), r.parameter_length, ",");
-    if (r.parameter_length <= 0) return;
+    const std::string name = DUMP_FILE_NAME().name;
+    if (name.empty()) return;
 
     d.dump_unit = FREEFILE(FIRST_FREE_UNIT);
     OpenSpec how;
     how.action = UnitAction::Write;
-    const std::string name(r.parameter.sub(1, r.parameter_length));
     // A dump of an earlier run under this name is replaced.
     if (const int error = OPEN_OUTPUT_FILE(d.dump_unit, name, how, OldFile::REPLACE_OLD); error != 0)
         cannot_make("The dump file cannot be made:", name, error);

@@ -16,6 +16,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "platform/number_parser.hpp"
@@ -237,7 +238,7 @@ void refuse_own_tables(const BimodalSeaData& sea, const std::string& name) {
     const std::string_view extension = point == std::string_view::npos ? std::string_view() : file_part.substr(point + 1);
     if (same_letters(extension, "DNS") || same_letters(extension, "DIR")) own_table(name);
     for (std::string_view kind : {std::string_view("dns"), std::string_view("dir")}) {
-        const bimodal::TablePath table = bimodal::table_path(sea, kind);
+        const TablePath table = BIMODAL_TABLE_PATH(sea.file_path, kind);
         std::error_code ec;
         if (table.error == 0 && std::filesystem::equivalent(table.path, sea.file_path, ec)) own_table(name);
     }

@@ -12,6 +12,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "driver/directives.hpp"
+#include "driver/named_files.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/sizing_seas.hpp"
 #include "driver/wavetype.hpp"
@@ -95,18 +96,6 @@ float to_circle(float x) {
     return r < FULL_TURN ? r : 0.0f;
 }
 
-TablePath table_path(const BimodalSeaData& sea, std::string_view extension) {
-    FixedText<TABLE_PATH_LENGTH> text(sea.file_path);
-    std::int32_t n = 0;
-    GUMEXT(text.span(), n, extension);
-    const std::string name(text.sub(1, n));
-    // An existing table of this name in another case is replaced, so that the reader, which finds
-    // names without regard to case, reads the table written now.
-    const ResolvedName found = resolve_existing(name);
-    if (found.result == Resolve::Found) return {found.path, 0};
-    if (found.result == Resolve::Ambiguous) return {name, UNIT_ERROR_AMBIGUOUS};
-    return {resolve_for_create(name), 0};
-}
 
 void rotate(BimodalSeaData& sea) {
     sea.rotation = 0.0f;
@@ -242,13 +231,12 @@ void BIMODALSEAS() {
     w.bimodal = true;
     no_own_tables();
 
-    if (!find_from_top("BIMODALSEAS-FILE"))
+    const NamedFile sea_file = BIMODAL_SEAS_FILE_NAME();
+    if (!sea_file.line)
         FATAL_MESSAGE({" ", "Asked for the BimodalSeas spectrum", "but no command BiModalSeas-File found.", " ",
                        "It is obliged for this type."});
-    const std::string_view line = found_block_line();
-    w.bimodal_file.clear();
-    PARAM(line, static_cast<std::int32_t>(line.size()), 2, w.bimodal_file.span(), w.bimodal_file_length, ",");
-    w.bimodal_file_length = std::max(w.bimodal_file_length, 0);
+    w.bimodal_file = sea_file.name;
+    w.bimodal_file_length = w.bimodal_file.length();
 
     BimodalSeaData sea;
     bimodal::read_sea_file(sea);

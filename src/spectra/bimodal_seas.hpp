@@ -94,19 +94,6 @@ void BIMODALSEAS();
 // The steps of BIMODALSEAS after the file is read, each on the working state.
 namespace bimodal {
 
-inline constexpr int TABLE_PATH_LENGTH = 256;
-
-// Where the DNS or DIR table of a bimodal sea goes, or the error number that forbids it.
-struct TablePath {
-    std::string path;
-    int error = 0;
-};
-
-// The path of the table with EXTENSION ("dns" or "dir") beside the bimodal seas file, as found on
-// disk: the file's extension replaced. An existing file of that name in another case is the one
-// to replace; several such files forbid it.
-TablePath table_path(const BimodalSeaData& sea, std::string_view extension);
-
 // X brought into 0..360 degrees by whole turns; 0 and 360 themselves stay as they are.
 float to_circle(float x);
 

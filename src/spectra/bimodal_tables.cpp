@@ -11,6 +11,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "driver/file_name_check.hpp"
+#include "driver/named_files.hpp"
 #include "model/facility_records.hpp"
 #include "model/spectrum_records.hpp"
 #include "numerics/interpolation.hpp"
@@ -136,7 +137,7 @@ void write_table(std::string_view extension, std::string_view kind, const Bimoda
                  const std::vector<std::string>& lines) {
     WavetypeData& w = WAVETYPE_DATA;
     GUMEXT(w.bimodal_file.span(), w.bimodal_file_length, extension);
-    const bimodal::TablePath table = bimodal::table_path(sea, extension);
+    const TablePath table = BIMODAL_TABLE_PATH(sea.file_path, extension);
     const int error = table.error != 0 ? table.error : write_whole_text_file(table.path, lines);
     if (error == 0) return;
     FATAL_MESSAGE({" ", "The " + std::string(kind) + " file " + table.path,
@@ -282,7 +283,7 @@ void write_tables(const BimodalSeaData& sea) {
         FixedText<TABLE_PATH_LENGTH> name(WAVETYPE_DATA.bimodal_file.used());
         std::int32_t n = 0;
         GUMEXT(name.span(), n, extension);
-        const bimodal::TablePath table = bimodal::table_path(sea, extension);
+        const TablePath table = BIMODAL_TABLE_PATH(sea.file_path, extension);
         NOTE_EARLY_OUTPUT(name.sub(1, n), table.error == 0 ? table.path : std::string(name.sub(1, n)), use);
     }
     CHECK_FILE_NAMES();

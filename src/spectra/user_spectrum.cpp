@@ -10,6 +10,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "driver/named_files.hpp"
 #include "driver/sizing_support.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
@@ -89,14 +90,11 @@ void USER_PARAMETERS(FArray1<float>& parameters, FArray1<FixedText<20>>& names, 
 void SPECTRUM_FILE() {
     UserSpectrumData& u = USER_SPECTRUM_DATA;
     u.spectrum_file_open = false;
-    if (!find_from_top("SPECTRUM-FILE")) return;
-    const std::string line(found_line());
-    FixedText<LINE_LENGTH> name;
-    std::int32_t length = -1;
-    PARAM(line, static_cast<std::int32_t>(line.size()), 2, name.span(), length, ",");
-    if (length <= 0)
+    const NamedFile named = SPECTRUM_FILE_NAME();
+    if (!named.line) return;
+    if (named.name.empty())
         FATAL_MESSAGE({" ", "The SPECTRUM-FILE directive has no file name.", "This is obliged.", " ", "Please correct."});
-    const std::string file(name.sub(1, length));
+    const std::string& file = named.name;
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     const std::int32_t status = OPEN_EXISTING(file, unit);
     if (status == ENOENT)

@@ -1,0 +1,76 @@
+#include "driver/named_files.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Ruvogen/run_files.hpp"
+#include "Ruvogen/run_records.hpp"
+#include "model/input_records.hpp"
+#include "platform/file_names.hpp"
+#include "platform/fixed_text.hpp"
+#include "platform/units.hpp"
+
+namespace ruvo {
+namespace {
+
+NamedFile command_file(std::string_view keyword) { return DIRECTIVE_FILE(UNIT_DATA.command_unit, keyword); }
+
+// As much of NAME as a text of capacity N keeps.
+template <std::size_t N>
+std::string kept(const std::string& name) {
+    return FixedText<N>(name).str();
+}
+
+}  // namespace
+
+NamedFile DATA_FILE_NAME() {
+    NamedFile data = command_file("DATA");
+    if (!data.name.empty()) data.name = DATA_FILE_WITH(data.name, "DAT");
+    return data;
+}
+
+std::string DATA_FILE_WITH(std::string_view data_file, std::string_view ext) {
+    FixedText<DATA_FILE_LENGTH> name(data_file);
+    std::int32_t length = 0;
+    GUMEXT(name.span(), length, ext);
+    return std::string(name.sub(1, length));
+}
+
+NamedFile DUMP_FILE_NAME() { return command_file("DUMP-FILE"); }
+
+NamedFile RESPONSE_FILE_NAME() { return command_file("RESPONSE-FILE"); }
+
+NamedFile MEASURED_RECORD_NAME() {
+    NamedFile record = BLOCK_FILE("DATAFILE");
+    record.name = kept<decltype(MeasurementData::file_name)::capacity()>(record.name);
+    return record;
+}
+
+NamedFile BIMODAL_SEAS_FILE_NAME() { return BLOCK_FILE("BIMODALSEAS-FILE"); }
+
+NamedFile SPECTRUM_FILE_NAME() { return BLOCK_FILE("SPECTRUM-FILE"); }
+
+NamedFile SPREADING_FILE_NAME() { return BLOCK_FILE("SPREADING-FILE"); }
+
+NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind) {
+    if (!find_from_top(kind)) return {};
+    if (!ZOEKBF("FILE", "END:" + std::string(kind))) return {};
+    return NamedFile{true, VALUE_TABLE_NAME_OF(found_block_line())};
+}
+
+std::string VALUE_TABLE_NAME_OF(std::string_view line) { return kept<VALUE_TABLE_NAME_LENGTH>(FILE_FIELD(line)); }
+
+TablePath BIMODAL_TABLE_PATH(std::string_view sea_file, std::string_view extension) {
+    FixedText<TABLE_PATH_LENGTH> text(sea_file);
+    std::int32_t n = 0;
+    GUMEXT(text.span(), n, extension);
+    const std::string name(text.sub(1, n));
+    // An existing table of this name in another case is replaced, so that the reader, which finds
+    // names without regard to case, reads the table written now.
+    const ResolvedName found = resolve_existing(name);
+    if (found.result == Resolve::Found) return {found.path, 0};
+    if (found.result == Resolve::Ambiguous) return {name, UNIT_ERROR_AMBIGUOUS};
+    return {resolve_for_create(name), 0};
+}
+
+}  // namespace ruvo

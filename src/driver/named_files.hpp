@@ -1,0 +1,54 @@
+#pragma once
+// The files that lines of the command file name, each as the run takes its name from its line.
+// The run's readers take their names from these, and so does the comparison of a stopping run's
+// report, error, debug and progress files with the files of the run (driver/file_name_check.hpp),
+// which calls them under NamesOnly (Ruvogen/keyword_reader.hpp). Directives are read from the
+// command file in mode CHANGE (all blanks out, upper case); the lines of the WAVETYPE block are
+// taken from the block buffer, which must hold that block. The reader is left on the line found,
+// for the messages that quote it.
+#include <string>
+#include <string_view>
+
+#include "Ruvogen/keyword_reader.hpp"
+
+namespace ruvo {
+
+// Characters of a density or direction file's name that the value sets keep.
+inline constexpr int VALUE_TABLE_NAME_LENGTH = 64;
+// Characters of the path of a bimodal sea's DNS or DIR table.
+inline constexpr int TABLE_PATH_LENGTH = 256;
+
+// DATA: the data file, with the extension DAT.
+NamedFile DATA_FILE_NAME();
+// The data file DATA_FILE with the extension EXT: the names of the files beside it (SEQ, IFG, STA).
+std::string DATA_FILE_WITH(std::string_view data_file, std::string_view ext);
+// DUMP-FILE.
+NamedFile DUMP_FILE_NAME();
+// RESPONSE-FILE.
+NamedFile RESPONSE_FILE_NAME();
+
+// DATAFILE of the WAVETYPE block: the measured record, as much of its name as the record keeps.
+NamedFile MEASURED_RECORD_NAME();
+// BIMODALSEAS-FILE of the WAVETYPE block.
+NamedFile BIMODAL_SEAS_FILE_NAME();
+// SPECTRUM-FILE of the WAVETYPE block.
+NamedFile SPECTRUM_FILE_NAME();
+// SPREADING-FILE of the WAVETYPE block.
+NamedFile SPREADING_FILE_NAME();
+// The FILE line of the DENSITY or DIRECTION block (KIND) of the WAVETYPE block: the first one
+// between the block's first line and its END line.
+NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind);
+// The file that such a FILE line LINE names, as much of its name as the value sets keep.
+std::string VALUE_TABLE_NAME_OF(std::string_view line);
+
+// Where the DNS or DIR table of a bimodal sea goes, or the error number that forbids it.
+struct TablePath {
+    std::string path;
+    int error = 0;
+};
+// The table with EXTENSION ("dns" or "dir") beside the bimodal seas file at SEA_FILE (the path
+// under which it opened): that path with its extension replaced, as found on disk. An existing file
+// of that name in another case is the one to replace; several such files forbid it.
+TablePath BIMODAL_TABLE_PATH(std::string_view sea_file, std::string_view extension);
+
+}  // namespace ruvo
