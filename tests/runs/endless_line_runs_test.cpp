@@ -3,16 +3,23 @@
 // is too long, instead of growing its memory without end or skipping NUL lines for ever. The ARC
 // file is opened as a file only (a device is refused): there a file of 4 GB of NUL bytes without a
 // line end (sparse, so it takes no room) stands for the endless line.
+//
+// A run that stops before it has compared the names of its files reads the command file and the
+// facility file once more for the names they give, with the same bounded reader: a facility file
+// or a command file of 1 GB of NUL bytes costs that reading no more time or memory than the run's
+// own reading. Those runs are made in a child that is killed when it has not ended in time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "main_sequence.hpp"
+#include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -97,6 +104,52 @@ TEST(EndlessLineRuns, ADeviceConfigurationThatIsALinkToDevZeroStops) {
     EXPECT_EQ(run.exit_status, 10);
     EXPECT_NE(run.standard_error.find("\nLine 1 has more than 100 characters:\n"), std::string::npos)
         << run.standard_error;
+}
+
+// A file of 1 GB: TEXT and then NUL bytes to the end, without a line end (sparse: it takes no room).
+void gigabyte_file(const std::string& name, const std::string& text) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << text;
+    std::filesystem::resize_file(name, std::uintmax_t{1} << 30);
+}
+
+TEST(EndlessLineRuns, AStopReadsTheNamesOfAGigabyteFileAsBoundedAsTheRun) {
+    struct Case {
+        const char* what;
+        std::string file;      // the file of 1 GB
+        std::string text;      // its text before the NUL bytes
+        std::string command;   // the command file, when it is not the file of 1 GB
+        std::string box_line;  // a line of the box of the stop
+    };
+    const std::string no_depth = "FACILITY,BASIN.POS\nDATA,RUN1\n" + NO_ARC + PM_BLOCK;
+    const std::vector<Case> cases = {
+        // The run stops before it opens the facility file; the stop reads its first line for the
+        // names of the ARC and k-factor files.
+        {"a facility file of one line of NUL bytes", "BASIN.POS", "", no_depth, "No DEPTH directive found"},
+        // The run's own look-up of DEPTH stops at the NUL bytes; every look-up of the stop meets them.
+        {"a command file without DEPTH and a tail of NUL bytes", "TALVIREN.KDF", no_depth, "",
+         "has more than 100 characters:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = c.command.empty() ? std::string("* replaced\n") : c.command;
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+        setup.output_files = {"TALVIREN.out"};
+        const std::string file = c.file;
+        const std::string text = c.text;
+        setup.entry = [file, text] {
+            gigabyte_file(file, text);
+            TALVIREN();
+        };
+        const std::optional<ChildRun> run = run_in_child(setup);
+        ASSERT_TRUE(run.has_value()) << "the run did not end within " << HANG_LIMIT.count() << " s";
+        EXPECT_FALSE(run->failed);
+        EXPECT_EQ(run->exit_status, 10) << run->text;
+        EXPECT_NE(run->text.find(c.box_line), std::string::npos) << run->text;
+        // Far below the gigabyte that a reading without a bound on its lines takes into memory.
+        EXPECT_LT(run->most_resident_kb, 512 * 1024);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "main_sequence.hpp"
 #include "support/fixture_files.hpp"
 #include "support/run_helper.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -249,16 +250,7 @@ TEST(HeldFilesRuns, NoInputAndNoEarlierOutputIsWrittenWhateverTheRunsTextFilesAr
 // ---- stops before the file names are compared ---------------------------------------------------
 
 std::string example_file(const std::string& name) {
-    std::ifstream in(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / name, std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
+    return read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / name);
 }
 
 // The bundled example, with a spreading file named in its WAVETYPE block (a longcrested sea does

@@ -8,15 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,14 +19,12 @@
 #include <vector>
 
 #include "main_sequence.hpp"
+#include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo::test {
 namespace {
-
-// A run that does not wait ends in well under a second; one that waits for a pipe never does.
-constexpr auto HANG_LIMIT = std::chrono::seconds(10);
 
 const std::string GENERAL = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
 const std::string COMPENSATED = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n";
@@ -41,98 +33,6 @@ const std::string JONSWAP =
     "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
 const std::string SIDEWALL_PREPARE = "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\n";
 const std::string PIPE_REASON = "The name is that of a pipe or a socket, not of a file.";
-
-// What the parent learns of a run in the child.
-struct ChildRun {
-    int exit_status = -1;
-    std::string text;   // report, error file, standard error and screen, one after the other
-    std::vector<std::pair<std::string, std::string>> files;   // the output files asked for that exist
-    bool failed = false;   // a check of the run helper failed in the child
-};
-
-void put(std::string& out, const std::string& s) {
-    const std::uint64_t n = s.size();
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out += s;
-}
-
-std::string take(const std::string& in, std::size_t& at) {
-    std::uint64_t n = 0;
-    if (at + sizeof n > in.size()) return {};
-    std::copy_n(in.data() + at, sizeof n, reinterpret_cast<char*>(&n));
-    at += sizeof n;
-    std::string s = in.substr(at, static_cast<std::size_t>(n));
-    at += s.size();
-    return s;
-}
-
-std::string encoded(const RunResult& r, bool failed) {
-    std::string text = r.report + r.error_file + r.standard_error;
-    for (const std::string& row : r.screen) text += row + "\n";
-    std::string out;
-    put(out, std::to_string(r.exit_status));
-    put(out, failed ? "1" : "0");
-    put(out, text);
-    for (const auto& [name, content] : r.files) {
-        put(out, name);
-        put(out, content);
-    }
-    return out;
-}
-
-ChildRun decoded(const std::string& in) {
-    ChildRun run;
-    std::size_t at = 0;
-    const std::string status = take(in, at);
-    run.exit_status = status.empty() ? -1 : std::stoi(status);
-    run.failed = take(in, at) != "0";
-    run.text = take(in, at);
-    while (at < in.size()) {
-        std::string name = take(in, at);
-        run.files.emplace_back(std::move(name), take(in, at));
-    }
-    return run;
-}
-
-// The run of SETUP in a child process; nothing when it has not ended within the hang limit (the
-// child is then killed).
-std::optional<ChildRun> run_in_child(const RunSetup& setup) {
-    int channel[2];
-    if (::pipe(channel) != 0) return std::nullopt;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        ::close(channel[0]);
-        const RunResult result = run_talviren(setup);
-        const std::string out = encoded(result, ::testing::Test::HasFailure());
-        for (std::size_t done = 0; done < out.size();) {
-            const ssize_t n = ::write(channel[1], out.data() + done, out.size() - done);
-            if (n <= 0) ::_exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string in;
-    bool ended = false;
-    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
-    while (!ended && std::chrono::steady_clock::now() < give_up) {
-        struct pollfd wait {channel[0], POLLIN, 0};
-        if (::poll(&wait, 1, 50) <= 0) continue;
-        char buffer[65536];
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n > 0) in.append(buffer, static_cast<std::size_t>(n));
-        else ended = true;
-    }
-    ::close(channel[0]);
-    if (!ended) ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return decoded(in);
-}
 
 std::string sidewall_facility() {
     return "WALL,START:0.01;1.5,END:20;1.5,INDICATION=NEAR\nWALL,START:0.01;13.5,END:15;13.5,INDICATION=FAR\n"

@@ -47,13 +47,6 @@ const std::string FACILITY =
     "  DEFLECTION,0.3\n"
     "END:WAVEBOARD\n";
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
-
 RunResult run(const std::string& command, const std::string& facility) {
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);

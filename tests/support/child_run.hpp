@@ -1,0 +1,30 @@
+#pragma once
+// A whole run in-process in a child process that the test kills when it has not ended in time: a
+// run that waits (for a pipe, say) or reads without end fails the test instead of holding it.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+
+// A run that does not wait ends in well under a second; one that waits never does.
+inline constexpr auto HANG_LIMIT = std::chrono::seconds(10);
+
+// What the parent learns of a run in the child.
+struct ChildRun {
+    int exit_status = -1;
+    std::string text;   // report, error file, standard error and screen, one after the other
+    std::vector<std::pair<std::string, std::string>> files;   // the output files asked for that exist
+    bool failed = false;            // a check of the run helper failed in the child
+    long most_resident_kb = 0;      // the child's largest resident set
+};
+
+// The run of SETUP in a child process; nothing when it has not ended within LIMIT (the child is
+// then killed).
+std::optional<ChildRun> run_in_child(const RunSetup& setup, std::chrono::seconds limit = HANG_LIMIT);
+
+}  // namespace ruvo::test
