@@ -50,7 +50,8 @@ struct Connection {
     // file is opened, and made when missing, at its release only.
     bool held = false;
     bool cut_at_release = false;     // a held Replace file
-    bool display = false;            // failed writes are not kept (OpenSpec::display)
+    bool display = false;            // writes never wait, failed ones are not kept (OpenSpec::display)
+    bool pipe = false;               // a pipe or a socket (a display channel's only)
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -109,7 +110,7 @@ private:
 
 int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset) {
     // A display channel that cannot be written costs its text only, also when it is a pipe whose
-    // reader has gone.
+    // reader has gone; one whose pipe is full fails with EAGAIN (its file is non-blocking).
     std::optional<BrokenPipeHeld> broken_pipe;
     if (c.display) broken_pipe.emplace();
     while (n > 0) {
@@ -181,15 +182,16 @@ bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 
 // Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
 // the open does not wait (for the other end of a pipe, say), and a directory, or a pipe or a
-// socket unless PIPE_ALLOWED, is refused. Later reads and writes then wait as they do on any file.
+// socket unless it is a DISPLAY channel's, is refused. Later reads and writes then wait as they do
+// on any file, except a display channel's, which never wait.
 // 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
-int open_checked(const std::string& path, int flags, bool pipe_allowed, int& fd, struct stat& st) {
+int open_checked(const std::string& path, int flags, bool display, int& fd, struct stat& st) {
     fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) return errno;
     int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
     if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
-    if (refusal == 0 && is_pipe(st.st_mode) && !pipe_allowed) refusal = UNIT_ERROR_PIPE;
-    if (refusal == 0) {
+    if (refusal == 0 && is_pipe(st.st_mode) && !display) refusal = UNIT_ERROR_PIPE;
+    if (refusal == 0 && !display) {
         const int status_flags = ::fcntl(fd, F_GETFL);
         if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
     }
@@ -478,6 +480,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
         c.display = how.display;
+        c.pipe = is_pipe(st.st_mode);
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }
@@ -589,6 +592,11 @@ std::string Units::shown_name(int unit) const {
     const Connection* c = impl_->find(unit);
     if (c == nullptr) return {};
     return c->shown.empty() ? c->path : c->shown;
+}
+
+bool Units::pipe(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c && c->pipe;
 }
 
 bool Units::read_only(int unit) const {
