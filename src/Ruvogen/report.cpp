@@ -1,11 +1,10 @@
 #include "Ruvogen/report.hpp"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <thread>
 
 #include "Ruvogen/held_files.hpp"
 #include "Ruvogen/messages.hpp"
@@ -14,7 +13,6 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "platform/clock.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
@@ -137,35 +135,37 @@ void tell_progress_failure(const std::string& line) {
     pd.progress_file_failed = true;
 }
 
-// Writes the progress text as the only line of the progress file. Another program that reads the
-// file may hold it for a moment, so the open is retried for a short while; then the text is skipped.
-// The file only shows the run's progress: one that cannot be written costs the text, never the run
-// (its failure is not kept for the end of the run), and a pipe that a reader holds open serves.
+// Writes the progress text to the progress file, which only shows the run's progress: nothing
+// waits for it (a text whose open fails is skipped, and the next text tries afresh; no write
+// blocks), and one that cannot be written costs the text, never the run (its failure is not kept
+// for the end of the run). A file gets the text as its only line and is closed again; a pipe that
+// a reader holds open stays open for the texts that follow, one line each, and a text that it
+// cannot take at once (its reader is behind, or does not read) is skipped without a word. A text
+// is far shorter than PIPE_BUF, so it goes into the pipe whole or not at all.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
-    OpenSpec how;
-    how.name = pd.progress_file.str();
-    how.status = UnitStatus::Replace;
-    how.action = UnitAction::Write;
-    how.display = true;
-    // After one failed retry period later texts try once only, so that a progress file that can
-    // never be opened does not cost a second for every progress text and every bar step.
-    const double retry = pd.progress_file_failed ? 0.0 : pd.progress_retry_seconds;
-    const double start = monotonic_seconds();
-    while (int error = UNITS().open(pd.progress_unit, how)) {
-        // A file that the run reads (DEVICE.CNF, say) is never opened for writing: no use waiting.
-        if (error == UNIT_ERROR_IN_USE || monotonic_seconds() - start >= retry) {
-            tell_progress_failure(" PRGRSS>The progress file " + how.name +
+    const int unit = pd.progress_unit;
+    const std::string name = pd.progress_file.str();
+    if (!UNITS().pipe(unit)) {
+        OpenSpec how;
+        how.name = name;
+        how.status = UnitStatus::Replace;
+        how.action = UnitAction::Write;
+        how.display = true;
+        if (UNITS().open(unit, how) != 0) {
+            tell_progress_failure(" PRGRSS>The progress file " + name +
                                   " cannot be opened; the progress text is skipped.");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    int error = UNITS().write_record(pd.progress_unit, text);
-    if (const int closed = UNITS().close(pd.progress_unit); error == 0) error = closed;
+    int error = UNITS().write_record(unit, text);
+    if (error == 0) error = UNITS().flush(unit);
+    if (!UNITS().pipe(unit) || (error != 0 && error != EAGAIN))
+        if (const int closed = UNITS().close(unit); error == 0) error = closed;
+    if (error == EAGAIN) return;
     if (error != 0) {
-        tell_progress_failure(" PRGRSS>The progress file " + how.name + " cannot be written (" +
-                              unit_error_text(error) + "); the progress text is skipped.");
+        tell_progress_failure(" PRGRSS>The progress file " + name + " cannot be written (" + unit_error_text(error) +
+                              "); the progress text is skipped.");
         return;
     }
     pd.progress_file_failed = false;

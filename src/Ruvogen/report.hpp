@@ -74,10 +74,8 @@ struct PageData {
     LeftPage left_pages[2];
     // PRGRSS: colour attribute of the progress text, fixed at its first call (0: not yet).
     std::int32_t progress_attr = 0;
-    // How long PRGRSS retries opening the progress file before it skips the text.
-    double progress_retry_seconds = 1.0;
-    // The last progress text did not reach the progress file: its open failed after its retries,
-    // or its write failed. Told on standard error once, until a text reaches the file again.
+    // The last progress text did not reach the progress file: its open or its write failed. Told
+    // on standard error once, until a text reaches the file again.
     bool progress_file_failed = false;
     // The progress file waits with the report (Ruvogen/held_files.hpp): until it is released or
     // skipped, only its latest text is kept.

@@ -1,6 +1,7 @@
 #include "Ruvogen/run_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <string>
 
@@ -36,6 +37,41 @@ std::string run_string_value(std::string_view key) {
     PARCHR(key, 2, value.span(), nvalue);
     if (nvalue <= 0) return {};
     return value.str();
+}
+
+// The keys of the run string (run_string_value above) and the file that each names.
+struct RunStringKey {
+    std::string_view key;
+    std::string_view file;
+};
+constexpr RunStringKey RUN_STRING_KEYS[] = {{"INPUT", "command file"}, {"OUTPUT", "report"}, {"ERROR", "error file"}};
+
+// The two-letter form of KEY (IN for INPUT).
+std::string_view short_key(std::string_view key) { return key.substr(0, 2); }
+
+// Why the kept argument I, ARGUMENT, is not used ("" when it is, or when it is blank).
+std::string why_unused(std::int32_t i, std::string_view argument) {
+    if (argument.empty()) return {};
+    const std::size_t eq = argument.find('=');
+    for (const RunStringKey& k : RUN_STRING_KEYS) {
+        const std::int32_t taken = RUN_ARGUMENT_OF(k.key, 2);
+        if (taken == i) return eq + 1 == argument.size() ? "it names no file." : "";
+        if (RUN_KEY_MATCHES(argument, k.key, 2))
+            return "the first argument with its key, " +
+                   std::string(RUN_STRING_DATA.argument[static_cast<std::size_t>(taken - 1)].used()) + ", counts.";
+    }
+    // A bare name is most likely the command file; an option (-h) is none.
+    if (eq == std::string_view::npos && argument.front() != '-')
+        return "the command file is named with IN=" + std::string(argument) + ".";
+    // A key that begins as one of the keys (INP=, OUT=): the forms that name that file.
+    const auto same_letter = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
+    const std::string value(argument.substr(eq + 1));
+    for (const RunStringKey& k : RUN_STRING_KEYS)
+        if (eq != std::string_view::npos && eq >= 2 && same_letter(argument[0], k.key[0]) &&
+            same_letter(argument[1], k.key[1]))
+            return "the " + std::string(k.file) + " is named with " + std::string(k.key) + "=" + value + " or " +
+                   std::string(short_key(k.key)) + "=" + value + ".";
+    return "the keys are INPUT=, OUTPUT= and ERROR= (or IN=, OU= and ER=).";
 }
 
 // "Error number :" with the number in positions 16 to 19, four digits with leading zeros.
@@ -159,6 +195,28 @@ void ERUNIT() {
         error_file_failure("Error in reading from errorfile ", name, UNITS().last_error(), true);
     if (UNITS().read_only(UNIT_DATA.error_unit))
         error_file_failure("Error in writing to errorfile ", name, UNIT_ERROR_READ_ONLY);
+}
+
+void TELL_UNUSED_ARGUMENTS() {
+    const auto tell = [](const std::string& line) {
+        end_stderr_line();
+        UNITS().write_record(0, " " + line);
+    };
+    const std::int32_t kept = RUN_STRING_DATA.argument_count;
+    for (std::int32_t i = 1; i <= kept; ++i) {
+        const std::string_view argument = RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)].used();
+        const std::string why = why_unused(i, argument);
+        if (!why.empty()) tell("The argument " + std::string(argument) + " is not used: " + why);
+    }
+    const std::int32_t beyond = PARCNT() - 1 - kept;
+    if (beyond <= 0) return;
+    FixedText<RUN_ARGUMENT_LENGTH> first;
+    RUNPAR(static_cast<std::int16_t>(kept + 1), first.span());
+    std::string which = "The argument " + std::string(first.used());
+    if (beyond == 1) which += " is";
+    else if (beyond == 2) which += " and the one after it are";
+    else which += " and the " + std::to_string(beyond - 1) + " after it are";
+    tell(which + " not used: only the first " + std::to_string(MAX_RUN_ARGUMENTS) + " arguments are read.");
 }
 
 std::string COMMAND_FILE_NAME(std::string_view program) {

@@ -53,6 +53,11 @@ void ERUNIT();
 // each with a remark on the error unit. Failures: lines on the error unit, stop code 10.
 void INPUT(std::string_view program);
 
+// Tells on standard error, one line each, the arguments of the run string that no key takes: a
+// bare name, an unknown key, a second argument of a key, a key without a value, and the arguments
+// beyond the tenth. The run goes on.
+void TELL_UNUSED_ARGUMENTS();
+
 // The name of the command file: the run string's INPUT value, or PROGRAM.KDF.
 std::string COMMAND_FILE_NAME(std::string_view program);
 

@@ -43,44 +43,44 @@ void RUNSTR() {
             RUNPAR(static_cast<std::int16_t>(i), RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)]);
 }
 
+bool RUN_KEY_MATCHES(std::string_view argument, std::string_view key, std::int32_t n) {
+    const std::size_t eq = argument.find('=');
+    if (eq == std::string_view::npos || eq == 0) return false;   // no '=' at position 2 or later
+    const std::string_view used_key = key.substr(0, static_cast<std::size_t>(used_length(key)));
+    if (used_key.empty()) return false;
+    const int m = n == 0 ? 2 : n;
+    const std::string k = key_form(used_key);
+    const std::string name = key_form(argument.substr(0, eq));
+    const bool whole = same_text(name, k);
+    const bool abbreviated = m > 0 && static_cast<int>(eq) == m &&
+                             same_text(name, std::string_view(k).substr(0, std::min<std::size_t>(k.size(), static_cast<std::size_t>(m))));
+    return whole || abbreviated;
+}
+
+std::int32_t RUN_ARGUMENT_OF(std::string_view key, std::int32_t n) {
+    const int count = RUN_STRING_DATA.argument_count;
+    if (used_length(key) == 0) return n >= 1 && n <= count ? n : 0;
+    for (int i = 1; i <= count; ++i)
+        if (RUN_KEY_MATCHES(RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)].used(), key, n)) return i;
+    return 0;
+}
+
 bool RUNPRM(std::string_view key, std::int32_t n, TextSpan value, std::int32_t& nvalue) {
     value.clear();
     nvalue = 0;
-    const int count = RUN_STRING_DATA.argument_count;
-
+    const std::int32_t i = RUN_ARGUMENT_OF(key, n);
+    if (i == 0) return false;
     // The value of an argument: the text after its first '=' (or the whole argument without one).
-    auto take = [&](int i, std::size_t eq) {
-        const auto& a = RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)];
-        const std::string_view used = a.used();
-        if (eq == std::string_view::npos) {
-            value.assign(used);
-            nvalue = static_cast<std::int32_t>(used.size());
-        } else if (eq + 1 < used.size()) {
-            value.assign(used.substr(eq + 1));
-            nvalue = static_cast<std::int32_t>(used.size() - (eq + 1));
-        }
-        return true;
-    };
-
-    const std::string_view used_key = key.substr(0, static_cast<std::size_t>(used_length(key)));
-    if (used_key.empty()) {
-        if (n < 1 || n > count) return false;
-        return take(n, RUN_STRING_DATA.argument[static_cast<std::size_t>(n - 1)].used().find('='));
+    const std::string_view used = RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)].used();
+    const std::size_t eq = used.find('=');
+    if (eq == std::string_view::npos) {
+        value.assign(used);
+        nvalue = static_cast<std::int32_t>(used.size());
+    } else if (eq + 1 < used.size()) {
+        value.assign(used.substr(eq + 1));
+        nvalue = static_cast<std::int32_t>(used.size() - (eq + 1));
     }
-
-    const int m = n == 0 ? 2 : n;
-    const std::string k = key_form(used_key);
-    for (int i = 1; i <= count; ++i) {
-        const std::string_view arg = RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)].used();
-        const std::size_t eq = arg.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;   // no '=' at position 2 or later
-        const std::string name = key_form(arg.substr(0, eq));
-        const bool whole = same_text(name, k);
-        const bool abbreviated = m > 0 && static_cast<int>(eq) == m &&
-                                 same_text(name, std::string_view(k).substr(0, std::min<std::size_t>(k.size(), static_cast<std::size_t>(m))));
-        if (whole || abbreviated) return take(i, eq);
-    }
-    return false;
+    return true;
 }
 
 void PARCHR(std::string_view key, std::int32_t n, TextSpan value, std::int32_t& nvalue) {

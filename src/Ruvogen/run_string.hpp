@@ -35,6 +35,10 @@ std::int16_t RUNPAR(std::int16_t n, TextSpan arg);
 // Looks KEY up among the kept arguments (a blank KEY takes argument N by position); a key matches in
 // full or by exactly its first N characters (2 when N is 0). TRUE when found.
 bool RUNPRM(std::string_view key, std::int32_t n, TextSpan value, std::int32_t& nvalue);
+// The kept argument (1-based) that RUNPRM(KEY, N, ...) takes: the first that matches; 0 when none.
+std::int32_t RUN_ARGUMENT_OF(std::string_view key, std::int32_t n);
+// ARGUMENT is KEY=value with KEY as RUNPRM matches it (KEY not blank).
+bool RUN_KEY_MATCHES(std::string_view argument, std::string_view key, std::int32_t n);
 // RUNPRM through a 30-character value: VALUE and NVALUE change only when the key is found, NVALUE
 // then being the length of the whole value.
 void PARCHR(std::string_view key, std::int32_t n, TextSpan value, std::int32_t& nvalue);

@@ -65,6 +65,7 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
     PAGE_DATA.head_colour[0] = 15;
     PAGE_DATA.head_colour[1] = 0;
     RUNSTR();
+    if (!run_without_files(program)) TELL_UNUSED_ARGUMENTS();
     PROGRM(program);
     DIRPR(RUN_DATA.program_directory.span(), RUN_DATA.program_directory_length);
 

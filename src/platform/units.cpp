@@ -50,7 +50,8 @@ struct Connection {
     // file is opened, and made when missing, at its release only.
     bool held = false;
     bool cut_at_release = false;     // a held Replace file
-    bool display = false;            // failed writes are not kept (OpenSpec::display)
+    bool display = false;            // writes never wait, failed ones are not kept (OpenSpec::display)
+    bool pipe = false;               // a pipe or a socket (a display channel's only)
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -109,7 +110,7 @@ private:
 
 int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset) {
     // A display channel that cannot be written costs its text only, also when it is a pipe whose
-    // reader has gone.
+    // reader has gone; one whose pipe is full fails with EAGAIN (its file is non-blocking).
     std::optional<BrokenPipeHeld> broken_pipe;
     if (c.display) broken_pipe.emplace();
     while (n > 0) {
@@ -178,6 +179,28 @@ void strip_cr(std::string& line) {
 }
 
 bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
+// the open does not wait (for the other end of a pipe, say), and a directory, or a pipe or a
+// socket unless it is a DISPLAY channel's, is refused. Later reads and writes then wait as they do
+// on any file, except a display channel's, which never wait.
+// 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
+int open_checked(const std::string& path, int flags, bool display, int& fd, struct stat& st) {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) return errno;
+    int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
+    if (refusal == 0 && is_pipe(st.st_mode) && !display) refusal = UNIT_ERROR_PIPE;
+    if (refusal == 0 && !display) {
+        const int status_flags = ::fcntl(fd, F_GETFL);
+        if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
+    }
+    if (refusal != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return refusal;
+}
 
 Connection stream_connection(Stream s) {
     Connection c;
@@ -342,23 +365,18 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
 // The file of the held unit C opened at its release, made when it is missing (also when it was
 // there at the hold and has gone since), and cut when it is a Replace file.
 int Units::Impl::open_held(int unit, Connection& c) {
-    int flags = O_CLOEXEC | O_CREAT | O_NONBLOCK | (c.can_read ? O_RDWR : O_WRONLY);
+    int flags = O_CLOEXEC | O_CREAT | (c.can_read ? O_RDWR : O_WRONLY);
     if (c.append) flags |= O_APPEND;
-    const int fd = ::open(c.path.c_str(), flags, 0666);
-    if (fd < 0) return errno;
+    int fd = -1;
     struct stat st;
-    int err = ::fstat(fd, &st) != 0 ? errno : 0;
-    if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
-    if (err == 0 && is_pipe(st.st_mode)) err = UNIT_ERROR_PIPE;
-    if (err == 0) {
-        c.regular = S_ISREG(st.st_mode);
-        c.has_identity = true;
-        c.device = st.st_dev;
-        c.inode = st.st_ino;
-        err = release_refusal(unit, c);
-    }
+    if (int err = open_checked(c.path, flags, false, fd, st)) return err;
+    c.regular = S_ISREG(st.st_mode);
+    c.has_identity = true;
+    c.device = st.st_dev;
+    c.inode = st.st_ino;
+    // The file is cut only once it is known to be no file that another unit holds.
+    int err = release_refusal(unit, c);
     if (err == 0 && c.cut_at_release && c.regular && ::ftruncate(fd, 0) != 0) err = errno;
-    if (err == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) err = errno;
     if (err != 0) {
         ::close(fd);
         return err;
@@ -439,35 +457,20 @@ int Units::open(int unit, const OpenSpec& how) {
         }
         c.append = how.position == UnitPosition::Append && !c.direct;
         if (c.append) flags |= O_APPEND;
-        // The open does not wait (for the other end of a pipe, say): what the name is, fstat tells
-        // before the file is used, and the later reads and writes wait as they do on any file.
-        flags |= O_NONBLOCK;
-        int fd = ::open(path.c_str(), flags | access, 0666);
-        if (fd < 0 && how.action == UnitAction::ReadWrite && exists && !(flags & O_TRUNC) &&
-            (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
-            fd = ::open(path.c_str(), flags | O_RDONLY, 0666);
+        int fd = -1;
+        struct stat st;
+        int err = open_checked(path, flags | access, how.display, fd, st);
+        if ((err == EACCES || err == EROFS || err == ETXTBSY) && how.action == UnitAction::ReadWrite && exists &&
+            !(flags & O_TRUNC)) {
+            err = open_checked(path, flags | O_RDONLY, how.display, fd, st);
             c.can_write = false;
         }
-        if (fd < 0) {
+        if (err != 0) {
             // A pipe that took the name after the look above, and has no reader.
-            const int err = errno;
             struct stat now;
             if (err == ENXIO && !how.display && ::stat(path.c_str(), &now) == 0 && is_pipe(now.st_mode))
                 return impl_->fail(UNIT_ERROR_PIPE);
             return impl_->fail(err);
-        }
-
-        struct stat st;
-        int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
-        if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
-        if (refusal == 0 && is_pipe(st.st_mode) && !how.display) refusal = UNIT_ERROR_PIPE;
-        if (refusal == 0) {
-            const int status_flags = ::fcntl(fd, F_GETFL);
-            if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
-        }
-        if (refusal != 0) {
-            ::close(fd);
-            return impl_->fail(refusal);
         }
         c.fd = fd;
         c.path = std::move(path);
@@ -477,6 +480,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
         c.display = how.display;
+        c.pipe = is_pipe(st.st_mode);
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }
@@ -588,6 +592,11 @@ std::string Units::shown_name(int unit) const {
     const Connection* c = impl_->find(unit);
     if (c == nullptr) return {};
     return c->shown.empty() ? c->path : c->shown;
+}
+
+bool Units::pipe(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c && c->pipe;
 }
 
 bool Units::read_only(int unit) const {

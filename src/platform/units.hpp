@@ -40,7 +40,9 @@ struct OpenSpec {
     // Replace, cut at the release.
     bool held = false;
     // A display channel (the progress file): a pipe that a reader holds open is taken as the file,
-    // and a write, flush or close that fails is not kept for the end of the run (write_failure).
+    // no write waits (a pipe that cannot take the bytes at once fails the flush with EAGAIN, and
+    // they are dropped), and a write, flush or close that fails is not kept for the end of the run
+    // (write_failure).
     bool display = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
@@ -126,6 +128,8 @@ public:
     // The name that messages give the file on UNIT: OpenSpec::shown_name, or else name(unit).
     std::string shown_name(int unit) const;
     bool read_only(int unit) const;
+    // The unit's file is a pipe or a socket (only a display channel's can be).
+    bool pipe(int unit) const;
     // Unit the named file is connected to, compared by file identity (a held file still to be
     // made: by the place it is to stand); 0 when none (the lowest unit when several hold it).
     int unit_of(std::string_view file_name) const;

@@ -210,7 +210,6 @@ TEST(DeviceProgress, AnInputFileIsNeverTheProgressFile) {
         setup.output_files = {"DEVICE.CNF", "TALVIREN.KDF"};
         setup.entry = [] {
             INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
-            PAGE_DATA.progress_retry_seconds = 3600.0;   // a wait would never end here
             PAGN2(PageWord::PROGRESS, "Read information.");
             PAGN2(PageWord::PROGRESS, "Compute the wave.");
             ENDPR();

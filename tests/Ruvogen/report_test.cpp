@@ -451,7 +451,6 @@ TEST_F(ReportTest, ProgressFileThatCannotBeOpenedIsSkippedWithOneLine) {
     test::CurrentDirectory here(dir_.path());
     PAGE_DATA.progress_unit = 7;
     PAGE_DATA.progress_file = "NO_SUCH_DIR/PROG.TXT";
-    PAGE_DATA.progress_retry_seconds = 0.05;
     std::string err;
     UNITS().capture(0, &err);
     PAGN2(PageWord::PROGRESS, "text");
@@ -459,9 +458,7 @@ TEST_F(ReportTest, ProgressFileThatCannotBeOpenedIsSkippedWithOneLine) {
     EXPECT_NE(err.find("NO_SUCH_DIR/PROG.TXT"), std::string::npos);
     EXPECT_EQ(screen_->row_text(12), blanks(38) + "*text" + blanks(37));   // the screen still shows it
 
-    // Later texts try once and go on: no second retry period (it would last an hour here), no
-    // second line.
-    PAGE_DATA.progress_retry_seconds = 3600.0;
+    // Later texts try once and go on, without a second line.
     PAGN2(PageWord::PROGRESS, "more");
     EXPECT_EQ(lines_of(err).size(), 1u);
 }

@@ -468,6 +468,52 @@ TEST(CommandFile, RunStringNamesTheCommandFile) {
     EXPECT_TRUE(run.files.empty());
 }
 
+// Every argument that no key takes is told on standard error, one line each, and the run goes on
+// as without it: it reads the command file that the keys name, or TALVIREN.KDF.
+TEST(CommandFile, EveryArgumentThatNoKeyTakesIsTold) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* command_file;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::string> twelve = {"IN=JOB1B.KDF", "OU=RUN.OUT", "ER=RUN.ERR"};
+    std::vector<std::string> twelve_lines;
+    for (int i = 1; i <= 9; ++i) {
+        twelve.push_back("IN=" + std::to_string(i));
+        if (i <= 7) twelve_lines.push_back(" The argument IN=" + std::to_string(i) +
+                                           " is not used: the first argument with its key, IN=JOB1B.KDF, counts.");
+    }
+    twelve_lines.push_back(" The argument IN=8 and the one after it are not used: only the first 10 arguments are read.");
+    const std::vector<Case> cases = {
+        {{"JOB1B.KDF"}, "TALVIREN.KDF",
+         {" The argument JOB1B.KDF is not used: the command file is named with IN=JOB1B.KDF."}},
+        {{"INP=JOB1B.KDF"}, "TALVIREN.KDF",
+         {" The argument INP=JOB1B.KDF is not used: the command file is named with INPUT=JOB1B.KDF or IN=JOB1B.KDF."}},
+        {{"in=JOB1B.KDF", "INPUT=TALVIREN.KDF"}, "JOB1B.KDF",
+         {" The argument INPUT=TALVIREN.KDF is not used: the first argument with its key, in=JOB1B.KDF, counts."}},
+        {{"Out=RUN.OUT", "REPORT=RUN.OUT"}, "TALVIREN.KDF",
+         {" The argument Out=RUN.OUT is not used: the report is named with OUTPUT=RUN.OUT or OU=RUN.OUT.",
+          " The argument REPORT=RUN.OUT is not used: the keys are INPUT=, OUTPUT= and ERROR= (or IN=, OU= and ER=)."}},
+        {{"ER=", "-h", "ERROR=RUN.ERR"}, "TALVIREN.KDF",
+         {" The argument ER= is not used: it names no file.",
+          " The argument -h is not used: the keys are INPUT=, OUTPUT= and ERROR= (or IN=, OU= and ER=).",
+          " The argument ERROR=RUN.ERR is not used: the first argument with its key, ER=, counts."}},
+        {twelve, "JOB1B.KDF", twelve_lines},
+        {{"in=JOB1B.KDF", "Output=RUN.OUT", "er=RUN.ERR"}, "JOB1B.KDF", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " ... (" + std::to_string(c.arguments.size()) + " arguments)");
+        RunSetup setup;
+        setup.command_file = "DEPTH,1\n";
+        setup.files = {{"JOB1B.KDF", "DEPTH,2\n"}};
+        setup.arguments = c.arguments;
+        const RunResult run = test::run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(lines_of(run.standard_error), c.lines);
+        EXPECT_TRUE(has_line(run.report, "++++ FILE " + std::string(c.command_file) + " ++++ (01)")) << run.report;
+    }
+}
+
 // The report file cannot be the command file, whichever of the two the run string names. The file
 // stays as it was: the refusal goes to standard error.
 TEST(CommandFile, ReportNamedAsCommandFileStops10AndStaysUntouched) {

@@ -231,6 +231,36 @@ TEST(Units, AHeldFileIsNotReleasedIntoAFileThatIsRead) {
     EXPECT_EQ(dir.read("input.txt"), "an input\n");
 }
 
+// A held file to be cut that was no input at its open, and that has become a hard link to a file
+// that another unit reads by its release: the release looks at the file it opens before it cuts
+// it, so the input keeps its bytes and the unit stays held.
+TEST(Units, AHeldFileThatBecameAnInputIsNotCutAtItsRelease) {
+    struct Case {
+        const char* what;
+        const char* before;   // the held file at its open (nullptr: missing)
+    };
+    for (const Case& c : {Case{"missing at the open", nullptr}, Case{"another file at the open", "old debug\n"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("input.txt", "an input\n");
+        if (c.before != nullptr) dir.write("debug.dbg", c.before);
+        Units units;
+        OpenSpec input = spec_of(dir.file("input.txt"), UnitStatus::Old);
+        input.action = UnitAction::Read;
+        ASSERT_EQ(units.open(20, input), 0);
+        ASSERT_EQ(units.open(11, held_debug_spec(dir.file("debug.dbg"))), 0);
+        units.write_record(11, "never");
+        std::filesystem::remove(dir.file("debug.dbg"));
+        ASSERT_EQ(::link(dir.file("input.txt").c_str(), dir.file("debug.dbg").c_str()), 0);
+
+        EXPECT_EQ(units.release(11), UNIT_ERROR_IN_USE);
+        EXPECT_TRUE(units.held(11));
+        EXPECT_EQ(dir.read("input.txt"), "an input\n");
+        units.close_files();
+        EXPECT_EQ(dir.read("input.txt"), "an input\n");
+    }
+}
+
 TEST(Units, RecordWrittenAfterReadingToTheEndFollowsTheLastLine) {
     TempDir dir;
     dir.write("err.txt", "one\ntwo");

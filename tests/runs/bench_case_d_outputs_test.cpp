@@ -27,6 +27,7 @@
 #include "main_sequence.hpp"
 #include "model/generation_records.hpp"
 #include "platform/stop.hpp"
+#include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
 #include "support/threads_variable.hpp"
@@ -65,30 +66,6 @@ std::uint64_t fnv1a(std::string_view bytes) {
         h *= 0x100000001b3u;
     }
     return h;
-}
-
-// A date line: the run's time text, e.g. " 03:07 PM Wednesday 27 July 2005", at its start after
-// blanks (the page head of the report, the first line of the debug file).
-bool is_date_line(std::string_view line) {
-    const std::size_t at = line.find_first_not_of(' ');
-    if (at == std::string_view::npos || line.size() - at < 9) return false;
-    const std::string_view t = line.substr(at, 9);
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return digit(t[0]) && digit(t[1]) && t[2] == ':' && digit(t[3]) && digit(t[4]) && t[5] == ' ' &&
-           (t[6] == 'A' || t[6] == 'P') && t[7] == 'M' && t[8] == ' ';
-}
-
-// TEXT without its date lines.
-std::string without_date_lines(std::string_view text) {
-    std::string kept;
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t end = text.find('\n', from);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        const std::string_view line = text.substr(from, next - from);
-        if (!is_date_line(line)) kept.append(line);
-        from = next;
-    }
-    return kept;
 }
 
 bool carries_dates(std::string_view name) { return name == REPORT || name == "TALVIREN.DBG"; }

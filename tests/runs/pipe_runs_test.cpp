@@ -1,27 +1,38 @@
 // Whole runs where a file of the run is a pipe (a FIFO) that nobody writes into or reads from: no
 // open waits for the other end. An input, the report, the error file and the debug file that are
 // pipes are refused at once with the reason; the progress file shows the run's progress only, so
-// a pipe without a reader costs its texts and one line, and a pipe with a reader gets the texts.
+// a pipe without a reader costs its texts and one line, a pipe with a reader gets the texts, and a
+// reader that does not read costs the texts that do not fit, never the run's time.
 //
 // Each run is made in a child process that the test kills when it has not ended in time: a run
 // that waits for a pipe fails the test instead of holding it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+extern char** environ;
+
 #include "main_sequence.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
 #include "support/run_helper.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -185,6 +196,177 @@ TEST(PipeRuns, AProgressPipeWithAReaderGetsTheTexts) {
     const std::string& seen = run->files[0].second;
     EXPECT_NE(seen.find("\nPrepare the computation.\n"), std::string::npos) << seen;
     EXPECT_NE(seen.find("\nWrite data to file"), std::string::npos) << seen;
+}
+
+// ---- The real program, with a reader of its progress pipe that reads and one that does not ---------
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The real program started in DIR without a terminal, its standard error in the file STDERR.TXT;
+// its exit status, or -1 when it has not ended within LIMIT (it is then killed).
+int run_program_in(const TempDir& dir, std::chrono::seconds limit) {
+    const std::string directory = dir.path().string();
+    const std::string error_file = dir.file("STDERR.TXT");
+    char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+            ::dup2(out, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0)
+            ::_exit(127);
+        ::execve(TALVIREN_EXE, argv, environ);
+        ::_exit(127);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The files A and B hold the same bytes (read piece by piece: the steering data of case c is large).
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    std::ifstream in_a(a, std::ios::binary);
+    std::ifstream in_b(b, std::ios::binary);
+    if (!in_a || !in_b) return false;
+    std::vector<char> piece_a(1 << 20), piece_b(1 << 20);
+    for (;;) {
+        in_a.read(piece_a.data(), static_cast<std::streamsize>(piece_a.size()));
+        in_b.read(piece_b.data(), static_cast<std::streamsize>(piece_b.size()));
+        if (in_a.gcount() != in_b.gcount() ||
+            !std::equal(piece_a.begin(), piece_a.begin() + in_a.gcount(), piece_b.begin()))
+            return false;
+        if (in_a.gcount() == 0) return true;
+    }
+}
+
+// A reader of the progress pipe: a child process that opens the pipe for reading before the run
+// starts. A suspended viewer neither reads nor closes it until it is killed; `cat P.FIFO` reads
+// what comes up to its first end of file (the last writer has closed the pipe) and leaves it in
+// the file SEEN beside the pipe.
+class PipeReader {
+public:
+    enum class Kind { Suspended, Cat };
+    PipeReader(const std::string& pipe, Kind kind) : seen_((fs::path(pipe).parent_path() / "SEEN").string()) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            const char told = fd >= 0 ? '1' : '0';
+            if (::write(ready[1], &told, 1) != 1 || fd < 0) ::_exit(1);
+            if (kind == Kind::Suspended)
+                for (;;) ::pause();
+            // Until a writer has come and gone, the pipe shows neither data nor an end.
+            std::string seen;
+            char buffer[4096];
+            for (;;) {
+                struct pollfd wait {fd, POLLIN, 0};
+                if (::poll(&wait, 1, -1) <= 0) continue;
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) seen.append(buffer, static_cast<std::size_t>(n));
+                else if (n == 0) break;
+            }
+            std::ofstream(seen_, std::ios::binary) << seen;
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char told = '0';
+        open_ = pid_ > 0 && ::read(ready[0], &told, 1) == 1 && told == '1';
+        ::close(ready[0]);
+    }
+    ~PipeReader() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+    // The reader holds the pipe open.
+    bool open() const { return open_; }
+    // What `cat` read, once it has met the end of the pipe within the hang limit; nothing when it
+    // has not (it is then killed).
+    std::optional<std::string> seen() {
+        const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > give_up) return std::nullopt;
+            ::usleep(10000);
+        }
+        pid_ = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+        return read_file(seen_);
+    }
+
+private:
+    std::string seen_;
+    pid_t pid_ = -1;
+    bool open_ = false;
+};
+
+// The real program with its progress pipe read by `cat P.FIFO`: the pipe stays open from the first
+// text to the end of the run, so the reader gets every text, one line each, up to the last bar of
+// the data file, and meets the end of the pipe when the run ends.
+TEST(PipeRuns, AReaderOfTheProgressPipeGetsEveryTextToTheEndOfTheRun) {
+    TempDir dir;
+    dir.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,YES,P.FIFO\n");
+    dir.write("TALVIREN.KDF", GENERAL + REGULAR);
+    dir.write("BASIN.POS", fixture("BASIN.POS"));
+    ASSERT_EQ(::mkfifo(dir.file("P.FIFO").c_str(), 0644), 0);
+    PipeReader reader(dir.file("P.FIFO"), PipeReader::Kind::Cat);
+    ASSERT_TRUE(reader.open());
+    ASSERT_EQ(run_program_in(dir, HANG_LIMIT), 0) << dir.read("STDERR.TXT");
+    EXPECT_EQ(dir.read("STDERR.TXT").find("PRGRSS>"), std::string::npos) << dir.read("STDERR.TXT");
+    const std::optional<std::string> seen = reader.seen();
+    ASSERT_TRUE(seen.has_value()) << "the reader met no end of the pipe";
+    const std::vector<std::string> lines = lines_of(*seen);
+    ASSERT_GE(lines.size(), 3u) << *seen;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Prepare the computation."), lines.end()) << *seen;
+    EXPECT_EQ(lines.back().rfind("Write data to file @", 0), 0u) << *seen;
+}
+
+const fs::path CASE_C = fs::path(TALVIREN_BENCH_CASES_DIR) / "c";
+// Case c takes about a second in the release build; the limit leaves room for a sanitizer's build
+// and a loaded machine. A run that waits for its progress pipe never ends.
+constexpr auto CASE_C_LIMIT = std::chrono::seconds(60);
+// Several megabytes of progress texts go to the progress file of case c: far more than a pipe holds.
+constexpr const char* CASE_C_OUTPUTS[] = {"CASEC.DAT", "CASEC.SEQ", "CASEC.IFG", "CASEC.STA"};
+constexpr const char* CASE_C_REPORT = "TALVIREN.OUT";
+
+// Case c with DEVICE.CNF naming a progress pipe that a suspended viewer holds open: the pipe is
+// full after the first few hundred texts, and the run skips the rest of them. It ends at its normal
+// end, with no line about the progress file, and leaves the bytes that the case leaves without it.
+TEST(PipeRuns, AProgressPipeThatIsNotReadHoldsNoRun) {
+    TempDir plain, viewed;
+    for (const fs::directory_entry& e : fs::directory_iterator(CASE_C)) {
+        const std::string name = e.path().filename().string();
+        plain.write(name, read_file(e.path()));
+        viewed.write(name, read_file(e.path()) + (name == "DEVICE.CNF" ? "PROGRESS,YES,P.FIFO\n" : ""));
+    }
+    ASSERT_EQ(::mkfifo(viewed.file("P.FIFO").c_str(), 0644), 0);
+    ASSERT_EQ(run_program_in(plain, CASE_C_LIMIT), 0) << plain.read("STDERR.TXT");
+    {
+        const PipeReader viewer(viewed.file("P.FIFO"), PipeReader::Kind::Suspended);
+        ASSERT_TRUE(viewer.open());
+        ASSERT_EQ(run_program_in(viewed, CASE_C_LIMIT), 0)
+            << "the run did not end by itself within " << CASE_C_LIMIT.count() << " s\n" << viewed.read("STDERR.TXT");
+    }
+    EXPECT_EQ(viewed.read("STDERR.TXT").find("PRGRSS>"), std::string::npos) << viewed.read("STDERR.TXT");
+    for (const char* name : CASE_C_OUTPUTS) EXPECT_TRUE(same_bytes(plain.file(name), viewed.file(name))) << name;
+    EXPECT_EQ(without_date_lines(viewed.read(CASE_C_REPORT)), without_date_lines(plain.read(CASE_C_REPORT)));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The boxed messages in a report's text.
+// The boxed messages in a report's text, and its text without the date lines that the clock sets.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +31,30 @@ inline std::vector<BoxLines> boxes_of(const std::string& text) {
         }
     }
     return all;
+}
+
+// A date line: the run's time text, e.g. " 03:07 PM Wednesday 27 July 2005", at its start after
+// blanks (the page head of the report, the first line of the debug file).
+inline bool is_date_line(std::string_view line) {
+    const std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string_view::npos || line.size() - at < 9) return false;
+    const std::string_view t = line.substr(at, 9);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(t[0]) && digit(t[1]) && t[2] == ':' && digit(t[3]) && digit(t[4]) && t[5] == ' ' &&
+           (t[6] == 'A' || t[6] == 'P') && t[7] == 'M' && t[8] == ' ';
+}
+
+// TEXT without its date lines.
+inline std::string without_date_lines(std::string_view text) {
+    std::string kept;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = text.find('\n', from);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        const std::string_view line = text.substr(from, next - from);
+        if (!is_date_line(line)) kept.append(line);
+        from = next;
+    }
+    return kept;
 }
 
 }  // namespace ruvo::test
