@@ -21,7 +21,9 @@
 // stops with exit status N; without it the run must reach its normal end. The set's file blocks
 // replace the folder's files of their name; then its insert blocks go in: those that begin with a
 // block (such as WAVETYPE ... END:WAVETYPE) first, then the others, each in the order of the pages
-// (README.md, then docs/ by name, top to bottom). The command file of a set is TALVIREN.KDF.
+// (README.md, then docs/ by name, top to bottom). The command file of a set is TALVIREN.KDF. A whole
+// file runs as the guide prints it: a set that shows the file NAME has no insert into NAME, and the
+// files a whole example names come with its set (its own blocks, or the folder of from=).
 //
 // Inserting: a line that opens a block (WAVETYPE, WAVEBOARD, FILTER, FACTORS, PHASE, DENSITY,
 // DIRECTION ...) goes in with the lines up to its END: line, any other line alone, comment lines with
@@ -693,6 +695,12 @@ TEST(GuideBlocks, EverySetIsComplete) {
                 EXPECT_TRUE(files.insert(upper(block->tag.name)).second)
                     << block->where << ": set " << name << " shows the file " << block->tag.name << " twice";
             }
+        }
+        // A whole file runs as the guide prints it: no block of its set puts lines into it.
+        for (const Block* block : set.blocks) {
+            EXPECT_FALSE(block->tag.kind == TagKind::RUN_INSERT && files.count(upper(block->tag.name)))
+                << block->where << ": set " << name << " shows the whole file " << block->tag.name
+                << " and puts lines into it; a whole file runs as printed: give the lines a set of their own";
         }
         EXPECT_LE(froms.size(), 1u) << "set " << name << " names more than one folder";
         EXPECT_LE(statuses.size(), 1u) << "set " << name << " names more than one exit status";
