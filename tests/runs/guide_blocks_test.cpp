@@ -1004,5 +1004,113 @@ TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
     EXPECT_EQ(rows, 4);
 }
 
+// TEXT with every run of blanks and line ends made one blank, for finding a text that a box breaks
+// over its lines.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    return line;
+}
+
+// The texts in backticks of a cell of a table.
+std::vector<std::string> quoted_texts(const std::string& cell) {
+    std::vector<std::string> texts;
+    static const std::regex quoted("`([^`]+)`");
+    for (auto m = std::sregex_iterator(cell.begin(), cell.end(), quoted); m != std::sregex_iterator(); ++m)
+        texts.push_back(one_line((*m)[1]));
+    return texts;
+}
+
+// A file of a row of the table of unreadable files: the guide's run set that reads it, the lines
+// that make the set name it where the set does not, and for a missing file the lines of another
+// form of the name that the table tells apart.
+struct UnreadableFile {
+    std::string row;      // the first cell of the table's row
+    std::string set;
+    std::string name;
+    std::map<std::string, std::vector<std::string>> inserts;   // by the file they go into
+    std::map<std::string, std::vector<std::string>> missing;   // a further run of a missing file
+};
+
+const std::vector<UnreadableFile> UNREADABLE_FILES{
+    {"DATAFILE", "measurement", "RECORD.ASC", {}, {}},
+    {"RESPONSE-FILE", "directives", "BASIN.RSP", {}, {}},
+    {"WAVE-INFO-FILE of a CONTINUED run", "side-walls", "SECTION.DAL", {}, {}},
+    {"FILE in a DENSITY or DIRECTION block", "prescribed", "TABLE.DNS",
+     {{"TALVIREN.KDF", {"DENSITY,SEED", "  FILE,TABLE.DNS", "END:DENSITY"}}}, {}},
+    {"FILE in a DENSITY or DIRECTION block", "direction", "TABLE.DIR",
+     {{"TALVIREN.KDF", {"DIRECTION", "  FILE,TABLE.DIR", "END:DIRECTION"}}}, {}},
+    {"SPECTRUM-FILE, SPREADING-FILE", "user", "USER.SPC", {{"TALVIREN.KDF", {"SPECTRUM-FILE,USER.SPC"}}}, {}},
+    {"SPECTRUM-FILE, SPREADING-FILE", "shortcrested", "USER.SPR",
+     {{"TALVIREN.KDF", {"SPREADING,METHOD=USER", "SPREADING-FILE,USER.SPR"}}}, {}},
+    {"ARC-FILE", "example", "FLAP.ARC", {}, {{"BASIN.POS", {"ARC-FILE,/NOFOLDER/FLAP.ARC"}}}},
+    {"K-FILE", "paddle", "BASIN.KF", {}, {}},
+    {"BIMODALSEAS-FILE", "bimodal", "SEA.BMS", {}, {}},
+};
+
+// The table of the messages of a file that is not there or cannot be read: for each row, the runs
+// of its files without the file and with a directory in its place stop, and every text of a cell
+// stands in the report of one of the runs of its column; a directory gets its reason.
+TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
+    const std::vector<std::string> page = lines_of(read_text(fs::path(TALVIREN_DOCS_DIR) / "messages.md"));
+    auto row = std::find(page.begin(), page.end(), "  | file | does not exist | is there but cannot be read |");
+    ASSERT_NE(row, page.end()) << "the table of files that cannot be read was not found";
+    int rows = 0;
+    for (row += 2; row != page.end() && trim(*row).starts_with("| "); ++row) {
+        std::vector<std::string> cells;
+        std::istringstream in(trim(*row).substr(1));
+        for (std::string text; std::getline(in, text, '|');) cells.push_back(trim(text));
+        ASSERT_EQ(cells.size(), 3u) << *row;
+        SCOPED_TRACE(cells[0]);
+        ++rows;
+        std::vector<std::string> missing_reports, directory_reports;
+        for (const UnreadableFile& file : UNREADABLE_FILES) {
+            if (file.row != cells[0]) continue;
+            const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
+                                          [&](const SetRun& r) { return r.name == test_name(file.set); });
+            ASSERT_NE(run, guide_runs().end()) << "no run set " << file.set;
+            Files files = files_of(*run->set, run->left_out);
+            const auto with = [&files](const std::map<std::string, std::vector<std::string>>& inserts) {
+                Files changed = files;
+                for (const auto& [name, lines] : inserts) {
+                    std::vector<std::string> text = lines_of(changed.at(name).second);
+                    insert_lines(text, lines, kind_of(name, changed));
+                    changed.at(name).second = joined(text);
+                }
+                return changed;
+            };
+            files = with(file.inserts);
+            files.erase(upper(file.name));
+            RunSet directory;
+            directory.there = {file.name + "/"};
+            std::vector<std::pair<Files, const RunSet*>> cases{{files, nullptr}, {files, &directory}};
+            if (!file.missing.empty()) cases.push_back({with(file.missing), nullptr});
+            for (const auto& [run_files_of, place] : cases) {
+                const RunResult result = run_files(run_files_of, {}, false, place);
+                EXPECT_EQ(result.exit_status, 10) << file.name << "\n" << result.report;
+                std::string text;
+                for (const std::string& line : report_text(lines_of(result.report + result.error_file))) text += line + "\n";
+                (place != nullptr ? directory_reports : missing_reports).push_back(one_line(text));
+            }
+            EXPECT_NE(directory_reports.back().find("The name is that of a directory."), std::string::npos)
+                << file.name << ":\n" << directory_reports.back();
+        }
+        ASSERT_FALSE(missing_reports.empty()) << "the test has no file for the row " << cells[0];
+        for (const auto& [cell, reports] : {std::pair{cells[1], missing_reports}, std::pair{cells[2], directory_reports}}) {
+            for (const std::string& quoted : quoted_texts(cell)) {
+                EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                                        [&](const std::string& report) { return report.find(quoted) != std::string::npos; }))
+                    << "`" << quoted << "` stands in no report of its column; the end of the first:\n"
+                    << reports.front().substr(reports.front().size() - std::min<std::size_t>(reports.front().size(), 400));
+            }
+        }
+    }
+    EXPECT_EQ(rows, 8);
+}
+
 }  // namespace
 }  // namespace ruvo::test
