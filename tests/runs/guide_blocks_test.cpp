@@ -120,13 +120,17 @@ struct Guide {
     std::vector<std::string> problems;   // tags that cannot be read or stand before no block
 };
 
+// Compiled once: the reader meets every line of the guide at the start of every test process.
 const std::regex TAG_LINE(R"(^ *<!-- (run|no-run|output):(.*)-->\s*$)");
+const std::regex TAG_START(R"(^\s*<!--\s*(run|no-run|output)\b)");
+const std::regex STATUS(R"([1-9][0-9]{0,2})");
+const std::regex SET_NAME(R"([A-Za-z0-9]+([-/][A-Za-z0-9]+)*)");
 
 // The tag of LINE; a message in PROBLEM when it is a tag that cannot be read.
 bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
     std::smatch m;
     if (!std::regex_match(line, m, TAG_LINE)) {
-        if (std::regex_search(line, std::regex(R"(^\s*<!--\s*(run|no-run|output)\b)")))
+        if (std::regex_search(line, TAG_START))
             problem = "a tag that cannot be read: " + line;
         return false;
     }
@@ -148,14 +152,14 @@ bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
         else if (key == "file") tag.name = value, tag.kind = kind == "run" ? TagKind::RUN_FILE : TagKind::OUTPUT;
         else if (key == "insert" && kind == "run") tag.name = value, tag.kind = TagKind::RUN_INSERT;
         else if (key == "from") tag.from = value;
-        else if (key == "status" && std::regex_match(value, std::regex(R"([1-9][0-9]{0,2})"))) tag.status = std::stoi(value);
+        else if (key == "status" && std::regex_match(value, STATUS)) tag.status = std::stoi(value);
         else if (key == "there" && value.find('/') >= value.size() - 1) tag.there.push_back(value);
         else if (key == "arg") tag.args.push_back(value);
         else problem = "an unknown tag word " + word + ": " + line;
     }
     if (tag.set.empty() || tag.set.find('=') != std::string::npos || tag.name.empty() == !tag.standard_error)
         problem = "a tag needs its set and file= (or insert=, or for an output stderr): " + line;
-    else if (!std::regex_match(tag.set, std::regex(R"([A-Za-z0-9]+([-/][A-Za-z0-9]+)*)")))
+    else if (!std::regex_match(tag.set, SET_NAME))
         problem = "a set name is letters and digits, parted by single '-' or '/': " + line;
     return true;
 }
