@@ -13,15 +13,25 @@
 //   <!-- run: SET insert=NAME -->   the block's lines go into the file NAME of set SET
 //   <!-- output: SET file=NAME -->  the block is the output file NAME of the run of SET, line by line;
 //                                   a line `...` stands for any number of the file's lines
+//   <!-- output: SET stderr -->     the block is what the run of SET writes on standard error, as
+//                                   an output file: its lines of unit 0 and its stop line (a test run
+//                                   has a virtual screen, so the progress texts that a run without a
+//                                   terminal adds there are not among them: show them as `...`)
 //   <!-- no-run: reason -->         a block that is neither run nor compared: a fragment, a syntax
 //                                   sketch, a wrong example, a formula, a shell command, text that no
 //                                   run of the guide writes
 // `from=FOLDER` on one tag of a set (a folder of the repository, e.g. from=examples/regular-piston)
-// names the folder whose files the set starts from. `status=N` on one tag of a set says that its run
-// stops with exit status N; without it the run must reach its normal end. The set's file blocks
-// replace the folder's files of their name; then its insert blocks go in: those that begin with a
-// block (such as WAVETYPE ... END:WAVETYPE) first, then the others, each in the order of the pages
-// (README.md, then docs/ by name, top to bottom). The command file of a set is TALVIREN.KDF.
+// names the folder whose files the set starts from. `status=N` on one tag of a set says that its
+// run stops with exit status N; without it the run must reach its normal end. `there=NAME` puts an
+// empty file NAME into the set's folder where the set has no file of that name (an earlier run's
+// data file, say), `there=NAME/` a directory NAME in the place of the set's file of that name, and
+// `arg=TEXT` adds TEXT to the run string (`arg=OU=BASIN.POS`); each may stand on any tag of the
+// set, more than once. The set's file blocks replace the folder's files of their name; then its
+// insert blocks go in: those that begin with a block (such as WAVETYPE ... END:WAVETYPE) first,
+// then the others, each in the order of the pages (README.md, then docs/ by name, top to bottom).
+// The command file of a set is TALVIREN.KDF. A whole file runs as the guide prints it: a set that
+// shows the file NAME has no insert into NAME, and the files a whole example names come with its
+// set (its own blocks, or the folder of from=).
 //
 // Inserting: a line that opens a block (WAVETYPE, WAVEBOARD, FILTER, FACTORS, PHASE, DENSITY,
 // DIRECTION ...) goes in with the lines up to its END: line, any other line alone, comment lines with
@@ -92,7 +102,10 @@ enum class TagKind { RUN_FILE, RUN_INSERT, OUTPUT, NO_RUN };
 struct Tag {
     TagKind kind = TagKind::NO_RUN;
     std::string set, name, from;
-    std::optional<int> status;   // the exit status of a run that stops
+    std::optional<int> status;        // the exit status of a run that stops
+    bool standard_error = false;      // an output block that is the run's standard error
+    std::vector<std::string> there;   // files (NAME/: directories) that stand in the folder
+    std::vector<std::string> args;    // the run string
 };
 
 struct Block {
@@ -107,13 +120,17 @@ struct Guide {
     std::vector<std::string> problems;   // tags that cannot be read or stand before no block
 };
 
+// Compiled once: the reader meets every line of the guide at the start of every test process.
 const std::regex TAG_LINE(R"(^ *<!-- (run|no-run|output):(.*)-->\s*$)");
+const std::regex TAG_START(R"(^\s*<!--\s*(run|no-run|output)\b)");
+const std::regex STATUS(R"([1-9][0-9]{0,2})");
+const std::regex SET_NAME(R"([A-Za-z0-9]+([-/][A-Za-z0-9]+)*)");
 
 // The tag of LINE; a message in PROBLEM when it is a tag that cannot be read.
 bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
     std::smatch m;
     if (!std::regex_match(line, m, TAG_LINE)) {
-        if (std::regex_search(line, std::regex(R"(^\s*<!--\s*(run|no-run|output)\b)")))
+        if (std::regex_search(line, TAG_START))
             problem = "a tag that cannot be read: " + line;
         return false;
     }
@@ -130,16 +147,19 @@ bool read_tag(const std::string& line, Tag& tag, std::string& problem) {
     while (words >> word) {
         const std::size_t eq = word.find('=');
         const std::string key = word.substr(0, eq), value = eq == std::string::npos ? "" : word.substr(eq + 1);
-        if (value.empty()) problem = "a tag word without a value: " + line;
+        if (word == "stderr" && kind == "output") tag.standard_error = true, tag.kind = TagKind::OUTPUT;
+        else if (value.empty()) problem = "a tag word without a value: " + line;
         else if (key == "file") tag.name = value, tag.kind = kind == "run" ? TagKind::RUN_FILE : TagKind::OUTPUT;
         else if (key == "insert" && kind == "run") tag.name = value, tag.kind = TagKind::RUN_INSERT;
         else if (key == "from") tag.from = value;
-        else if (key == "status" && std::regex_match(value, std::regex(R"([1-9][0-9]{0,2})"))) tag.status = std::stoi(value);
+        else if (key == "status" && std::regex_match(value, STATUS)) tag.status = std::stoi(value);
+        else if (key == "there" && value.find('/') >= value.size() - 1) tag.there.push_back(value);
+        else if (key == "arg") tag.args.push_back(value);
         else problem = "an unknown tag word " + word + ": " + line;
     }
-    if (tag.set.empty() || tag.set.find('=') != std::string::npos || tag.name.empty())
-        problem = "a tag needs its set and file= (or insert=): " + line;
-    else if (!std::regex_match(tag.set, std::regex(R"([A-Za-z0-9]+([-/][A-Za-z0-9]+)*)")))
+    if (tag.set.empty() || tag.set.find('=') != std::string::npos || tag.name.empty() == !tag.standard_error)
+        problem = "a tag needs its set and file= (or insert=, or for an output stderr): " + line;
+    else if (!std::regex_match(tag.set, SET_NAME))
         problem = "a set name is letters and digits, parted by single '-' or '/': " + line;
     return true;
 }
@@ -258,7 +278,8 @@ struct RunSet {
     std::string name;
     std::string from;
     std::optional<int> status;
-    std::vector<const Block*> blocks;   // in the order of the pages
+    std::vector<std::string> there, args;   // of all its tags, in the order of the pages
+    std::vector<const Block*> blocks;       // in the order of the pages
 };
 
 std::map<std::string, RunSet> sets_of(const std::vector<Block>& blocks) {
@@ -269,6 +290,8 @@ std::map<std::string, RunSet> sets_of(const std::vector<Block>& blocks) {
         set.name = block.tag.set;
         if (!block.tag.from.empty() && set.from.empty()) set.from = block.tag.from;
         if (block.tag.status && !set.status) set.status = block.tag.status;
+        set.there.insert(set.there.end(), block.tag.there.begin(), block.tag.there.end());
+        set.args.insert(set.args.end(), block.tag.args.begin(), block.tag.args.end());
         set.blocks.push_back(&block);
     }
     return sets;
@@ -578,6 +601,12 @@ Files files_of(const RunSet& set, const std::set<Piece>& left_out) {
         insert_lines(lines, lines_kept(*block, left_out), kind_of(block->tag.name, files));
         file->second.second = joined(lines);
     }
+    // What stands in the folder besides: an empty file where the set has none of that name, a
+    // directory (NAME/) in the place of its file.
+    for (const std::string& name : set.there) {
+        if (name.ends_with('/')) files.erase(upper(name.substr(0, name.size() - 1)));
+        else files.try_emplace(upper(name), name, "");
+    }
     return files;
 }
 
@@ -622,15 +651,34 @@ std::vector<std::string> report_text(const std::vector<std::string>& lines) {
 // The first line of the warning box of lines whose keyword the program does not read.
 constexpr std::string_view UNKNOWN_KEYWORDS_BOX = "These lines are skipped: their keyword is not one that the program";
 
-// The run of the files FILES (by upper-case name), with the outputs OUTPUTS returned.
-RunResult run_files(const Files& files, const std::vector<std::string>& outputs, bool unknown_keywords_shown) {
+// The run of the files FILES (by upper-case name), with the outputs OUTPUTS returned; with SET, in a
+// folder that also holds the directories of its there= words, and with its run string.
+RunResult run_files(const Files& files, const std::vector<std::string>& outputs, bool unknown_keywords_shown,
+                    const RunSet* set = nullptr) {
     RunSetup setup;
     setup.device_cnf.reset();
     for (const auto& [key, file] : files) setup.files.push_back({file.first, file.second});
-    setup.entry = [] { TALVIREN(); };
+    std::vector<std::string> directories;
+    if (set != nullptr) {
+        setup.arguments = set->args;
+        for (const std::string& name : set->there)
+            if (name.ends_with('/')) directories.push_back(name);
+    }
+    // The run starts in its folder.
+    setup.entry = [directories] {
+        for (const std::string& directory : directories) fs::create_directory(directory);
+        TALVIREN();
+    };
     setup.output_files = outputs;
     setup.unknown_keywords_expected = unknown_keywords_shown;
     return run_talviren(setup);
+}
+
+// The text a run writes on standard error: its lines of unit 0 and the stop line, as main() ends a
+// run. The screen of a test run is a virtual one, so the progress texts that a run without a
+// terminal adds are not among them.
+std::string standard_error_of(const RunResult& result) {
+    return result.standard_error + (result.stop_text.empty() ? "" : result.stop_text + "\n");
 }
 
 // ---- the tests: blocks and tags ---------------------------------------------------------------------
@@ -642,6 +690,18 @@ TEST(GuideBlocks, EveryCodeBlockCarriesATag) {
         if (!block.has_tag)
             ADD_FAILURE() << block.where << ": a code block without a tag (run, output or no-run): "
                           << (block.lines.empty() ? std::string() : block.lines.front());
+}
+
+// Every block of the page of messages is made by a run and compared with it: the page shows what
+// the program writes, word for word.
+TEST(GuideBlocks, EveryBlockOfTheMessagesIsRunOrCompared) {
+    std::size_t blocks = 0;
+    for (const Block& block : guide().blocks) {
+        if (!block.where.starts_with("docs/messages.md:")) continue;
+        ++blocks;
+        EXPECT_NE(block.tag.kind, TagKind::NO_RUN) << block.where << ": a block of the messages that no run compares";
+    }
+    EXPECT_GT(blocks, 40u) << "the blocks of docs/messages.md were not found";
 }
 
 // The reader finds blocks where a Markdown page shows them: fenced, indented, and both inside list
@@ -669,7 +729,8 @@ TEST(GuideBlocks, TheReaderFindsTheBlocksOfListItemsAndTheirTags) {
 }
 
 TEST(GuideBlocks, ATagThatCannotBeReadOrStandsBeforeNoBlockIsAProblem) {
-    for (const char* page : {"<!-- run: s -->\n    DEPTH,1\n", "<!-- no-run: -->\n    x\n", "<!-- run: s file=A status=x -->\n    x\n",
+    for (const char* page : {"<!-- run: s stderr -->\n    x\n", "<!-- run: s file=A there=SUB/A -->\n    x\n",
+                             "<!-- output: s file=A stderr -->\n    x\n","<!-- run: s -->\n    DEPTH,1\n", "<!-- no-run: -->\n    x\n", "<!-- run: s file=A status=x -->\n    x\n",
                              "<!-- run: a_b file=A -->\n    x\n", "<!-- run: s file=A -->\nText.\n    x\n",
                              "<!-- run s file=A -->\n    x\n", "Text.\n<!-- output: s file=A -->\n", "Text.\n\n\tDEPTH,1\n"}) {
         Guide g;
@@ -694,6 +755,12 @@ TEST(GuideBlocks, EverySetIsComplete) {
                     << block->where << ": set " << name << " shows the file " << block->tag.name << " twice";
             }
         }
+        // A whole file runs as the guide prints it: no block of its set puts lines into it.
+        for (const Block* block : set.blocks) {
+            EXPECT_FALSE(block->tag.kind == TagKind::RUN_INSERT && files.count(upper(block->tag.name)))
+                << block->where << ": set " << name << " shows the whole file " << block->tag.name
+                << " and puts lines into it; a whole file runs as printed: give the lines a set of their own";
+        }
         EXPECT_LE(froms.size(), 1u) << "set " << name << " names more than one folder";
         EXPECT_LE(statuses.size(), 1u) << "set " << name << " names more than one exit status";
         if (!set.from.empty()) {
@@ -705,6 +772,28 @@ TEST(GuideBlocks, EverySetIsComplete) {
                                                   "reads once: which of its runs would the output be?";
         }
     }
+}
+
+// The words that set the run up: standard error as an output, a file and a directory that stand in
+// the folder (the directory in the place of the set's file), the run string; every tag adds its own.
+TEST(GuideBlocks, TagWordsSetUpTheFolderAndTheRunString) {
+    Guide g;
+    read_page("page.md",
+              "<!-- run: s file=TALVIREN.KDF there=OLD.DAT arg=OU=A.OUT -->\n    DEPTH,0.8\n\n"
+              "<!-- run: s file=REC.ASC there=REC.ASC/ there=TALVIREN.KDF -->\n    0.1\n\n"
+              "<!-- output: s stderr arg=ER=SUB status=10 -->\n    ...\n",
+              g);
+    ASSERT_TRUE(g.problems.empty()) << g.problems.front();
+    ASSERT_EQ(g.blocks.size(), 3u);
+    EXPECT_TRUE(g.blocks[2].tag.standard_error);
+    EXPECT_EQ(g.blocks[2].tag.kind, TagKind::OUTPUT);
+    const std::map<std::string, RunSet> sets = sets_of(g.blocks);
+    const RunSet& set = sets.at("s");
+    EXPECT_EQ(set.there, (std::vector<std::string>{"OLD.DAT", "REC.ASC/", "TALVIREN.KDF"}));
+    EXPECT_EQ(set.args, (std::vector<std::string>{"OU=A.OUT", "ER=SUB"}));
+    EXPECT_EQ(set.status, 10);
+    const Files files = files_of(set);
+    EXPECT_EQ(files, (Files{{"OLD.DAT", {"OLD.DAT", ""}}, {"TALVIREN.KDF", {"TALVIREN.KDF", "DEPTH,0.8\n"}}}));
 }
 
 // The insert rule, on a command file: a block replaces the block of its keyword, a line the line of
@@ -800,11 +889,11 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
     bool unknown_keywords_shown = false;
     for (const Block* block : set.blocks) {
         if (block->tag.kind != TagKind::OUTPUT) continue;
-        outputs.push_back(block->tag.name);
+        if (!block->tag.standard_error) outputs.push_back(block->tag.name);
         for (const std::string& line : block->lines)
             unknown_keywords_shown = unknown_keywords_shown || line.find(UNKNOWN_KEYWORDS_BOX) != std::string::npos;
     }
-    const RunResult result = run_files(files_of(set, run->left_out), outputs, unknown_keywords_shown);
+    const RunResult result = run_files(files_of(set, run->left_out), outputs, unknown_keywords_shown, &set);
     if (set.status) {
         EXPECT_EQ(result.exit_status, *set.status) << result.report << result.error_file << result.standard_error;
     } else {
@@ -814,6 +903,12 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
 
     for (const Block* block : set.blocks) {
         if (block->tag.kind != TagKind::OUTPUT) continue;
+        if (block->tag.standard_error) {
+            std::string difference;
+            EXPECT_TRUE(shows(block->lines, lines_of(standard_error_of(result)), difference))
+                << block->where << ": standard error differs from the guide: " << difference;
+            continue;
+        }
         const auto file = result.files.find(block->tag.name);
         if (file == result.files.end()) {
             ADD_FAILURE() << block->where << ": the run wrote no " << block->tag.name;
@@ -911,6 +1006,114 @@ TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
             EXPECT_NEAR(figure, by_angle.at(0.0) * std::cos(angle * M_PI / 180.0), 1.0) << board << " at " << angle;
     }
     EXPECT_EQ(rows, 4);
+}
+
+// TEXT with every run of blanks and line ends made one blank, for finding a text that a box breaks
+// over its lines.
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!space) line += c;
+        else if (!line.empty() && line.back() != ' ') line += ' ';
+    }
+    return line;
+}
+
+// The texts in backticks of a cell of a table.
+std::vector<std::string> quoted_texts(const std::string& cell) {
+    std::vector<std::string> texts;
+    static const std::regex quoted("`([^`]+)`");
+    for (auto m = std::sregex_iterator(cell.begin(), cell.end(), quoted); m != std::sregex_iterator(); ++m)
+        texts.push_back(one_line((*m)[1]));
+    return texts;
+}
+
+// A file of a row of the table of unreadable files: the guide's run set that reads it, the lines
+// that make the set name it where the set does not, and for a missing file the lines of another
+// form of the name that the table tells apart.
+struct UnreadableFile {
+    std::string row;      // the first cell of the table's row
+    std::string set;
+    std::string name;
+    std::map<std::string, std::vector<std::string>> inserts;   // by the file they go into
+    std::map<std::string, std::vector<std::string>> missing;   // a further run of a missing file
+};
+
+const std::vector<UnreadableFile> UNREADABLE_FILES{
+    {"DATAFILE", "measurement", "RECORD.ASC", {}, {}},
+    {"RESPONSE-FILE", "directives", "BASIN.RSP", {}, {}},
+    {"WAVE-INFO-FILE of a CONTINUED run", "side-walls", "SECTION.DAL", {}, {}},
+    {"FILE in a DENSITY or DIRECTION block", "prescribed", "TABLE.DNS",
+     {{"TALVIREN.KDF", {"DENSITY,SEED", "  FILE,TABLE.DNS", "END:DENSITY"}}}, {}},
+    {"FILE in a DENSITY or DIRECTION block", "direction", "TABLE.DIR",
+     {{"TALVIREN.KDF", {"DIRECTION", "  FILE,TABLE.DIR", "END:DIRECTION"}}}, {}},
+    {"SPECTRUM-FILE, SPREADING-FILE", "user", "USER.SPC", {{"TALVIREN.KDF", {"SPECTRUM-FILE,USER.SPC"}}}, {}},
+    {"SPECTRUM-FILE, SPREADING-FILE", "shortcrested", "USER.SPR",
+     {{"TALVIREN.KDF", {"SPREADING,METHOD=USER", "SPREADING-FILE,USER.SPR"}}}, {}},
+    {"ARC-FILE", "example", "FLAP.ARC", {}, {{"BASIN.POS", {"ARC-FILE,/NOFOLDER/FLAP.ARC"}}}},
+    {"K-FILE", "paddle", "BASIN.KF", {}, {}},
+    {"BIMODALSEAS-FILE", "bimodal", "SEA.BMS", {}, {}},
+};
+
+// The table of the messages of a file that is not there or cannot be read: for each row, the runs
+// of its files without the file and with a directory in its place stop, and every text of a cell
+// stands in the report of one of the runs of its column; a directory gets its reason.
+TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
+    const std::vector<std::string> page = lines_of(read_text(fs::path(TALVIREN_DOCS_DIR) / "messages.md"));
+    auto row = std::find(page.begin(), page.end(), "  | file | does not exist | is there but cannot be read |");
+    ASSERT_NE(row, page.end()) << "the table of files that cannot be read was not found";
+    int rows = 0;
+    for (row += 2; row != page.end() && trim(*row).starts_with("| "); ++row) {
+        std::vector<std::string> cells;
+        std::istringstream in(trim(*row).substr(1));
+        for (std::string text; std::getline(in, text, '|');) cells.push_back(trim(text));
+        ASSERT_EQ(cells.size(), 3u) << *row;
+        SCOPED_TRACE(cells[0]);
+        ++rows;
+        std::vector<std::string> missing_reports, directory_reports;
+        for (const UnreadableFile& file : UNREADABLE_FILES) {
+            if (file.row != cells[0]) continue;
+            const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
+                                          [&](const SetRun& r) { return r.name == test_name(file.set); });
+            ASSERT_NE(run, guide_runs().end()) << "no run set " << file.set;
+            Files files = files_of(*run->set, run->left_out);
+            const auto with = [&files](const std::map<std::string, std::vector<std::string>>& inserts) {
+                Files changed = files;
+                for (const auto& [name, lines] : inserts) {
+                    std::vector<std::string> text = lines_of(changed.at(name).second);
+                    insert_lines(text, lines, kind_of(name, changed));
+                    changed.at(name).second = joined(text);
+                }
+                return changed;
+            };
+            files = with(file.inserts);
+            files.erase(upper(file.name));
+            RunSet directory;
+            directory.there = {file.name + "/"};
+            std::vector<std::pair<Files, const RunSet*>> cases{{files, nullptr}, {files, &directory}};
+            if (!file.missing.empty()) cases.push_back({with(file.missing), nullptr});
+            for (const auto& [run_files_of, place] : cases) {
+                const RunResult result = run_files(run_files_of, {}, false, place);
+                EXPECT_EQ(result.exit_status, 10) << file.name << "\n" << result.report;
+                std::string text;
+                for (const std::string& line : report_text(lines_of(result.report + result.error_file))) text += line + "\n";
+                (place != nullptr ? directory_reports : missing_reports).push_back(one_line(text));
+            }
+            EXPECT_NE(directory_reports.back().find("The name is that of a directory."), std::string::npos)
+                << file.name << ":\n" << directory_reports.back();
+        }
+        ASSERT_FALSE(missing_reports.empty()) << "the test has no file for the row " << cells[0];
+        for (const auto& [cell, reports] : {std::pair{cells[1], missing_reports}, std::pair{cells[2], directory_reports}}) {
+            for (const std::string& quoted : quoted_texts(cell)) {
+                EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                                        [&](const std::string& report) { return report.find(quoted) != std::string::npos; }))
+                    << "`" << quoted << "` stands in no report of its column; the end of the first:\n"
+                    << reports.front().substr(reports.front().size() - std::min<std::size_t>(reports.front().size(), 400));
+            }
+        }
+    }
+    EXPECT_EQ(rows, 8);
 }
 
 }  // namespace
