@@ -78,15 +78,17 @@ std::vector<NotedFile> FILES_SO_FAR() {
 }
 
 void RELEASE_HELD_FILES() {
-    // Entries go as they are released, so that a stop on a failed write finds the others held.
+    // Entries go as they are released, so that a stop on a failed write finds the others held; the
+    // one that failed goes too, so that the stop does not try it again.
     while (!HELD_FILES.files.empty()) {
         const std::int32_t unit = HELD_FILES.files.front().unit;
-        if (const int error = UNITS().release(unit)) {
+        const int error = UNITS().release(unit);
+        HELD_FILES.files.erase(HELD_FILES.files.begin());
+        if (error != 0) {
             // The writes that the end of a report still makes are skipped then.
             if (unit == UNIT_DATA.report_unit || unit == UNIT_DATA.error_unit) PAGE_DATA.write_failed = true;
             FILE_WRITE_FAILED(unit, error);
         }
-        HELD_FILES.files.erase(HELD_FILES.files.begin());
     }
     RELEASE_PROGRESS_FILE();
 }
@@ -119,7 +121,8 @@ void settle_held(const std::vector<NotedFile>& files) {
         return;
     }
     // A write that fails here is kept by the unit layer and changes the stop (CLOSE_RUN_FILES); the
-    // text of a file that cannot be opened goes to standard error.
+    // text of a file that cannot be opened or cannot take it goes to standard error, before the
+    // line that tells the failure.
     for (const HeldFile& f : HELD_FILES.files)
         if (UNITS().release(f.unit) != 0) divert(f);
     HELD_FILES.reset();

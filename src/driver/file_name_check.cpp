@@ -104,10 +104,23 @@ std::vector<RunFile> read_files(const SidewallFileNames& sidewall) {
                    " ", "Please give one of them another name."});
 }
 
-[[noreturn]] void directory(const RunFile& output) {
-    FATAL_MESSAGE({" ", "The " + output.use + " of this run", "   " + output.name,
-                   "cannot be written: a directory has that name.", " ",
-                   "Please give the file another name, or move the directory."});
+// The output's name is held by something that no output file may replace: the run stops.
+void refuse_holder(const RunFile& output) {
+    const HolderOfName h = holder_of_name(output.path);
+    if (h.holder == NameHolder::NOTHING_OR_FILE) return;
+    const std::string head = "The " + output.use + " of this run";
+    if (h.holder == NameHolder::DIRECTORY)
+        FATAL_MESSAGE({" ", head, "   " + output.name, "cannot be written: a directory has that name.", " ",
+                       "Please give the file another name, or move the directory."});
+    const std::string what = h.holder == NameHolder::DEVICE ? "a device"
+                             : h.holder == NameHolder::PIPE ? "a pipe or a socket"
+                                                            : "";
+    if (h.link.empty())
+        FATAL_MESSAGE({" ", head, "   " + output.name, "cannot be written: " + what + " has that name.", " ",
+                       "Please give the file another name."});
+    FATAL_MESSAGE({" ", head, "   " + output.name, "cannot be written: its name is a link to", "   " + h.link,
+                   what.empty() ? std::string("which does not exist.") : "which is " + what + ".", " ",
+                   "Please give the file another name, or remove the link."});
 }
 
 // The reader's current line and its place in the block as the input routines left them: the
@@ -325,8 +338,7 @@ void CHECK_FILE_NAMES() {
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out[i].path, out[j].path)) clash(out[i], out[j]);
     }
-    for (const RunFile& o : out)
-        if (names_directory(o.path)) directory(o);
+    for (const RunFile& o : out) refuse_holder(o);
 }
 
 void SETTLE_HELD_FILES_AT_STOP() noexcept {

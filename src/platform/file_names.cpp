@@ -210,11 +210,26 @@ bool same_file(std::string_view a, std::string_view b) {
     return same_ignoring_case(dir_a, dir_b);
 }
 
-bool names_directory(std::string_view name) {
+HolderOfName holder_of_name(std::string_view name) {
+    HolderOfName found;
     const ResolvedName r = resolve_existing(name);
     struct stat st;
-    return r.result == Resolve::Found && ::stat(r.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (r.result != Resolve::Found || ::lstat(r.path.c_str(), &st) != 0) return found;
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        found.link = fs::read_symlink(r.path, ec).string();
+        if (::stat(r.path.c_str(), &st) != 0) {
+            found.holder = NameHolder::LINK_TO_NOTHING;
+            return found;
+        }
+    }
+    if (S_ISDIR(st.st_mode)) found.holder = NameHolder::DIRECTORY;
+    else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) found.holder = NameHolder::PIPE;
+    else if (!S_ISREG(st.st_mode)) found.holder = NameHolder::DEVICE;
+    return found;
 }
+
+bool names_directory(std::string_view name) { return holder_of_name(name).holder == NameHolder::DIRECTORY; }
 
 std::string executable_path() {
     std::error_code ec;

@@ -54,6 +54,16 @@ int exchange_through_spare(const std::string& a, const std::string& b);
 // at most in case. A name that exists and one that does not never lead to the same file, nor
 // does an empty name.
 bool same_file(std::string_view a, std::string_view b);
+// What has the name NAME (looked up without regard to case) that a new file is to take: nothing,
+// or a file that the new one may replace; a directory; a device; a pipe or a socket; a link that
+// leads to nothing. A link to a directory, a device or a pipe counts as what it leads to; LINK is
+// the target that a link at NAME gives ("" when NAME is no link).
+enum class NameHolder { NOTHING_OR_FILE, DIRECTORY, DEVICE, PIPE, LINK_TO_NOTHING };
+struct HolderOfName {
+    NameHolder holder = NameHolder::NOTHING_OR_FILE;
+    std::string link;
+};
+HolderOfName holder_of_name(std::string_view name);
 // NAME, looked up without regard to case, is an existing directory.
 bool names_directory(std::string_view name);
 

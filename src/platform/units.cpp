@@ -509,10 +509,20 @@ int Units::release(int unit) {
     if (c == nullptr || !c->held) return 0;
     if (int refusal = release_refusal(unit)) return impl_->fail(refusal);
     if (int err = impl_->open_held(unit, *c)) return impl_->write_failed(unit, *c, err);
+    // What the file cannot take stays held, so that it can go elsewhere (divert).
+    std::string records = c->out;
+    const bool cut = c->cut_at_release;
     if (c->cut_at_release) c->out_base = 0;
     c->held = false;
     c->cut_at_release = false;
-    if (int err = flush_connection(*c)) return impl_->write_failed(unit, *c, err);
+    if (int err = flush_connection(*c)) {
+        ::close(c->fd);
+        c->fd = -1;
+        c->held = true;
+        c->cut_at_release = cut;
+        c->out = std::move(records);
+        return impl_->write_failed(unit, *c, err);
+    }
     return 0;
 }
 

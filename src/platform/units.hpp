@@ -93,7 +93,8 @@ public:
     // records go to it, and later records as on any unit. 0 on success (also for a unit that is
     // not held); a file that another unit holds for reading only, or that another unit holds at
     // all when it is to be cut, is not written (UNIT_ERROR_IN_USE), nor is a file that cannot be
-    // opened (a failed write, kept as such): the unit stays held.
+    // opened (a failed write, kept as such): the unit stays held. So does a file that cannot take
+    // the held records (a failed write, kept as such), with all its records.
     int release(int unit);
     // What release(UNIT) would refuse with: UNIT_ERROR_IN_USE, or 0.
     int release_refusal(int unit) const;

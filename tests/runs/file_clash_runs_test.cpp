@@ -1,11 +1,15 @@
 // Whole runs whose output names meet the files the run reads or writes: a clash stops the run with a
 // box that names both files, before anything is computed, and the file the output would have
-// replaced stays as it was; an output name that is a directory is refused in the same way. A run
-// that fails keeps the previous run's data file, descriptor and controller files.
+// replaced stays as it was; an output name that a directory, a device, a pipe or a link to nothing
+// holds is refused in the same way. A run that fails keeps the previous run's data file, descriptor
+// and controller files.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -279,6 +283,60 @@ TEST(FileClashRuns, AnOutputNamedLikeADirectoryIsRefusedBeforeComputing) {
     EXPECT_EQ(result.files.at("RUN1.SEQ"), "old descriptor");
     EXPECT_EQ(result.files.count("RUN1.DAT") + result.files.count("RUN1.DAT.tmp"), 0u);
     EXPECT_EQ(result.files.count("RUN1.STA/inside"), 1u);
+}
+
+// An output name that a device, a pipe or a link to nothing holds is refused before anything is
+// computed or deleted, with what holds it: the old IFG file and the name stay as they were.
+TEST(FileClashRuns, AnOutputNameThatNoFileCanTakeIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string name;                   // the output name
+        std::function<void()> make;         // puts the holder there, in the run's directory
+        std::vector<std::string> lines;     // the box's lines after the name
+    };
+    const std::vector<Case> cases = {
+        {"a link to /dev/null", "RUN1.DAT", [] { std::filesystem::create_symlink("/dev/null", "RUN1.DAT"); },
+         {"cannot be written: its name is a link to", "   /dev/null", "which is a device.", "",
+          "Please give the file another name, or remove the link."}},
+        {"a link to nothing", "RUN1.DAT", [] { std::filesystem::create_symlink("GONE/RUN1.DAT", "RUN1.DAT"); },
+         {"cannot be written: its name is a link to", "   GONE/RUN1.DAT", "which does not exist.", "",
+          "Please give the file another name, or remove the link."}},
+        {"a pipe", "RUN1.SEQ", [] { ASSERT_EQ(::mkfifo("RUN1.SEQ", 0644), 0); },
+         {"cannot be written: a pipe or a socket has that name.", "", "Please give the file another name."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" +
+                             std::string(REGULAR);
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}, {"RUN1.IFG", "old ifg"}};
+        setup.output_files = {"RUN1.IFG"};
+        bool still_there = false;
+        const std::function<void()> make = c.make;
+        const std::string name = c.name;
+        setup.entry = [make, name, &still_there] {
+            make();
+            try {
+                TALVIREN();
+            } catch (const RunStop&) {
+                std::error_code ec;
+                still_there = std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::regular &&
+                              std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found;
+                throw;
+            }
+        };
+        const RunResult result = run_talviren(setup);
+        EXPECT_EQ(result.exit_status, 10) << result.report;
+        const std::vector<BoxLines> all = boxes_of(result.report);
+        ASSERT_FALSE(all.empty());
+        const std::string use = c.name == "RUN1.DAT" ? "steering data file" : "steering descriptor file";
+        BoxLines box{"", "The " + use + " of this run", "   " + c.name};
+        box.insert(box.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(all.back(), box);
+        EXPECT_EQ(result.files.at("RUN1.IFG"), "old ifg");
+        EXPECT_TRUE(still_there);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // then go to standard error with a box or a line that names both files; a progress file of such a
 // name gets no text and the run goes on (or stops where it stops).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -340,6 +341,29 @@ TEST(HeldFilesRuns, AStopBeforeTheComparisonWritesIntoNoFileThatTheRunReadsOrMak
                 EXPECT_NE(result.standard_error.find(said), std::string::npos) << result.standard_error;
             }
         }
+    }
+}
+
+// A report or error file that cannot take its text at a stop (a full device) gives it to standard
+// error: the box that says why the run stopped comes before the line of the failed write.
+TEST(HeldFilesRuns, AStopsTextThatItsFileCannotTakeGoesToStandardError) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    for (const char* argument : {"OU=/dev/full", "ER=/dev/full"}) {
+        SCOPED_TRACE(argument);
+        ExampleFiles f;
+        RunSetup setup;
+        setup.device_cnf = example_file("DEVICE.CNF");
+        setup.command_file = replaced(f.command, "DEPTH,0.8\n", "");
+        setup.files = {{"BASIN.POS", f.facility}, {"FLAP.ARC", f.arc}};
+        setup.arguments = {argument};
+        setup.entry = [] { TALVIREN(); };
+        const RunResult result = run_talviren(setup);
+        EXPECT_EQ(result.exit_status, 13) << result.standard_error;
+        const std::size_t box = result.standard_error.find("\nNo DEPTH directive found\nbut it is required.\n");
+        const std::size_t failure = result.standard_error.find(" The file /dev/full on unit ");
+        ASSERT_NE(box, std::string::npos) << result.standard_error;
+        ASSERT_NE(failure, std::string::npos) << result.standard_error;
+        EXPECT_LT(box, failure);
     }
 }
 

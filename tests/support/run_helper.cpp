@@ -36,7 +36,11 @@ std::string with_directory(std::string text, const std::string& directory) {
     return text;
 }
 
+// The contents of the file PATH; nothing for what is no regular file (a device such as /dev/full
+// reads without end).
 std::string read_file(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
