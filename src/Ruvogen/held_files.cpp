@@ -1,5 +1,6 @@
 #include "Ruvogen/held_files.hpp"
 
+#include <span>
 #include <string>
 #include <utility>
 
@@ -35,7 +36,7 @@ void divert(const HeldFile& f) {
 
 }  // namespace
 
-int OPEN_HELD_FILE(std::int32_t unit, OpenSpec how, std::string_view use) {
+int HOLD_FILE(std::int32_t unit, OpenSpec how, std::string_view use) {
     how.held = true;
     if (const int error = UNITS().open(unit, how)) return error;
     std::erase_if(HELD_FILES.files, [unit](const HeldFile& f) { return f.unit == unit; });
@@ -43,32 +44,38 @@ int OPEN_HELD_FILE(std::int32_t unit, OpenSpec how, std::string_view use) {
     return 0;
 }
 
-std::vector<HeldFileName> HELD_FILES_OPEN() {
-    std::vector<HeldFileName> open;
+std::vector<HeldFileName> HELD_FILE_NAMES() {
+    std::vector<HeldFileName> names;
     for (const HeldFile& f : HELD_FILES.files)
-        if (UNITS().held(f.unit)) open.push_back(HeldFileName{f.use, UNITS().name(f.unit)});
-    return open;
+        if (UNITS().held(f.unit)) names.push_back(HeldFileName{f.use, UNITS().name(f.unit)});
+    return names;
 }
 
+namespace {
+
+// What the file NAME is to the run: the first of FILES that is that file, or else the first of the
+// held files HELD (OTHER_HELD then); nothing when it is none of them.
+std::optional<HeldFileClash> clash_of(const HeldFileName& name, const std::vector<NotedFile>& files,
+                                      std::span<const HeldFileName> held) {
+    for (const NotedFile& f : files)
+        if (same_file(name.name, f.path)) return HeldFileClash{name, f, false};
+    for (const HeldFileName& h : held)
+        if (same_file(name.name, h.name)) return HeldFileClash{name, NotedFile{h.use, h.name, h.name, false}, true};
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files) {
-    const std::vector<HeldFileName> held = HELD_FILES_OPEN();
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        for (const NotedFile& f : files)
-            if (same_file(held[i].name, f.path)) return HeldFileClash{held[i], f, false};
-        for (std::size_t j = 0; j < i; ++j)
-            if (same_file(held[i].name, held[j].name))
-                return HeldFileClash{held[i], NotedFile{held[j].use, held[j].name, held[j].name, false}, true};
-    }
+    const std::vector<HeldFileName> held = HELD_FILE_NAMES();
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (std::optional<HeldFileClash> c = clash_of(held[i], files, std::span(held).first(i))) return c;
     return std::nullopt;
 }
 
 bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files) {
-    const std::string progress(PAGE_DATA.progress_file.used());
-    for (const NotedFile& f : files)
-        if (same_file(progress, f.path)) return true;
-    for (const HeldFileName& h : HELD_FILES_OPEN())
-        if (same_file(progress, h.name)) return true;
-    return false;
+    const HeldFileName progress{"progress file", PAGE_DATA.progress_file.str()};
+    return clash_of(progress, files, HELD_FILE_NAMES()).has_value();
 }
 
 std::vector<NotedFile> FILES_SO_FAR() {

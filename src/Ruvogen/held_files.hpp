@@ -1,12 +1,11 @@
 #pragma once
-// The report, error and debug files and the progress file of a run are written directly, from the
-// start of the run on, while the names of the files the run reads and writes are known only once
-// its input is read. Until those names have been compared, nothing reaches these files, nor is any
-// of them made: their text waits in memory (the files are held, platform/units.hpp; of the progress
-// texts only the latest waits). Then, when none of them is a file that the run reads or one of its
-// outputs, they are released and written as usual; when one is, none of them is written: their
-// text goes to standard error. Every stop compares them in the same way, with the files whose names
-// it knows by then.
+// The report, error and debug files and the progress file of a run are named at its start, while
+// the names of the files that the run reads and writes are known only once its input is read.
+// Until those names have been compared, nothing reaches these files, nor is any of them made: they
+// are held (platform/units.hpp), and their text waits in memory (of the progress texts only the
+// latest). Then, when none of them is a file that the run reads or one of its outputs, they are
+// released and written as usual; when one is, none of them is written: their text goes to standard
+// error. Every stop compares them in the same way, with the files whose names it knows by then.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,18 +32,18 @@ struct HeldFilesData {
 
 inline RunRecord<HeldFilesData> HELD_FILES;
 
-// Holds the file of HOW (a sequential Append or Replace file) on UNIT as the USE of the run: the
-// open checks that it could be written, and nothing more. 0 on success, otherwise the error number
-// of the open.
-int OPEN_HELD_FILE(std::int32_t unit, OpenSpec how, std::string_view use);
+// Holds the file of HOW (a sequential Append or Replace file) on UNIT as the USE of the run: it is
+// looked at, not opened; only that it could be written is checked. 0 on success, otherwise the
+// error number of that check.
+int HOLD_FILE(std::int32_t unit, OpenSpec how, std::string_view use);
 
 // A held file as messages name it: what it is to the run and the name under which it is held.
 struct HeldFileName {
     std::string use;    // "report file"
     std::string name;
 };
-// Every file still held.
-std::vector<HeldFileName> HELD_FILES_OPEN();
+// The names of the files still held, in the order they were held.
+std::vector<HeldFileName> HELD_FILE_NAMES();
 
 // A held file that is one of the run's files: OTHER is what it is to the run (an earlier held file
 // when OTHER_HELD).

@@ -158,7 +158,7 @@ void OUTPUT(std::string_view name) {
         how.status = UnitStatus::Unknown;
         how.action = UnitAction::ReadWrite;
         how.position = UnitPosition::Append;
-        if (int error = OPEN_HELD_FILE(UNIT_DATA.report_unit, how, "report file"))
+        if (int error = HOLD_FILE(UNIT_DATA.report_unit, how, "report file"))
             report_failure(STOP_REPORT_OPEN, error, file);
         // The report goes on after the last line of the file. A file that may only be read fails
         // the write test.
@@ -188,7 +188,7 @@ void ERUNIT() {
     how.status = UnitStatus::Unknown;
     how.action = UnitAction::ReadWrite;
     how.position = UnitPosition::Append;
-    if (int error = OPEN_HELD_FILE(UNIT_DATA.error_unit, how, "error file"))
+    if (int error = HOLD_FILE(UNIT_DATA.error_unit, how, "error file"))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.
     if (UNITS().read_to_end(UNIT_DATA.error_unit) == ReadStatus::Error)

@@ -40,7 +40,7 @@ void GET_DEBUG_DIRECTIVE() {
     how.name = std::string(DEBUG_FILE_NAME);
     how.status = UnitStatus::Replace;
     how.action = UnitAction::Write;
-    if (const int error = OPEN_HELD_FILE(DEBUG_DATA.unit, how, "debug file")) {
+    if (const int error = HOLD_FILE(DEBUG_DATA.unit, how, "debug file")) {
         // Without its file the run cannot write debug output: say so and why, and go on without it.
         WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made:",
                          "   " + CREATE_FAILURE_REASON(error), "The run goes on without debug output.",
