@@ -297,7 +297,10 @@ private:
         }
         add("facility file", name);
         if (regular_file(name)) {
-            each([this, unit] { add("ARC file", FIND_ARC_FILE(ARC_FILE_NAME(unit).name, 0).path); });
+            each([this, unit] {
+                if (const std::string arc = ARC_FILE_NAME(unit).name; !arc.empty())
+                    add("ARC file", FIND_ARC_FILE(arc, 0).path);
+            });
             each([this, unit] { add("k-factor file", K_FILE_NAME(unit).name); });
         }
         if (!open) UNITS().close(unit);

@@ -28,9 +28,10 @@ void CHECK_FILE_NAMES();
 // progress files that are still held are compared, as there, with every file whose name the run
 // can know by then: the files opened so far, the command file, and every file that the command file
 // and the facility file name (whatever the wave type, read or written, the outputs of the DATA
-// line among them), taken from a plain scan of their lines. A held file that is one of them goes to
-// standard error with a line that names the clash; a progress file that is one is skipped. The
-// others are released.
+// line among them), each taken from its line by the routine with which the run itself takes it
+// (driver/named_files.hpp and the facility's), read for names only. A held file that is one of them
+// goes to standard error with a line that names the clash; a progress file that is one is skipped.
+// The others are released.
 void SETTLE_HELD_FILES_AT_STOP() noexcept;
 
 }  // namespace ruvo
