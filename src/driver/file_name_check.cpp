@@ -347,7 +347,9 @@ void CHECK_FILE_NAMES() {
 void SETTLE_HELD_FILES_AT_STOP() noexcept {
     try {
         if (HELD_FILES.files.empty() && !PAGE_DATA.progress_held) return;
-        SETTLE_HELD_FILES(NamesAtStop().files);
+        // The names are read in full, and the reading for names ended, before anything is settled.
+        const std::vector<NotedFile> names = NamesAtStop().files;
+        SETTLE_HELD_FILES(names);
     } catch (...) {
         // Without memory for the names, the end of the run compares the held files with the files
         // opened so far.
