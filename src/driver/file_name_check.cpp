@@ -1,7 +1,5 @@
 #include "driver/file_name_check.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -170,13 +168,12 @@ std::string where(const std::string& name) {
     return found.result == Resolve::Found ? found.path : name;
 }
 
-bool regular_file(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// PATH is a file that may be read for names: a regular file (a device may never end, a terminal
+// waits).
+bool regular_file(const std::string& path) { return OPEN_EXISTING(path, 0) == 0; }
 
 // The file NAME opened on UNIT to be read for names: FALSE when it does not open, or is no regular
-// file (a device may never end, a terminal waits).
+// file.
 bool open_for_names(std::int32_t unit, const std::string& name) {
     OpenSpec how;
     how.name = name;

@@ -730,7 +730,8 @@ TEST(GuideBlocks, TheReaderFindsTheBlocksOfListItemsAndTheirTags) {
 
 TEST(GuideBlocks, ATagThatCannotBeReadOrStandsBeforeNoBlockIsAProblem) {
     for (const char* page : {"<!-- run: s stderr -->\n    x\n", "<!-- run: s file=A there=SUB/A -->\n    x\n",
-                             "<!-- output: s file=A stderr -->\n    x\n","<!-- run: s -->\n    DEPTH,1\n", "<!-- no-run: -->\n    x\n", "<!-- run: s file=A status=x -->\n    x\n",
+                             "<!-- output: s file=A stderr -->\n    x\n", "<!-- run: s -->\n    DEPTH,1\n",
+                             "<!-- no-run: -->\n    x\n", "<!-- run: s file=A status=x -->\n    x\n",
                              "<!-- run: a_b file=A -->\n    x\n", "<!-- run: s file=A -->\nText.\n    x\n",
                              "<!-- run s file=A -->\n    x\n", "Text.\n<!-- output: s file=A -->\n", "Text.\n\n\tDEPTH,1\n"}) {
         Guide g;

@@ -33,6 +33,7 @@ extern char** environ;
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -202,11 +203,6 @@ TEST(PipeRuns, AProgressPipeWithAReaderGetsTheTexts) {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The real program started in DIR without a terminal, its standard error in the file STDERR.TXT;
 // its exit status, or -1 when it has not ended within LIMIT (it is then killed).
 int run_program_in(const TempDir& dir, std::chrono::seconds limit) {
@@ -308,7 +304,7 @@ public:
         }
         pid_ = -1;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-        return read_file(seen_);
+        return read_text(seen_);
     }
 
 private:
@@ -353,8 +349,8 @@ TEST(PipeRuns, AProgressPipeThatIsNotReadHoldsNoRun) {
     TempDir plain, viewed;
     for (const fs::directory_entry& e : fs::directory_iterator(CASE_C)) {
         const std::string name = e.path().filename().string();
-        plain.write(name, read_file(e.path()));
-        viewed.write(name, read_file(e.path()) + (name == "DEVICE.CNF" ? "PROGRESS,YES,P.FIFO\n" : ""));
+        plain.write(name, read_text(e.path()));
+        viewed.write(name, read_text(e.path()) + (name == "DEVICE.CNF" ? "PROGRESS,YES,P.FIFO\n" : ""));
     }
     ASSERT_EQ(::mkfifo(viewed.file("P.FIFO").c_str(), 0644), 0);
     ASSERT_EQ(run_program_in(plain, CASE_C_LIMIT), 0) << plain.read("STDERR.TXT");

@@ -105,6 +105,13 @@ const std::string RECORD = [] {
     return text;
 }();
 
+// DATA,RUN 1: the reader drops the blank, and the outputs of an earlier run of RUN1 stand.
+void run_1(Folder& f) {
+    f.command() = replaced(f.command(), "DATA,EXAMPLE,DELETE", "DATA,RUN 1,DELETE");
+    f.data = "RUN1";
+    f.earlier_outputs();
+}
+
 // A bimodal sea (on a directional board, first order, without compensation) that has run before:
 // its DNS and DIR tables stand.
 void bimodal_sea(Folder& f) {
@@ -130,18 +137,10 @@ const std::vector<Spelling>& spellings() {
         {"CRLF command file, the data file of an earlier run", [](Folder& f) { f.command() = crlf(f.command()); },
          "EXAMPLE.DAT", true, After::DATA_WITHOUT_DELETE},
         {"DATA,RUN 1: the reader drops the blank",
-         [](Folder& f) {
-             f.command() = replaced(f.command(), "DATA,EXAMPLE,DELETE", "DATA,RUN 1,DELETE");
-             f.data = "RUN1";
-             f.earlier_outputs();
-         },
+         run_1,
          "RUN1.SEQ", true, After::DATA_WITHOUT_DELETE},
         {"DATA,RUN 1, the data file",
-         [](Folder& f) {
-             f.command() = replaced(f.command(), "DATA,EXAMPLE,DELETE", "DATA,RUN 1,DELETE");
-             f.data = "RUN1";
-             f.earlier_outputs();
-         },
+         run_1,
          "RUN1.DAT", true, After::DATA_WITHOUT_DELETE},
         {"RESPONSE-FILE,BASIN .RSP",
          [](Folder& f) {
