@@ -18,6 +18,7 @@
 #include "driver/debug_directive.hpp"
 #include "driver/directives.hpp"
 #include "driver/file_name_check.hpp"
+#include "driver/sidewall_names.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/wavetype.hpp"
 #include "facility/waveboard.hpp"
@@ -39,14 +40,13 @@ namespace {
 // method other than NONE names the one board that takes part in a side-wall run.
 void two_boards() {
     SIDEWALL_DATA.two_boards = false;
-    if (!find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) return;
+    const DalrympleWord dalrymple = DALRYMPLE_WORD();
+    if (dalrymple.word.empty() || dalrymple.word == "NONE") return;
     FixedText<LINE_LENGTH> field;
     std::int32_t length = 0;
     auto take = [&](std::int32_t n) {
         PARAM(READER_DATA.line.view(), READER_DATA.line_length, n, field.span(), length, ",");
     };
-    take(2);
-    if (length <= 0 || field == "NONE") return;
     take(3);
     if (length <= 0 || !(field == "TWO-BOARDS")) return;
 

@@ -66,7 +66,6 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
 }
 
 [[noreturn]] void odd_backquotes(std::string_view text) {
-    if (READER_DATA.names_only) throw UnreadableInput{};
     error_line(" The number of string indicators (`) must be");
     error_line(" even in a string.");
     error_line(" STRING :");
@@ -78,7 +77,6 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
 
 [[noreturn]] void field_too_long(std::string_view text, std::size_t capacity, std::int32_t n, char sepc,
                                  bool whole) {
-    if (READER_DATA.names_only) throw UnreadableInput{};
     error_line(" ");
     error_line(" The parameter-string that is found is greater than the available string");
     error_line(" length which is " + fmt_I(static_cast<long long>(capacity), 3));
@@ -257,7 +255,8 @@ void PARAM(std::string_view string, std::int32_t nchars, std::int32_t n, TextSpa
     const bool whole = sep.size() >= 2 && sep[1] == '=';
 
     // 2. Backquotes come in pairs over the whole text.
-    if (odd_backquote_count(text)) odd_backquotes(text);
+    // Read for names only, the last piece runs to the end of the line (closing_backquote).
+    if (odd_backquote_count(text) && !READER_DATA.names_only) odd_backquotes(text);
 
     // 3-4.
     out.clear();
@@ -288,8 +287,12 @@ void PARAM(std::string_view string, std::int32_t nchars, std::int32_t n, TextSpa
     const std::size_t capacity = out.capacity();
     char* o = out.data();
     std::size_t k = 0;
+    // Read for names only, a field is taken as far as OUT holds it.
     auto put = [&](char c) {
-        if (k >= capacity) field_too_long(text, capacity, n, sepc, whole);
+        if (k >= capacity) {
+            if (READER_DATA.names_only) return;
+            field_too_long(text, capacity, n, sepc, whole);
+        }
         o[k++] = c;
     };
     for (std::size_t i = start; i < nc; ++i) {

@@ -116,7 +116,9 @@ void settle_held(const std::vector<NotedFile>& files) {
     std::string clash;
     if (const std::optional<HeldFileClash> c = HELD_FILE_CLASH(files)) {
         clash = "The " + c->held.use + " " + c->held.name + " is the " + c->other.use +
-                (c->other.read ? " that this run reads." : " of this run.");
+                (!c->other.named_by.empty() ? " that the " + c->other.named_by + " names."
+                 : c->other.read           ? std::string(" that this run reads.")
+                                           : std::string(" of this run."));
     } else {
         // A file that another unit reads and that no name above stands for.
         for (const HeldFile& f : HELD_FILES.files)
@@ -141,6 +143,28 @@ void SETTLE_HELD_FILES(const std::vector<NotedFile>& files) {
     const bool progress_clash = PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(files);
     settle_held(files);
     if (progress_clash) SKIP_PROGRESS_FILE();
+    else RELEASE_PROGRESS_FILE();
+}
+
+void SETTLE_HELD_FILES_UNSURE(std::string_view why) {
+    const auto exists = [](const std::string& name) { return resolve_existing(name).result != Resolve::Missing; };
+    const bool progress_exists = PAGE_DATA.progress_held && exists(PAGE_DATA.progress_file.str());
+    // Held files that are one another are settled as at every stop; a new file is none of the files
+    // that the input names.
+    if (HELD_FILE_CLASH({})) {
+        settle_held({});
+    } else {
+        bool told = false;
+        for (const HeldFile& f : HELD_FILES.files) {
+            if (!UNITS().held(f.unit)) continue;
+            if (!exists(UNITS().name(f.unit)) && UNITS().release(f.unit) == 0) continue;
+            if (!told) stderr_lines({" " + std::string(why)});
+            told = true;
+            divert(f);
+        }
+        HELD_FILES.reset();
+    }
+    if (progress_exists || (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES({}))) SKIP_PROGRESS_FILE();
     else RELEASE_PROGRESS_FILE();
 }
 

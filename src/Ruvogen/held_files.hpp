@@ -76,5 +76,9 @@ void DIVERT_HELD_FILES(std::string_view why = {});
 // a line that names the clash; the progress file is released or skipped. A held file that cannot be
 // released goes to standard error too. Nothing happens when nothing is held.
 void SETTLE_HELD_FILES(const std::vector<NotedFile>& files);
+// For such a stop when the names of the run's files cannot all be known (WHY, a line on standard
+// error): a held file that exists already is written into as little as one of the run's files
+// would be: its text goes to standard error; a new one is made. The progress file likewise.
+void SETTLE_HELD_FILES_UNSURE(std::string_view why);
 
 }  // namespace ruvo

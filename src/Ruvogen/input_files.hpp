@@ -16,6 +16,8 @@ struct NotedFile {
     std::string name;   // the name as the run gave it
     std::string path;   // where the file stands (the path that opened)
     bool read = true;   // a file that the run reads; false: one that it writes
+    // Set for a file that the run neither reads nor writes: what names it ("facility file").
+    std::string named_by = {};
     bool operator==(const NotedFile&) const = default;
 };
 

@@ -113,7 +113,6 @@ bool comment_by(const std::string& record, LongLines rule) {
 // for the message.
 [[noreturn]] void long_line_refused(std::int32_t lu, std::string record, std::size_t capacity, LongLines rule,
                                     std::string_view what) {
-    if (READER_DATA.names_only) throw UnreadableInput{};
     const std::int64_t number = UNITS().record_number(lu);
     bool more = false;
     UNITS().read_rest(lu, record, SHOWN_REST_LENGTH, more);
@@ -156,10 +155,10 @@ void store_block_line(std::int32_t index) {
     const std::int32_t len = std::clamp(r.line_length, 0, LINE_LENGTH);
     r.block_line_length(index) = len;
     r.block_line(index).assign(r.line.sub(1, len));
+    if (r.names_only) r.block_line_cut(index) = r.line_cut;
 }
 
 [[noreturn]] void block_too_long(std::string_view name, std::string_view endname) {
-    if (READER_DATA.names_only) throw UnreadableInput{};
     const bool has_name = !name.empty();
     const bool has_end = !endname.empty();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
@@ -186,7 +185,6 @@ void store_block_line(std::int32_t index) {
 }
 
 [[noreturn]] void block_missing(std::string_view name, std::string_view endname, std::int32_t lu) {
-    if (READER_DATA.names_only) throw UnreadableInput{};
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "The next obliged information-block is not available.");
     PAGN2(PageWord::NEWLINE, "    Start line : " + std::string(name));
@@ -250,15 +248,43 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
     }
 }
 
+// The lines of a block from the one in READER_DATA.line (read already) on to the line whose field
+// 1 is ENDNAME (blank: the end of the file). More than MAX_BLOCK_LINES lines stop the run; under
+// NamesOnly the buffer keeps the first MAX_BLOCK_LINES and block_more tells that the line in LINE
+// begins the next part.
+void read_block_lines(std::string_view name, std::string_view endname, std::int32_t lu, ReaderMode mode) {
+    ReaderData& r = READER_DATA;
+    const bool until_end_line = !endname.empty();
+    do {
+        PARAM(r.line.view(), r.line_length, 1, r.parameter, r.parameter_length, ",");
+        CASEF(r.parameter);
+        const bool last = until_end_line && r.parameter_length > 0 &&
+                          same_text(r.parameter.sub(1, r.parameter_length), endname);
+        if (r.block_line_count >= MAX_BLOCK_LINES) {
+            if (!r.names_only) block_too_long(name, endname);
+            r.block_more = true;
+            return;
+        }
+        ++r.block_line_count;
+        store_block_line(r.block_line_count);
+        if (last) return;
+    } while (SLEZEN(lu, r.line, r.line_length, mode));
+}
+
 }  // namespace
 
 ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capacity, LongLines rule,
                           std::string_view what) {
+    ReaderData& r = READER_DATA;
+    if (r.names_only) r.line_cut = false;
     bool longer = false;
     const ReadStatus status = UNITS().read_record(lu, record, capacity + 1, longer);
     if (status != ReadStatus::Ok || record.size() <= capacity) return status;
-    if (!comment_by(record, rule)) long_line_refused(lu, record, capacity, rule, what);
-    record.resize(capacity);   // the rest of a comment is passed over by the next read
+    if (!comment_by(record, rule)) {
+        if (!r.names_only) long_line_refused(lu, record, capacity, rule, what);
+        r.line_cut = true;   // read for names as far as the reader reads
+    }
+    record.resize(capacity);   // the rest is passed over by the next read
     return status;
 }
 
@@ -342,7 +368,6 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     FixedText<BLOCK_NAME_LENGTH> start_name(name);
     FixedText<BLOCK_NAME_LENGTH> end_name(endname);
     const std::int32_t n = CHARL(start_name.view());
-    const std::int32_t m = CHARL(end_name.view());
     CASEF(end_name);
     const bool must_exist = needed(need);
     // The block of a keyword file is named by the table: its name opens a block there, and the
@@ -360,6 +385,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     r.block_line_count = 0;
     r.current_line = 0;
     r.restart = false;
+    r.block_more = false;
     r.block_file = file;
     r.block_name = start_name.view();
     CASEF(r.block_name);
@@ -368,18 +394,23 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
             r.block_line_count = 1;
             store_block_line(1);
         }
-        while (SLEZEN(lu, r.line, r.line_length, mode)) {
-            PARAM(r.line.view(), r.line_length, 1, r.parameter, r.parameter_length, ",");
-            CASEF(r.parameter);
-            const bool last = m > 0 && r.parameter_length > 0 &&
-                              same_text(r.parameter.sub(1, r.parameter_length), end_name.view());
-            if (r.block_line_count >= MAX_BLOCK_LINES) block_too_long(start_name.used(), end_name.used());
-            ++r.block_line_count;
-            store_block_line(r.block_line_count);
-            if (last) break;
-        }
+        if (SLEZEN(lu, r.line, r.line_length, mode)) read_block_lines(start_name.used(), end_name.used(), lu, mode);
     }
-    if (must_exist && r.block_line_count == 0) block_missing(start_name.used(), end_name.used(), lu);
+    if (must_exist && r.block_line_count == 0 && !r.names_only)
+        block_missing(start_name.used(), end_name.used(), lu);
+}
+
+bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode) {
+    ReaderData& r = READER_DATA;
+    if (!r.names_only || !r.block_more) return false;
+    FixedText<BLOCK_NAME_LENGTH> end_name(endname);
+    CASEF(end_name);
+    r.block_line_count = 0;
+    r.current_line = 0;
+    r.restart = false;
+    r.block_more = false;
+    read_block_lines(r.block_name.used(), end_name.used(), lu, mode);
+    return true;
 }
 
 bool ZOEK(std::string_view key) {
@@ -450,14 +481,43 @@ std::string FILE_FIELD(std::string_view line) {
     return length > 0 ? std::string(field.sub(1, length)) : std::string();
 }
 
+namespace {
+
+// The file that LINE names. Under NamesOnly, a name that runs to the end of a line that was cut
+// (no field behind it) may be longer than it shows: the reading is then unsure of its names.
+NamedFile named_by(std::string_view line, bool cut) {
+    NamedFile file{true, FILE_FIELD(line)};
+    if (cut && !file.name.empty()) {
+        FixedText<LINE_LENGTH> field;
+        std::int32_t length = 0;
+        PARAM(line, static_cast<std::int32_t>(line.size()), 3, field.span(), length, ",");
+        if (length < 0) READER_DATA.names_unsure = true;
+    }
+    return file;
+}
+
+}  // namespace
+
 NamedFile DIRECTIVE_FILE(std::int32_t lu, std::string_view keyword, ReaderMode mode) {
     if (!find_directive(lu, keyword, mode)) return {};
-    return NamedFile{true, FILE_FIELD(directive_text())};
+    return named_by(directive_text(), READER_DATA.names_only && READER_DATA.line_cut);
 }
 
 NamedFile BLOCK_FILE(std::string_view key) {
     if (!find_from_top(key)) return {};
-    return NamedFile{true, FILE_FIELD(found_block_line())};
+    return FOUND_BLOCK_FILE();
+}
+
+NamedFile FOUND_BLOCK_FILE() {
+    const ReaderData& r = READER_DATA;
+    return named_by(found_block_line(), r.names_only && r.block_line_cut(r.current_line));
+}
+
+NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity) {
+    if (named.name.size() > capacity && !READER_DATA.names_only)
+        FATAL_MESSAGE({" ", "The " + std::string(command) + " names the file", "   " + named.name,
+                       "whose name is longer than " + std::to_string(capacity) + " characters.", "Please correct."});
+    return named;
 }
 
 }  // namespace ruvo

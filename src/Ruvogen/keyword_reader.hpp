@@ -17,7 +17,8 @@
 // when characters behind them are not blank, the user is warned, once a line.
 //
 // Reading for names only (NamesOnly, below): the same lines, cleaned and split the same way, but
-// nothing is told and nothing stops the run.
+// nothing is told, nothing stops the run, and a line that the run would refuse is read as far as
+// the reader can.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,6 +63,15 @@ struct ReaderData {
     FixedText<BLOCK_NAME_LENGTH> block_name;
     // A NamesOnly reading is in force.
     bool names_only = false;
+    // Under NamesOnly: the directive line in LINE, and each line of the block buffer, was longer
+    // than the reader reads and is cut (a file name at its end may be longer than it shows).
+    bool line_cut = false;
+    OneBased<bool, MAX_BLOCK_LINES> block_line_cut;
+    // Under NamesOnly: the block in the buffer holds the first MAX_BLOCK_LINES lines of a longer
+    // block; the line in LINE is the first one of its next part (NEXT_BLOCK_PART).
+    bool block_more = false;
+    // Under NamesOnly: a file name was taken from a cut line and may be longer than the one found.
+    bool names_unsure = false;
 
     void reset() { *this = ReaderData{}; }
     bool operator==(const ReaderData&) const = default;
@@ -69,15 +79,14 @@ struct ReaderData {
 
 inline RunRecord<ReaderData> READER_DATA;
 
-// Thrown instead of a stop while names only are read: the run would stop at this line, so the
-// reading gives no name from it.
-struct UnreadableInput {};
-
 // While it lives, the reader and the field routines read for names only: the names that the run
-// would take from the lines, for the comparison of a stopping run's report with its files. Where
-// the run would stop (a line longer than the reader reads, a block over MAX_BLOCK_LINES lines or
-// without its lines, a field that PARAM cannot take) UnreadableInput is thrown, without a word; a
-// line that the run would warn about is read without the warning.
+// would take from the lines, for the comparison of the run's report, error, debug and progress
+// files with the files that its input names. Nothing is told and nothing stops: where the run would
+// stop, the reader reads on as far as it can. A line longer than the reader reads is taken cut (and
+// marked, line_cut and block_line_cut); a block over MAX_BLOCK_LINES lines is read in parts
+// (NEXT_BLOCK_PART); a missing block is an empty one; PARAM takes an odd backquote as closed at the
+// line's end and a field longer than its text as far as the text holds it. A line that the run
+// would warn about is read without the warning.
 class NamesOnly {
 public:
     NamesOnly() : was_(READER_DATA.names_only) { READER_DATA.names_only = true; }
@@ -125,6 +134,10 @@ bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& n
 // position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEEDED stops the
 // run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
 void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, BlockNeed need, ReaderMode mode);
+// Under NamesOnly, after a VULREG (or a NEXT_BLOCK_PART) that left block_more set: the next
+// MAX_BLOCK_LINES lines of the same block of LU, up to its ENDNAME line, replace the buffer. FALSE,
+// with the buffer unchanged, when the block has no more lines.
+bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode);
 
 // Next block line after current_line (from line 1 when restart is set) whose field 1 equals KEY,
 // upper-cased.
@@ -174,5 +187,11 @@ NamedFile DIRECTIVE_FILE(std::int32_t lu, std::string_view keyword, ReaderMode m
 // The file that the first line of KEY of the block buffer names (find_from_top: the reader stands
 // on the line).
 NamedFile BLOCK_FILE(std::string_view key);
+// The file that the block line found last (READER_DATA.current_line) names.
+NamedFile FOUND_BLOCK_FILE();
+// NAMED, whose name the run keeps in CAPACITY characters: a longer one, cut, would name another
+// file, so the run stops with a box that names the line (COMMAND: "DATAFILE command") and the
+// limit. Under NamesOnly the name is given whole.
+NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity);
 
 }  // namespace ruvo

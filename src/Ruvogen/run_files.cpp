@@ -90,7 +90,8 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
                        : stop_code == STOP_REPORT_WRITE ? " The report file cannot be written: "
                                                         : " The report file cannot be opened: ";
     UNITS().write_record(0, what + name);
-    const std::string reason = stop_code == STOP_REPORT_READ ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error);
+    const std::string reason =
+        stop_code == STOP_REPORT_READ ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error, name);
     UNITS().write_record(0, " " + reason);
     STOP_RUN(stop_code);
 }
@@ -100,7 +101,7 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 [[noreturn]] void error_file_failure(std::string_view what, std::string_view name, int error, bool reading = false) {
     PAGN2(PageWord::NEWLINE, std::string(what) + std::string(name));
     PAGN2(PageWord::NEWLINE, error_number_text(error));
-    PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error));
+    PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error, name));
     PAGN2(PageWord::NEWLINE, "The program stops.");
     PAGN2(PageWord::WAIT, " ");
     ENDPR();

@@ -143,6 +143,12 @@ std::string CREATE_FAILURE_REASON(int error) {
     }
 }
 
+std::string CREATE_FAILURE_REASON(int error, std::string_view name) {
+    const HolderOfName h = holder_of_name(name);
+    if (h.holder == NameHolder::LINK_TO_NOTHING) return "Its name is a link to " + h.link + ", which does not exist.";
+    return CREATE_FAILURE_REASON(error);
+}
+
 std::string OPEN_FAILURE_REASON(int error) {
     switch (error) {
         case UNIT_ERROR_AMBIGUOUS: return "More than one file has this name when case is ignored.";

@@ -45,30 +45,26 @@ void read_method() {
     SidewallData& s = SIDEWALL_DATA;
     s.method = "NONE";
     s.method_length = 4;
-    if (!find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) return;
-    const Field word = directive_field(2);
-    if (!word.given()) FATAL_MESSAGE({" ", "The DALRYMPLE command has no parameter.", "Please correct."});
+    const DalrympleWord dalrymple = DALRYMPLE_WORD();
+    if (!dalrymple.line) return;
+    const std::string& word = dalrymple.word;
+    if (word.empty()) FATAL_MESSAGE({" ", "The DALRYMPLE command has no parameter.", "Please correct."});
     if (!(word == "CONTINUED" || word == "PREPARE" || word == "NONE"))
         FATAL_MESSAGE({" ", "Command line:", "   " + directive_text(), " ",
                        "The DALRYMPLE command has no correct parameter.", "It must be PREPARE, CONTINUED", "or NONE.",
                        "Please correct."});
-    s.method = word.used();
-    s.method_length = word.length;
+    s.method = word;
+    s.method_length = static_cast<std::int32_t>(word.size());
 }
 
 
-// The name of the wave-info file (PREPARE) or of the results file (CONTINUED). A name that
-// does not fit its 64 characters with its extension is refused: cut, it would name another file.
+// The name of the wave-info file (PREPARE) or of the results file (CONTINUED); one that does not
+// fit its 64 characters with its extension is refused by WAVE_INFO_FILE_NAME.
 void read_file_name() {
     SidewallData& s = SIDEWALL_DATA;
     const NamedFile file = WAVE_INFO_FILE_NAME(method_is("PREPARE"));
     if (file.line && file.name.empty())
         FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command has no parameter.", "Please correct."});
-    if (file.name.size() > s.wave_info_file.capacity())
-        FATAL_MESSAGE({" ", "The WAVE-INFO-FILE command names the file", "   " + file.name,
-                       "whose name is longer than " + fmt_I(static_cast<long long>(s.wave_info_file.capacity()), 0) +
-                           " characters.",
-                       "Please correct."});
     s.wave_info_file = file.name;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
@@ -241,6 +242,7 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
             FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "can not be opened.",
                            "   " + OPEN_FAILURE_REASON(error), " ", "Error number: " + fmt_I(error, 4, 4), " ",
                            "Please correct."});
+        NOTE_INPUT_FILE(unit, file, "spreading file");
         s.spreading_file_unit = unit;
         s.spreading_file = file;
         s.spreading_file_given = true;

@@ -43,7 +43,7 @@ void GET_DEBUG_DIRECTIVE() {
     if (const int error = HOLD_FILE(DEBUG_DATA.unit, how, "debug file")) {
         // Without its file the run cannot write debug output: say so and why, and go on without it.
         WARNING_MESSAGE({"WARNING", "=======", " ", "The debug file " + std::string(DEBUG_FILE_NAME) + " cannot be made:",
-                         "   " + CREATE_FAILURE_REASON(error), "The run goes on without debug output.",
+                         "   " + CREATE_FAILURE_REASON(error, DEBUG_FILE_NAME), "The run goes on without debug output.",
                          "The program does not stop."});
         return;
     }

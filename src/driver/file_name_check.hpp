@@ -11,11 +11,15 @@
 // Replacing an earlier run's file of the same name stays allowed: that file is no input of this
 // run. The report and the error file may be one file.
 //
-// The report, error and debug files are held until this comparison (Ruvogen/held_files.hpp): when
-// one of them is a file the run reads, one of its outputs, or the debug file is the report or the
-// error file, their texts and the box go to standard error and nothing is written into any of
-// them. A progress file that is one of the run's files is skipped (its texts are not written, one
-// line on standard error says so), and the run goes on.
+// The report, error and debug files are held until this comparison (Ruvogen/held_files.hpp), and
+// they are compared with more: with every file that the command file and the facility file name,
+// whether or not this run reads or writes it. When one of them is such a file, or the debug file is
+// the report or the error file, their texts and the box go to standard error and nothing is written
+// into any of them. A progress file that is one of those files is skipped (its texts are not
+// written, one line on standard error says so), and the run goes on.
+//
+// The check and every stop before it take the names from one list of the run's files, each read
+// from its line by the routine with which the run itself takes it, for names only.
 namespace ruvo {
 
 // Compares the names of the run's files, with what the input read so far names: a clash, or an
@@ -25,13 +29,11 @@ namespace ruvo {
 void CHECK_FILE_NAMES();
 
 // For a run that stops before CHECK_FILE_NAMES has compared its names: the report, error, debug and
-// progress files that are still held are compared, as there, with every file whose name the run
-// can know by then: the files opened so far, the command file, and every file that the command file
-// and the facility file name (whatever the wave type, read or written, the outputs of the DATA
-// line among them), each taken from its line by the routine with which the run itself takes it
-// (driver/named_files.hpp and the facility's), read for names only. A held file that is one of them
+// progress files that are still held are compared, as there, with the files opened so far and
+// every file that the command file and the facility file name. A held file that is one of them
 // goes to standard error with a line that names the clash; a progress file that is one is skipped.
-// The others are released.
+// The others are released. When the names cannot all be known (no memory, a name on a cut line),
+// no held file that exists already is written.
 void SETTLE_HELD_FILES_AT_STOP() noexcept;
 
 }  // namespace ruvo

@@ -5,7 +5,9 @@
 
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "model/direction_records.hpp"
 #include "model/input_records.hpp"
+#include "model/spectrum_records.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -14,12 +16,6 @@ namespace ruvo {
 namespace {
 
 NamedFile command_file(std::string_view keyword) { return DIRECTIVE_FILE(UNIT_DATA.command_unit, keyword); }
-
-// As much of NAME as a text of capacity N keeps.
-template <std::size_t N>
-std::string kept(const std::string& name) {
-    return FixedText<N>(name).str();
-}
 
 }  // namespace
 
@@ -41,24 +37,38 @@ NamedFile DUMP_FILE_NAME() { return command_file("DUMP-FILE"); }
 NamedFile RESPONSE_FILE_NAME() { return command_file("RESPONSE-FILE"); }
 
 NamedFile MEASURED_RECORD_NAME() {
-    NamedFile record = BLOCK_FILE("DATAFILE");
-    record.name = kept<decltype(MeasurementData::file_name)::capacity()>(record.name);
-    return record;
+    return NAME_WITHIN(BLOCK_FILE("DATAFILE"), "DATAFILE command", decltype(MeasurementData::file_name)::capacity());
 }
 
 NamedFile BIMODAL_SEAS_FILE_NAME() { return BLOCK_FILE("BIMODALSEAS-FILE"); }
 
-NamedFile SPECTRUM_FILE_NAME() { return BLOCK_FILE("SPECTRUM-FILE"); }
+NamedFile SPECTRUM_FILE_NAME() {
+    return NAME_WITHIN(BLOCK_FILE("SPECTRUM-FILE"), "SPECTRUM-FILE command", SPECTRUM_FILE_NAME_LENGTH);
+}
 
-NamedFile SPREADING_FILE_NAME() { return BLOCK_FILE("SPREADING-FILE"); }
+NamedFile SPREADING_FILE_NAME() {
+    return NAME_WITHIN(BLOCK_FILE("SPREADING-FILE"), "SPREADING-FILE command",
+                       decltype(SpreadingData::spreading_file)::capacity());
+}
+
+namespace {
+
+// The file that the FILE line of the KIND block names, within what the value sets keep.
+NamedFile value_table_file(const NamedFile& named, std::string_view kind) {
+    return NAME_WITHIN(named, "FILE command of the " + std::string(kind) + " block", VALUE_TABLE_NAME_LENGTH);
+}
+
+}  // namespace
 
 NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind) {
     if (!find_from_top(kind)) return {};
     if (!ZOEKBF("FILE", "END:" + std::string(kind))) return {};
-    return NamedFile{true, VALUE_TABLE_NAME_OF(found_block_line())};
+    return value_table_file(FOUND_BLOCK_FILE(), kind);
 }
 
-std::string VALUE_TABLE_NAME_OF(std::string_view line) { return kept<VALUE_TABLE_NAME_LENGTH>(FILE_FIELD(line)); }
+std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind) {
+    return value_table_file(NamedFile{true, FILE_FIELD(line)}, kind).name;
+}
 
 TablePath BIMODAL_TABLE_PATH(std::string_view sea_file, std::string_view extension) {
     FixedText<TABLE_PATH_LENGTH> text(sea_file);

@@ -1,5 +1,6 @@
 #pragma once
-// The files that lines of the command file name, each as the run takes its name from its line.
+// The files that lines of the command file name, each as the run takes its name from its line. A
+// name longer than the run keeps stops the run with a box (NAME_WITHIN).
 // The run's readers take their names from these, and so does the comparison of a stopping run's
 // report, error, debug and progress files with the files of the run (driver/file_name_check.hpp),
 // which calls them under NamesOnly (Ruvogen/keyword_reader.hpp). Directives are read from the
@@ -27,7 +28,7 @@ NamedFile DUMP_FILE_NAME();
 // RESPONSE-FILE.
 NamedFile RESPONSE_FILE_NAME();
 
-// DATAFILE of the WAVETYPE block: the measured record, as much of its name as the record keeps.
+// DATAFILE of the WAVETYPE block: the measured record.
 NamedFile MEASURED_RECORD_NAME();
 // BIMODALSEAS-FILE of the WAVETYPE block.
 NamedFile BIMODAL_SEAS_FILE_NAME();
@@ -38,8 +39,8 @@ NamedFile SPREADING_FILE_NAME();
 // The FILE line of the DENSITY or DIRECTION block (KIND) of the WAVETYPE block: the first one
 // between the block's first line and its END line.
 NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind);
-// The file that such a FILE line LINE names, as much of its name as the value sets keep.
-std::string VALUE_TABLE_NAME_OF(std::string_view line);
+// The file that such a FILE line LINE of the KIND block names.
+std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind);
 
 // Where the DNS or DIR table of a bimodal sea goes, or the error number that forbids it.
 struct TablePath {

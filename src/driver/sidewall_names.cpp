@@ -17,35 +17,19 @@ NamedFile WAVE_INFO_FILE_NAME(bool preparing) {
     std::int32_t length = 0;
     GUMEXT(composed.span(), length, preparing ? "WVE" : "DAL");
     file.name = composed.sub(1, length);
-    return file;
+    return NAME_WITHIN(file, "WAVE-INFO-FILE command", SIDEWALL_DATA.wave_info_file.capacity());
 }
 
 NamedFile MODULATION_FACTORS_FILE_NAME() { return DIRECTIVE_FILE(UNIT_DATA.command_unit, "MODULATION-FACTORS"); }
 
 NamedFile BOTTOM_FILE_NAME() { return DIRECTIVE_FILE(UNIT_DATA.command_unit, "BOTTOM-FILE"); }
 
-SidewallFileNames SIDEWALL_FILE_NAMES() {
-    SidewallFileNames names;
-    std::string method;
-    if (find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) {
-        FixedText<LINE_LENGTH> word;
-        std::int32_t length = 0;
-        PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, word.span(), length, ",");
-        method = word.str();
-    }
-    if (method != "PREPARE" && method != "CONTINUED") return names;
-    names.method = method;
-    const bool preparing = method == "PREPARE";
-    std::string file = WAVE_INFO_FILE_NAME(preparing).name;
-    if (file.size() > SIDEWALL_DATA.wave_info_file.capacity()) file.clear();
-    if (!preparing) {
-        names.results = file;
-        return names;
-    }
-    names.wave_info = file;
-    names.modulation = MODULATION_FACTORS_FILE_NAME().name;
-    names.bottom = BOTTOM_FILE_NAME().name;
-    return names;
+DalrympleWord DALRYMPLE_WORD() {
+    if (!find_directive(UNIT_DATA.command_unit, "DALRYMPLE")) return {};
+    FixedText<LINE_LENGTH> word;
+    std::int32_t length = 0;
+    PARAM(READER_DATA.line.view(), READER_DATA.line_length, 2, word.span(), length, ",");
+    return DalrympleWord{true, length > 0 ? std::string(word.sub(1, length)) : std::string()};
 }
 
 }  // namespace ruvo

@@ -1,7 +1,6 @@
 #pragma once
 // The names of the files of the side-wall method as the command file gives them: the side-wall
-// method takes its names from here, and so does the run's check of its file names, which comes
-// before the side-wall method reads its directives.
+// method takes its names from here, and so does the run's check of its file names.
 #include <string>
 #include <string_view>
 
@@ -21,18 +20,13 @@ NamedFile WAVE_INFO_FILE_NAME(bool preparing);
 NamedFile MODULATION_FACTORS_FILE_NAME();
 NamedFile BOTTOM_FILE_NAME();
 
-// The files of the side-wall method as the command file names them, looked up without reading
-// them and without a message (DALRYMPLE tells every fault): the method word ("NONE" without a
-// DALRYMPLE directive or with a word it refuses), the wave-info file of a PREPARE run, the
-// results file of a CONTINUED run, and the MODULATION-FACTORS and BOTTOM-FILE files of a PREPARE
-// run. A name that is not given, or that the side-wall method refuses, is empty.
-struct SidewallFileNames {
-    std::string method = "NONE";
-    std::string wave_info;
-    std::string results;
-    std::string modulation;
-    std::string bottom;
+// The method word of the DALRYMPLE directive (field 2, upper case): LINE tells whether the command
+// file has the directive, WORD is empty when the line gives none. The side-wall method, the TWO-BOARDS
+// choice and the check of the run's file names read the method from here.
+struct DalrympleWord {
+    bool line = false;
+    std::string word;
 };
-SidewallFileNames SIDEWALL_FILE_NAMES();
+DalrympleWord DALRYMPLE_WORD();
 
 }  // namespace ruvo

@@ -142,7 +142,7 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     const bool density = kind == "DENSITY";
     const std::string file_line = used(line_in);
 
-    const FixedText<VALUE_TABLE_NAME_LENGTH> name(VALUE_TABLE_NAME_OF(file_line));
+    const FixedText<VALUE_TABLE_NAME_LENGTH> name(VALUE_TABLE_NAME_OF(file_line, kind));
     if (name.length() == 0)
         FATAL_MESSAGE({" ", "The FILE-directive in the " + std::string(kind) + "-block", "has no parameter.", " ",
              "Please correct."});

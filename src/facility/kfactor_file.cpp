@@ -36,7 +36,8 @@ ValueFaults k_faults() {
 }  // namespace
 
 NamedFile K_FILE_NAME(std::int32_t facility_unit) {
-    return DIRECTIVE_FILE(facility_unit, "K-FILE", ReaderMode::NOCHNG);
+    return NAME_WITHIN(DIRECTIVE_FILE(facility_unit, "K-FILE", ReaderMode::NOCHNG), "K-FILE command",
+                       KFACTOR_DATA.file_name.capacity());
 }
 
 void K_FACTOR_INFO() {

@@ -161,7 +161,9 @@ struct CornerData {
 
 // Active reflection compensation per board.
 struct ArcData {
-    FixedText<64> file_name;                              // the name under which the ARC file opened
+    // The name under which the ARC file opened: a path (RUVOPC, the program's directory), kept as
+    // long as the facility file's.
+    FixedText<256> file_name;
     std::array<FixedText<20>, ARC_MODE_COUNT> mode_name;  // codes 0..4
     PerBoard<std::int32_t> mode{};                        // 0..4, index into mode_name
     PerBoard<float, MAX_SEGMENTS> alpha{};                // alpha(s, b), 0..1

@@ -194,14 +194,13 @@ bool same_file(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return false;
     const ResolvedName ra = resolve_existing(a);
     const ResolvedName rb = resolve_existing(b);
-    const bool a_exists = ra.result == Resolve::Found;
-    const bool b_exists = rb.result == Resolve::Found;
-    if (a_exists != b_exists) return false;
     struct stat sa;
     struct stat sb;
-    if (a_exists)
-        return ::stat(ra.path.c_str(), &sa) == 0 && ::stat(rb.path.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-               sa.st_ino == sb.st_ino;
+    if (ra.result == Resolve::Found && rb.result == Resolve::Found && ::stat(ra.path.c_str(), &sa) == 0 &&
+        ::stat(rb.path.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    // One of them is not there, or was made or removed between the look-ups (by another run): the
+    // places the names lead to decide, so that a name is always the file it names.
     const auto [dir_a, leaf_a] = new_file_place(a);
     const auto [dir_b, leaf_b] = new_file_place(b);
     if (!same_ignoring_case(leaf_a, leaf_b)) return false;

@@ -30,6 +30,8 @@ namespace {
 
 constexpr std::size_t SEQUENTIAL_BUFFER = std::size_t{1} << 16;   // pending record bytes
 constexpr std::size_t READ_CHUNK = std::size_t{1} << 16;
+// Long rests remembered per unit (a file of more is passed over the slow way, as before).
+constexpr std::size_t MAX_PASSED_RESTS = 4096;
 constexpr std::size_t DIRECT_BUFFER = std::size_t{1} << 20;       // pending direct-access bytes
 
 enum class Mode { Idle, Reading, Writing };
@@ -68,6 +70,9 @@ struct Connection {
     std::int64_t records_read = 0;
     // A bounded read left the rest of its record unread; it starts at the next record position.
     bool rest_pending = false;
+    // Long rests passed over in a regular file: where each starts, and where the record after it
+    // starts. A file read again and again (each search of a keyword file) passes over each once.
+    std::map<std::int64_t, std::int64_t> passed_rests;
     std::vector<char> in;
     std::size_t in_begin = 0;
     std::size_t in_end = 0;
@@ -781,7 +786,13 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
     // The unread rest of a record cut by a bounded read: passed over up to its line end, unless
     // this read takes a further piece of it.
     if (rest && !c->rest_pending) return ReadStatus::End;
-    if (!rest) {
+    if (!rest && c->rest_pending) {
+        const std::int64_t from = c->in_base + static_cast<std::int64_t>(c->in_begin);
+        if (const auto known = c->passed_rests.find(from); c->regular && known != c->passed_rests.end()) {
+            c->in_base = known->second;
+            c->in_begin = c->in_end = 0;
+            c->rest_pending = false;
+        }
         while (c->rest_pending) {
             const void* nl = std::memchr(c->in.data() + c->in_begin, '\n', c->in_end - c->in_begin);
             if (nl) {
@@ -795,6 +806,9 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
             if (n < 0) return ReadStatus::Error;
             if (n == 0) c->rest_pending = false;
         }
+        const std::int64_t next = c->in_base + static_cast<std::int64_t>(c->in_begin);
+        if (c->regular && next - from > static_cast<std::int64_t>(READ_CHUNK) && c->passed_rests.size() < MAX_PASSED_RESTS)
+            c->passed_rests.emplace(from, next);
     }
 
     // The bytes that decide: LIMIT characters, a CR and the line end.
@@ -879,6 +893,7 @@ int Units::write_record(int unit, std::string_view line) {
 
     c->records_read = -1;
     c->rest_pending = false;
+    c->passed_rests.clear();   // what was passed over may be written anew
     if (c->mode != Mode::Writing && (c->append || c->held)) {
         // The records go to the end of the file, or wait for the release of a held file.
         to_idle(*c);

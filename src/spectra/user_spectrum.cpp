@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
+#include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/utilities.hpp"
@@ -104,6 +105,7 @@ void SPECTRUM_FILE() {
         FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "can not be opened.",
                        "   " + OPEN_FAILURE_REASON(status), " ", "Error number: " + fmt_I(status, 4), " ",
                        "Please correct."});
+    NOTE_INPUT_FILE(unit, file, "spectrum file");
     u.spectrum_file_unit = unit;
     u.spectrum_file = file;
     u.spectrum_file_open = true;

@@ -427,6 +427,88 @@ TEST_F(KeywordReaderTest, AHugeFileOfLongLinesIsRefusedAtItsFirstLine) {
     EXPECT_EQ(boxes().front()[3], "Line 1 has more than 100 characters:");
 }
 
+// Read for names only, a line that the run refuses still gives the name it holds, and the reading
+// goes on past it; nothing is told. A name that runs on to where a long line is cut may be longer
+// than the one found: the reading says it is unsure.
+TEST_F(KeywordReaderTest, ReadForNamesALineTheRunRefusesStillGivesItsName) {
+    struct Case {
+        const char* what;
+        std::string before;   // lines before the one that names the file
+        std::string line;     // the line of KEY
+        const char* name;
+        bool unsure;
+        int stop;             // the stop code of the run at that line
+    };
+    const std::string sentence(75, 'S');
+    const std::vector<Case> cases = {
+        {"a first field over 60 characters before it", sentence + "\n", "FILE,ONE.TXT", "ONE.TXT", false, 1},
+        {"a line over 100 characters before it", "DEPTH," + std::string(120, '8') + "\n", "FILE,ONE.TXT", "ONE.TXT", false, 10},
+        {"an odd backquote before it", "FADE-TIME,`10\n", "FILE,ONE.TXT", "ONE.TXT", false, 1},
+        {"its own odd backquote", "", "FILE,`ONE.TXT", "ONE.TXT", false, 1},
+        {"its own line over 100 characters, a field behind the name", "", "FILE,ONE.TXT," + std::string(120, 'x'),
+         "ONE.TXT", false, 10},
+        {"its own line over 100 characters, the name cut", "", "FILE," + std::string(120, 'N'), "", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        READER_DATA.names_unsure = false;
+        const int lu = open_text("names.kdf", c.before + c.line + "\nLAST,TWO.TXT\n");
+        const std::size_t before = report().size();
+        {
+            const NamesOnly names_only;
+            const NamedFile file = DIRECTIVE_FILE(lu, "FILE");
+            EXPECT_TRUE(file.line);
+            if (*c.name != '\0') EXPECT_EQ(file.name, c.name);
+            else EXPECT_EQ(file.name, std::string(95, 'N'));
+            EXPECT_EQ(READER_DATA.names_unsure, c.unsure);
+            EXPECT_EQ(DIRECTIVE_FILE(lu, "LAST").name, "TWO.TXT");   // the reading goes on past it
+        }
+        EXPECT_EQ(report().size(), before);
+        // Without NamesOnly the run stops at that line.
+        EXPECT_STOP(c.stop, DIRECTIVE_FILE(lu, "LAST"));
+        UNITS().close(lu);
+    }
+}
+
+// Read for names only, a block over MAX_BLOCK_LINES lines comes in parts, and a missing block is
+// an empty one.
+TEST_F(KeywordReaderTest, ReadForNamesALongBlockComesInParts) {
+    const NamesOnly names_only;
+    int lu = open_fixture("reader_block501.kdf");   // the 501st line is the END line
+    VULREG("BIG", "END:BIG", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
+    ASSERT_EQ(READER_DATA.block_line_count, MAX_BLOCK_LINES);
+    EXPECT_EQ(block_line(1), "BIG");
+    EXPECT_TRUE(READER_DATA.block_more);
+    ASSERT_TRUE(NEXT_BLOCK_PART("END:BIG", lu, ReaderMode::CHANGE));
+    ASSERT_EQ(READER_DATA.block_line_count, 1);
+    EXPECT_EQ(block_line(1), "END:BIG");
+    EXPECT_TRUE(find_from_top("END:BIG"));   // still a block of BIG to its searches
+    EXPECT_FALSE(NEXT_BLOCK_PART("END:BIG", lu, ReaderMode::CHANGE));
+    EXPECT_EQ(READER_DATA.block_line_count, 1);
+    UNITS().close(lu);
+
+    lu = open_fixture("reader_blocks.kdf");
+    VULREG("NOSUCHBLOCK", "END:NOSUCHBLOCK", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
+    EXPECT_EQ(READER_DATA.block_line_count, 0);
+    EXPECT_EQ(report(), "");
+}
+
+// A name longer than the text that keeps it stops the run with a box that names the line and the
+// limit; read for names only, it is given whole.
+TEST_F(KeywordReaderTest, ANameLongerThanItsTextStopsTheRun) {
+    const NamedFile at_limit{true, std::string(64, 'A')};
+    EXPECT_EQ(NAME_WITHIN(at_limit, "DATAFILE command", 64).name, at_limit.name);
+    const NamedFile over{true, std::string(65, 'A')};
+    {
+        const NamesOnly names_only;
+        EXPECT_EQ(NAME_WITHIN(over, "DATAFILE command", 64).name, over.name);
+    }
+    EXPECT_STOP(10, NAME_WITHIN(over, "DATAFILE command", 64));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes().front(), (test::BoxLines{"", "The DATAFILE command names the file", "   " + over.name,
+                                               "whose name is longer than 64 characters.", "Please correct."}));
+}
+
 TEST_F(KeywordReaderTest, ResetEmptiesTheReader) {
     int lu = open_fixture("reader_blocks.kdf");
     VULREG("WAVEBOARD", "END:WAVEBOARD", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);

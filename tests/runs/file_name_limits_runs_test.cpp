@@ -1,0 +1,99 @@
+// A file name in the command file or the facility file that is longer than the program keeps is
+// refused with a box that names its line and the limit, before that file is read: cut, the name
+// would be that of another file, which the run would then read. A name at the limit is read as
+// before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "main_sequence.hpp"
+#include "support/run_helper.hpp"
+#include "support/text_file.hpp"
+
+namespace ruvo::test {
+namespace {
+
+std::string example_file(const std::string& name) {
+    return read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "regular-piston" / name);
+}
+
+// The regular wave of the piston example, its WAVETYPE block replaced by BLOCK.
+std::string command_file(const std::string& block) {
+    const std::string kdf = example_file("TALVIREN.KDF");
+    const std::size_t from = kdf.find("WAVETYPE,");
+    const std::size_t to = kdf.find("END:WAVETYPE");
+    return kdf.substr(0, from) + block + kdf.substr(to);
+}
+
+struct NameField {
+    const char* what;
+    const char* command;   // the box's name for the line
+    // The input of a run whose field names the file NAME, and that file's content.
+    std::string (*command_file)(const std::string& name);
+    std::string (*facility_file)(const std::string& name);
+    std::string content;
+};
+
+std::string record_block(const std::string& name) {
+    return command_file("WAVETYPE,MEASUREMENT\n  ASCII,DT=0.02\n  DATAFILE," + name + "\nEND:WAVETYPE\n");
+}
+std::string density_block(const std::string& name) {
+    return command_file("WAVETYPE,PRESCRIBED-SPECTRUM\n  HM0,0.05\n  DENSITY,DF=0.05,FIRST=0.1,SEED=3\n    FILE," + name +
+                        "\n  END:DENSITY\n  DURATION,0:01:00\nEND:WAVETYPE\n");
+}
+std::string spectrum_block(const std::string& name) {
+    return command_file(
+        "WAVETYPE,USER-SPECTRUM\n  HM0,0.05\n  SPECTRUM-PARAMETER,1,0.0081\n  SPECTRUM-PARAMETER,2,3.3\n"
+        "  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\n  SPECTRUM-FILE," +
+        name + "\n  DURATION,0:01:00\nEND:WAVETYPE\n");
+}
+std::string example_command_file(const std::string&) { return example_file("TALVIREN.KDF"); }
+std::string example_facility_file(const std::string&) { return example_file("FLUME.POS"); }
+std::string k_file_line(const std::string& name) { return example_file("FLUME.POS") + "K-FILE," + name + "\n"; }
+
+std::string record_values() {
+    std::string values;
+    for (int i = 0; i < 3000; ++i) values += (i % 50 < 25 ? "0.01\n" : "-0.01\n");
+    return values;
+}
+
+const std::vector<NameField> FIELDS = {
+    {"DATAFILE", "DATAFILE command", record_block, example_facility_file, record_values()},
+    {"FILE of a DENSITY block", "FILE command of the DENSITY block", density_block, example_facility_file,
+     "0.0,0.5,1.0\n2.0,1.0\n"},
+    {"SPECTRUM-FILE", "SPECTRUM-FILE command", spectrum_block, example_facility_file, "any text\n"},
+    {"K-FILE", "K-FILE command", example_command_file, k_file_line, "1-10,1.0\n"},
+};
+
+RunResult run_with(const NameField& field, const std::string& name, const std::string& file_there) {
+    RunSetup setup;
+    setup.command_file = field.command_file(name);
+    setup.files = {{"FLUME.POS", field.facility_file(name)}, {file_there, field.content}};
+    setup.arguments = {"OU=REPORT.OUT"};
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+TEST(FileNameLimits, ANameOverItsLimitIsRefusedBeforeTheCutNameIsRead) {
+    constexpr std::size_t LIMIT = 64;
+    for (const NameField& field : FIELDS) {
+        SCOPED_TRACE(field.what);
+        // Over the limit, with a file of the cut name beside: the run stops at the name.
+        const std::string long_name = std::string(LIMIT - 4, 'N') + "LONG.TXT";   // 68 characters
+        const RunResult over = run_with(field, long_name, long_name.substr(0, LIMIT));
+        EXPECT_EQ(over.exit_status, 10);
+        const std::string box = std::string("The ") + field.command + " names the file\n   " + long_name +
+                                "\nwhose name is longer than 64 characters.\nPlease correct.";
+        EXPECT_NE(over.report.find(box), std::string::npos) << over.report;
+
+        // At the limit the file is read as before: no such box.
+        const std::string name = std::string(LIMIT - 4, 'N') + ".TXT";
+        const RunResult at = run_with(field, name, name);
+        EXPECT_EQ(at.report.find("whose name is longer than"), std::string::npos) << at.report;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
