@@ -9,6 +9,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
+#include "Ruvogen/startup.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/stop.hpp"
@@ -54,6 +55,25 @@ void colour_line(std::string_view line, std::int32_t (&colour)[2], std::int32_t 
     word = field_of(line, nchars, 3, len);
     CASEF(word.span());
     colour[1] = len > 0 ? colour_number(word.sub(1, len), BACKGROUND_COLOURS, 0) : 0;
+}
+
+// The PROGRESS line as DEVICE_PROGRESS and CHECK_PROGRESS_FILE_NAME read it.
+struct ProgressLine {
+    bool screen_off = false;         // field 2 is NO
+    FixedText<LINE_LENGTH> file;     // field 3, the progress file name
+    std::int32_t file_length = -1;   // -1 absent (or no PROGRESS line), 0 empty
+};
+
+ProgressLine progress_line() {
+    ProgressLine p;
+    FixedText<LINE_LENGTH> line;
+    std::int32_t nchars = 0;
+    if (!find_directive(DEVICE_DATA.unit, "PROGRESS", line, nchars)) return p;
+    std::int32_t len = -1;
+    const FixedText<LINE_LENGTH> word = field_of(line.view(), nchars, 2, len);
+    p.screen_off = len > 0 && same_text(word.sub(1, len), "NO");
+    p.file = field_of(line.view(), nchars, 3, p.file_length);
+    return p;
 }
 
 // The block line that a ZOEK from the top of the block finds for KEY; FALSE when none.
@@ -249,19 +269,21 @@ void DEVICE_LINES() {
 void DEVICE_PROGRESS() {
     PAGE_DATA.progress_screen = true;
     PAGE_DATA.progress_unit = -1;
-    FixedText<LINE_LENGTH> line;
-    std::int32_t nchars = 0;
-    if (!find_directive(DEVICE_DATA.unit, "PROGRESS", line, nchars)) return;
-    std::int32_t len = -1;
-    FixedText<LINE_LENGTH> field = field_of(line.view(), nchars, 2, len);
-    if (len > 0 && same_text(field.sub(1, len), "NO")) PAGE_DATA.progress_screen = false;
-    field = field_of(line.view(), nchars, 3, len);
-    if (len > 0) {
+    const ProgressLine p = progress_line();
+    if (p.screen_off) PAGE_DATA.progress_screen = false;
+    if (p.file_length > 0) {
         PAGE_DATA.progress_unit = PROGRESS_FILE_UNIT;
-        PAGE_DATA.progress_file.assign(field.sub(1, std::min(len, PROGRESS_FILE_NAME_LENGTH)));
+        PAGE_DATA.progress_file.assign(p.file.sub(1, std::min(p.file_length, PROGRESS_FILE_NAME_LENGTH)));
         // Its name is compared with the run's files before anything is written into it.
         PAGE_DATA.progress_held = true;
     }
+}
+
+void CHECK_PROGRESS_FILE_NAME() {
+    const ProgressLine p = progress_line();
+    if (p.file_length > PROGRESS_FILE_NAME_LENGTH)
+        NAME_TOO_LONG("progress file", "in the PROGRESS line of DEVICE.CNF", p.file.sub(1, p.file_length),
+                      PROGRESS_FILE_NAME_LENGTH);
 }
 
 void DEVICE_PLOTTER() {

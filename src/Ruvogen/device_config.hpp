@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "Ruvogen/report.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
 
@@ -29,7 +30,8 @@ inline constexpr int MAX_COLOUR_NAME_LENGTH = 16;
 inline constexpr int MAX_ATTRIBUTE_WORDS = 10;       // attribute words recognised on one line
 inline constexpr int ATTRIBUTE_WORD_LENGTH = 20;
 inline constexpr int PROGRESS_FILE_UNIT = 7;
-inline constexpr int PROGRESS_FILE_NAME_LENGTH = 40;
+// Characters kept of the progress file name: the room of PAGE_DATA.progress_file (40).
+inline constexpr int PROGRESS_FILE_NAME_LENGTH = static_cast<int>(decltype(PageData::progress_file)::capacity());
 inline constexpr float DEFAULT_LOW_LIMIT = -1.0E9f;
 inline constexpr float DEFAULT_HIGH_LIMIT = 1.0E9f;
 // Seconds the start-up waits for a key when DEVICE.CNF is missing (with a person at the keyboard).
@@ -97,6 +99,9 @@ void DEVICE_NEWPAGE();
 void DEVICE_LINES();
 // PAGE_DATA.progress_screen, progress_unit and progress_file from PROGRESS.
 void DEVICE_PROGRESS();
+// The progress file name of PROGRESS fits in the 40 characters kept of it; one that does not stops
+// the run (NAME_TOO_LONG). INITPR asks before it opens the report, error and command files.
+void CHECK_PROGRESS_FILE_NAME();
 // PLOTTER is accepted and drives nothing.
 void DEVICE_PLOTTER();
 

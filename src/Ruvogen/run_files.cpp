@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 
 #include "Ruvogen/device_config.hpp"
@@ -13,6 +14,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
+#include "Ruvogen/startup.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
@@ -28,6 +30,9 @@ constexpr int STOP_FILE_ERROR = 10;
 std::string used_part(std::string_view text) {
     return std::string(text.substr(0, static_cast<std::size_t>(CHARL(text))));
 }
+
+// A run-string name that the program keeps whole (PARCHR keeps RUN_VALUE_LENGTH characters).
+bool fits_run_string(std::string_view name) { return name.size() <= static_cast<std::size_t>(RUN_VALUE_LENGTH); }
 
 // The run string's value of KEY (ERROR=, ER= and the like); "" when the key is absent or its
 // value is empty.
@@ -49,6 +54,21 @@ constexpr RunStringKey RUN_STRING_KEYS[] = {{"INPUT", "command file"}, {"OUTPUT"
 // The two-letter form of KEY (IN for INPUT).
 std::string_view short_key(std::string_view key) { return key.substr(0, 2); }
 
+// How FILE is named with the keys KEYS and the name NAME ("the report is named with OU=RUN.OUT.");
+// a name that the program would not keep whole is not advised: the limit is told instead.
+std::string named_with(std::string_view file, std::initializer_list<std::string_view> keys, std::string_view name) {
+    const bool fits = fits_run_string(name);
+    std::string text = "the " + std::string(file) + " is named with ";
+    bool first = true;
+    for (std::string_view key : keys) {
+        if (!first) text += " or ";
+        first = false;
+        text += std::string(key) + "=" + (fits ? std::string(name) : std::string());
+    }
+    if (!fits) text += " and a name of at most " + std::to_string(RUN_VALUE_LENGTH) + " characters";
+    return text + ".";
+}
+
 // Why the kept argument I, ARGUMENT, is not used ("" when it is, or when it is blank).
 std::string why_unused(std::int32_t i, std::string_view argument) {
     if (argument.empty()) return {};
@@ -61,16 +81,14 @@ std::string why_unused(std::int32_t i, std::string_view argument) {
                    std::string(RUN_STRING_DATA.argument[static_cast<std::size_t>(taken - 1)].used()) + ", counts.";
     }
     // A bare name is most likely the command file; an option (-h) is none.
-    if (eq == std::string_view::npos && argument.front() != '-')
-        return "the command file is named with IN=" + std::string(argument) + ".";
+    if (eq == std::string_view::npos && argument.front() != '-') return named_with("command file", {"IN"}, argument);
     // A key that begins as one of the keys (INP=, OUT=): the forms that name that file.
     const auto same_letter = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
-    const std::string value(argument.substr(eq + 1));
+    const std::string_view value = argument.substr(eq + 1);
     for (const RunStringKey& k : RUN_STRING_KEYS)
         if (eq != std::string_view::npos && eq >= 2 && same_letter(argument[0], k.key[0]) &&
             same_letter(argument[1], k.key[1]))
-            return "the " + std::string(k.file) + " is named with " + std::string(k.key) + "=" + value + " or " +
-                   std::string(short_key(k.key)) + "=" + value + ".";
+            return named_with(k.file, {k.key, short_key(k.key)}, value);
     return "the keys are INPUT=, OUTPUT= and ERROR= (or IN=, OU= and ER=).";
 }
 
@@ -218,6 +236,19 @@ void TELL_UNUSED_ARGUMENTS() {
     else if (beyond == 2) which += " and the one after it are";
     else which += " and the " + std::to_string(beyond - 1) + " after it are";
     tell(which + " not used: only the first " + std::to_string(MAX_RUN_ARGUMENTS) + " arguments are read.");
+}
+
+void CHECK_RUN_STRING_NAMES() {
+    for (const RunStringKey& k : RUN_STRING_KEYS) {
+        const std::int32_t i = RUN_ARGUMENT_OF(k.key, 2);
+        if (i == 0) continue;
+        const std::string_view argument = RUN_STRING_DATA.argument[static_cast<std::size_t>(i - 1)].used();
+        const std::size_t eq = argument.find('=');
+        const std::string_view name = argument.substr(eq + 1);
+        // The key as typed (OU=, Output=) names the field.
+        if (!fits_run_string(name))
+            NAME_TOO_LONG(k.file, "after " + std::string(argument.substr(0, eq + 1)), name, RUN_VALUE_LENGTH);
+    }
 }
 
 std::string COMMAND_FILE_NAME(std::string_view program) {

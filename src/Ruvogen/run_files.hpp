@@ -58,6 +58,10 @@ void INPUT(std::string_view program);
 // beyond the tenth. The run goes on.
 void TELL_UNUSED_ARGUMENTS();
 
+// The names that the run string's INPUT, OUTPUT and ERROR give fit in the 30 characters kept of
+// them; the first that does not stops the run (NAME_TOO_LONG), before any file is opened.
+void CHECK_RUN_STRING_NAMES();
+
 // The name of the command file: the run string's INPUT value, or PROGRAM.KDF.
 std::string COMMAND_FILE_NAME(std::string_view program);
 

@@ -15,6 +15,9 @@
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/stop.hpp"
+#include "platform/terminal.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo {
 namespace {
@@ -23,6 +26,7 @@ constexpr std::int32_t KEYBOARD_UNIT = 5;
 constexpr std::int32_t SCREEN_UNIT = 6;
 constexpr std::int32_t COMMAND_UNIT = 10;
 constexpr std::int32_t REPORT_UNIT = 11;
+constexpr int STOP_START_UP = 1;
 
 // The program path is read into a text of this capacity (the program directory's own).
 constexpr int PROGRAM_PATH_LENGTH = 256;
@@ -65,7 +69,10 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
     PAGE_DATA.head_colour[0] = 15;
     PAGE_DATA.head_colour[1] = 0;
     RUNSTR();
-    if (!run_without_files(program)) TELL_UNUSED_ARGUMENTS();
+    if (!run_without_files(program)) {
+        TELL_UNUSED_ARGUMENTS();
+        CHECK_RUN_STRING_NAMES();
+    }
     PROGRM(program);
     DIRPR(RUN_DATA.program_directory.span(), RUN_DATA.program_directory_length);
 
@@ -73,6 +80,8 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
     INITCL(DEVICE_DATA.unit);
     DEVICE_DISPLAY();
     DEVICE_LIMITS();
+    // Before the report, error and command files: a stop here touches none of them.
+    CHECK_PROGRESS_FILE_NAME();
 
     CLS(PAGE_DATA.start_background);
     VERSION(system, program, RUN_DATA.version, seconds);
@@ -88,6 +97,15 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
     }
     DEVICE_PROGRESS();
     DEVICE_PLOTTER();
+}
+
+void NAME_TOO_LONG(std::string_view what, std::string_view where, std::string_view name, int limit) {
+    end_stderr_line();
+    UNITS().write_record(0, " The name of the " + std::string(what) + " " + std::string(where) + " has more than " +
+                                std::to_string(limit) + " characters:");
+    UNITS().write_record(0, "    " + std::string(name));
+    UNITS().write_record(0, " Please give a shorter name.");
+    STOP_RUN(STOP_START_UP);
 }
 
 void PROGRM(std::string_view program) {

@@ -22,8 +22,15 @@ inline constexpr int PROGRAM_NAME_LENGTH = 10;   // characters of the program id
 // Starts the run. SYSTEM is the system name of the banner, PROGRAM the program identifier (a
 // leading '-' gives a run without report, error and command files), VERSION the version number
 // printed in page headers, SECONDS how long the banner stays (0: no banner). Stops with stop code
-// 1 without DEVICE.CNF, 12/13/14 on report-file errors and 10 on error- or command-file errors.
+// 1 without DEVICE.CNF or with a file name longer than the program keeps (run string, progress
+// file), 12/13/14 on report-file errors and 10 on error- or command-file errors.
 void INITPR(std::string_view system, std::string_view program, float version, float seconds);
+
+// The start-up stops on a file name longer than the program keeps, before any file of the run is
+// read or written: lines on standard error that name the file (WHAT: "report"), where its name is
+// given (WHERE: "after OU=", "in the PROGRESS line of DEVICE.CNF"), the name and the LIMIT; stop
+// code 1.
+[[noreturn]] void NAME_TOO_LONG(std::string_view what, std::string_view where, std::string_view name, int limit);
 
 // The program name (PROGRAM's first 10 characters without a leading '-'), the date-time text,
 // and a fresh page numbering.

@@ -123,8 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "PROG.TXT"},
         Settings{"PROGRESS with a file only", "PROGRESS,,prog.txt\n", {7, 0}, {15, 0}, "YE", 56, true, 7,
                  "PROG.TXT"},
-        Settings{"a progress file name keeps 40 characters",
-                 "PROGRESS,YES,ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJXYZ\n", {7, 0}, {15, 0}, "YE", 56, true, 7,
+        // A longer name stops the run (tests/runs/name_limit_runs_test.cpp).
+        Settings{"a progress file name of 40 characters is kept whole",
+                 "PROGRESS,YES,ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ\n", {7, 0}, {15, 0}, "YE", 56, true, 7,
                  "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ"},
         Settings{"PLOTTER is accepted", "PLOTTER,HP\nLINES,40\n", {7, 0}, {15, 0}, "YE", 40, true, -1, ""}));
 

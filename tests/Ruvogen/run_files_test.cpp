@@ -484,6 +484,10 @@ TEST(CommandFile, EveryArgumentThatNoKeyTakesIsTold) {
                                            " is not used: the first argument with its key, IN=JOB1B.KDF, counts.");
     }
     twelve_lines.push_back(" The argument IN=8 and the one after it are not used: only the first 10 arguments are read.");
+    // A name longer than the 30 characters kept of it is not advised; one of 30 is.
+    const std::string name_30 = "JOB1B_OF_THE_FIRST_TRIALS.KDF0";
+    const std::string name_31 = name_30 + "1";
+    const std::string name_90 = name_30 + std::string(60, 'X');
     const std::vector<Case> cases = {
         {{"JOB1B.KDF"}, "TALVIREN.KDF",
          {" The argument JOB1B.KDF is not used: the command file is named with IN=JOB1B.KDF."}},
@@ -499,6 +503,16 @@ TEST(CommandFile, EveryArgumentThatNoKeyTakesIsTold) {
           " The argument -h is not used: the keys are INPUT=, OUTPUT= and ERROR= (or IN=, OU= and ER=).",
           " The argument ERROR=RUN.ERR is not used: the first argument with its key, ER=, counts."}},
         {twelve, "JOB1B.KDF", twelve_lines},
+        {{name_30}, "TALVIREN.KDF",
+         {" The argument " + name_30 + " is not used: the command file is named with IN=" + name_30 + "."}},
+        {{name_31}, "TALVIREN.KDF",
+         {" The argument " + name_31 +
+          " is not used: the command file is named with IN= and a name of at most 30 characters."}},
+        {{"INP=" + name_90, "Out=" + name_31}, "TALVIREN.KDF",
+         {" The argument INP=" + name_90 +
+              " is not used: the command file is named with INPUT= or IN= and a name of at most 30 characters.",
+          " The argument Out=" + name_31 +
+              " is not used: the report is named with OUTPUT= or OU= and a name of at most 30 characters."}},
         {{"in=JOB1B.KDF", "Output=RUN.OUT", "er=RUN.ERR"}, "JOB1B.KDF", {}},
     };
     for (const Case& c : cases) {
