@@ -22,6 +22,7 @@ void stderr_lines(std::initializer_list<std::string> lines) {
 void divert(const HeldFile& f) {
     auto& pd = PAGE_DATA;
     if (!UNITS().held(f.unit)) return;
+    end_stderr_line();
     UNITS().divert(f.unit);
     if (UNIT_DATA.report_unit == f.unit) UNIT_DATA.report_unit = 0;
     if (UNIT_DATA.error_unit == f.unit) UNIT_DATA.error_unit = 0;
@@ -88,13 +89,17 @@ void RELEASE_HELD_FILES() {
     // Entries go as they are released, so that a stop on a failed write finds the others held; the
     // one that failed goes too, so that the stop does not try it again.
     while (!HELD_FILES.files.empty()) {
-        const std::int32_t unit = HELD_FILES.files.front().unit;
-        const int error = UNITS().release(unit);
+        const HeldFile f = HELD_FILES.files.front();
+        const int error = UNITS().release(f.unit);
         HELD_FILES.files.erase(HELD_FILES.files.begin());
         if (error != 0) {
             // The writes that the end of a report still makes are skipped then.
-            if (unit == UNIT_DATA.report_unit || unit == UNIT_DATA.error_unit) PAGE_DATA.write_failed = true;
-            FILE_WRITE_FAILED(unit, error);
+            if (f.unit == UNIT_DATA.report_unit || f.unit == UNIT_DATA.error_unit) PAGE_DATA.write_failed = true;
+            // What the file was to hold goes to standard error, before the line of the failed
+            // write, as at a stop before the comparison.
+            const std::string name = UNITS().shown_name(f.unit);
+            divert(f);
+            FILE_WRITE_FAILED(f.unit, error, name);
         }
     }
     RELEASE_PROGRESS_FILE();

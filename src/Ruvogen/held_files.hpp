@@ -64,7 +64,8 @@ bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files);
 std::vector<NotedFile> FILES_SO_FAR();
 
 // The held files are written out and written to as usual from now on, and so is the progress file
-// unless it was skipped. A write that fails stops the run with the report-write stop code.
+// unless it was skipped. A write that fails stops the run with the report-write stop code, after
+// the text of that file has gone to standard error.
 void RELEASE_HELD_FILES();
 // The held files are not written: what they hold, and what the run writes to them from now on,
 // goes to standard error, where the paged writer writes plain lines. At a stop, WHY (the held file

@@ -32,9 +32,11 @@ Paging paging_mode() {
     return Paging::Paged;   // "YE", the default
 }
 
-// The line on standard error that comes with the report-write stop.
+// The line on standard error that comes with the report-write stop, after what the report and
+// the error file could not take.
 void write_failure_line(int unit, const std::string& name, int error) {
     end_stderr_line();
+    UNITS().divert_unwritten();
     UNITS().write_record(0, " The file " + (name.empty() ? std::string() : name + " on ") + "unit " +
                                 std::to_string(unit) + " cannot be written: " + unit_error_text(error) +
                                 ". The program stops.");

@@ -152,16 +152,17 @@ public:
 void FLUSH_REPORT(int unit);
 
 // A write, flush or close of the file on UNIT failed with ERROR: its line, which names the file
-// (NAME, when its unit is closed already), goes to standard error, the output files that did not
-// get their names are removed (when they filled the disk, the report has room again), the report is
-// completed and the run stops with the report-write stop code.
+// (NAME, when its unit is closed already), goes to standard error after the text that the report
+// and the error file could not take (platform/units.hpp, keep_unwritten), the output files that
+// did not get their names are removed (when they filled the disk, the report has room again), the
+// report is completed and the run stops with the report-write stop code.
 [[noreturn]] void FILE_WRITE_FAILED(int unit, int error, std::string_view name = {});
 
 // The end of every run, once its stop is caught: the output files that did not reach their final
 // name are removed first, then every other file is closed. When a write, flush or close of a file
 // failed (also one whose caller did not look, also this last flush: a file size limit), the run has
-// not ended well: its line goes to standard error and STOP becomes the report-write stop, unless
-// it is that already.
+// not ended well: its line goes to standard error as FILE_WRITE_FAILED writes it, and STOP becomes
+// the report-write stop, unless it is that already.
 void CLOSE_RUN_FILES(RunStop& stop);
 
 }  // namespace ruvo

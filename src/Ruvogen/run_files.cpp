@@ -177,6 +177,7 @@ void OUTPUT(std::string_view name) {
         how.status = UnitStatus::Unknown;
         how.action = UnitAction::ReadWrite;
         how.position = UnitPosition::Append;
+        how.keep_unwritten = true;
         if (int error = HOLD_FILE(UNIT_DATA.report_unit, how, "report file"))
             report_failure(STOP_REPORT_OPEN, error, file);
         // The report goes on after the last line of the file. A file that may only be read fails
@@ -207,6 +208,7 @@ void ERUNIT() {
     how.status = UnitStatus::Unknown;
     how.action = UnitAction::ReadWrite;
     how.position = UnitPosition::Append;
+    how.keep_unwritten = true;
     if (int error = HOLD_FILE(UNIT_DATA.error_unit, how, "error file"))
         error_file_failure("Error when opening errorfile ", name, error);
     // The messages follow the last line of the file.

@@ -15,6 +15,7 @@
 #include "Ruvogen/utilities.hpp"
 #include "driver/named_files.hpp"
 #include "model/input_records.hpp"
+#include "platform/file_names.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
 
@@ -123,11 +124,13 @@ void data() {
 
     // Making and removing the IFG file shows at once that the files of the run can be written
     // where the data file is to be. An IFG file of an earlier run is removed only once the names
-    // of all files of the run are known (REMOVE_OLD_IFG_FILE).
+    // of all files of the run are known (REMOVE_OLD_IFG_FILE). A name that no file may take (a
+    // device, a pipe, a directory, a link to one of them or to nothing) is left as it is: the check
+    // of the run's file names refuses it with what holds it.
     DIRECTIVE_DATA.data_unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string ifg = DATA_FILE_WITH(data_file_name(), "IFG");
-    const bool ifg_made = EXISTF(ifg, 0) || open_and_delete(DIRECTIVE_DATA.data_unit, ifg, false);
-    if (!ifg_made)
+    const bool left_to_the_check = holder_of_name(ifg).holder != NameHolder::NOTHING_OR_FILE;
+    if (!left_to_the_check && !EXISTF(ifg, 0) && !open_and_delete(DIRECTIVE_DATA.data_unit, ifg, false))
         directive_error({"Directive:", "   " + directive_text(), " ", "No file can be made where the",
                          "data file is to be written:", "   " + ifg});
 }

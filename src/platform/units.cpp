@@ -53,6 +53,9 @@ struct Connection {
     bool held = false;
     bool cut_at_release = false;     // a held Replace file
     bool display = false;            // writes never wait, failed ones are not kept (OpenSpec::display)
+    bool keep_unwritten = false;     // OpenSpec::keep_unwritten
+    int unwritten_error = 0;         // keep_unwritten: the failed write after which the file gets nothing
+    std::string unwritten;           // keep_unwritten: what the file did not take
     bool pipe = false;               // a pipe or a socket (a display channel's only)
     bool has_identity = false;
     dev_t device = 0;
@@ -113,11 +116,14 @@ private:
     bool raised_ = false;
 };
 
-int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset) {
+// Writes the N bytes from P (at OFFSET where the file is written by position); WRITTEN, when
+// given, tells how many of them the file took.
+int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset, std::size_t* written = nullptr) {
     // A display channel that cannot be written costs its text only, also when it is a pipe whose
     // reader has gone; one whose pipe is full fails with EAGAIN (its file is non-blocking).
     std::optional<BrokenPipeHeld> broken_pipe;
     if (c.display) broken_pipe.emplace();
+    if (written) *written = 0;
     while (n > 0) {
         ssize_t w = c.regular && !c.append ? ::pwrite(c.fd, p, n, static_cast<off_t>(offset)) : ::write(c.fd, p, n);
         if (w < 0) {
@@ -128,12 +134,20 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
         p += w;
         n -= static_cast<std::size_t>(w);
         offset += w;
+        if (written) *written += static_cast<std::size_t>(w);
     }
     return 0;
 }
 
 int flush_sequential(Connection& c) {
     if (c.out.empty() || c.held) return 0;
+    // A file that keeps what it could not take gets nothing after a failed write: the records wait
+    // with that text.
+    if (c.unwritten_error != 0) {
+        c.unwritten += c.out;
+        c.out.clear();
+        return c.unwritten_error;
+    }
     // The first records appended to a file whose last line lacks its line end start a new line.
     if (c.append && !c.line_end_checked) {
         c.line_end_checked = true;
@@ -143,7 +157,14 @@ int flush_sequential(Connection& c) {
             ::pread(c.fd, &last, 1, static_cast<off_t>(st.st_size - 1)) == 1 && last != '\n')
             c.out.insert(c.out.begin(), '\n');
     }
-    int err = write_all(c, c.out.data(), c.out.size(), c.out_base);
+    std::size_t written = 0;
+    int err = write_all(c, c.out.data(), c.out.size(), c.out_base, &written);
+    if (err != 0 && c.keep_unwritten) {
+        // From the start of the line that the failure cut.
+        const std::size_t line_end = written == 0 ? std::string::npos : c.out.rfind('\n', written - 1);
+        c.unwritten.append(c.out, line_end == std::string::npos ? 0 : line_end + 1);
+        c.unwritten_error = err;
+    }
     c.out_base += static_cast<std::int64_t>(c.out.size());
     c.out.clear();
     return err;
@@ -225,6 +246,8 @@ struct Units::Impl {
     std::vector<std::string> hidden_error_lines;
     int last_error = 0;
     UnitFailure first_write_failure;
+    // What the files of closed keep_unwritten units did not take, by unit.
+    std::map<int, std::string> unwritten;
 
     int fail(int err) {
         last_error = err;
@@ -276,6 +299,10 @@ struct Units::Impl {
         if (deleted && !c.path.empty())
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
         return err;
+    }
+    // The connection C of UNIT leaves the table: what its file did not take stays.
+    void keep_unwritten(int unit, Connection& c) {
+        if (!c.unwritten.empty()) unwritten[unit] += c.unwritten;
     }
     ReadStatus read_stream(std::string& line, std::size_t limit, bool& longer);
     int open_scratch(Connection& c);
@@ -404,6 +431,7 @@ int Units::open(int unit, const OpenSpec& how) {
                      (how.position != UnitPosition::Append && how.status != UnitStatus::Replace)))
         return impl_->fail(EINVAL);
     c.shown = how.shown_name;
+    c.keep_unwritten = how.keep_unwritten && how.access == UnitAccess::Sequential;
     if (how.access == UnitAccess::Direct) {
         if (how.record_length <= 0) return impl_->fail(EINVAL);
         c.direct = true;
@@ -526,24 +554,49 @@ int Units::release(int unit) {
         c->held = true;
         c->cut_at_release = cut;
         c->out = std::move(records);
+        c->unwritten.clear();
+        c->unwritten_error = 0;
         return impl_->write_failed(unit, *c, err);
     }
     return 0;
 }
+
+namespace {
+
+// TEXT on standard error line by line, as the writer writes there: blank lines (a page's filler)
+// left out.
+void to_standard_error(Units& units, std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (end > begin) units.write_record(0, text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+}  // namespace
 
 void Units::divert(int unit) {
     Connection* c = impl_->find(unit);
     if (c == nullptr || !c->held) return;
     const std::string text = std::move(c->out);
     *c = stream_connection(Stream::Error);
-    // Line by line, as the writer writes on standard error: blank lines (a page's filler) left out.
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        if (end > begin) write_record(0, std::string_view(text).substr(begin, end - begin));
-        begin = end + 1;
+    to_standard_error(*this, text);
+}
+
+void Units::divert_unwritten() {
+    std::map<int, std::string> texts;
+    texts.swap(impl_->unwritten);
+    for (auto& [unit, c] : impl_->table) {
+        if (c.unwritten_error != 0) {
+            c.unwritten += c.out;
+            c.out.clear();
+        }
+        if (!c.unwritten.empty()) texts[unit] += c.unwritten;
+        c.unwritten.clear();
     }
+    for (const auto& [unit, text] : texts) to_standard_error(*this, text);
 }
 
 bool Units::held(int unit) const {
@@ -559,6 +612,7 @@ int Units::close(int unit, bool delete_file) {
     impl_->table.erase(it);
     const int err = impl_->close_connection(c, delete_file);
     if (err) impl_->write_failed(unit, c, err);
+    impl_->keep_unwritten(unit, c);
     return err;
 }
 
@@ -576,6 +630,7 @@ UnitFailure Units::close_files() {
             continue;
         }
         if (int err = impl_->close_connection(it->second, false)) impl_->write_failed(it->first, it->second, err);
+        impl_->keep_unwritten(it->first, it->second);
         it = impl_->table.erase(it);
     }
     UnitFailure failure;
@@ -589,6 +644,7 @@ void Units::close_all() {
     close_files();
     for (auto& [unit, c] : impl_->table) impl_->close_connection(c, false);
     impl_->table.clear();
+    impl_->unwritten.clear();
     impl_->preconnect();
     impl_->error_sink = nullptr;
     impl_->output_sink = nullptr;

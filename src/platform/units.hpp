@@ -44,6 +44,11 @@ struct OpenSpec {
     // they are dropped), and a write, flush or close that fails is not kept for the end of the run
     // (write_failure).
     bool display = false;
+    // A file whose text must reach the user (the report and the error file; sequential only): from
+    // a write that fails on, what the file did not take (from the start of the line the failure
+    // cut) and every later record are kept in memory instead, also after the close, until
+    // divert_unwritten() gives them to standard error.
+    bool keep_unwritten = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
 };
 
@@ -102,6 +107,10 @@ public:
     // does everything written to UNIT from now on; the file stays as it was (or missing). Nothing
     // happens to a unit that is not held.
     void divert(int unit);
+    // The text that the files of keep_unwritten units could not take goes to standard error, as
+    // divert() sends held records, unit by unit, open or closed since; then it is forgotten. What
+    // such a unit is given later is kept again.
+    void divert_unwritten();
     bool held(int unit) const;
     // Closes the unit (deleting the file when asked or when opened delete-on-close; the records of
     // a file that is deleted are not written first, nor are the records of a held file). 0 on
@@ -112,7 +121,8 @@ public:
     // failed write.
     void abandon(int unit);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
-    // end of a run, and the start of a fresh one): captures end and the last error is forgotten.
+    // end of a run, and the start of a fresh one): captures end; the last error and the text kept
+    // for divert_unwritten are forgotten.
     void close_all();
     // Closes every file unit; the standard streams stay as they are. Returns the first write,
     // flush or close of a file unit (a display channel's aside) that failed since the last close_files or close_all (these

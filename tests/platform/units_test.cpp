@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -786,6 +788,43 @@ bool passes_without_waiting(const std::function<bool()>& checks) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A report or an error file keeps what its file did not take: from the start of the line that a
+// failed write cut (at the file-size limit here), and every record after it, also once its unit is
+// closed, until divert_unwritten gives it to standard error. Another file keeps nothing.
+TEST(Units, AFileThatKeepsItsUnwrittenTextGivesItToStandardError) {
+    TempDir dir;
+    const std::string report = dir.file("report.out");
+    const std::string other = dir.file("other.out");
+    EXPECT_TRUE(passes_without_waiting([&report, &other] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        Units units;
+        std::string said;
+        units.capture(0, &said);
+        OpenSpec keeping = spec_of(report);
+        keeping.position = UnitPosition::Append;
+        keeping.keep_unwritten = true;
+        OpenSpec plain = spec_of(other);
+        plain.position = UnitPosition::Append;
+        if (units.open(11, keeping) != 0 || units.open(12, plain) != 0) return false;
+        for (const int u : {11, 12}) {
+            units.write_record(u, "first line");
+            units.write_record(u, "second line");
+            if (units.flush(u) != EFBIG) return false;
+            units.write_record(u, "third line");
+            units.close(u);
+        }
+        units.divert_unwritten();
+        const bool kept = said == "second line\nthird line\n";
+        said.clear();
+        units.divert_unwritten();
+        return kept && said.empty();
+    }));
+    EXPECT_EQ(dir.read("report.out"), "first line\nsecon");
+    EXPECT_EQ(dir.read("other.out"), "first line\nsecon");
 }
 
 // A pipe is refused at once, whatever the open; so is a socket.

@@ -286,31 +286,47 @@ TEST(FileClashRuns, AnOutputNamedLikeADirectoryIsRefusedBeforeComputing) {
 }
 
 // An output name that a device, a pipe or a link to nothing holds is refused before anything is
-// computed or deleted, with what holds it: the old IFG file and the name stay as they were.
+// computed or deleted, with what holds it: the old IFG file and the name stay as they were. The
+// IFG name too, which the DATA directive looks at long before the check.
 TEST(FileClashRuns, AnOutputNameThatNoFileCanTakeIsRefusedWithItsReason) {
     struct Case {
         const char* what;
         std::string name;                   // the output name
+        std::string use;                    // what the output is to the run
         std::function<void()> make;         // puts the holder there, in the run's directory
         std::vector<std::string> lines;     // the box's lines after the name
     };
+    const std::vector<std::string> link_to_null = {"cannot be written: its name is a link to", "   /dev/null",
+                                                   "which is a device.", "",
+                                                   "Please give the file another name, or remove the link."};
+    const std::vector<std::string> pipe = {"cannot be written: a pipe or a socket has that name.", "",
+                                           "Please give the file another name."};
     const std::vector<Case> cases = {
-        {"a link to /dev/null", "RUN1.DAT", [] { std::filesystem::create_symlink("/dev/null", "RUN1.DAT"); },
-         {"cannot be written: its name is a link to", "   /dev/null", "which is a device.", "",
-          "Please give the file another name, or remove the link."}},
-        {"a link to nothing", "RUN1.DAT", [] { std::filesystem::create_symlink("GONE/RUN1.DAT", "RUN1.DAT"); },
+        {"a link to /dev/null", "RUN1.DAT", "steering data file",
+         [] { std::filesystem::create_symlink("/dev/null", "RUN1.DAT"); }, link_to_null},
+        {"a link to nothing", "RUN1.DAT", "steering data file",
+         [] { std::filesystem::create_symlink("GONE/RUN1.DAT", "RUN1.DAT"); },
          {"cannot be written: its name is a link to", "   GONE/RUN1.DAT", "which does not exist.", "",
           "Please give the file another name, or remove the link."}},
-        {"a pipe", "RUN1.SEQ", [] { ASSERT_EQ(::mkfifo("RUN1.SEQ", 0644), 0); },
-         {"cannot be written: a pipe or a socket has that name.", "", "Please give the file another name."}},
+        {"a pipe", "RUN1.SEQ", "steering descriptor file", [] { ASSERT_EQ(::mkfifo("RUN1.SEQ", 0644), 0); }, pipe},
+        {"the IFG name a link to /dev/null", "RUN1.IFG", "IFG controller file",
+         [] { std::filesystem::create_symlink("/dev/null", "RUN1.IFG"); }, link_to_null},
+        {"the IFG name a link to nothing", "RUN1.IFG", "IFG controller file",
+         [] { std::filesystem::create_symlink("GONE/RUN1.IFG", "RUN1.IFG"); },
+         {"cannot be written: its name is a link to", "   GONE/RUN1.IFG", "which does not exist.", "",
+          "Please give the file another name, or remove the link."}},
+        {"the IFG name a pipe", "RUN1.IFG", "IFG controller file", [] { ASSERT_EQ(::mkfifo("RUN1.IFG", 0644), 0); },
+         pipe},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool old_ifg = c.name != "RUN1.IFG";
         RunSetup setup;
         setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
         setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" +
                              std::string(REGULAR);
-        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}, {"RUN1.IFG", "old ifg"}};
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+        if (old_ifg) setup.files.push_back({"RUN1.IFG", "old ifg"});
         setup.output_files = {"RUN1.IFG"};
         bool still_there = false;
         const std::function<void()> make = c.make;
@@ -329,14 +345,41 @@ TEST(FileClashRuns, AnOutputNameThatNoFileCanTakeIsRefusedWithItsReason) {
         const RunResult result = run_talviren(setup);
         EXPECT_EQ(result.exit_status, 10) << result.report;
         const std::vector<BoxLines> all = boxes_of(result.report);
-        ASSERT_FALSE(all.empty());
-        const std::string use = c.name == "RUN1.DAT" ? "steering data file" : "steering descriptor file";
-        BoxLines box{"", "The " + use + " of this run", "   " + c.name};
+        EXPECT_FALSE(all.empty());
+        if (all.empty()) continue;
+        BoxLines box{"", "The " + c.use + " of this run", "   " + c.name};
         box.insert(box.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(all.back(), box);
-        EXPECT_EQ(result.files.at("RUN1.IFG"), "old ifg");
+        if (old_ifg) {
+            EXPECT_EQ(result.files.at("RUN1.IFG"), "old ifg");
+        }
         EXPECT_TRUE(still_there);
     }
+}
+
+// An IFG name that is a link to a file is replaced by the new IFG file, as the other outputs'
+// links are; the file the link led to stays as it was.
+TEST(FileClashRuns, AnIfgNameThatLinksToAFileIsReplacedByTheNewFile) {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = std::string(GENERAL) + std::string(REGULAR);
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}, {"ELSEWHERE.TXT", "another file\n"}};
+    setup.output_files = {"RUN1.IFG", "ELSEWHERE.TXT"};
+    bool link_left = true;
+    setup.entry = [&link_left] {
+        std::filesystem::create_symlink("ELSEWHERE.TXT", "RUN1.IFG");
+        try {
+            TALVIREN();
+        } catch (const RunStop&) {
+            link_left = std::filesystem::is_symlink("RUN1.IFG");
+            throw;
+        }
+    };
+    const RunResult result = run_talviren(setup);
+    EXPECT_EQ(result.exit_status, 0) << result.report;
+    EXPECT_FALSE(link_left);
+    EXPECT_EQ(result.files.at("ELSEWHERE.TXT"), "another file\n");
+    EXPECT_EQ(result.files.at("RUN1.IFG").rfind("FACILITY-FILE,BASIN.POS\n", 0), 0u) << result.files.at("RUN1.IFG");
 }
 
 }  // namespace

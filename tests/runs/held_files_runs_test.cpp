@@ -367,6 +367,44 @@ TEST(HeldFilesRuns, AStopsTextThatItsFileCannotTakeGoesToStandardError) {
     }
 }
 
+// The same after the comparison of the names. The example's short-crested sea with a spreading
+// method that does not exist stops once the wave is computed: an error file on a full device gets
+// nothing before that box, which is then on standard error. A report there cannot take even the
+// text held until the comparison: the run stops at once, and that text (the report's head and the
+// review of the input files) is on standard error.
+TEST(HeldFilesRuns, AStopAfterTheComparisonGivesTheTextItsFileCannotTakeToStandardError) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    const std::string box = "\n********** >>message from program TALVIREN<< ***\nDirective:\n    SPREADING,METHOD=WRONG\n"
+                            "The method must be COS-2S, COS-M, NORMAL or USER.\nPlease correct\n**********\n";
+    const struct {
+        const char* argument;
+        const char* unit;
+        std::vector<std::string> texts;   // on standard error before the line of the failed write
+    } cases[] = {{"ER=/dev/full", "101", {box}},
+                 {"OU=/dev/full", "11",
+                  {"\nOverview of files\n~~~~~~~~~~~~~~~~~\n++++ FILE TALVIREN.KDF ++++ (01)\n",
+                   "\n  SPREADING,METHOD=WRONG\n", "\n++++ FACILITY file BASIN.POS\n"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        RunSetup setup;
+        setup.device_cnf = example_file("shortcrested-cos2s/DEVICE.CNF");
+        setup.command_file =
+            replaced(replaced(example_file("shortcrested-cos2s/TALVIREN.KDF"), "SPREADING,METHOD=COS-2S,S=10",
+                              "SPREADING,METHOD=WRONG"),
+                     "DURATION,0:20:00", "DURATION,0:02:00");
+        setup.files = {{"BASIN.POS", example_file("shortcrested-cos2s/BASIN.POS")}};
+        setup.arguments = {c.argument};
+        setup.entry = [] { TALVIREN(); };
+        const RunResult result = run_talviren(setup);
+        EXPECT_EQ(result.exit_status, 13) << result.standard_error;
+        const std::string failure =
+            " The file /dev/full on unit " + std::string(c.unit) + " cannot be written: No space left on device.";
+        const std::size_t line = result.standard_error.find(failure);
+        EXPECT_NE(line, std::string::npos) << result.standard_error;
+        for (const std::string& text : c.texts) EXPECT_LT(result.standard_error.find(text), line) << text;
+    }
+}
+
 // The debug file of an earlier run named as this run's report or error file, in a run that writes
 // a debug file again: neither file is written, the texts and the box are on standard error.
 TEST(HeldFilesRuns, TheDebugFileIsNeitherTheReportNorTheErrorFile) {

@@ -103,20 +103,38 @@ protected:
     }
     // The program run without a terminal (input from /dev/null, TERM=dumb) with the run string
     // ARGUMENTS, started as PROGRAM when given; IN_CHILD runs in the child first. The exit status,
-    // or -1 when the program did not exit by itself.
+    // or -1 when the program did not exit by itself. Its standard error is a pipe, read as the run
+    // goes and then kept in the error file: a file-size limit that IN_CHILD sets binds the files of
+    // the run, not what it says there.
     int run_without_terminal(std::vector<std::string> arguments = {}, const std::function<void()>& in_child = {},
                              std::string program = {}) {
         Environment env("dumb");
+        int said[2];
+        if (::pipe(said) != 0) return -1;
         const pid_t pid = ::fork();
         if (pid < 0) return -1;
         if (pid == 0) {
+            ::close(said[0]);
             const int in = ::open("/dev/null", O_RDONLY);
             if (in >= 0) ::dup2(in, STDIN_FILENO);
+            ::dup2(said[1], STDERR_FILENO);
             if (in_child) in_child();
-            exec_program(env.get(), true, std::move(arguments), std::move(program));
+            exec_program(env.get(), false, std::move(arguments), std::move(program));
         }
+        ::close(said[1]);
+        ::fcntl(said[0], F_SETFL, ::fcntl(said[0], F_GETFL) | O_NONBLOCK);
+        std::string text;
+        const auto take = [&text, &said] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(said[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+        };
         int status = 0;
-        if (!wait_for_exit(pid, status) || !WIFEXITED(status)) return -1;
+        const bool ended = wait_for_exit(pid, status, take);
+        take();
+        ::close(said[0]);
+        out_.write("stderr.txt", text);
+        if (!ended || !WIFEXITED(status)) return -1;
         return WEXITSTATUS(status);
     }
     // The files of the bundled example (not its sub-folders, the guide's worked jobs) in the working
@@ -161,7 +179,9 @@ TEST_F(Program, WithoutDeviceFileStopsWithStatusOneAndDoesNotWaitWithoutATermina
 }
 
 // A report that cannot be written in full never ends as a complete run: the failure of the last
-// write, flushed when the files are closed at the very end, gives the report-write stop.
+// write, flushed when the files are closed at the very end, gives the report-write stop. What the
+// report could not take (here nearly all of it: the review of the input files) is on standard
+// error before the line of the failed write.
 struct ReportThatCannotBeWritten {
     const char* name;
     const char* report_argument;   // run string, or ""
@@ -187,7 +207,9 @@ TEST_P(ProgramWhoseReportCannotBeWritten, StopsWithTheReportWriteStop) {
     });
     const std::string err = error_text();
     EXPECT_EQ(status, 13) << err;
-    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+    const std::size_t line = err.find("cannot be written");
+    EXPECT_NE(line, std::string::npos) << err;
+    EXPECT_LT(err.find("\nOverview of files\n"), line) << err;
     EXPECT_NE(err.find("Stop - Program terminated. Return code 13\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("normal end"), std::string::npos) << err;
 }
@@ -203,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
 // descriptor and STA file of the earlier run keep their names and contents, and no temporary file
 // stays. Here the report
 // fails only at its very last lines (the file-size limit one byte short of the whole report, the
-// earlier report grown beyond the data file's size), after the steering data is computed.
+// earlier report grown beyond the data file's size), after the steering data is computed: the line
+// that the file did not take in full is on standard error before the line of the failed write.
 TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs) {
     copy_example("OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
     ASSERT_EQ(run_without_terminal(), 0) << error_text();
@@ -227,6 +250,7 @@ TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs)
         const char* what;
         std::function<void()> before;
         std::function<void()> in_child;
+        std::string lost;   // on standard error before the line of the failed write
     };
     const Case cases[] = {
         {"the last lines of the report beyond the file-size limit", [] {},
@@ -234,20 +258,23 @@ TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs)
              ::signal(SIGXFSZ, SIG_IGN);
              const struct rlimit l {limit, limit};
              ::setrlimit(RLIMIT_FSIZE, &l);
-         }},
+         },
+         std::string(74, ' ') + "/1\n"},
         {"the debug file on a full device",
          [this] {
              work_.write("TALVIREN.KDF", "DEBUG\n" + work_.read("TALVIREN.KDF"));
              std::filesystem::create_symlink("/dev/full", work_.path() / "TALVIREN.DBG");
          },
-         {}},
+         {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (std::string(c.what).find("full") != std::string::npos && !std::filesystem::exists("/dev/full")) continue;
         c.before();
         EXPECT_EQ(run_without_terminal({}, c.in_child), 13) << error_text();
-        EXPECT_NE(error_text().find("cannot be written"), std::string::npos) << error_text();
+        const std::size_t line = error_text().find("cannot be written");
+        EXPECT_NE(line, std::string::npos) << error_text();
+        EXPECT_LT(error_text().find(c.lost), line) << error_text();
         for (std::size_t i = 0; i < outputs.size(); ++i)
             EXPECT_TRUE(work_.read(outputs[i]) == earlier[i]) << outputs[i] << " is not the earlier run's";
         for (const auto& entry : std::filesystem::directory_iterator(work_.path()))
