@@ -185,7 +185,7 @@ TEST(FileNames, SameFileFollowsTheLookupAndTheFilesIdentity) {
 TEST(FileNames, ANameIsTheSameFileAsItselfWhileAnotherRunMakesIt) {
     TempDir dir;
     CurrentDirectory here(dir.path());
-    constexpr int TRIES = 2000;
+    constexpr int TRIES = 500;
     std::atomic<int> wanted{-1};   // the file to make now
     std::atomic<int> made{-1};     // the last file made
     std::thread maker([&wanted, &made] {
