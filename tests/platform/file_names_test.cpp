@@ -1,11 +1,14 @@
 #include "platform/file_names.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -174,6 +177,36 @@ TEST(FileNames, SameFileFollowsTheLookupAndTheFilesIdentity) {
     EXPECT_TRUE(names_directory("tanks"));
     EXPECT_FALSE(names_directory("TANKS/BASIN.POS"));
     EXPECT_FALSE(names_directory("NOWHERE"));
+}
+
+// A name is one file with itself, in any case, while another run makes that file (a thread here):
+// the two look-ups of one comparison may find it missing and then there. Two runs side by side
+// that name one report: the run that makes it must not hide the other run's clash.
+TEST(FileNames, ANameIsTheSameFileAsItselfWhileAnotherRunMakesIt) {
+    TempDir dir;
+    CurrentDirectory here(dir.path());
+    constexpr int TRIES = 500;
+    std::atomic<int> wanted{-1};   // the file to make now
+    std::atomic<int> made{-1};     // the last file made
+    std::thread maker([&wanted, &made] {
+        for (int k = 0; k < TRIES; ++k) {
+            while (wanted.load() < k) {
+                // Made as soon as it is wanted.
+            }
+            ::close(::open(("NEW" + std::to_string(k) + ".OUT").c_str(), O_WRONLY | O_CREAT, 0644));
+            made.store(k);
+        }
+    });
+    int apart = 0;
+    for (int k = 0; k < TRIES; ++k) {
+        const std::string name = "NEW" + std::to_string(k) + ".OUT";
+        wanted.store(k);
+        if (!same_file(name, k % 2 == 0 ? name : "new" + std::to_string(k) + ".out")) ++apart;
+        while (made.load() < k) std::this_thread::yield();
+        ::unlink(name.c_str());
+    }
+    maker.join();
+    EXPECT_EQ(apart, 0);
 }
 
 // An exchange swaps two files; the file system's own exchange and the one through a spare name
