@@ -7,6 +7,7 @@
 // stands at the item's own indentation, so that a block there is indented by that and four more; a
 // fence may stand anywhere up to that. Every code block needs a tag, whatever it holds: the test
 // cannot tell an output excerpt from a shell command, so only a tag says that a block is not compared.
+// A code block inside a blockquote (`> ```...`) is refused: no tag can stand before it.
 //
 // The tags, each an HTML comment of one line (it may be indented like the list item it stands in):
 //   <!-- run: SET file=NAME -->     the block is the whole file NAME of run set SET
@@ -55,14 +56,17 @@
 // A report (the OUTPUT file of DEVICE.CNF) is compared without its page layout: its blank lines,
 // the foot of each page and the head of the next are left out of the file and of the block.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -73,7 +77,13 @@
 #include <vector>
 
 #include "Ruvogen/known_keywords.hpp"
+#include "Ruvogen/messages.hpp"
+#include "Ruvogen/startup.hpp"
+#include "Ruvogen/utilities.hpp"
 #include "main_sequence.hpp"
+#include "model/input_records.hpp"
+#include "platform/units.hpp"
+#include "support/child_run.hpp"
 #include "support/run_helper.hpp"
 #include "support/text_file.hpp"
 
@@ -113,6 +123,7 @@ struct Block {
     std::vector<std::string> lines;
     bool has_tag = false;
     Tag tag;
+    std::size_t begin = 0, end = 0;    // the lines of the page it stands on, its fences included
 };
 
 struct Guide {
@@ -193,11 +204,35 @@ std::optional<std::size_t> list_item_text(const std::string& line) {
     return static_cast<std::size_t>(m[1].length() + m[2].length()) + blanks;
 }
 
+// The text of LINE inside a blockquote, after its `>` marks (each with the blank behind it);
+// nothing when LINE stands in no blockquote.
+std::optional<std::string> quoted_text(const std::string& line) {
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || line[at] != '>') return std::nullopt;
+    while (at < line.size() && line[at] == '>') {
+        ++at;
+        if (at < line.size() && line[at] == ' ') ++at;
+    }
+    return line.substr(at);
+}
+
+// Whether line I of LINES opens a code block inside a blockquote: a fence, or a line indented by
+// four blanks after a blank line of the quote (or the quote's first line). The reader finds no tag
+// there, so such a block would be neither run nor compared.
+bool opens_quoted_code(const std::vector<std::string>& lines, std::size_t i) {
+    const std::optional<std::string> text = quoted_text(lines[i]);
+    if (!text || blank(*text)) return false;
+    if (!fence_of(*text, 4).empty()) return true;
+    const std::optional<std::string> before = i == 0 ? std::nullopt : quoted_text(lines[i - 1]);
+    return indentation(*text) >= 4 && (!before || blank(*before));
+}
+
 void read_page(const std::string& page, const std::string& text, Guide& guide) {
     const std::vector<std::string> lines = lines_of(text);
     const auto at = [&page](std::size_t i) { return page + ":" + std::to_string(i + 1); };
     std::optional<Tag> pending;          // the tag of the line before
     std::vector<std::size_t> items;      // the text indentation of the list items the line stands in
+    std::string quote_fence;             // the fence of a code block in a blockquote, while it is open
     const auto base = [&items] { return items.empty() ? std::size_t{0} : items.back(); };
     for (std::size_t i = 0; i < lines.size();) {
         // A tab stands for blanks to the next multiple of four, which this reader does not count.
@@ -208,6 +243,16 @@ void read_page(const std::string& page, const std::string& text, Guide& guide) {
         const bool indented_code = fence.empty() && !blank(lines[i]) && indentation(lines[i]) >= code &&
                                    (i == 0 || blank(lines[i - 1]) || pending);
         if (fence.empty() && !indented_code) {
+            // A code block in a quote is told at its first line; its closing fence opens no other.
+            if (const std::optional<std::string> quote = quoted_text(lines[i]); quote && !quote_fence.empty()) {
+                if (closes(*quote, quote_fence)) quote_fence.clear();
+            } else if (quote && opens_quoted_code(lines, i)) {
+                guide.problems.push_back(at(i) + ": a code block inside a blockquote, which no tag can reach; "
+                                                 "put it outside the quote");
+                quote_fence = fence_of(*quote, 4);
+            } else if (!quote) {
+                quote_fence.clear();
+            }
             if (pending) guide.problems.push_back(at(i - 1) + ": a tag that stands before no block");
             pending.reset();
             Tag tag;
@@ -225,6 +270,7 @@ void read_page(const std::string& page, const std::string& text, Guide& guide) {
             continue;
         }
         Block block{at(i), {}, pending.has_value(), pending.value_or(Tag{})};
+        block.begin = i;
         pending.reset();
         if (!fence.empty()) {
             // The lines lose the fence's own indentation (a fence in a list item).
@@ -237,6 +283,7 @@ void read_page(const std::string& page, const std::string& text, Guide& guide) {
             for (; i < lines.size() && (inside(i) || (blank(lines[i]) && i + 1 < lines.size() && inside(i + 1))); ++i)
                 block.lines.push_back(blank(lines[i]) ? std::string() : lines[i].substr(code));
         }
+        block.end = std::min(i, lines.size());
         guide.blocks.push_back(std::move(block));
     }
     if (pending) guide.problems.push_back(at(lines.size() - 1) + ": a tag that stands before no block");
@@ -551,6 +598,13 @@ const std::vector<SetRun>& guide_runs() {
     return runs;
 }
 
+// The run of the guide named NAME (a set's name, or a further run's), or nothing.
+const SetRun* guide_run(const std::string& name) {
+    const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
+                                  [&name](const SetRun& r) { return r.name == test_name(name); });
+    return run == guide_runs().end() ? nullptr : &*run;
+}
+
 std::vector<std::string> run_names() {
     std::vector<std::string> names;
     for (const SetRun& run : guide_runs()) names.push_back(run.name);
@@ -651,24 +705,28 @@ std::vector<std::string> report_text(const std::vector<std::string>& lines) {
 // The first line of the warning box of lines whose keyword the program does not read.
 constexpr std::string_view UNKNOWN_KEYWORDS_BOX = "These lines are skipped: their keyword is not one that the program";
 
+// The run of the files FILES (by upper-case name) whose entry, started in their folder, is ENTRY.
+RunSetup setup_of(const Files& files, std::function<void()> entry) {
+    RunSetup setup;
+    setup.device_cnf.reset();
+    for (const auto& [key, file] : files) setup.files.push_back({file.first, file.second});
+    setup.entry = std::move(entry);
+    return setup;
+}
+
 // The run of the files FILES (by upper-case name), with the outputs OUTPUTS returned; with SET, in a
 // folder that also holds the directories of its there= words, and with its run string.
 RunResult run_files(const Files& files, const std::vector<std::string>& outputs, bool unknown_keywords_shown,
                     const RunSet* set = nullptr) {
-    RunSetup setup;
-    setup.device_cnf.reset();
-    for (const auto& [key, file] : files) setup.files.push_back({file.first, file.second});
     std::vector<std::string> directories;
-    if (set != nullptr) {
-        setup.arguments = set->args;
+    if (set != nullptr)
         for (const std::string& name : set->there)
             if (name.ends_with('/')) directories.push_back(name);
-    }
-    // The run starts in its folder.
-    setup.entry = [directories] {
+    RunSetup setup = setup_of(files, [directories] {
         for (const std::string& directory : directories) fs::create_directory(directory);
         TALVIREN();
-    };
+    });
+    if (set != nullptr) setup.arguments = set->args;
     setup.output_files = outputs;
     setup.unknown_keywords_expected = unknown_keywords_shown;
     return run_talviren(setup);
@@ -737,6 +795,23 @@ TEST(GuideBlocks, ATagThatCannotBeReadOrStandsBeforeNoBlockIsAProblem) {
         Guide g;
         read_page("page.md", page, g);
         EXPECT_FALSE(g.problems.empty()) << page;
+    }
+}
+
+// A code block inside a blockquote has no tag that the reader could find: the reader refuses it,
+// fenced or indented, in a quote of a quote or of a list item. Quoted text, and the indented lines
+// that only go on with it, are no blocks.
+TEST(GuideBlocks, ACodeBlockInsideABlockquoteIsAProblem) {
+    for (const char* page : {"> A note:\n> ```\n> DEPTH,1\n> ```\n", "- An item:\n\n  > > ~~~\n  > > DEPTH,1\n  > > ~~~\n",
+                             "> A note:\n>\n>     DEPTH,1\n", ">     DEPTH,1\n"}) {
+        Guide g;
+        read_page("page.md", page, g);
+        EXPECT_EQ(g.problems.size(), 1u) << page;
+    }
+    for (const char* page : {"> A note,\n> on two lines.\n", "> A note\n>     that goes on.\n", "Text.\n\n    >=0.1\n"}) {
+        Guide g;
+        read_page("page.md", page, g);
+        EXPECT_TRUE(g.problems.empty()) << page << g.problems.front();
     }
 }
 
@@ -880,9 +955,8 @@ TEST(GuideBlocks, TwoLinesOfAKeywordThatIsReadOnceRunOnceEach) {
 class GuideRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
-    const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
-                                  [](const SetRun& r) { return r.name == GetParam(); });
-    ASSERT_NE(run, guide_runs().end()) << "the guide has no run " << GetParam()
+    const SetRun* run = guide_run(GetParam());
+    ASSERT_NE(run, nullptr) << "the guide has no run " << GetParam()
                                        << " (any more): build the tests again, so that ctest lists the guide's runs anew";
     const RunSet& set = *run->set;
     SCOPED_TRACE("run set " + set.name + (set.from.empty() ? "" : " from " + set.from));
@@ -953,16 +1027,19 @@ std::vector<int> largest_of_boards(const std::string& data, const std::vector<in
 // a regular wave at four directions: every row is the run of set two-boards/angle-60 at its ANGLE,
 // with the angle at each board as its debug file gives it, the largest stored value of the board,
 // or no part for a board whose IFG block says USE,NO. The figures at an angle are those at angle 0
-// times the cosine, to a step, as the text below the table says.
+// times the cosine, to a step, as the text below the table says. The normal that the head gives each
+// board is the program's: the wave's direction plus the angle at the board, in every row where the
+// board takes part.
 TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
     const std::vector<std::string> page = lines_of(read_text(fs::path(TALVIREN_DOCS_DIR) / "conventions.md"));
-    const std::regex head(R"(^\| ANGLE \| (\w+) \(normal \d+\) \| (\w+) \(normal \d+\) \|$)");
+    const std::regex head(R"(^\| ANGLE \| (\w+) \(normal (\d+)\) \| (\w+) \(normal (\d+)\) \|$)");
     const std::regex cell(R"(^ *(?:angle ((?:−)?\d+): (\d+)|no part \(`USE,NO`\)) *$)");
     auto row = page.begin();
     std::smatch m;
     while (row != page.end() && !std::regex_match(*row, m, head)) ++row;
     ASSERT_NE(row, page.end()) << "the table of the two boards' set-points was not found";
-    const std::vector<std::string> boards{m[1], m[2]};
+    const std::vector<std::string> boards{m[1], m[3]};
+    const std::vector<double> normals{std::stod(m[2]), std::stod(m[4])};
     const RunSet& set = run_sets().at("two-boards/angle-60");
     int rows = 0;
     std::map<std::string, std::map<double, int>> figures;   // of each board, by its angle
@@ -996,11 +1073,15 @@ TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
             const std::string& debug = result.files.at("TALVIREN.DBG");
             const std::size_t at = debug.find(debug_line);
             ASSERT_NE(at, std::string::npos) << debug;
-            EXPECT_NEAR(std::stod(debug.substr(at + debug_line.size())), std::stod(board_angle), 1.0E-3) << boards[b];
+            const double at_board = std::stod(debug.substr(at + debug_line.size()));
+            EXPECT_NEAR(at_board, std::stod(board_angle), 1.0E-3) << boards[b];
+            EXPECT_NEAR(std::remainder(std::stod(angle) + at_board - normals[b], 360.0), 0.0, 1.0E-3)
+                << boards[b] << ": the normal of the table's head is not the program's";
             EXPECT_EQ(largest[b], std::stoi(c[2])) << boards[b];
             figures[boards[b]][std::stod(board_angle)] = std::stoi(c[2]);
         }
     }
+    EXPECT_EQ(figures.size(), boards.size()) << "a board takes part in no row: its normal is not checked";
     for (const auto& [board, by_angle] : figures) {
         ASSERT_EQ(by_angle.count(0.0), 1u) << board << " has no figure at angle 0";
         for (const auto& [angle, figure] : by_angle)
@@ -1075,9 +1156,8 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
         std::vector<std::string> missing_reports, directory_reports;
         for (const UnreadableFile& file : UNREADABLE_FILES) {
             if (file.row != cells[0]) continue;
-            const auto run = std::find_if(guide_runs().begin(), guide_runs().end(),
-                                          [&](const SetRun& r) { return r.name == test_name(file.set); });
-            ASSERT_NE(run, guide_runs().end()) << "no run set " << file.set;
+            const SetRun* run = guide_run(file.set);
+            ASSERT_NE(run, nullptr) << "no run set " << file.set;
             Files files = files_of(*run->set, run->left_out);
             const auto with = [&files](const std::map<std::string, std::vector<std::string>>& inserts) {
                 Files changed = files;
@@ -1115,6 +1195,201 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
         }
     }
     EXPECT_EQ(rows, 8);
+}
+
+// ---- the tests: the texts that the page of messages quotes -------------------------------------------
+
+// A part of a page whose prose quotes texts of the program: the section of message 1, and each item
+// of the list of "Other messages". The texts of a part stand in its compared blocks.
+struct QuotingPart {
+    std::string where;                 // page:line of its first line
+    std::vector<std::string> quoted;   // the texts in backticks of its prose that the program writes
+    std::string shown;                 // its compared blocks, as one line
+};
+
+// Whether a text in backticks is one that the program writes: more than one word, and no shell
+// command. A single word is a name, a keyword, an argument or a line of input (`ER=`,
+// `TIME-STEP,0.04,S`).
+bool program_text(const std::string& text) {
+    static const std::regex command(R"(^(talviren|mkfifo|chmod|ln|cat|head|kill|ps) )");
+    return text.find(' ') != std::string::npos && !std::regex_search(text, command);
+}
+
+// The quoting parts of the page PAGE, whose text is TEXT and whose blocks are BLOCKS: the section
+// whose heading begins with `## 1. `, and each item of the section `## Other messages`. The prose of
+// a part is its lines outside its code blocks, its tags and its tables.
+std::vector<QuotingPart> quoting_parts(const std::string& page, const std::string& text, const std::vector<Block>& blocks) {
+    const std::vector<std::string> lines = lines_of(text);
+    std::vector<const Block*> in_block(lines.size(), nullptr);
+    for (const Block& block : blocks)
+        if (block.where.starts_with(page + ":"))
+            for (std::size_t i = block.begin; i < block.end && i < lines.size(); ++i) in_block[i] = &block;
+    std::vector<QuotingPart> parts;
+    std::vector<std::string> prose;   // of the last part
+    const auto close = [&] {
+        if (parts.empty()) return;
+        static const std::regex quoted("`([^`]+)`");
+        const std::string text_of_prose = one_line(joined(prose));
+        for (auto m = std::sregex_iterator(text_of_prose.begin(), text_of_prose.end(), quoted); m != std::sregex_iterator(); ++m)
+            if (const std::string q = trim((*m)[1]); program_text(q)) parts.back().quoted.push_back(q);
+        prose.clear();
+    };
+    bool items = false, quoting = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Block* block = in_block[i];
+        if (block == nullptr && lines[i].starts_with("## ")) {
+            close();
+            items = lines[i].starts_with("## Other messages");
+            quoting = lines[i].starts_with("## 1. ");
+            if (quoting) parts.push_back({page + ":" + std::to_string(i + 1), {}, ""});
+            continue;
+        }
+        if (block == nullptr && items && lines[i].starts_with("- ")) {
+            close();
+            quoting = true;
+            parts.push_back({page + ":" + std::to_string(i + 1), {}, ""});
+        }
+        if (!quoting) continue;
+        if (block != nullptr) {
+            if (block->begin == i && block->tag.kind == TagKind::OUTPUT)
+                parts.back().shown += one_line(joined(block->lines)) + " ";
+            continue;
+        }
+        if (std::regex_search(lines[i], TAG_START) || trim(lines[i]).starts_with("|")) continue;
+        prose.push_back(lines[i]);
+    }
+    close();
+    return parts;
+}
+
+// Whether SHOWN holds TEXT, whose `...` stands for any text.
+bool holds(const std::string& shown, const std::string& text) {
+    std::size_t at = 0, from = 0;
+    while (from <= text.size()) {
+        const std::size_t dots = std::min(text.find("...", from), text.size());
+        const std::string piece = trim(text.substr(from, dots - from));
+        from = dots + 3;
+        if (piece.empty()) continue;
+        at = shown.find(piece, at);
+        if (at == std::string::npos) return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+// What the run of a set of the guide writes into its report, its error file and on standard error,
+// with the files of the set changed by CHANGE and the run started by ENTRY.
+std::string written_by(const std::string& set, const std::function<void(Files&)>& change,
+                       std::function<void()> entry, bool in_child = false) {
+    const SetRun* run = guide_run(set);
+    if (run == nullptr) return "(no run set " + set + ")";
+    Files files = files_of(*run->set, run->left_out);
+    change(files);
+    const RunSetup setup = setup_of(files, std::move(entry));
+    if (in_child) {
+        // In a child process, which the test ends when the run waits.
+        const std::optional<ChildRun> child = run_in_child(setup);
+        return child ? child->text : "(the run did not end)";
+    }
+    const RunResult result = run_talviren(setup);
+    return result.report + result.error_file + standard_error_of(result);
+}
+
+// A text that the page of messages quotes and no block of its part shows, with what makes it: a
+// run, or, for the reason of a file that its user may not read or write (which no test run as root
+// meets) and of a pipe whose reader has gone, the reason text that the program gives.
+struct MadeText {
+    std::string text;
+    std::function<std::string()> made;
+};
+
+const std::vector<MadeText>& made_texts() {
+    static const std::vector<MadeText> texts{
+        {"Broken pipe", [] { return unit_error_text(EPIPE); }},
+        {"The file may not be read.", [] { return OPEN_FAILURE_REASON(EACCES); }},
+        {"The file, or the folder it is to stand in, may not be written.", [] { return CREATE_FAILURE_REASON(EACCES); }},
+        // The measured record of the guide as a pipe.
+        {"The name is that of a pipe or a socket, not of a file.",
+         [] {
+             return written_by("measurement", [](Files& files) { files.erase("RECORD.ASC"); },
+                               [] {
+                                   ::mkfifo("RECORD.ASC", 0644);
+                                   TALVIREN();
+                               },
+                               true);
+         }},
+        // Worked job 1 with too little memory for its work arrays.
+        {"Memory allocation for the ... wave type gives an error.",
+         [] {
+             return written_by("regular-piston", [](Files&) {}, [] {
+                 WORK_ARRAYS.byte_limit = 1;
+                 TALVIREN();
+             });
+         }},
+        // Worked job 1 started, then stopped as at an allocation that fails outside the work arrays.
+        {"There is not enough memory for the run:",
+         [] {
+             return written_by("regular-piston", [](Files&) {}, [] {
+                 INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
+                 OUT_OF_MEMORY();
+             });
+         }},
+    };
+    return texts;
+}
+
+// The reader of the quoting parts: the texts of a part's prose that the program writes, and what
+// its compared blocks show, a box's lines on one line.
+TEST(GuideMessages, TheReaderFindsTheQuotedTextsOfEachPart) {
+    const std::string page =
+        "# Messages\n\n## 1. First\n\nText with `A quoted text.` and `RUVOPC`.\n\n"
+        "<!-- output: one stderr -->\n    A quoted\n    text.\n\n## 2. Second\n\nText with `Not checked here.`\n\n"
+        "## Other messages\n\n- `Item one ... ends.` (`talviren IN=A.KDF`, `ER=`):\n\n"
+        "  <!-- output: two file=A.OUT -->\n      Item one\n      ends.\n\n  | a | `In a table.` |\n  |---|---|\n"
+        "- `Item two.`\n";
+    Guide g;
+    read_page("page.md", page, g);
+    ASSERT_TRUE(g.problems.empty()) << g.problems.front();
+    const std::vector<QuotingPart> parts = quoting_parts("page.md", page, g.blocks);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0].where, "page.md:3");
+    EXPECT_EQ(parts[0].quoted, (std::vector<std::string>{"A quoted text."}));
+    EXPECT_TRUE(holds(parts[0].shown, "A quoted text."));
+    EXPECT_EQ(parts[1].quoted, (std::vector<std::string>{"Item one ... ends."}));
+    EXPECT_TRUE(holds(parts[1].shown, "Item one ... ends."));
+    EXPECT_FALSE(holds(parts[1].shown, "Item two."));
+    EXPECT_EQ(parts[2].quoted, (std::vector<std::string>{"Item two."}));
+    EXPECT_TRUE(parts[2].shown.empty());
+}
+
+// Every text that message 1 and the other messages quote in their prose is one that the program
+// writes: a compared block of its part shows it, or a run of this test makes it.
+TEST(GuideMessages, TheTextsThatMessage1AndTheOtherMessagesQuoteAreShownOrMade) {
+    const fs::path page = fs::path(TALVIREN_DOCS_DIR) / "messages.md";
+    const std::vector<QuotingPart> parts = quoting_parts("docs/messages.md", read_text(page), guide().blocks);
+    ASSERT_GT(parts.size(), 20u) << "the other messages were not found";
+    std::set<std::string> made_quoted;
+    std::size_t texts = 0;
+    for (const QuotingPart& part : parts) {
+        for (const std::string& text : part.quoted) {
+            ++texts;
+            if (holds(part.shown, text)) continue;
+            const auto made = std::find_if(made_texts().begin(), made_texts().end(),
+                                           [&text](const MadeText& m) { return m.text == text; });
+            if (made == made_texts().end()) {
+                ADD_FAILURE() << part.where << ": `" << text << "` stands in no compared block of its part:\n"
+                              << part.shown;
+                continue;
+            }
+            made_quoted.insert(text);
+        }
+    }
+    EXPECT_GT(texts, 40u);
+    for (const MadeText& made : made_texts()) {
+        EXPECT_TRUE(made_quoted.count(made.text)) << "`" << made.text << "` is made by this test but quoted nowhere";
+        const std::string written = one_line(made.made());
+        EXPECT_TRUE(holds(written, made.text)) << "`" << made.text << "` is not what the program writes:\n" << written;
+    }
 }
 
 }  // namespace
