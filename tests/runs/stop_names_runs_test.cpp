@@ -517,7 +517,12 @@ TEST(StopNamesRuns, AStopWritesIntoNoFileThatALineAfterARefusedOneNames) {
             const RunResult result = run(files, held, file);
             EXPECT_EQ(result.exit_status, row.exit_status) << result.standard_error;
             expect_unchanged(files, result.files);
-            expect_clash_told(result.standard_error, held, file);
+            // A stop in the copy of the command file comes before the first progress text: the
+            // progress file is not held yet, and nothing is skipped.
+            if (held == Held::PROGRESS && !row.debug_held)
+                EXPECT_EQ(result.standard_error.find(" PRGRSS>"), std::string::npos) << result.standard_error;
+            else
+                expect_clash_told(result.standard_error, held, file);
             // The report is on standard error, with the box of the stop.
             if (held != Held::PROGRESS) {
                 EXPECT_NE(result.standard_error.find(row.reason), std::string::npos) << row.reason;
