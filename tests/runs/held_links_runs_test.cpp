@@ -1,6 +1,7 @@
 // A report, error or debug file whose name is a link: to a file of the run it is that file, and
 // nothing is written into it; to nothing, the report and the error file are refused and the debug
-// file is gone without, each with a reason that names where the link leads.
+// file is gone without, each with a reason that names where the link leads. And a stop that cannot
+// know every name of the run writes into no report that exists.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -82,6 +83,37 @@ TEST(HeldLinks, ALinkToNothingIsToldWithWhereItLeads) {
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_NE(run.report.find("The debug file TALVIREN.DBG cannot be made:\n   " + reason), std::string::npos)
             << run.report;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
+
+namespace ruvo::test {
+namespace {
+
+// A stop that cannot be sure of a name (one that runs on to where a line over 100 characters is
+// cut) writes into no report that exists already: the report goes to standard error after one line
+// that says why. A report still to be made is made.
+TEST(UnsureNames, AReportThatExistsIsNotWrittenWhenANameMayBeCut) {
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "the report exists" : "no report yet");
+        RunSetup setup = example(false);
+        setup.command_file = *setup.command_file + "DUMP-FILE," + std::string(120, 'X') + "\n";
+        if (exists) setup.files.push_back({"TALVIREN.OUT", "an earlier report\n"});
+        setup.output_files.push_back("TALVIREN.OUT");
+        setup.entry = [] { TALVIREN(); };
+        const RunResult run = run_talviren(setup);
+        EXPECT_EQ(run.exit_status, 10);
+        const std::string why = " The names of the files of this run cannot all be read (a file name may go on behind the "
+                                "100 characters of its line that are read)";
+        EXPECT_EQ(run.standard_error.find(why) != std::string::npos, exists) << run.standard_error;
+        if (exists) {
+            EXPECT_EQ(run.files.at("TALVIREN.OUT"), "an earlier report\n");
+            EXPECT_NE(run.standard_error.find("has more than 100 characters"), std::string::npos);
+        } else {
+            EXPECT_NE(run.files.at("TALVIREN.OUT").find("has more than 100 characters"), std::string::npos);
+        }
     }
 }
 
