@@ -20,6 +20,12 @@
 // one thread, the ratio of the wall time to the case's floor (the median of its runs' floors), and
 // the machine's load average at the start and the end.
 //
+// What a progress file costs: every round also runs case c four times with the program's own
+// thread choice, twice as it is and twice with a regular progress file in its working folder
+// (PROGRESS,YES,P.TXT in DEVICE.CNF), and reports the wall time of the runs with the file over those
+// without ("progress/c", counter with/without; the table ends with the median of the rounds). The
+// progress file must then hold the run's last text.
+//
 // Options beside Google Benchmark's own (--benchmark_filter=run/d runs case d alone):
 //   --threads=LIST   the thread settings, counts from 1 to 256 and "auto" (default 1,2,4,8,auto)
 //   --rounds=N       the rounds (default 3)
@@ -75,6 +81,7 @@ struct CaseResult {
     double floor_seconds = 0.0;
     int threads_used = 0;
     char stop_text[120] = {};
+    char progress_text[160] = {};    // what the progress file P.TXT holds after the run, when it has one
 };
 
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + 1.0e-6 * static_cast<double>(t.tv_usec); }
@@ -193,8 +200,13 @@ fs::path case_directory(const std::string& name) {
     return directory;
 }
 
-// Case NAME in a child process with THREADS segment threads (AUTO: the program's own choice).
-CaseResult run_in_child(const std::string& name, int threads) {
+// The progress file of the runs with one (in the case's folder) and the line that names it.
+constexpr const char* PROGRESS_FILE = "P.TXT";
+constexpr const char* PROGRESS_LINE = "PROGRESS,YES,P.TXT\n";
+
+// Case NAME in a child process with THREADS segment threads (AUTO: the program's own choice);
+// DEVICE_LINES are added to the case's DEVICE.CNF.
+CaseResult run_in_child(const std::string& name, int threads, const std::string& device_lines = {}) {
     CaseResult result;
     const fs::path directory = case_directory(name);
     if (directory.empty()) {
@@ -202,6 +214,7 @@ CaseResult run_in_child(const std::string& name, int threads) {
                       name.c_str());
         return result;
     }
+    if (!device_lines.empty()) std::ofstream(directory / "DEVICE.CNF", std::ios::app) << device_lines;
     int channel[2];
     if (::pipe(channel) != 0) return result;
     std::fflush(nullptr);
@@ -231,6 +244,8 @@ CaseResult run_in_child(const std::string& name, int threads) {
         }
     }
     ::close(channel[0]);
+    if (std::ifstream progress(directory / PROGRESS_FILE); progress)
+        progress.getline(result.progress_text, sizeof result.progress_text);
     std::error_code ignored;
     fs::remove_all(directory, ignored);
     return result;
@@ -274,6 +289,45 @@ void BM_Run(benchmark::State& state, const std::string& name, int threads) {
         state.counters["others_cores"] = r.wall_seconds > 0.0 ? r.others_seconds / r.wall_seconds : 0.0;
         series_of(name, threads).runs.push_back(r);
     }
+}
+
+// The wall time of case c with a regular progress file over the same run without one, per round.
+std::vector<double> PROGRESS_RATIOS;
+constexpr const char* PROGRESS_CASE = "c";
+constexpr const char* PROGRESS_LAST_TEXT = "Write data to file";
+
+void BM_ProgressFile(benchmark::State& state) {
+    for (auto _ : state) {
+        // Without, with, with, without: a load that grows or falls during the four runs falls on
+        // both kinds alike.
+        CaseResult runs[4];
+        for (int i = 0; i < 4; ++i)
+            runs[i] = run_in_child(PROGRESS_CASE, AUTO, i == 1 || i == 2 ? PROGRESS_LINE : "");
+        for (const CaseResult& r : runs)
+            if (r.exit_status != 0) {
+                ++FAILED_RUNS;
+                state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
+                return;
+            }
+        for (const CaseResult* r : {&runs[1], &runs[2]})
+            if (std::string(r->progress_text).rfind(PROGRESS_LAST_TEXT, 0) != 0) {
+                ++FAILED_RUNS;
+                state.SkipWithError(("the progress file does not hold the last text: " + std::string(r->progress_text)).c_str());
+                return;
+            }
+        const double without = runs[0].wall_seconds + runs[3].wall_seconds;
+        const double with = runs[1].wall_seconds + runs[2].wall_seconds;
+        state.SetIterationTime(with / 2.0);
+        state.counters["without_s"] = without / 2.0;
+        state.counters["with_s"] = with / 2.0;
+        state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
+        PROGRESS_RATIOS.push_back(state.counters["with/without"]);
+    }
+}
+
+void register_progress(int round) {
+    const std::string title = std::string("progress/") + PROGRESS_CASE + "/round:" + std::to_string(round);
+    benchmark::RegisterBenchmark(title.c_str(), BM_ProgressFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
 
 void register_run(const std::string& name, int threads, int round) {
@@ -362,6 +416,10 @@ void print_table(int rounds, const std::string& load_at_start, double session_se
     if (session_seconds > 0.0)
         std::printf("other processes took %.1f s of CPU time during the %.1f s of the rounds: %.2f cores on average\n",
                     others_seconds, session_seconds, others_seconds / session_seconds);
+    if (!PROGRESS_RATIOS.empty())
+        std::printf("case %s with a progress file over without one (wall time, %zu round%s): median %.3f\n",
+                    PROGRESS_CASE, PROGRESS_RATIOS.size(), PROGRESS_RATIOS.size() == 1 ? "" : "s",
+                    median(PROGRESS_RATIOS));
 }
 
 // The thread settings of LIST ("1,2,4,8,auto"); empty when one is not a count from 1 to 256 or "auto".
@@ -388,7 +446,8 @@ void usage() {
                  "  --threads   the thread settings: counts from 1 to 256 and auto (the program's own choice)\n"
                  "  --rounds    how often every case runs with every setting, round after round\n"
                  "  --case-dir  the folder holding the case folders a, b, c and d\n"
-                 "  --benchmark_filter=run/d  runs case d alone (run/c/threads:8 case c on 8 threads)\n");
+                 "  --benchmark_filter=run/d  runs case d alone (run/c/threads:8 case c on 8 threads;\n"
+                 "                            progress: case c without and with a progress file)\n");
 }
 
 }  // namespace
@@ -436,9 +495,11 @@ int main(int argc, char** argv) {
         usage();
         return 1;
     }
-    for (int round = 1; round <= rounds; ++round)
+    for (int round = 1; round <= rounds; ++round) {
         for (const char* name : {"a", "b", "c", "d"})
             for (const int threads : settings) register_run(name, threads, round);
+        register_progress(round);
+    }
 
     const std::string load_at_start = load_averages();
     const double busy_before = machine_busy_seconds();

@@ -1,10 +1,15 @@
 #include "Ruvogen/report.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "Ruvogen/held_files.hpp"
 #include "Ruvogen/messages.hpp"
@@ -13,11 +18,14 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "platform/clock.hpp"
+#include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
 #include "platform/units.hpp"
+#include "platform/whole_file.hpp"
 #include "platform/worker_thread.hpp"
 
 namespace ruvo {
@@ -137,26 +145,63 @@ void tell_progress_failure(const std::string& line) {
     pd.progress_file_failed = true;
 }
 
+void tell_progress_unopened(const std::string& name) {
+    tell_progress_failure(" PRGRSS>The progress file " + name + " cannot be opened; the progress text is skipped.");
+}
+
+void tell_progress_unwritten(const std::string& name, int error) {
+    tell_progress_failure(" PRGRSS>The progress file " + name + " cannot be written (" + unit_error_text(error) +
+                          "); the progress text is skipped.");
+}
+
+// Where the progress file NAME is replaced whole: the regular file that the name leads to (a link
+// to one followed), or the place of a new one; "" for anything else (a pipe, a device, a folder, a
+// link to nothing, a name that fits several files but for case), which is opened as it is.
+std::string whole_progress_path(const std::string& name) {
+    const ResolvedName found = resolve_existing(name);
+    if (found.result == Resolve::Ambiguous) return {};
+    const std::string path = found.result == Resolve::Found ? found.path : resolve_for_create(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode)) return {};
+    std::error_code failed;
+    const std::filesystem::path target = std::filesystem::canonical(path, failed);
+    if (failed || !std::filesystem::is_regular_file(target, failed)) return {};
+    return target.string();
+}
+
 // Writes the progress text to the progress file, which only shows the run's progress: nothing
-// waits for it (a text whose open fails is skipped, and the next text tries afresh; no write
+// waits for it (a text whose open fails is skipped, and a later text tries afresh; no write
 // blocks), and one that cannot be written costs the text, never the run (its failure is not kept
-// for the end of the run). A file gets the text as its only line and is closed again; a pipe that
-// a reader holds open stays open for the texts that follow, one line each, and a text that it
-// cannot take at once (its reader is behind, or does not read) is skipped without a word. A text
-// is far shorter than PIPE_BUF, so it goes into the pipe whole or not at all.
+// for the end of the run). A file is replaced by a new one that holds the text as its only line
+// (platform/whole_file.hpp), so that a reader finds one whole text, the old or the new, never a
+// file cut or half written; a file that the run has open is not replaced, as no open replaces
+// it. A device gets the text as its only line and is closed again; a pipe that a reader holds
+// open stays open for the texts that follow, one line each, and a text that it cannot take at
+// once (its reader is behind, or does not read) is skipped without a word. A text is far shorter
+// than PIPE_BUF, so it goes into the pipe whole or not at all.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
     const std::string name = pd.progress_file.str();
     if (!UNITS().pipe(unit)) {
+        if (const std::string path = whole_progress_path(name); !path.empty()) {
+            bool made = false;
+            const int error = UNITS().unit_of(path) != 0 ? UNIT_ERROR_IN_USE
+                                                         : write_whole_text_file(path, {std::string(text)}, &made);
+            if (error == 0) pd.progress_file_failed = false;
+            else if (made) tell_progress_unwritten(name, error);
+            else tell_progress_unopened(name);
+            return;
+        }
         OpenSpec how;
         how.name = name;
         how.status = UnitStatus::Replace;
         how.action = UnitAction::Write;
         how.display = true;
         if (UNITS().open(unit, how) != 0) {
-            tell_progress_failure(" PRGRSS>The progress file " + name +
-                                  " cannot be opened; the progress text is skipped.");
+            tell_progress_unopened(name);
             return;
         }
     }
@@ -166,11 +211,30 @@ void write_progress_file(std::string_view text) {
         if (const int closed = UNITS().close(unit); error == 0) error = closed;
     if (error == EAGAIN) return;
     if (error != 0) {
-        tell_progress_failure(" PRGRSS>The progress file " + name + " cannot be written (" + unit_error_text(error) +
-                              "); the progress text is skipped.");
+        tell_progress_unwritten(name, error);
         return;
     }
     pd.progress_file_failed = false;
+}
+
+// The waiting progress text goes to the progress file now.
+void write_waiting_progress() {
+    auto& pd = PAGE_DATA;
+    pd.progress_waiting = false;
+    pd.progress_written_at = monotonic_seconds();
+    write_progress_file(pd.held_progress.used());
+}
+
+// The waiting progress text goes to the progress file when its turn has come: the first text at
+// once, a later one when PROGRESS_FILE_INTERVAL has passed since the last write. Replacing a file
+// costs far more than computing the progress between two texts (a bar step of a segment), so
+// writing every text would make the run wait for its progress file; which texts are written
+// between the first and the last depends on time, the last one never.
+void write_progress_when_due() {
+    auto& pd = PAGE_DATA;
+    if (!pd.progress_waiting || pd.progress_held || pd.progress_unit <= 0) return;
+    if (pd.progress_written_at >= 0.0 && monotonic_seconds() - pd.progress_written_at < PROGRESS_FILE_INTERVAL) return;
+    write_waiting_progress();
 }
 
 // The shape of a progress bar labelled TEXT for a loop from FIRST to LAST by STEP.
@@ -336,6 +400,9 @@ void PAGN2(PageWord word, std::string_view text) {
         default:
             CODING_ERROR("PAGN2", "No correct control word.");
     }
+    // A progress text that waits for its turn is written at a report line as well, so that the
+    // file does not stay behind through a stretch of report lines without progress texts.
+    if (word != PageWord::PROGRESS) write_progress_when_due();
 
     if (ESCAPE()) {
         ENDPR();
@@ -436,20 +503,31 @@ void PRGRSS(std::string_view text) {
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0 || pd.progress_unit <= 0) return;
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
-    if (pd.progress_held) {
-        pd.held_progress = shown;
-        pd.progress_waiting = true;
+    // A pipe that a reader holds open takes every text as it comes; any other file waits its turn.
+    if (!pd.progress_held && UNITS().pipe(pd.progress_unit)) {
+        write_progress_file(shown);
         return;
     }
-    write_progress_file(shown);
+    pd.held_progress = shown;
+    pd.progress_waiting = true;
+    write_progress_when_due();
 }
 
 void RELEASE_PROGRESS_FILE() {
     auto& pd = PAGE_DATA;
     if (!pd.progress_held) return;
     pd.progress_held = false;
-    if (pd.progress_waiting && pd.progress_unit > 0) write_progress_file(pd.held_progress.used());
+    if (pd.progress_waiting && pd.progress_unit > 0) write_waiting_progress();
     pd.progress_waiting = false;
+}
+
+void WRITE_LAST_PROGRESS() noexcept {
+    auto& pd = PAGE_DATA;
+    try {
+        if (pd.progress_waiting && !pd.progress_held && pd.progress_unit > 0) write_waiting_progress();
+    } catch (const std::bad_alloc&) {
+        // The file keeps the text before; the new file, if it was made, is removed already.
+    }
 }
 
 void SKIP_PROGRESS_FILE() {
@@ -545,6 +623,7 @@ void CLOSE_RUN_FILES(RunStop& stop) {
     // What is still held (a run that ends without the main sequence's own comparison) is compared
     // with the files opened so far.
     SETTLE_HELD_FILES(FILES_SO_FAR());
+    WRITE_LAST_PROGRESS();
     const UnitFailure failure = UNITS().close_files();
     if (failure.unit == 0 || stop.exit_status() == STOP_REPORT_WRITE) return;
     write_failure_line(failure.unit, failure.name, failure.error);

@@ -19,6 +19,9 @@ inline constexpr int MAX_LINES_PER_PAGE = 10000;
 inline constexpr int MAX_BAR_COLUMNS = 80;
 // Longest progress text (the report line itself is written whole).
 inline constexpr int MAX_REPORT_TEXT = 140;
+// Least time between two writes of the progress file, in seconds: a text that comes sooner waits,
+// and a later text takes its place (a pipe that a reader holds open takes every text at once).
+inline constexpr double PROGRESS_FILE_INTERVAL = 0.25;
 // Columns of the window that a progress text may take.
 inline constexpr int PROGRESS_SCREEN_COLUMNS = 80;
 // 0-based window row of the progress text.
@@ -80,8 +83,12 @@ struct PageData {
     // The progress file waits with the report (Ruvogen/held_files.hpp): until it is released or
     // skipped, only its latest text is kept.
     bool progress_held = false;
+    // A text waits for the progress file, while the file is held or until its turn comes
+    // (PROGRESS_FILE_INTERVAL): the latest text, which the end of the run writes at the latest.
     bool progress_waiting = false;
     FixedText<MAX_REPORT_TEXT> held_progress;
+    // When a text last went to the progress file (monotonic seconds; negative: none yet).
+    double progress_written_at = -1.0;
     // A report write failed: later writes are skipped while the run stops.
     bool write_failed = false;
     // The summary of a loop whose passes show progress of their own (the segments of a board):
@@ -123,6 +130,9 @@ void PRGRSS(std::string_view text);
 // texts from now on, with one line on standard error.
 void RELEASE_PROGRESS_FILE();
 void SKIP_PROGRESS_FILE();
+// The end of a run: a progress text that still waits for its turn goes to the progress file, so
+// that the file holds the run's last text (without memory for it, the file keeps the one before).
+void WRITE_LAST_PROGRESS() noexcept;
 void INIBAR(std::string_view text, std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t& every);
 void BAR();
 

@@ -50,7 +50,8 @@ struct TemporaryFile {
 
 }  // namespace
 
-int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines) {
+int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made) {
+    if (made != nullptr) *made = false;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) return EISDIR;
@@ -74,6 +75,7 @@ int write_whole_text_file(const std::string& path, const std::vector<std::string
         temporary.path = std::move(name);
         remove_at_signal(temporary.path);
     }
+    if (made != nullptr) *made = true;
 
     int error = 0;
     std::string buffer;

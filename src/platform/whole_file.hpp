@@ -9,7 +9,8 @@ namespace ruvo {
 
 // Writes LINES, each followed by a line end, as the file PATH. 0 on success, otherwise the error
 // number (errno): an existing PATH that may not be written (or is a directory) is refused as an
-// open for writing would refuse it.
-int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines);
+// open for writing would refuse it. MADE, when given, tells whether the new file was made: a
+// failure before it is one of opening the file, a later one of writing it.
+int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made = nullptr);
 
 }  // namespace ruvo

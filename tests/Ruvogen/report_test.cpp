@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,6 +22,7 @@
 #include "platform/keys.hpp"
 #include "platform/run_record.hpp"
 #include "platform/screen.hpp"
+#include "platform/temporary_files.hpp"
 #include "platform/units.hpp"
 #include "support/run_fixture.hpp"
 #include "support/run_helper.hpp"
@@ -427,6 +438,7 @@ TEST_F(ReportTest, LongProgressTextIsCutTo80OnTheScreenAnd140InTheFile) {
     EXPECT_EQ(screen_->row_text(12), "*" + text.substr(0, 78) + " ");
     EXPECT_EQ(dir_.read("PROG.TXT"), text.substr(0, 140) + "\n");
     PAGN2(PageWord::PROGRESS, "next");
+    WRITE_LAST_PROGRESS();   // the end of the run, when the text still waits for its turn
     EXPECT_EQ(dir_.read("PROG.TXT"), "next\n");   // the file holds the latest text only
 }
 
@@ -461,6 +473,137 @@ TEST_F(ReportTest, ProgressFileThatCannotBeOpenedIsSkippedWithOneLine) {
     // Later texts try once and go on, without a second line.
     PAGN2(PageWord::PROGRESS, "more");
     EXPECT_EQ(lines_of(err).size(), 1u);
+}
+
+// The files of the test's folder whose names begin with PREFIX.
+std::vector<std::string> files_named(const test::TempDir& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A progress file is replaced whole by a new file, never cut and written again in place: a reader
+// that has it open keeps the text it found, and whenever it is read it holds one whole text. Texts
+// that come in quick succession wait for their turn, the latest taking the place of the others;
+// the end of the run writes the last one. No other file stays beside it.
+TEST_F(ReportTest, AProgressFileIsReplacedWholeAndHoldsTheLastTextAtTheEnd) {
+    test::CurrentDirectory here(dir_.path());
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "PROG.TXT";
+    PAGN2(PageWord::PROGRESS, "first");
+    EXPECT_EQ(dir_.read("PROG.TXT"), "first\n");   // the first text at once
+    std::ifstream reader(dir_.file("PROG.TXT"));
+    ASSERT_TRUE(reader.is_open());
+    constexpr int TEXTS = 500;
+    for (int i = 0; i < TEXTS; ++i) {
+        PAGN2(PageWord::PROGRESS, "text " + std::to_string(i));
+        const std::string now = dir_.read("PROG.TXT");
+        bool whole = now == "first\n";
+        for (int k = 0; k <= i && !whole; ++k) whole = now == "text " + std::to_string(k) + "\n";
+        ASSERT_TRUE(whole) << "after text " << i << ": " << now;
+    }
+    WRITE_LAST_PROGRESS();
+    EXPECT_EQ(dir_.read("PROG.TXT"), "text " + std::to_string(TEXTS - 1) + "\n");
+    std::string kept;
+    std::getline(reader, kept);
+    EXPECT_EQ(kept, "first");
+    EXPECT_EQ(files_named(dir_, "PROG.TXT"), std::vector<std::string>{"PROG.TXT"});
+    EXPECT_TRUE(files_removed_at_signal().empty());
+}
+
+// The new file is made under a name of its own beside the progress file: a file that already has
+// that name (a file of the user's, or one that an earlier run with the same process id left) is
+// neither written nor removed.
+TEST_F(ReportTest, AProgressFileLeavesAFileNamedLikeItsNewFileAsItIs) {
+    test::CurrentDirectory here(dir_.path());
+    const std::string taken = temporary_name("PROG.TXT");
+    dir_.write(taken, "mine\n");
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "PROG.TXT";
+    PAGN2(PageWord::PROGRESS, "one");
+    PAGN2(PageWord::PROGRESS, "two");
+    WRITE_LAST_PROGRESS();
+    EXPECT_EQ(dir_.read("PROG.TXT"), "two\n");
+    EXPECT_EQ(dir_.read(taken), "mine\n");
+    EXPECT_EQ(files_named(dir_, "PROG.TXT"), (std::vector<std::string>{"PROG.TXT", taken}));
+}
+
+// A progress file whose new file cannot take the text (beyond a file-size limit here, on a full
+// disk elsewhere) keeps the text it holds, whole; the failure is told once, as a write that failed,
+// and nothing stays beside the file.
+TEST_F(ReportTest, AProgressTextThatCannotBeWrittenLeavesTheTextBeforeIt) {
+    test::CurrentDirectory here(dir_.path());
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "PROG.TXT";
+    std::string err;
+    UNITS().capture(0, &err);
+    PAGN2(PageWord::PROGRESS, "ab");
+    ASSERT_EQ(dir_.read("PROG.TXT"), "ab\n");
+
+    struct rlimit unlimited {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    struct rlimit limit = unlimited;
+    limit.rlim_cur = 4;
+    const auto ignored = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    PAGN2(PageWord::PROGRESS, "a longer text");
+    WRITE_LAST_PROGRESS();
+    PAGN2(PageWord::PROGRESS, "and another one");
+    WRITE_LAST_PROGRESS();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    ::signal(SIGXFSZ, ignored);
+
+    EXPECT_EQ(dir_.read("PROG.TXT"), "ab\n");
+    EXPECT_EQ(err, " PRGRSS>The progress file PROG.TXT cannot be written (" + unit_error_text(EFBIG) +
+                       "); the progress text is skipped.\n");
+    EXPECT_EQ(files_named(dir_, "PROG.TXT"), std::vector<std::string>{"PROG.TXT"});
+}
+
+// A reader of the progress pipe that opens it and does not read: once the pipe is full, the texts
+// that do not fit are skipped without a word, and the pipe stays open, for a full pipe is not a
+// closed one. When the reader catches up, it finds whole texts, the first ones in order, and no end
+// of the pipe; the next text comes.
+TEST_F(ReportTest, AFullProgressPipeSkipsTextsAndStaysOpenForItsReader) {
+    test::CurrentDirectory here(dir_.path());
+    ASSERT_EQ(::mkfifo("P.FIFO", 0644), 0);
+    const int reader = ::open("P.FIFO", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    PAGE_DATA.progress_screen = false;
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "P.FIFO";
+    std::string err;
+    UNITS().capture(0, &err);
+    const auto text = [](int i) { return "text " + std::to_string(i) + " " + std::string(60, '.'); };
+    // Each text takes more than 60 bytes: twice as many as the pipe holds, and more.
+    const int texts = 2 * capacity / 60 + 10;
+    for (int i = 0; i < texts; ++i) PAGN2(PageWord::PROGRESS, text(i));
+
+    // Everything the pipe holds, up to where it is empty (EAGAIN) or at its end (0: no writer).
+    const auto drain = [reader](bool& ended) {
+        std::string seen;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader, buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
+        ended = n == 0;
+        return seen;
+    };
+    bool ended = false;
+    const std::vector<std::string> seen = lines_of(drain(ended));
+    EXPECT_FALSE(ended) << "the pipe was closed";
+    ASSERT_GT(seen.size(), 0u);
+    EXPECT_LT(seen.size(), static_cast<std::size_t>(texts)) << "no text was skipped";
+    for (std::size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i], text(static_cast<int>(i)));
+    EXPECT_EQ(err, "");
+
+    PAGN2(PageWord::PROGRESS, "after the reader caught up");
+    EXPECT_EQ(drain(ended), "after the reader caught up\n");
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(err, "");
+    ::close(reader);
 }
 
 // ---- Progress bars ----
@@ -591,8 +734,10 @@ TEST_F(ProgressSummaryTest, OffATerminalOneBarStandsForThePassesAndTheProgressFi
     {
         ProgressSummary summary("BOARD Compute segments", 10);
         PAGN2(PageWord::PROGRESS, "BOARD{000} Compute basic spectrum");
+        WRITE_LAST_PROGRESS();
         EXPECT_EQ(dir_.read("PROG.TXT"), "BOARD{000} Compute basic spectrum\n");
         ten_passes(false);
+        WRITE_LAST_PROGRESS();
         // The label of 29 characters leaves 49 columns: 4 for each of the bar's 10 steps, and one more.
         EXPECT_EQ(dir_.read("PROG.TXT"), "BOARD{009} Assign time series " + std::string(40, '@') + "\xB2\n");
     }

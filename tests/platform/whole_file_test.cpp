@@ -46,5 +46,18 @@ TEST(WholeFile, FailuresLeaveTheOldFile) {
     EXPECT_EQ(names(dir), std::vector<std::string>{"D.dir"});
 }
 
+// Whether the new file was made tells a failure to open the file (its folder is missing, it is a
+// folder) from one to write it.
+TEST(WholeFile, TellsWhetherTheNewFileWasMade) {
+    TempDir dir;
+    bool made = true;
+    EXPECT_EQ(write_whole_text_file(dir.file("missing/T.dns"), {"x"}, &made), ENOENT);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(write_whole_text_file(dir.path().string(), {"x"}, &made), EISDIR);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(write_whole_text_file(dir.file("T.dns"), {"x"}, &made), 0);
+    EXPECT_TRUE(made);
+}
+
 }  // namespace
 }  // namespace ruvo

@@ -222,5 +222,36 @@ TEST(ProgressRuns, APerpendicularBoardWithItsOwnWeightPerSegment) {
     }
 }
 
+// A progress file that is a regular file holds the run's last progress text, as the window last
+// showed it, when the run ends, at its normal end and at a stop alike, however soon after the text
+// before it that text came; no other file stays beside it.
+TEST(ProgressRuns, AProgressFileHoldsTheLastTextAtEveryEnd) {
+    const std::string general = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
+    const std::string regular = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+    struct Case {
+        const char* what;
+        std::string command;
+        int exit_status;
+    };
+    const Case cases[] = {
+        {"normal end", general + regular, 0},
+        {"a stop after the input is read", general + "RESPONSE-FILE,NONE.RSP\n" + regular, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup = setup_of(c.command, {{"BASIN.POS", fixture("BASIN.POS")}});
+        setup.device_cnf = "NEWPAGE,NO\nPROGRESS,YES,P.TXT\n";
+        setup.output_files = {"P.TXT"};
+        auto shown = std::make_shared<std::vector<std::string>>();
+        setup.screen = [shown] { return std::make_unique<RecordingScreen>(*shown); };
+        const RunResult r = run_talviren(setup);
+        EXPECT_EQ(r.exit_status, c.exit_status) << r.report;
+        ASSERT_GE(shown->size(), 2u);
+        ASSERT_EQ(r.files.count("P.TXT"), 1u);
+        EXPECT_EQ(r.files.at("P.TXT"), shown->back() + "\n");
+        for (const std::string& name : r.left) EXPECT_EQ(name.find("P.TXT."), std::string::npos) << name;
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::test
