@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // each (which no one removes as a file), or their folder may no longer be written.
 enum class InTheWay { DIRECTORY, READ_ONLY_FOLDER };
 
-struct Case {
+struct TemporaryCase {
     InTheWay way;
     int error;   // what the removal meets
 };
@@ -75,7 +75,7 @@ void in_unprivileged_child(const std::function<void()>& body) {
 // Three outputs in a folder of their own: the data file still open with records pending, the
 // descriptor written and closed, the STA file's temporary removed from outside during the run.
 // Then the removal of the first two fails and the run stops.
-void stop_with_temporaries_that_stay(const Case c) {
+void stop_with_temporaries_that_stay(const TemporaryCase c) {
     TempDir outputs;
     const std::string data = temporary_name(outputs.file("RUN1.DAT"));
     const std::string descriptor = temporary_name(outputs.file("RUN1.SEQ"));
@@ -131,15 +131,15 @@ void stop_with_temporaries_that_stay(const Case c) {
     }
 }
 
-class TemporaryThatStays : public ::testing::TestWithParam<Case> {};
+class TemporaryThatStays : public ::testing::TestWithParam<TemporaryCase> {};
 
 TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
-    const Case c = GetParam();
+    const TemporaryCase c = GetParam();
     in_unprivileged_child([c] { stop_with_temporaries_that_stay(c); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TemporaryThatStays,
-                         ::testing::Values(Case{InTheWay::DIRECTORY, EISDIR}, Case{InTheWay::READ_ONLY_FOLDER, EACCES}));
+                         ::testing::Values(TemporaryCase{InTheWay::DIRECTORY, EISDIR}, TemporaryCase{InTheWay::READ_ONLY_FOLDER, EACCES}));
 
 }  // namespace
 }  // namespace ruvo::test

@@ -18,6 +18,7 @@
 namespace ruvo {
 namespace {
 
+using test::BOX_HEAD;
 using test::boxes_of;
 using test::BoxLines;
 using test::lines_of;
@@ -26,7 +27,6 @@ using test::RunResult;
 using test::RunSetup;
 
 constexpr std::string_view HEADER_LINE_1 = " 03:07 PM Wednesday 27 July 2005.  program = TALVIREN Version 7.10";
-constexpr std::string_view HEADING = "********** >>message from program TALVIREN<< ***";
 
 std::vector<std::string> first_lines(const std::string& text, std::size_t n) {
     std::vector<std::string> lines = lines_of(text);
@@ -287,7 +287,7 @@ TEST(ErrorFile, WithoutErrorArgumentTheBoxIsInTheReport) {
     const RunResult run = test::run_talviren(setup);
     EXPECT_EQ(run.exit_status, 10);
     EXPECT_EQ(run.error_file_name, "");
-    EXPECT_TRUE(has_line(run.report, HEADING));
+    EXPECT_TRUE(has_line(run.report, BOX_HEAD));
 }
 
 TEST(ErrorFile, ExistingErrorFileGetsTheBoxAfterItsLastLine) {
@@ -303,9 +303,9 @@ TEST(ErrorFile, ExistingErrorFileGetsTheBoxAfterItsLastLine) {
     ASSERT_GT(lines.size(), 4u);
     EXPECT_EQ(first_lines(run.error_file, 4),
               (std::vector<std::string>{"e1", "e2", "e3", std::string(HEADER_LINE_1)}));
-    EXPECT_TRUE(has_line(run.error_file, HEADING));
+    EXPECT_TRUE(has_line(run.error_file, BOX_HEAD));
     EXPECT_TRUE(has_line(run.error_file, "The directive DEPTH is given,"));
-    EXPECT_FALSE(has_line(run.report, HEADING));
+    EXPECT_FALSE(has_line(run.report, BOX_HEAD));
 }
 
 TEST(ErrorFile, NewErrorFileIsCreated) {
@@ -317,7 +317,7 @@ TEST(ErrorFile, NewErrorFileIsCreated) {
     EXPECT_EQ(run.exit_status, 10);
     EXPECT_EQ(run.error_file_name, "new.err");
     EXPECT_EQ(first_lines(run.error_file, 1), (std::vector<std::string>{std::string(HEADER_LINE_1)}));
-    EXPECT_TRUE(has_line(run.error_file, HEADING));
+    EXPECT_TRUE(has_line(run.error_file, BOX_HEAD));
 }
 
 TEST(ErrorFile, ReportNamedAsErrorFileIsTheReportUnit) {
@@ -328,7 +328,7 @@ TEST(ErrorFile, ReportNamedAsErrorFileIsTheReportUnit) {
     const RunResult run = test::run_talviren(setup);
     EXPECT_EQ(run.exit_status, 10);
     EXPECT_EQ(run.error_file_name, "");
-    EXPECT_TRUE(has_line(run.report, HEADING));
+    EXPECT_TRUE(has_line(run.report, BOX_HEAD));
 }
 
 TEST(ErrorFile, InputFileAsErrorFileStaysUntouched) {

@@ -168,7 +168,7 @@ struct Records {
     PageData page;
 };
 
-RunResult start(RunSetup setup, Records& records, std::string_view program = "TALVIREN") {
+RunResult run_startup(RunSetup setup, Records& records, std::string_view program = "TALVIREN") {
     setup.entry = [&records, program] {
         INITPR(SYSTEM_NAME, program, PROGRAM_VERSION, BANNER_SECONDS);
         records.units = UNIT_DATA;
@@ -184,7 +184,7 @@ TEST(StartupRun, RecordsOfTheRun) {
     RunSetup setup;
     setup.command_file = "DEPTH,1\n";
     Records r;
-    const RunResult run = start(setup, r);
+    const RunResult run = run_startup(setup, r);
     ASSERT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.stop_text, "normal end");
     EXPECT_EQ(r.units.keyboard_unit, 5);
@@ -208,7 +208,7 @@ TEST(StartupRun, DashProgramRunsWithoutFiles) {
     setup.device_cnf = "PROGRESS,NO\nOUTPUT,X.OUT\n";
     setup.output_files = {"TALVIREN.KDF", "TALVIREN.out", "X.OUT"};
     Records r;
-    const RunResult run = start(setup, r, "-TALVIREN");
+    const RunResult run = run_startup(setup, r, "-TALVIREN");
     ASSERT_EQ(run.exit_status, 0) << run.standard_error;
     EXPECT_EQ(r.run.program_name.str(), "TALVIREN");
     EXPECT_EQ(r.run.program_name_length, 8);

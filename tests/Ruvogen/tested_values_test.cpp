@@ -9,16 +9,16 @@
 #include "Ruvogen/tested_values.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/stop.hpp"
+#include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo {
 namespace {
 
+using test::BOX_HEAD;
 using test::lines_of;
 using test::RunResult;
 using test::RunSetup;
-
-constexpr std::string_view HEADING = "********** >>message from program TALVIREN<< ***";
 
 // The lines between the heading and the closing line of the first box in TEXT.
 std::vector<std::string> box_of(const std::string& text) {
@@ -26,7 +26,7 @@ std::vector<std::string> box_of(const std::string& text) {
     bool inside = false;
     for (const std::string& line : lines_of(text)) {
         if (!inside) {
-            inside = line == HEADING;
+            inside = line == BOX_HEAD;
             continue;
         }
         if (line == "**********") break;

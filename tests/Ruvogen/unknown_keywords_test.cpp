@@ -13,8 +13,8 @@
 namespace ruvo {
 namespace {
 
-constexpr std::array<KeywordFile, 1> COMMAND{KeywordFile::COMMAND};
-constexpr std::array<KeywordFile, 1> FACILITY{KeywordFile::FACILITY};
+constexpr std::array<KeywordFile, 1> COMMAND_ONLY{KeywordFile::COMMAND};
+constexpr std::array<KeywordFile, 1> FACILITY_ONLY{KeywordFile::FACILITY};
 constexpr std::array<KeywordFile, 2> BOTH{KeywordFile::COMMAND, KeywordFile::FACILITY};
 
 // "number: text" of each listed line.
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-struct Case {
+struct ListingCase {
     std::string name;
     bool facility;
     std::string content;
@@ -41,7 +41,7 @@ struct Case {
 TEST_F(UnknownKeywords, ListsTheLinesNoReaderTakes) {
     const std::string jonswap_head = "DEPTH,1\nWAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n";
     const std::string board_head = "WAVEBOARD\n  INDICATION,A\n  START,X=0,Y=0\n  END,X=0,Y=10\n";
-    const std::vector<Case> cases = {
+    const std::vector<ListingCase> cases = {
         // The four misspellings that leave a default in force without a word.
         {"DURATON in the block", false, jonswap_head + "  DURATON,600\n  HM0,0.1\nEND:WAVETYPE\n", {"4: DURATON,600"}},
         {"SPREADNG in the block", false, jonswap_head + "  SPREADNG,METHOD=COS-2S,S=10\nEND:WAVETYPE\n",
@@ -79,9 +79,9 @@ TEST_F(UnknownKeywords, ListsTheLinesNoReaderTakes) {
         {"an unknown block in a block", true, board_head + "  FILTR\n    KDC,1\n  END:FILTR\nEND:WAVEBOARD\n",
          {"5: FILTR"}},
     };
-    for (const Case& c : cases) {
+    for (const ListingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(listed(c.facility ? std::span<const KeywordFile>(FACILITY) : std::span<const KeywordFile>(COMMAND),
+        EXPECT_EQ(listed(c.facility ? std::span<const KeywordFile>(FACILITY_ONLY) : std::span<const KeywordFile>(COMMAND_ONLY),
                          c.content),
                   c.expected);
     }
@@ -99,7 +99,7 @@ TEST_F(UnknownKeywords, TheFileIsRewoundAndTheReaderStateKept) {
     const int lu = open_text("FILE.TXT", "DEPTH,1\nDEPHT,2\n");
     READER_DATA.line = "KEEP";
     READER_DATA.line_length = 4;
-    EXPECT_EQ(unknown_keyword_lines(lu, COMMAND).size(), 1u);
+    EXPECT_EQ(unknown_keyword_lines(lu, COMMAND_ONLY).size(), 1u);
     EXPECT_EQ(READER_DATA.line.used(), "KEEP");
     std::string first;
     ASSERT_EQ(UNITS().read_record(lu, first), ReadStatus::Ok);

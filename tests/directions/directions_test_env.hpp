@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {
+
+// π, and a degree in radians, for the expected values.
+inline constexpr double PI = std::numbers::pi;
+inline constexpr double DEG = PI / 180.0;
 
 // A board as the facility describes it: the direction of its normal and the limits of its range
 // (left = normal + 90 - minimum angle, right = normal - 90 + minimum angle, into 0..360).

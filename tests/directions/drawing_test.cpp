@@ -18,9 +18,6 @@
 namespace ruvo::test {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double DEG = PI / 180.0;
-
 class Drawing : public DirectionsRun {
 protected:
     // N directions, as PREPARE_SPECTRUM asks for them.

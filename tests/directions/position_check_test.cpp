@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "directions/position_check.hpp"
+#include "directions_test_env.hpp"
 #include "facility/board_records_env.hpp"
 #include "facility/layout.hpp"
 #include "model/constants.hpp"
@@ -15,8 +16,6 @@
 
 namespace ruvo::test {
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 class PositionCheck : public BoardRecordsRun {
 protected:

@@ -15,9 +15,6 @@
 namespace ruvo::test {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double DEG = PI / 180.0;
-
 // The difference of two directions on the circle, degrees.
 float circular(float a, float b) {
     const float d = std::fmod(std::fabs(a - b), 360.0f);

@@ -12,8 +12,6 @@
 namespace ruvo::test {
 namespace {
 
-constexpr double PI = WAVE_PI;
-
 double wave_length(double f, double depth) { return linear_wave_length(f, depth); }
 double frequency_of_length(double l, double depth) { return frequency_of_wave_length(l, depth); }
 

@@ -13,7 +13,7 @@
 namespace ruvo::test {
 namespace {
 
-constexpr std::string_view BASE = "DEPTH,1\nDATA,RUN1\n";
+constexpr std::string_view BASE_COMMANDS = "DEPTH,1\nDATA,RUN1\n";
 
 struct Settings {
     DirectiveData directives;
@@ -24,7 +24,7 @@ struct Settings {
 // that a DEPTH or DATA line of LINES is the one that counts).
 Settings settings_of(const std::string& lines, RunResult* result_out = nullptr) {
     Settings s;
-    const RunResult result = run_directives(lines + std::string(BASE), [&s] {
+    const RunResult result = run_directives(lines + std::string(BASE_COMMANDS), [&s] {
         s.directives = DIRECTIVE_DATA;
         s.grid = GRID_DATA;
     });

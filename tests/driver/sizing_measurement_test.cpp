@@ -122,12 +122,12 @@ struct RecordCase {
     std::int32_t last_component;   // 0: not checked
 };
 
-const float TWO_PI = static_cast<float>(2.0 * M_PI);
+const float RADIANS_PER_CYCLE = static_cast<float>(2.0 * M_PI);
 
 const RecordCase RECORDS[] = {
     {"ASCII,FREQ=8\n", 1000, 1.0f, 5.0f, 0.125f, 1.0f, 80, 0.0f, NO_BAND, 2, 540},
     // Under RADIAL-FREQUENCY YES the sampling frequency 8 is in rad/s.
-    {"ASCII,FREQ=8\n", 1000, TWO_PI, 5.0f, 0.7853982f, 1.0f, 12, 0.0f, NO_BAND, 2, 0},
+    {"ASCII,FREQ=8\n", 1000, RADIANS_PER_CYCLE, 5.0f, 0.7853982f, 1.0f, 12, 0.0f, NO_BAND, 2, 0},
     // Played back 5 times slower: the taper is 10 s of 0.625 s, the band moves down by 5.
     {"ASCII,DT=0.125,SCALE=25\nSCALE-FOR-GENERATION,1\nBAND-PASS,LOW=0.5,HIGH=2\n", 1000, 1.0f, 5.0f, 0.125f, 25.0f,
      16, 0.1f, 0.4f, 0, 0},
@@ -242,7 +242,7 @@ TEST_F(Measurement, TheGridOfARecordStaysWithinTheLongestSeries) {
 
 // ---- messages ----------------------------------------------------------------------------------
 
-struct MessageCase {
+struct RecordMessageCase {
     const char* lines;        // the block; "DATAFILE,WAVE.ASC" is not added
     const char* record;       // content of WAVE.ASC, or a fixture name ending in .ASC
     int boards;
@@ -259,7 +259,7 @@ Lines with_please(Lines lines) {
 
 const std::string THOUSAND = record_of(1000);
 
-const MessageCase MESSAGES[] = {
+const RecordMessageCase MESSAGES[] = {
     {"RUVOPC\nASCII,DT=0.125\nDATAFILE,WAVE.ASC\n", "", 1,
      with_please({"", "Both an RUVOPC and an ASCII directive", "found.", "Give one of the options, no one",
                   "means the RUVOPC option."})},
@@ -331,7 +331,7 @@ const MessageCase MESSAGES[] = {
 };
 
 TEST_F(Measurement, MessagesOfTheMeasurementWaveType) {
-    for (const MessageCase& c : MESSAGES) {
+    for (const RecordMessageCase& c : MESSAGES) {
         SCOPED_TRACE(c.lines);
         next_case();
         const std::string record = c.record;

@@ -243,7 +243,7 @@ TEST_F(SpectralSizing, ParameterCountsAreHighestIndices) {
 
 // ---- the messages -----------------------------------------------------------------------------
 
-struct Refusal {
+struct SeaRefusal {
     const char* what;
     const char* name;
     const char* body;
@@ -251,7 +251,7 @@ struct Refusal {
 };
 
 TEST_F(SpectralSizing, FaultsOfTheBlockStopWithTheirBoxes) {
-    const std::vector<Refusal> refusals = {
+    const std::vector<SeaRefusal> refusals = {
         {"S1 spreading and a direction table", "PM-SPECTRUM",
          "SHORTCRESTED\nSPREADING,COS-M\nDIRECTION\n0.1,1\nEND:DIRECTION\n",
          {"", "A SPREADING directive found and", "a DIRECTION-block.", "Only one is allowed.", "", "Please correct."}},
@@ -284,7 +284,7 @@ TEST_F(SpectralSizing, FaultsOfTheBlockStopWithTheirBoxes) {
          {"", "Directive:", "    SPREADING-PARAMETER,1001", "The parameter index is higher than the",
           "program can handle: at most 1000.", "", "Please number the parameters from 1 to 1000."}},
     };
-    for (const Refusal& r : refusals) {
+    for (const SeaRefusal& r : refusals) {
         SCOPED_TRACE(r.what);
         TearDown();
         SetUp();

@@ -9,7 +9,7 @@
 namespace ruvo::test {
 namespace {
 
-struct CensusCase {
+struct BlockCensusCase {
     const char* what;
     std::string facility{};
     int board_count{};        // when read
@@ -22,7 +22,7 @@ TEST(BoardBlocks, TheBlocksAreCountedAndTheirNumbersTested) {
     const std::string plain = wave_board("WAVEBOARD");
     const BoxLines all_numbered = {"More than one WAVEBOARD-block is found, so", "each block must have a number.",
                                    "Nevertheless at least one block has no number."};
-    const std::vector<CensusCase> cases = {
+    const std::vector<BlockCensusCase> cases = {
         {"one block without a number", plain, 1, {}},
         {"one block numbered 1", b1, 1, {}},
         {"a lower-case first line with blanks", wave_board("  waveboard , 1"), 1, {}},
@@ -53,7 +53,7 @@ TEST(BoardBlocks, TheBlocksAreCountedAndTheirNumbersTested) {
         {"the last block not closed", b1 + "WAVEBOARD,2\nHINGE,NO\nDEFLECTION,1\n", 0,
          {"A WAVEBOARD-block has no END:WAVEBOARD directive.", "", " Number of the block in the file: 0002"}},
     };
-    for (const CensusCase& c : cases) {
+    for (const BlockCensusCase& c : cases) {
         SCOPED_TRACE(c.what);
         const FacilityRun run = read_facility(c.facility);
         if (c.fault.empty()) {

@@ -10,7 +10,7 @@
 namespace ruvo {
 namespace {
 
-struct RangeCase {
+struct BoardRangeCase {
     PlaneLine line{};
     float minimum_angle{};
     float normal{};
@@ -19,7 +19,7 @@ struct RangeCase {
 };
 
 TEST(BoardRange, NormalAndLimitsOfBoardsAlongAndAcrossTheAxes) {
-    const std::vector<RangeCase> cases = {
+    const std::vector<BoardRangeCase> cases = {
         {{0, 0, 0, 10}, 5, 0, 85, 275},
         {{0, 10, 0, 0}, 5, 180, 265, 95},
         {{0, 0, 10, 0}, 5, 270, 355, 185},
@@ -32,7 +32,7 @@ TEST(BoardRange, NormalAndLimitsOfBoardsAlongAndAcrossTheAxes) {
         {{3, 4, 3, 4}, 5, 180, 265, 95},       // a point counts as along y, downwards
         {{0, 0, 0, 10}, 15, 0, 75, 285},
     };
-    for (const RangeCase& c : cases) {
+    for (const BoardRangeCase& c : cases) {
         reset_run_state();
         BOARD_DATA.line.column(2) = c.line;
         BOARD_DATA.minimum_angle(2) = c.minimum_angle;

@@ -12,7 +12,7 @@
 namespace ruvo::test {
 namespace {
 
-const std::string BOARD = wave_board("WAVEBOARD");
+const std::string BOARD_BLOCK = wave_board("WAVEBOARD");
 
 std::string with_dir(std::string text, const std::string& directory) {
     for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at))
@@ -74,7 +74,7 @@ TEST(FacilityFileName, TheDescriptorGivesTheNameThatOpensOrItsMessage) {
         SCOPED_TRACE(c.what);
         FacilitySetup setup;
         setup.command = c.command + "\n";
-        for (const std::string& f : c.files) setup.files.push_back({f, BOARD});
+        for (const std::string& f : c.files) setup.files.push_back({f, BOARD_BLOCK});
         const FacilityRun run = read_facility(setup);
         const std::vector<BoxLines> boxes = run.boxes();
         const std::size_t warnings = c.dot_warning ? 1 : 0;
@@ -99,7 +99,7 @@ TEST(FacilityFileName, TheDescriptorGivesTheNameThatOpensOrItsMessage) {
 
 TEST(FacilityFileName, OnlyTheFirstFacilityCommandCounts) {
     FacilitySetup setup;
-    setup.facility = BOARD;
+    setup.facility = BOARD_BLOCK;
     setup.command = "FACILITY,BASIN.POS\nFACILITY,OTHER.POS\n";
     const FacilityRun run = read_facility(setup);
     EXPECT_TRUE(run.normal_end()) << run.result.report;
@@ -157,7 +157,7 @@ TEST(FacilityFileOpening, ABareNameIsLookedForHereAndThenInTheRuvopcDirectoryOnl
         SCOPED_TRACE(c.what);
         FacilitySetup setup;
         setup.command = c.command + "\n";
-        for (const std::string& f : c.files) setup.files.push_back({f, BOARD});
+        for (const std::string& f : c.files) setup.files.push_back({f, BOARD_BLOCK});
         setup.ruvopc = c.ruvopc;
         const FacilityRun run = read_facility(setup);
         if (c.box.empty()) {
@@ -222,8 +222,8 @@ TEST(FacilityFileOpening, ALineLongerThanTheReaderTakesIsRefusedUnlessItIsAComme
     const std::string padded = "SETPOINT-RESOLUTION,0.002" + std::string(80, ' ');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"* board\n" + wave_board("WAVEBOARD", idle + "\n"), "Line 3"},
-        {BOARD + "FACTORS\n" + factors + "\nEND:FACTORS\n", "Line 6"},
-        {BOARD + padded + "\n", "Line 5"},
+        {BOARD_BLOCK + "FACTORS\n" + factors + "\nEND:FACTORS\n", "Line 6"},
+        {BOARD_BLOCK + padded + "\n", "Line 5"},
     };
     for (const auto& [facility, where] : cases) {
         const FacilityRun run = read_facility(facility);
@@ -273,7 +273,7 @@ TEST(FacilityFileOpening, RadialFrequencyAndMinFrequencyGovernTheFrequenciesOfTh
     };
     for (const FrequencyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const FacilityRun run = read_facility(c.lines + BOARD);
+        const FacilityRun run = read_facility(c.lines + BOARD_BLOCK);
         if (c.box.empty()) {
             EXPECT_TRUE(run.normal_end()) << run.result.report;
             EXPECT_FLOAT_EQ(run.facility.frequency_divisor, c.divisor);

@@ -21,7 +21,7 @@
 namespace ruvo::test {
 namespace {
 
-struct Wave {
+struct SynthesisWave {
     std::int32_t cycles;   // periods in the series
     float height;          // m
     float phase;           // degrees
@@ -32,10 +32,10 @@ protected:
     static constexpr std::int32_t SAMPLES = 400;   // 20 s at 0.05 s
 
     // Components on the boards set before.
-    void components(const std::vector<Wave>& waves, std::string_view mode = "CYCLIC", std::int32_t records = 0) {
+    void components(const std::vector<SynthesisWave>& waves, std::string_view mode = "CYCLIC", std::int32_t records = 0) {
         std::vector<std::int32_t> cycles;
         std::vector<float> heights, phases;
-        for (const Wave& w : waves) {
+        for (const SynthesisWave& w : waves) {
             cycles.push_back(w.cycles);
             heights.push_back(w.height);
             phases.push_back(w.phase);
@@ -45,10 +45,10 @@ protected:
 
     // The stroke (m at the still-water level) that linear theory asks of a board of TRANSFER at time
     // T for the waves: S/2 sin(omega t + phase) for a wave H/2 cos(omega t + phase).
-    static double stroke(const std::vector<Wave>& waves, double t, double (*transfer)(double, double)) {
+    static double stroke(const std::vector<SynthesisWave>& waves, double t, double (*transfer)(double, double)) {
         const double duration = SAMPLES * static_cast<double>(GRID_DATA.dt);
         double x = 0.0;
-        for (const Wave& w : waves) {
+        for (const SynthesisWave& w : waves) {
             const double f = w.cycles / duration;
             x += transfer(f, DIRECTIVE_DATA.depth) * 0.5 * w.height * std::sin(2 * PI * f * t + w.phase * PI / 180.0);
         }
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(Synthesis, EachComponentTimesThePistonTransfer) {
     set_board(1, BoardSpec{});
-    const std::vector<Wave> waves = {{10, 0.10f, 30.0f}, {14, 0.04f, -80.0f}, {7, 0.03f, 200.0f}};
+    const std::vector<SynthesisWave> waves = {{10, 0.10f, 30.0f}, {14, 0.04f, -80.0f}, {7, 0.03f, 200.0f}};
     components(waves);
     compute_and_commit();
     const auto all = records();
@@ -81,7 +81,7 @@ TEST_F(Synthesis, AFlapDrivenByAngleTurnsAboutItsHinge) {
     flap.drive_type = "ANGLE,DEGREE";
     set_board(1, flap);
     FACILITY_DATA.setpoint_resolution = 0.002f;
-    const std::vector<Wave> waves = {{10, 0.10f, 0.0f}, {16, 0.03f, 45.0f}};
+    const std::vector<SynthesisWave> waves = {{10, 0.10f, 0.0f}, {16, 0.03f, 45.0f}};
     components(waves);
     compute_and_commit();
     expect_positions(records(), 0, [&](double t) {
@@ -117,7 +117,7 @@ TEST_F(Synthesis, TheRecordLayout) {
     second.segments = 4;
     second.idle = {2};
     set_board(2, second);
-    const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
+    const std::vector<SynthesisWave> waves = {{10, 0.10f, 0.0f}};
     components(waves);
     compute_and_commit();
     EXPECT_EQ(dir_.read("RUN.DAT").size(), 2u * 7u * SAMPLES);
@@ -254,7 +254,7 @@ TEST_F(TwoSpectralBoards, BothWaysOfStoringGiveTheSameFile) {
 // deflection is half the stroke amplitude: the samples every 9 degrees of the wave stay clear of it.
 TEST_F(Synthesis, TheOverflowBox) {
     set_board(1, BoardSpec{});
-    const std::vector<Wave> waves = {{10, 0.10f, 0.0f}};
+    const std::vector<SynthesisWave> waves = {{10, 0.10f, 0.0f}};
     const double amplitude = piston_transfer(0.5, DIRECTIVE_DATA.depth) * 0.05;
     BoardSpec small;
     small.deflection = static_cast<float>(0.5 * amplitude);

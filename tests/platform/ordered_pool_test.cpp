@@ -26,15 +26,15 @@ struct Result {
     int runs = 0;
 };
 
-struct Case {
+struct PoolCase {
     std::int32_t first, last;
     int threads, window;
 };
 
-class OrderedPoolCases : public ::testing::TestWithParam<Case> {};
+class OrderedPoolCases : public ::testing::TestWithParam<PoolCase> {};
 
 TEST_P(OrderedPoolCases, EveryJobOnceAndTheResultsInOrderWithinTheWindow) {
-    const Case c = GetParam();
+    const PoolCase c = GetParam();
     std::atomic<std::int32_t> released{c.first - 1};
     std::atomic<int> beyond_window{0};
     std::atomic<int> entered{0};
@@ -69,7 +69,7 @@ TEST_P(OrderedPoolCases, EveryJobOnceAndTheResultsInOrderWithinTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrderedPoolCases,
-                         ::testing::Values(Case{1, 200, 4, 8}, Case{5, 60, 3, 1}, Case{1, 3, 8, 16}, Case{7, 7, 2, 4}));
+                         ::testing::Values(PoolCase{1, 200, 4, 8}, PoolCase{5, 60, 3, 1}, PoolCase{1, 3, 8, 16}, PoolCase{7, 7, 2, 4}));
 
 TEST(OrderedPool, NoJobRunsWhilePaused) {
     std::atomic<bool> paused{false};

@@ -25,13 +25,12 @@
 #include "spectra/bimodal_file.hpp"
 #include "spectra/bimodal_seas.hpp"
 #include "spectra/bimodal_tables.hpp"
+#include "spectra_test_env.hpp"
 #include "support/run_fixture.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 // A bimodal seas file: its frequencies and directions, scale factor and matrix rows, in the
 // file's layout.

@@ -14,12 +14,12 @@
 #include "model/input_records.hpp"
 #include "model/spectrum_records.hpp"
 #include "spectra/group_series.hpp"
+#include "spectra_test_env.hpp"
 #include "support/stop_check.hpp"
 
 namespace ruvo::test {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double G = 9.81;
 
 struct Wave {

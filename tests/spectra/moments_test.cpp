@@ -6,25 +6,25 @@
 
 #include "numerics/fourier.hpp"
 #include "spectra/moments.hpp"
+#include "spectra_test_env.hpp"
 #include "support/error_capture.hpp"
 
 namespace ruvo::test {
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr int N = 64;           // the series has 2N samples
 constexpr float DF = 0.125f;    // Hz
 
-struct Wave {
+struct WaveComponent {
     int k;       // component: frequency k df
     double a, phi;
 };
 
-std::vector<float> series(const std::vector<Wave>& waves, double mean = 0.0, int extra = 6) {
+std::vector<float> series(const std::vector<WaveComponent>& waves, double mean = 0.0, int extra = 6) {
     std::vector<float> x(static_cast<std::size_t>(2 * N + 2 + extra), 0.0f);
     for (int n = 0; n < 2 * N; ++n) {
         double v = mean;
-        for (const Wave& w : waves) v += w.a * std::cos(PI * w.k * n / N - w.phi);
+        for (const WaveComponent& w : waves) v += w.a * std::cos(PI * w.k * n / N - w.phi);
         x[static_cast<std::size_t>(n)] = static_cast<float>(v);
     }
     return x;
@@ -43,13 +43,13 @@ protected:
 
 TEST_F(Moments, MomentsOfSinusoids) {
     struct Case {
-        std::vector<Wave> waves;
+        std::vector<WaveComponent> waves;
         double mean;
     };
     for (const Case& c : {Case{{{5, 0.3, 0.7}}, 0.0}, Case{{{5, 0.3, 0.7}, {20, 0.1, -1.0}}, 2.0},
                           Case{{{1, 1.0, 0.0}, {63, 0.5, 2.0}}, -1.0}}) {
         double m0 = 0, m1 = 0, m2 = 0;
-        for (const Wave& w : c.waves) {
+        for (const WaveComponent& w : c.waves) {
             const double f = w.k * static_cast<double>(DF);
             m0 += w.a * w.a / 2;
             m1 += f * w.a * w.a / 2;
