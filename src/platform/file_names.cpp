@@ -188,22 +188,42 @@ std::pair<std::string, std::string> new_file_place(std::string_view n) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// The absolute path of the existing file PATH with every link followed: where it stands, whichever
+// file stands there now; "" when that cannot be told (a link to nothing, a file just removed).
+std::string real_place(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return {};
+    }
+    std::string place(real);
+    std::free(real);
+    return place;
+}
+
 }  // namespace
 
 bool same_file(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty()) return false;
     const ResolvedName ra = resolve_existing(a);
     const ResolvedName rb = resolve_existing(b);
-    struct stat sa;
-    struct stat sb;
-    if (ra.result == Resolve::Found && rb.result == Resolve::Found && ::stat(ra.path.c_str(), &sa) == 0 &&
-        ::stat(rb.path.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (ra.result == Resolve::Found && rb.result == Resolve::Found) {
+        // The place decides first: two names that lead to one entry of one directory are one file,
+        // whatever file another run renames into that place between the look-ups.
+        const std::string place_a = real_place(ra.path);
+        if (!place_a.empty() && place_a == real_place(rb.path)) return true;
+        struct stat sa;
+        struct stat sb;
+        if (::stat(ra.path.c_str(), &sa) == 0 && ::stat(rb.path.c_str(), &sb) == 0)
+            return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
     // One of them is not there, or was made or removed between the look-ups (by another run): the
     // places the names lead to decide, so that a name is always the file it names.
     const auto [dir_a, leaf_a] = new_file_place(a);
     const auto [dir_b, leaf_b] = new_file_place(b);
     if (!same_ignoring_case(leaf_a, leaf_b)) return false;
+    struct stat sa;
+    struct stat sb;
     if (::stat(dir_a.c_str(), &sa) == 0 && ::stat(dir_b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return same_ignoring_case(dir_a, dir_b);

@@ -48,11 +48,11 @@ int rename_without_replacing(const std::string& from, const std::string& to);
 int exchange_files(const std::string& a, const std::string& b);
 int exchange_through_spare(const std::string& a, const std::string& b);
 
-// Whether the names A and B lead to the same file as the program looks names up: when both exist
-// (found without regard to case), they are the same file (device and inode), whatever path led to
-// it; when neither exists, they would be created in the same directory under names that differ
-// at most in case. A name that exists and one that does not never lead to the same file, nor
-// does an empty name.
+// Whether the names A and B lead to the same file as the program looks names up. When both exist
+// (found without regard to case), they are when they lead to one place, every link followed, or
+// else to one file (device and inode), whatever path led to it. Otherwise (one of them missing, or
+// made or removed by another run between the look-ups) they are when they lead into one directory
+// under names that differ at most in case. An empty name is no file.
 bool same_file(std::string_view a, std::string_view b);
 // What has the name NAME (looked up without regard to case) that a new file is to take: nothing,
 // or a file that the new one may replace; a directory; a device; a pipe or a socket; a link that

@@ -209,6 +209,30 @@ TEST(FileNames, ANameIsTheSameFileAsItselfWhileAnotherRunMakesIt) {
     EXPECT_EQ(apart, 0);
 }
 
+// A name is one file with itself, with its spelling in another case and with a link to it, while
+// another run puts other files under that name (renames them over it; here it exchanges two files,
+// so that no file has to be made in between): the look-ups of one comparison may each find another
+// file there. The comparisons go on for as long as the other files come.
+TEST(FileNames, ANameIsTheSameFileAsItselfWhileOtherFilesAreRenamedOverIt) {
+    TempDir dir;
+    CurrentDirectory here(dir.path());
+    dir.write("P.TXT", "x");
+    dir.write("Q.TXT", "y");
+    std::filesystem::create_symlink("P.TXT", dir.path() / "LINK.TXT");
+    constexpr int EXCHANGES = 40000;
+    std::atomic<bool> done{false};
+    std::thread other_run([&done] {
+        for (int k = 0; k < EXCHANGES; ++k) exchange_files("P.TXT", "Q.TXT");
+        done.store(true);
+    });
+    const std::string spellings[] = {"P.TXT", "p.txt", "LINK.TXT"};
+    int apart = 0;
+    for (int k = 0; !done.load(); ++k)
+        if (!same_file("P.TXT", spellings[k % 3])) ++apart;
+    other_run.join();
+    EXPECT_EQ(apart, 0);
+}
+
 // An exchange swaps two files; the file system's own exchange and the one through a spare name
 // give the same, and leave no spare file behind.
 TEST(FileNames, ExchangeSwapsTwoFiles) {
