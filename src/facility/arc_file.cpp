@@ -195,8 +195,7 @@ void ARC_INFO() {
         FATAL_MESSAGE({"Asked for reflection compensation but", " no file with ARC-information found.", " ",
                        "Please correct.", " "});
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
-    const std::string opened =
-        NAME_WITHIN(NamedFile{true, open_arc_file(unit, name)}, "ARC-FILE command", ARC_DATA.file_name.capacity()).name;
+    const std::string opened = open_arc_file(unit, name);
     NOTE_INPUT_FILE(unit, opened, "ARC file");
     ARC_DATA.file_name = opened;
 

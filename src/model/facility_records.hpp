@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -161,9 +162,9 @@ struct CornerData {
 
 // Active reflection compensation per board.
 struct ArcData {
-    // The name under which the ARC file opened: a path (RUVOPC, the program's directory), kept as
-    // long as the facility file's.
-    FixedText<256> file_name;
+    // The name under which the ARC file opened: the path that its search composed (the working
+    // directory, RUVOPC, the program's directory), kept whole for the messages, however deep.
+    std::string file_name;
     std::array<FixedText<20>, ARC_MODE_COUNT> mode_name;  // codes 0..4
     PerBoard<std::int32_t> mode{};                        // 0..4, index into mode_name
     PerBoard<float, MAX_SEGMENTS> alpha{};                // alpha(s, b), 0..1

@@ -157,7 +157,7 @@ TEST(FacilityRuns, AFlapWithItsReflectionCompensationAndKFactorFiles) {
 
     const ArcData& a = run.arc;
     EXPECT_TRUE(run.reflection_compensation);
-    EXPECT_EQ(a.file_name.str(), run.directory + "/LIB/FLAP.ARC");
+    EXPECT_EQ(a.file_name, run.directory + "/LIB/FLAP.ARC");
     EXPECT_EQ(a.mode(1), 3);
     EXPECT_TRUE(a.active(1));
     EXPECT_FLOAT_EQ(a.adjustment, 0.9f);
@@ -203,7 +203,7 @@ TEST(FacilityRuns, TwoBoardsFramingACornerWithWalls) {
     expect_echo(run, "ARC_CORNER.POS");
 
     EXPECT_FALSE(run.reflection_compensation);
-    EXPECT_EQ(run.arc.file_name.str(), run.directory + "/bin/CORNER.ARC");
+    EXPECT_EQ(run.arc.file_name, run.directory + "/bin/CORNER.ARC");
     EXPECT_EQ(run.arc.mode(1), 0);
     EXPECT_EQ(run.arc.alpha(5, 1), 0.0f);
 

@@ -95,5 +95,90 @@ TEST(FileNameLimits, ANameOverItsLimitIsRefusedBeforeTheCutNameIsRead) {
     }
 }
 
+// ---- a limit measures the name as written --------------------------------------------------------
+
+// A folder of DEPTH characters below the run's directory (folders of 50 characters).
+std::string deep_folder(std::size_t depth) {
+    std::string folder;
+    for (int i = 0; folder.size() < depth; ++i)
+        folder += (i > 0 ? "/" : "") + std::string("folder_") + std::to_string(i) + "_" + std::string(40, 'x');
+    return folder;
+}
+
+// The bundled example, 30 s long, in FOLDER (no trailing separator) below the run's directory.
+std::vector<RunFile> example_in(const std::string& folder) {
+    const std::filesystem::path examples(TALVIREN_EXAMPLE_DIR);
+    std::string kdf = read_text(examples / "TALVIREN.KDF");
+    kdf.replace(kdf.find("DURATION,0:10:00"), 16, "DURATION,0:00:30");
+    const std::string at = folder + "/";
+    return {{at + "TALVIREN.KDF", kdf}, {at + "BASIN.POS", read_text(examples / "BASIN.POS")},
+            {at + "FLAP.ARC", read_text(examples / "FLAP.ARC")}, {at + "DEVICE.CNF", read_text(examples / "DEVICE.CNF")}};
+}
+
+// Where the run finds the example's ARC file: PLACE moves it from FOLDER to where the search finds it.
+struct ArcPlace {
+    const char* what;
+    void (*place)(RunSetup& setup, const std::string& folder);
+};
+
+// FLAP.ARC of SETUP moved from FOLDER into FOLDER/SUB.
+void move_arc(RunSetup& setup, const std::string& folder, const std::string& sub) {
+    for (RunFile& f : setup.files)
+        if (f.name == folder + "/FLAP.ARC") f.name = folder + "/" + sub + "/FLAP.ARC";
+}
+
+const ArcPlace ARC_PLACES[] = {
+    {"the working folder", [](RunSetup&, const std::string&) {}},
+    {"the folder that RUVOPC names",
+     [](RunSetup& setup, const std::string& folder) {
+         move_arc(setup, folder, "LIB");
+         setup.ruvopc = std::string(RUN_DIRECTORY_TOKEN) + "/" + folder + "/LIB";
+     }},
+    // The program started as bin/TALVIREN from the folder.
+    {"the program's folder",
+     [](RunSetup& setup, const std::string& folder) {
+         move_arc(setup, folder, "bin");
+         setup.program_path = "bin/TALVIREN";
+     }},
+};
+
+// The example started in FOLDER, its ARC file where ARC puts it: its report, outputs and stop.
+RunResult run_in(const ArcPlace& arc, const std::string& folder) {
+    RunSetup setup;
+    setup.device_cnf.reset();
+    setup.command_file.reset();
+    setup.files = example_in(folder);
+    arc.place(setup, folder);
+    // The outputs are looked up where the run ends, in FOLDER.
+    setup.output_files = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"};
+    setup.entry = [folder] {
+        std::filesystem::current_path(folder);
+        TALVIREN();
+    };
+    return run_talviren(setup);
+}
+
+// Where the run finds a file (the working folder, RUVOPC, the program's folder) is no part of its
+// name: from a folder whose path is over any limit of a name, the run is as from a short one, byte
+// for byte.
+TEST(FileNameLimits, ANameIsMeasuredAsWrittenNotAsThePathThatTheRunFindsItUnder) {
+    const std::string deep = deep_folder(300);
+    for (const ArcPlace& arc : ARC_PLACES) {
+        SCOPED_TRACE(std::string("the example, its ARC file in ") + arc.what);
+        const RunResult near = run_in(arc, "short");
+        const RunResult far = run_in(arc, deep);
+        EXPECT_EQ(near.exit_status, 0) << near.report;
+        EXPECT_EQ(far.exit_status, 0) << far.report;
+        for (const char* name : {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"}) {
+            const auto a = near.files.find(name);
+            const auto b = far.files.find(name);
+            if (a == near.files.end() || b == far.files.end()) ADD_FAILURE() << name << " is not there";
+            else EXPECT_TRUE(a->second == b->second) << name << " differs";
+        }
+        EXPECT_EQ(near.report, far.report);
+        EXPECT_EQ(near.standard_error, far.standard_error);
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::test

@@ -153,6 +153,11 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
         {typeid(NotedFilesData),
          [] { NOTED_FILES.inputs.push_back(NotedFile{"facility file", "BASIN.POS", "BASIN.POS"}); }},
         {typeid(HeldFilesData), [] { HELD_FILES.files.push_back(HeldFile{11, "report file"}); }},
+        {typeid(ArcData),
+         [] {
+             ARC_DATA.file_name = "/basins/FLAP.ARC";
+             ARC_DATA.mode(1) = 3;
+         }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;
