@@ -33,11 +33,16 @@ namespace {
 // What a file is to the run. At a stop before the check the run has not decided what it reads and
 // writes: a file named as an input counts as READ, one named as an output as OUTPUT.
 enum class Role {
-    READ,     // the run reads it
-    OUTPUT,   // the run writes it under its final name
-    NAMED,    // the command or facility file names it, but this run neither reads nor writes it
-    HELD,     // a report, error or debug file (messages only)
+    READ,           // the run reads it
+    OUTPUT,         // the run writes it under its final name
+    NAMED_INPUT,    // the command or facility file names it to be read, but this run does not read it
+    NAMED_OUTPUT,   // the command or facility file names it as an output, but this run does not write it
+    HELD,           // a report, error or debug file (messages only)
 };
+
+bool named(Role role) { return role == Role::NAMED_INPUT || role == Role::NAMED_OUTPUT; }
+// A file that an output must not replace: one that the run reads, or that its input names to be read.
+bool to_be_read(Role role) { return role == Role::READ || role == Role::NAMED_INPUT; }
 
 struct RunFile {
     std::string use;        // "facility file"
@@ -108,13 +113,13 @@ private:
     void add(std::string_view use, const std::string& name, Role role) {
         if (!name.empty()) files_.push_back(RunFile{std::string(use), name, where(name), role, named_by_});
     }
-    // A file that the run reads when READ_BY_RUN; named only otherwise.
+    // A file that the run reads when READ_BY_RUN; named as an input only otherwise.
     void input(std::string_view use, const std::string& name, bool read_by_run) {
-        add(use, name, when_ == When::STOP || read_by_run ? Role::READ : Role::NAMED);
+        add(use, name, when_ == When::STOP || read_by_run ? Role::READ : Role::NAMED_INPUT);
     }
-    // A file that the run writes when WRITTEN_BY_RUN; named only otherwise.
+    // A file that the run writes when WRITTEN_BY_RUN; named as an output only otherwise.
     void output(std::string_view use, const std::string& name, bool written_by_run) {
-        add(use, name, when_ == When::STOP || written_by_run ? Role::OUTPUT : Role::NAMED);
+        add(use, name, when_ == When::STOP || written_by_run ? Role::OUTPUT : Role::NAMED_OUTPUT);
     }
 
     void command_file() {
@@ -239,7 +244,7 @@ std::vector<NotedFile> noted(const std::vector<RunFile>& files) {
     for (const RunFile& f : files) {
         if (f.role == Role::HELD) continue;
         NotedFile n{f.use, f.name, f.path, f.role == Role::READ};
-        if (f.role == Role::NAMED) n.named_by = f.named_by;
+        if (named(f.role)) n.named_by = f.named_by;
         list.push_back(std::move(n));
     }
     return list;
@@ -255,9 +260,11 @@ std::vector<NotedFile> noted(const std::vector<RunFile>& files) {
 [[noreturn]] void clash(const RunFile& output, const RunFile& other) {
     // Nothing of this run reaches a report, error or debug file that one of its outputs would replace.
     if (other.role == Role::HELD) DIVERT_HELD_FILES();
+    const std::string whose = other.role == Role::READ          ? "that this run reads."
+                              : other.role == Role::NAMED_INPUT ? "that the " + other.named_by + " names."
+                                                                : "that this run writes too.";
     FATAL_MESSAGE({" ", "The " + output.use + " of this run", "   " + output.name, "would replace the " + other.use,
-                   "   " + other.name, other.role == Role::READ ? "that this run reads." : "that this run writes too.",
-                   " ", "Please give one of them another name."});
+                   "   " + other.name, whose, " ", "Please give one of them another name."});
 }
 
 // The output's name is held by something that no output file may replace: the run stops.
@@ -312,14 +319,15 @@ void CHECK_FILE_NAMES() {
     // A progress file that is one of the run's files is not written at all.
     if (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(noted(files))) SKIP_PROGRESS_FILE();
 
-    // An output may replace no file that the run reads and no other output; a file that is only
-    // named is an earlier run's file, which an output may replace.
+    // An output may replace no file that the run reads or that its input names to be read, whether
+    // this run reads it or not (a later run does), and no other output; a file that is named only
+    // as an output is an earlier run's file, which an output may replace.
     std::vector<const RunFile*> out;
     for (const RunFile& f : files)
         if (f.role == Role::OUTPUT) out.push_back(&f);
     for (std::size_t i = 0; i < out.size(); ++i) {
         for (const RunFile& other : files)
-            if (other.role == Role::READ && same_file(out[i]->path, other.path)) clash(*out[i], other);
+            if (to_be_read(other.role) && same_file(out[i]->path, other.path)) clash(*out[i], other);
         for (std::size_t j = 0; j < i; ++j)
             if (same_file(out[i]->path, out[j]->path)) clash(*out[i], *out[j]);
     }

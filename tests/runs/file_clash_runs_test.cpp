@@ -1,6 +1,7 @@
-// Whole runs whose output names meet the files the run reads or writes: a clash stops the run with a
-// box that names both files, before anything is computed, and the file the output would have
-// replaced stays as it was; an output name that a directory, a device, a pipe or a link to nothing
+// Whole runs whose output names meet the files the run reads or writes, or a file that its input
+// names to be read though this run does not read it: a clash stops the run with a box that names
+// both files, before anything is computed, and the file the output would have replaced stays as it
+// was; an output name that a directory, a device, a pipe or a link to nothing
 // holds is refused in the same way. A run that fails keeps the previous run's data file, descriptor
 // and controller files.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -55,13 +57,40 @@ struct Clash {
     std::string kept;                       // the file that must stay as it was ("" none)
     BoxLines box;
     std::string device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    // The other file is the ARC file, named by the absolute name under which the search finds it:
+    // the box gives that path, of which the expected box gives the file's name.
+    bool found_by_search = false;
 };
+
+// The lines of the box in which the output OUT would replace the file OTHER, which WHOSE tells of.
+BoxLines replace_box(const std::string& out_use, const std::string& out, const std::string& other_use,
+                     const std::string& other, const std::string& whose) {
+    return {"", "The " + out_use + " of this run", "   " + out, "would replace the " + other_use, "   " + other,
+            whose, "", "Please give one of them another name."};
+}
 
 // The lines of the clash box between the output OUT and the file OTHER.
 BoxLines clash_box(const std::string& out_use, const std::string& out, const std::string& other_use,
                    const std::string& other, bool read) {
-    return {"", "The " + out_use + " of this run", "   " + out, "would replace the " + other_use, "   " + other,
-            read ? "that this run reads." : "that this run writes too.", "", "Please give one of them another name."};
+    return replace_box(out_use, out, other_use, other, read ? "that this run reads." : "that this run writes too.");
+}
+
+// The lines of the box between the output OUT and the file OTHER that the NAMED_BY file names to be
+// read, though this run does not read it.
+BoxLines named_input_box(const std::string& out_use, const std::string& out, const std::string& other_use,
+                         const std::string& other, const std::string& named_by) {
+    return replace_box(out_use, out, other_use, other, "that the " + named_by + " names.");
+}
+
+std::string example_file(const std::string& name) {
+    return read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / name);
+}
+
+// The facility of the bundled example, its ARC-FILE line naming ARC.
+std::string example_facility(const std::string& arc) {
+    std::string text = example_file("BASIN.POS");
+    text.replace(text.find("ARC-FILE,FLAP.ARC"), 17, "ARC-FILE," + arc);
+    return text;
 }
 
 RunResult run(const Clash& c, const std::vector<std::string>& outputs) {
@@ -163,6 +192,59 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          fixture("HEAD.KDF") + "RESPONSE-FILE,SEA.DNS\n" + fixture("RUN_BIMODAL.KDF"),
          {{"SEA.BMS", fixture("SEA.BMS")}, {"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"SEA.DNS", "0.1,1.0,0.0\n"}},
          {}, "SEA.DNS", clash_box("density (DNS) file", "SEA.dns", "response file", "SEA.DNS", true)},
+        // A file that the input names to be read is one, whether this run reads it or not.
+        {"a dump file named like the ARC file of a run without reflection compensation",
+         general + "DUMP-FILE,FLAP.ARC\n" + jonswap,
+         {{"BASIN.POS", example_file("BASIN.POS")}, {"FLAP.ARC", example_file("FLAP.ARC")}}, {}, "FLAP.ARC",
+         named_input_box("dump file", "FLAP.ARC", "ARC file", "FLAP.ARC", "facility file"),
+         std::string(UNPAGED_DEVICE_CNF), true},
+        {"the descriptor named like the ARC file of a run without reflection compensation", general + regular,
+         {{"BASIN.POS", example_facility("RUN1.SEQ")}, {"RUN1.SEQ", example_file("FLAP.ARC")}}, {}, "RUN1.SEQ",
+         named_input_box("steering descriptor file", "RUN1.SEQ", "ARC file", "RUN1.SEQ", "facility file"),
+         std::string(UNPAGED_DEVICE_CNF), true},
+        {"the STA file named like the spectrum file of a JONSWAP block",
+         general + "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
+                   "  SPECTRUM-FILE,RUN1.STA\nEND:WAVETYPE\n",
+         {{"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
+         named_input_box("STA controller file", "RUN1.STA", "spectrum file", "RUN1.STA", "command file")},
+        {"the descriptor named like the spreading file of a regular wave",
+         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  SPREADING-FILE,RUN1.SEQ\nEND:WAVETYPE\n",
+         {{"RUN1.SEQ", "anything\n"}}, {}, "RUN1.SEQ",
+         named_input_box("steering descriptor file", "RUN1.SEQ", "spreading file", "RUN1.SEQ", "command file")},
+        {"the IFG file named like the measured record of a regular wave",
+         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  DATAFILE,RUN1.IFG\nEND:WAVETYPE\n",
+         {{"RUN1.IFG", record}}, {}, "RUN1.IFG",
+         named_input_box("IFG controller file", "RUN1.IFG", "measured record file", "RUN1.IFG", "command file")},
+        {"the STA file named like the density file of a JONSWAP block",
+         general + "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
+                   "  DENSITY,DF=0.05,FIRST=0.1\n    FILE,RUN1.STA\n  END:DENSITY\nEND:WAVETYPE\n",
+         {{"RUN1.STA", "0.0,0.5,1.0\n"}}, {}, "RUN1.STA",
+         named_input_box("STA controller file", "RUN1.STA", "density file", "RUN1.STA", "command file")},
+        {"the descriptor named like the direction file of a regular wave",
+         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  DIRECTION\n    FILE,RUN1.SEQ\n"
+                   "  END:DIRECTION\nEND:WAVETYPE\n",
+         {{"RUN1.SEQ", "0.1,10\n2.0,10\n"}}, {}, "RUN1.SEQ",
+         named_input_box("steering descriptor file", "RUN1.SEQ", "direction file", "RUN1.SEQ", "command file")},
+        {"a dump file named like the bimodal seas file of a JONSWAP block",
+         general + "DUMP-FILE,SEA.BMS\nWAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n"
+                   "  PEAK,FP=0.5\n  BIMODALSEAS-FILE,SEA.BMS\nEND:WAVETYPE\n",
+         {{"SEA.BMS", fixture("SEA.BMS")}}, {}, "SEA.BMS",
+         named_input_box("dump file", "SEA.BMS", "bimodal seas file", "SEA.BMS", "command file")},
+        {"a dump file named like the results file of a side-wall preparation",
+         "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\nDALRYMPLE,PREPARE\n"
+         "DISTANCE-TO-REALISATION,10\nWAVE-INFO-FILE,RUN7\nDUMP-FILE,RUN7.DAL\n" + jonswap,
+         {{"BASIN.POS", std::string(SIDEWALL_FACILITY)}, {"RUN7.DAL", "earlier results\n"}}, {}, "RUN7.DAL",
+         named_input_box("dump file", "RUN7.DAL", "side-wall results file", "RUN7.DAL", "command file")},
+        {"the STA file named like the response file of a WAVE-WANTED run",
+         general + "SIGNAL,WAVE-WANTED\nRESPONSE-FILE,RUN1.STA\n" + regular,
+         {{"RUN1.STA", "0.1,1.0,0.0\n2.0,1.0,0.0\n"}}, {}, "RUN1.STA",
+         named_input_box("STA controller file", "RUN1.STA", "response file", "RUN1.STA", "command file")},
+        {"the IFG file named like the modulation-factors file of a run without the side-wall method",
+         general + "MODULATION-FACTORS,RUN1.IFG\n" + regular, {{"RUN1.IFG", "1.0,0.5\n5.0,1.0\n"}}, {}, "RUN1.IFG",
+         named_input_box("IFG controller file", "RUN1.IFG", "modulation-factors file", "RUN1.IFG", "command file")},
+        {"the descriptor named like the bottom file of a run without the side-wall method",
+         general + "BOTTOM-FILE,RUN1.SEQ\n" + regular, {{"RUN1.SEQ", "5,0.9\n"}}, {}, "RUN1.SEQ",
+         named_input_box("steering descriptor file", "RUN1.SEQ", "bottom file", "RUN1.SEQ", "command file")},
     };
     for (const Clash& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +264,13 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
         } else if (!c.box.empty()) {
             BoxLines expected = c.box;
             if (on_stderr) std::erase(expected, "");
-            EXPECT_EQ(all.back(), expected);
+            BoxLines box = all.back();
+            if (c.found_by_search && box.size() > 4 && !on_stderr) {
+                const std::filesystem::path path = box[4].substr(3);
+                EXPECT_TRUE(path.is_absolute()) << box[4];
+                box[4] = "   " + path.filename().string();
+            }
+            EXPECT_EQ(box, expected);
         } else {
             // The ARC file is named by the absolute name under which it opened.
             const BoxLines box = all.back();
@@ -203,6 +291,39 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
                 EXPECT_EQ(result.files.count(name), 0u) << name;
             }
         }
+    }
+}
+
+// A file that the input names only as an output, which this run does not write, is an earlier
+// run's file: an output of this run may replace it.
+TEST(FileClashRuns, AFileNamedOnlyAsAnOutputMayBeReplaced) {
+    struct Case {
+        const char* what;
+        std::string command;
+        std::string facility;
+        std::string file;   // the earlier file that the dump replaces
+    };
+    const std::string jonswap(JONSWAP);
+    const std::vector<Case> cases = {
+        {"the descriptor of a series run", std::string(GENERAL) + "SIGNAL,WAVE-TO-GENERATE\nDUMP-FILE,RUN1.SEQ\n" + jonswap,
+         fixture("BASIN.POS"), "RUN1.SEQ"},
+        {"the data file of a side-wall preparation",
+         general_with("BASIN.POS", "RUN1,DELETE") + "DALRYMPLE,PREPARE\nDISTANCE-TO-REALISATION,10\n"
+                                                    "DUMP-FILE,RUN1.DAT\n" + jonswap,
+         std::string(SIDEWALL_FACILITY), "RUN1.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = c.command;
+        setup.files = {{"BASIN.POS", c.facility}, {c.file, "an earlier file\n"}};
+        setup.output_files = {c.file};
+        setup.entry = [] { TALVIREN(); };
+        const RunResult result = run_talviren(setup);
+        EXPECT_EQ(result.exit_status, 0) << result.report;
+        ASSERT_EQ(result.files.count(c.file), 1u);
+        EXPECT_NE(result.files.at(c.file), "an earlier file\n");
     }
 }
 
