@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
@@ -514,10 +516,18 @@ NamedFile FOUND_BLOCK_FILE() {
 }
 
 NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity) {
-    if (named.name.size() > capacity && !READER_DATA.names_only)
-        FATAL_MESSAGE({" ", "The " + std::string(command) + " names the file", "   " + named.name,
-                       "whose name is longer than " + std::to_string(capacity) + " characters.", "Please correct."});
-    return named;
+    const std::string kept = named.name;
+    return NAME_WITHIN(std::move(named), command, capacity, kept, {"whose name"});
+}
+
+NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity, std::string_view kept,
+                      std::initializer_list<std::string_view> whose_name) {
+    if (kept.size() <= capacity || READER_DATA.names_only) return named;
+    std::vector<std::string> lines{" ", "The " + std::string(command) + " names the file", "   " + named.name};
+    lines.insert(lines.end(), whose_name.begin(), whose_name.end());
+    lines.back() += " is longer than " + std::to_string(capacity) + " characters.";
+    lines.emplace_back("Please correct.");
+    FATAL_MESSAGE(lines);
 }
 
 }  // namespace ruvo

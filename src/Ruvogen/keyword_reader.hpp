@@ -20,6 +20,7 @@
 // nothing is told, nothing stops the run, and a line that the run would refuse is read as far as
 // the reader can.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -193,5 +194,10 @@ NamedFile FOUND_BLOCK_FILE();
 // file, so the run stops with a box that names the line (COMMAND: "DATAFILE command") and the
 // limit. Under NamesOnly the name is given whole.
 NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity);
+// The same for a file whose name the run keeps as KEPT, a name made from it (with another
+// extension): the box says which name that is in the lines WHOSE_NAME ("whose name with DNS as its
+// extension"), the limit following the last of them.
+NamedFile NAME_WITHIN(NamedFile named, std::string_view command, std::size_t capacity, std::string_view kept,
+                      std::initializer_list<std::string_view> whose_name);
 
 }  // namespace ruvo

@@ -40,7 +40,14 @@ NamedFile MEASURED_RECORD_NAME() {
     return NAME_WITHIN(BLOCK_FILE("DATAFILE"), "DATAFILE command", decltype(MeasurementData::file_name)::capacity());
 }
 
-NamedFile BIMODAL_SEAS_FILE_NAME() { return BLOCK_FILE("BIMODALSEAS-FILE"); }
+NamedFile BIMODAL_SEAS_FILE_NAME() {
+    // Its DNS and DIR tables take its name as written with their own extension, and the run reads
+    // them back as the files of a DENSITY and a DIRECTION block: those names must fit what the
+    // blocks keep. The two extensions are of one length.
+    const NamedFile sea = BLOCK_FILE("BIMODALSEAS-FILE");
+    return NAME_WITHIN(sea, "BIMODALSEAS-FILE command", VALUE_TABLE_NAME_LENGTH, BIMODAL_TABLE_NAME(sea.name, "DNS"),
+                       {"whose name with DNS or DIR as its extension (the name of its", "density or direction table)"});
+}
 
 NamedFile SPECTRUM_FILE_NAME() {
     return NAME_WITHIN(BLOCK_FILE("SPECTRUM-FILE"), "SPECTRUM-FILE command", SPECTRUM_FILE_NAME_LENGTH);
@@ -70,11 +77,16 @@ std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind) {
     return value_table_file(NamedFile{true, FILE_FIELD(line)}, kind).name;
 }
 
-TablePath BIMODAL_TABLE_PATH(std::string_view sea_file, std::string_view extension) {
-    FixedText<TABLE_PATH_LENGTH> text(sea_file);
+std::string BIMODAL_TABLE_NAME(std::string_view sea_file, std::string_view extension) {
+    std::string text(sea_file.size() + 1 + extension.size(), ' ');
+    text.replace(0, sea_file.size(), sea_file);
     std::int32_t n = 0;
-    GUMEXT(text.span(), n, extension);
-    const std::string name(text.sub(1, n));
+    GUMEXT(TextSpan(text), n, extension);
+    return text.substr(0, static_cast<std::size_t>(n));
+}
+
+TablePath BIMODAL_TABLE_PATH(std::string_view sea_file, std::string_view extension) {
+    const std::string name = BIMODAL_TABLE_NAME(sea_file, extension);
     // An existing table of this name in another case is replaced, so that the reader, which finds
     // names without regard to case, reads the table written now.
     const ResolvedName found = resolve_existing(name);

@@ -14,10 +14,9 @@
 
 namespace ruvo {
 
-// Characters of a density or direction file's name that the value sets keep.
+// Characters of a density or direction file's name that the value sets keep; the DNS and DIR
+// tables of a bimodal sea are read back as such files.
 inline constexpr int VALUE_TABLE_NAME_LENGTH = 64;
-// Characters of the path of a bimodal sea's DNS or DIR table.
-inline constexpr int TABLE_PATH_LENGTH = 256;
 
 // DATA: the data file, with the extension DAT.
 NamedFile DATA_FILE_NAME();
@@ -30,7 +29,8 @@ NamedFile RESPONSE_FILE_NAME();
 
 // DATAFILE of the WAVETYPE block: the measured record.
 NamedFile MEASURED_RECORD_NAME();
-// BIMODALSEAS-FILE of the WAVETYPE block.
+// BIMODALSEAS-FILE of the WAVETYPE block; a name whose DNS or DIR table's name (BIMODAL_TABLE_NAME)
+// is over VALUE_TABLE_NAME_LENGTH stops the run with a box.
 NamedFile BIMODAL_SEAS_FILE_NAME();
 // SPECTRUM-FILE of the WAVETYPE block.
 NamedFile SPECTRUM_FILE_NAME();
@@ -42,6 +42,9 @@ NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind);
 // The file that such a FILE line LINE of the KIND block names.
 std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind);
 
+// The name of the table with EXTENSION ("DNS" or "DIR") of the bimodal seas file SEA_FILE: that
+// name with its extension replaced (GUMEXT).
+std::string BIMODAL_TABLE_NAME(std::string_view sea_file, std::string_view extension);
 // Where the DNS or DIR table of a bimodal sea goes, or the error number that forbids it.
 struct TablePath {
     std::string path;

@@ -280,11 +280,9 @@ void write_tables(const BimodalSeaData& sea) {
     // files are compared, with the tables among its outputs.
     for (const auto& [extension, use] :
          {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}}) {
-        FixedText<TABLE_PATH_LENGTH> name(WAVETYPE_DATA.bimodal_file.used());
-        std::int32_t n = 0;
-        GUMEXT(name.span(), n, extension);
+        const std::string name = BIMODAL_TABLE_NAME(WAVETYPE_DATA.bimodal_file.used(), extension);
         const TablePath table = BIMODAL_TABLE_PATH(sea.file_path, extension);
-        NOTE_EARLY_OUTPUT(name.sub(1, n), table.error == 0 ? table.path : std::string(name.sub(1, n)), use);
+        NOTE_EARLY_OUTPUT(name, table.error == 0 ? table.path : name, use);
     }
     CHECK_FILE_NAMES();
     check_densities(sea, grid);

@@ -4,6 +4,7 @@
 // before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct NameField {
     std::string (*command_file)(const std::string& name);
     std::string (*facility_file)(const std::string& name);
     std::string content;
+    // The box's words for the name that the limit measures, before " is longer than".
+    std::string whose = "whose name";
 };
 
 std::string record_block(const std::string& name) {
@@ -49,6 +52,15 @@ std::string spectrum_block(const std::string& name) {
         "  SPECTRUM-PARAMETER,3,0.2\n  SPECTRUM-PARAMETER,4,3.1416\n  SPECTRUM-FILE," +
         name + "\n  DURATION,0:01:00\nEND:WAVETYPE\n");
 }
+std::string bimodal_block(const std::string& name) {
+    return command_file("WAVETYPE,BIMODALSEAS\n  BIMODALSEAS-FILE," + name +
+                        "\n  HM0,0.05\n  ANGLE,0\n  DURATION,0:00:30\nEND:WAVETYPE\n");
+}
+std::string guide_basin_file(const std::string& name) {
+    return read_text(std::filesystem::path(TEST_DATA_DIR) / "guide" / "basin" / name);
+}
+// The directional basin of the guide, under the name of the example's facility file.
+std::string directional_facility_file(const std::string&) { return guide_basin_file("BASIN.POS"); }
 std::string example_command_file(const std::string&) { return example_file("TALVIREN.KDF"); }
 std::string example_facility_file(const std::string&) { return example_file("FLUME.POS"); }
 std::string k_file_line(const std::string& name) { return example_file("FLUME.POS") + "K-FILE," + name + "\n"; }
@@ -65,12 +77,18 @@ const std::vector<NameField> FIELDS = {
      "0.0,0.5,1.0\n2.0,1.0\n"},
     {"SPECTRUM-FILE", "SPECTRUM-FILE command", spectrum_block, example_facility_file, "any text\n"},
     {"K-FILE", "K-FILE command", example_command_file, k_file_line, "1-10,1.0\n"},
+    // The DNS and DIR tables take the name with their extension, and are read back as the files of
+    // a DENSITY and a DIRECTION block.
+    {"BIMODALSEAS-FILE", "BIMODALSEAS-FILE command", bimodal_block, directional_facility_file,
+     guide_basin_file("SEA.BMS"),
+     "whose name with DNS or DIR as its extension (the name of its\ndensity or direction table)"},
 };
 
-RunResult run_with(const NameField& field, const std::string& name, const std::string& file_there) {
+RunResult run_with(const NameField& field, const std::string& name, const std::vector<std::string>& files_there) {
     RunSetup setup;
     setup.command_file = field.command_file(name);
-    setup.files = {{"FLUME.POS", field.facility_file(name)}, {file_there, field.content}};
+    setup.files = {{"FLUME.POS", field.facility_file(name)}};
+    for (const std::string& file : files_there) setup.files.push_back({file, field.content});
     setup.arguments = {"OU=REPORT.OUT"};
     setup.entry = [] { TALVIREN(); };
     return run_talviren(setup);
@@ -80,18 +98,23 @@ TEST(FileNameLimits, ANameOverItsLimitIsRefusedBeforeTheCutNameIsRead) {
     constexpr std::size_t LIMIT = 64;
     for (const NameField& field : FIELDS) {
         SCOPED_TRACE(field.what);
-        // Over the limit, with a file of the cut name beside: the run stops at the name.
         const std::string long_name = std::string(LIMIT - 4, 'N') + "LONG.TXT";   // 68 characters
-        const RunResult over = run_with(field, long_name, long_name.substr(0, LIMIT));
+        // Over the limit, with files of the name and of the cut name beside: the run stops at the name.
+        const RunResult over = run_with(field, long_name, {long_name, long_name.substr(0, LIMIT)});
         EXPECT_EQ(over.exit_status, 10);
-        const std::string box = std::string("The ") + field.command + " names the file\n   " + long_name +
-                                "\nwhose name is longer than 64 characters.\nPlease correct.";
+        const std::string box = std::string("The ") + field.command + " names the file\n   " + long_name + "\n" +
+                                field.whose + " is longer than 64 characters.\nPlease correct.";
         EXPECT_NE(over.report.find(box), std::string::npos) << over.report;
+        // Nothing is written but the report: no table made from the file either.
+        std::vector<std::string> expected = {"DEVICE.CNF", "FLUME.POS", "REPORT.OUT", "TALVIREN.KDF", long_name,
+                                             long_name.substr(0, LIMIT)};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(over.left, expected);
 
         // At the limit the file is read as before: no such box.
         const std::string name = std::string(LIMIT - 4, 'N') + ".TXT";
-        const RunResult at = run_with(field, name, name);
-        EXPECT_EQ(at.report.find("whose name is longer than"), std::string::npos) << at.report;
+        const RunResult at = run_with(field, name, {name});
+        EXPECT_EQ(at.report.find("is longer than"), std::string::npos) << at.report;
     }
 }
 
