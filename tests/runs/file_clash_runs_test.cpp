@@ -30,6 +30,12 @@ constexpr std::string_view JONSWAP =
     "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\nEND:WAVETYPE\n";
 constexpr std::string_view REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
 
+// The WAVETYPE block BLOCK with the lines LINES before its end.
+std::string with_lines(std::string_view block, const std::string& lines) {
+    const std::string text(block);
+    return text.substr(0, text.find("END:WAVETYPE")) + lines + "END:WAVETYPE\n";
+}
+
 // The general directives with the facility file FACILITY and the DATA line DATA.
 std::string general_with(const std::string& facility, const std::string& data) {
     return "DEPTH,0.8\nFACILITY," + facility + "\nDATA," + data + "\nREFLECTION-COMPENSATION,NO\n";
@@ -203,31 +209,27 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          named_input_box("steering descriptor file", "RUN1.SEQ", "ARC file", "RUN1.SEQ", "facility file"),
          std::string(UNPAGED_DEVICE_CNF), true},
         {"the STA file named like the spectrum file of a JONSWAP block",
-         general + "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
-                   "  SPECTRUM-FILE,RUN1.STA\nEND:WAVETYPE\n",
+         general + with_lines(JONSWAP, "  SPECTRUM-FILE,RUN1.STA\n"),
          {{"RUN1.STA", "anything\n"}}, {}, "RUN1.STA",
          named_input_box("STA controller file", "RUN1.STA", "spectrum file", "RUN1.STA", "command file")},
         {"the descriptor named like the spreading file of a regular wave",
-         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  SPREADING-FILE,RUN1.SEQ\nEND:WAVETYPE\n",
+         general + with_lines(REGULAR, "  SPREADING-FILE,RUN1.SEQ\n"),
          {{"RUN1.SEQ", "anything\n"}}, {}, "RUN1.SEQ",
          named_input_box("steering descriptor file", "RUN1.SEQ", "spreading file", "RUN1.SEQ", "command file")},
         {"the IFG file named like the measured record of a regular wave",
-         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  DATAFILE,RUN1.IFG\nEND:WAVETYPE\n",
+         general + with_lines(REGULAR, "  DATAFILE,RUN1.IFG\n"),
          {{"RUN1.IFG", record}}, {}, "RUN1.IFG",
          named_input_box("IFG controller file", "RUN1.IFG", "measured record file", "RUN1.IFG", "command file")},
         {"the STA file named like the density file of a JONSWAP block",
-         general + "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
-                   "  DENSITY,DF=0.05,FIRST=0.1\n    FILE,RUN1.STA\n  END:DENSITY\nEND:WAVETYPE\n",
+         general + with_lines(JONSWAP, "  DENSITY,DF=0.05,FIRST=0.1\n    FILE,RUN1.STA\n  END:DENSITY\n"),
          {{"RUN1.STA", "0.0,0.5,1.0\n"}}, {}, "RUN1.STA",
          named_input_box("STA controller file", "RUN1.STA", "density file", "RUN1.STA", "command file")},
         {"the descriptor named like the direction file of a regular wave",
-         general + "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\n  DIRECTION\n    FILE,RUN1.SEQ\n"
-                   "  END:DIRECTION\nEND:WAVETYPE\n",
+         general + with_lines(REGULAR, "  DIRECTION\n    FILE,RUN1.SEQ\n  END:DIRECTION\n"),
          {{"RUN1.SEQ", "0.1,10\n2.0,10\n"}}, {}, "RUN1.SEQ",
          named_input_box("steering descriptor file", "RUN1.SEQ", "direction file", "RUN1.SEQ", "command file")},
         {"a dump file named like the bimodal seas file of a JONSWAP block",
-         general + "DUMP-FILE,SEA.BMS\nWAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,30\n  HM0,0.10\n"
-                   "  PEAK,FP=0.5\n  BIMODALSEAS-FILE,SEA.BMS\nEND:WAVETYPE\n",
+         general + "DUMP-FILE,SEA.BMS\n" + with_lines(JONSWAP, "  BIMODALSEAS-FILE,SEA.BMS\n"),
          {{"SEA.BMS", fixture("SEA.BMS")}}, {}, "SEA.BMS",
          named_input_box("dump file", "SEA.BMS", "bimodal seas file", "SEA.BMS", "command file")},
         {"a dump file named like the results file of a side-wall preparation",
