@@ -1017,18 +1017,28 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GuideRun);
 
 // ---- the tests: a table of the guide ----------------------------------------------------------------
 
+// The stored values of a steering data file in their order: 2-byte integers, least significant byte
+// first, as the machine.
+std::vector<int> stored_values(const std::string& data) {
+    std::vector<int> values;
+    for (std::size_t at = 0; at + 2 <= data.size(); at += 2) {
+        std::int16_t value = 0;
+        std::memcpy(&value, data.data() + at, 2);
+        values.push_back(value);
+    }
+    return values;
+}
+
 // The largest stored value, in size, of each board of a steering data file whose records hold the
 // segments of the boards in turn.
 std::vector<int> largest_of_boards(const std::string& data, const std::vector<int>& segments) {
+    const std::vector<int> values = stored_values(data);
     std::vector<int> largest(segments.size(), 0);
     std::size_t at = 0;
-    while (at + 2 <= data.size()) {
+    while (at < values.size()) {
         for (std::size_t b = 0; b < segments.size(); ++b) {
-            for (int s = 0; s < segments[b] && at + 2 <= data.size(); ++s, at += 2) {
-                std::int16_t value = 0;
-                std::memcpy(&value, data.data() + at, 2);   // least significant byte first, as the machine
-                largest[b] = std::max(largest[b], std::abs(static_cast<int>(value)));
-            }
+            for (int s = 0; s < segments[b] && at < values.size(); ++s, ++at)
+                largest[b] = std::max(largest[b], std::abs(values[at]));
         }
     }
     return largest;
@@ -1210,18 +1220,6 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
 
 // ---- the tests: figures and names of the guide's prose ------------------------------------------------
 
-// The set-points of a steering data file of one segment, each a 2-byte value (least significant byte
-// first, as the machine) times RESOLUTION.
-std::vector<double> set_points_of(const std::string& data, double resolution) {
-    std::vector<double> values;
-    for (std::size_t at = 0; at + 2 <= data.size(); at += 2) {
-        std::int16_t value = 0;
-        std::memcpy(&value, data.data() + at, 2);
-        values.push_back(value * resolution);
-    }
-    return values;
-}
-
 // The HINGE example of the facility file's page: the amplitudes of the movement at the still-water
 // level that it gives for a regular wave on two flaps and a piston are those of their runs, to the
 // page's last digit. Each run is worked job 1 with the page's depth, height and period, for a minute
@@ -1240,7 +1238,8 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
     const std::vector<std::pair<std::string, std::string>> boards{{m[5], m[4]}, {m[7], m[6]}, {"NO", m[8]}};
     const SetRun* job = guide_run("regular-piston");
     ASSERT_NE(job, nullptr);
-    constexpr double TIME_STEP = 0.02, FADE = 6.0, DURATION = 60.0, RESOLUTION = 0.00001;
+    const std::string time_step = "0.02", fade = "6", duration = "60", resolution = "0.00001";
+    const double dt = std::stod(time_step);
     for (const auto& [hinge, figure] : boards) {
         SCOPED_TRACE("HINGE," + hinge + ": " + figure + " m");
         Files files = files_of(*job->set, job->left_out);
@@ -1250,24 +1249,24 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
             insert_lines(text, lines, kind_of(name, files));
             files.at(name).second = joined(text);
         };
-        change("TALVIREN.KDF", {"DEPTH," + depth, "TIME-STEP,0.02,S", "FADE-TIME,6", "HEIGHT," + height,
-                                "PERIOD," + period, "DURATION,60"});
-        std::vector<std::string> board{"HINGE," + hinge, "SETPOINT-RESOLUTION,0.00001,M"};
+        change("TALVIREN.KDF", {"DEPTH," + depth, "TIME-STEP," + time_step + ",S", "FADE-TIME," + fade,
+                                "HEIGHT," + height, "PERIOD," + period, "DURATION," + duration});
+        std::vector<std::string> board{"HINGE," + hinge, "SETPOINT-RESOLUTION," + resolution + ",M"};
         if (hinge != "NO") board.push_back("DRIVING-TYPE,POSITION," + depth);
         change("FLUME.POS", board);
         const RunResult result = run_files(files, {"REGULAR.DAT"}, false);
         ASSERT_EQ(result.exit_status, 0) << result.report;
         ASSERT_EQ(result.files.count("REGULAR.DAT"), 1u);
-        const std::vector<double> x = set_points_of(result.files.at("REGULAR.DAT"), RESOLUTION);
-        ASSERT_EQ(x.size(), static_cast<std::size_t>(std::lround(DURATION / TIME_STEP)) + 1);
+        const std::vector<int> x = stored_values(result.files.at("REGULAR.DAT"));
+        ASSERT_EQ(x.size(), static_cast<std::size_t>(std::lround(std::stod(duration) / dt)) + 1);
         // Whole periods from a period after the fade in to a period before the fade out.
-        const double step_periods = std::stod(period) / TIME_STEP;
-        const auto first = static_cast<std::size_t>(std::lround((FADE + std::stod(period)) / TIME_STEP));
+        const double per_period = std::stod(period) / dt;
+        const auto first = static_cast<std::size_t>(std::lround((std::stod(fade) + std::stod(period)) / dt));
         const auto count = static_cast<std::size_t>(
-            std::lround(std::floor((static_cast<double>(x.size() - 2 * first)) / step_periods) * step_periods));
+            std::lround(std::floor(static_cast<double>(x.size() - 2 * first) / per_period) * per_period));
         double squares = 0.0;
-        for (std::size_t i = first; i < first + count; ++i) squares += x[i] * x[i];
-        const double amplitude = std::sqrt(2.0 * squares / static_cast<double>(count));
+        for (std::size_t i = first; i < first + count; ++i) squares += static_cast<double>(x[i]) * x[i];
+        const double amplitude = std::stod(resolution) * std::sqrt(2.0 * squares / static_cast<double>(count));
         const std::size_t decimals = figure.size() - figure.find('.') - 1;
         EXPECT_NEAR(amplitude, std::stod(figure), 0.5 * std::pow(10.0, -static_cast<double>(decimals)));
     }
