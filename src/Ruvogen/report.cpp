@@ -212,9 +212,10 @@ ProgressPlaceData progress_place(const std::string& name) {
 // blocks), and one that cannot be written costs the text, never the run (its failure is not kept
 // for the end of the run). Every text goes to the place fixed when the file was compared with the
 // run's files (PLACE_PROGRESS_FILE). A file is replaced by a new one that holds the text as its
-// only line (platform/whole_file.hpp), so that a reader finds one whole text, the old or the new,
-// never a file cut or half written; a file that the run has open is not replaced, as no open
-// replaces it. A device gets the
+// only line and has the file's mode, owner and group (platform/whole_file.hpp), so that a reader
+// finds one whole text, the old or the new, never a file cut or half written; where the new file
+// cannot have the owner, or cannot be made in the folder, the text is written into the file in
+// place. A file that the run has open is not replaced, as no open replaces it. A device gets the
 // text as its only line and is closed again; a pipe that a reader holds open stays open for the
 // texts that follow, one line each, and a text that it cannot take at once (its reader is behind,
 // or does not read) is skipped without a word. A text is far shorter than PIPE_BUF, so it goes
@@ -234,7 +235,7 @@ void write_progress_file(std::string_view text) {
             bool made = false;
             const int error = UNITS().unit_of(place.path) != 0
                                   ? UNIT_ERROR_IN_USE
-                                  : write_whole_text_file(place.path, {std::string(text)}, &made);
+                                  : write_whole_text_file(place.path, {std::string(text)}, &made, ExistingFile::KEPT);
             if (error == 0) pd.progress_file_failed = false;
             else if (made) tell_progress_unwritten(name, error);
             else tell_progress_unopened(name);
