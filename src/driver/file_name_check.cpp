@@ -309,7 +309,8 @@ void CHECK_FILE_NAMES() {
         if (c->other_held) clash(held, other);
         clash(other, held);
     }
-    // A progress file that is one of the run's files is not written at all.
+    // A progress file whose texts would land on one of the run's files, or nowhere, is not written
+    // at all.
     if (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(noted(files))) SKIP_PROGRESS_FILE();
 
     // An output may replace no file that the run reads and no other output; a file that is only

@@ -66,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1466,6 +1467,25 @@ const std::vector<MadeText>& made_texts() {
                  WORK_ARRAYS.byte_limit = 1;
                  TALVIREN();
              });
+         }},
+        // Worked job 1 with a progress file that is a link to its data file, before its first run.
+        {"PRGRSS>The progress file ... is a link to ..., which does not exist; the progress texts are skipped.",
+         [] {
+             return written_by("regular-piston", [](Files& files) { files["DEVICE.CNF"].second += "PROGRESS,YES,P.TXT\n"; },
+                               [] {
+                                   fs::create_symlink("REGULAR.DAT", "P.TXT");
+                                   TALVIREN();
+                               });
+         }},
+        // Worked job 1 with a progress file whose name two files have, but for case.
+        {"PRGRSS>The progress file ... fits more than one file when case is ignored; the progress texts are skipped.",
+         [] {
+             return written_by("regular-piston", [](Files& files) { files["DEVICE.CNF"].second += "PROGRESS,YES,P.TXT\n"; },
+                               [] {
+                                   std::ofstream("p.txt") << "one\n";
+                                   std::ofstream("P.txt") << "another\n";
+                                   TALVIREN();
+                               });
          }},
         // Worked job 1 started, then stopped as at an allocation that fails outside the work arrays.
         {"There is not enough memory for the run:",

@@ -153,6 +153,11 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
         {typeid(NotedFilesData),
          [] { NOTED_FILES.inputs.push_back(NotedFile{"facility file", "BASIN.POS", "BASIN.POS"}); }},
         {typeid(HeldFilesData), [] { HELD_FILES.files.push_back(HeldFile{11, "report file"}); }},
+        {typeid(ProgressPlaceData),
+         [] {
+             PROGRESS_PLACE.landing = ProgressLanding::WHOLE_FILE;
+             PROGRESS_PLACE.path = "/tmp/P.TXT";
+         }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;
