@@ -311,8 +311,13 @@ std::string unreadable_names_reason(std::exception_ptr e) {
 }  // namespace
 
 void CHECK_FILE_NAMES() {
-    // Every line that the reading for names reads, the run has read already without a stop: no
-    // name comes from a cut line here.
+    // The names come from lines of the command file and the facility file only, and the run has
+    // read every one of those lines by now with the reader's bound: the copy of the command file at
+    // the head of the report and the echo of the facility file read them all, and stop the run at a
+    // longer one that is no comment. So no name here comes from a cut line, also where the bimodal
+    // step calls this before the DALRYMPLE and WAVETYPE steps have read their lines. Those steps may
+    // still stop the run on one of these lines for a fault of another kind: this reading takes such
+    // a line as a stop's reading does.
     const std::vector<RunFile> files = run_files(When::CHECK).files;
 
     // The report, error and debug files, not written yet, are no file that the run reads or
