@@ -28,10 +28,10 @@ struct ChainSettings {
 // domain, becomes the corrected movement series (2N samples, registered as BASE_NAME + "-2" in the
 // time domain), without the components of the steering's low cut (STEERING_CUT_COUNT). When
 // ARC_ON, reflection compensation acts: ETA receives the compensation series from column 1, the
-// wanted surface elevation. SEGMENT (the segment within the board) and the component angles ANGLES are those of
-// the compensation filter. CHAIN.wave_angle: see CORRECTIONS. GENERATION_STATE.progress_prefix
-// receives the words of the steps; the work arrays are reported with the running total
-// ALLOCATED_BYTES.
+// wanted surface elevation. SEGMENT (the segment within the board) and the component angles ANGLES
+// are those of the compensation filter. CHAIN.wave_angle: see CORRECTIONS.
+// GENERATION_STATE.progress_prefix receives the words of the steps; the work arrays are reported
+// with the running total ALLOCATED_BYTES.
 void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_name, FArray1<float>& ETA, bool arc_on,
            const ChainSettings& chain, const AngleTables& angles, std::int64_t& allocated_bytes);
 

@@ -50,9 +50,10 @@ std::string record_name() { return MEASUREMENT_DATA.file_name.str(); }
 // Every wave of the record's band lies below the steering's low cut.
 [[noreturn]] void record_below_low_cut() {
     FATAL_MESSAGE({" ", "Of the measured record in the ASCII file " + record_name(),
-                   "the band that is reproduced holds no wave at or above", "the lowest frequency of the steering, which leaves",
-                   "out every wave below it:", LOW_CUT_LINE("Lowest frequency of steering"), "No wave would be generated.",
-                   " ", "Please correct."});
+                   "the band that is reproduced holds no wave at or above",
+                   "the lowest frequency of the steering, which leaves", "out every wave below it:",
+                   LOW_CUT_LINE("Lowest frequency of steering"), "No wave would be generated.", " ",
+                   "Please correct."});
 }
 
 // TRUE when the COUNT values from X on are all finite.

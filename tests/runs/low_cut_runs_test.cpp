@@ -72,7 +72,8 @@ std::vector<int> set_points(const std::string& bytes) {
 }
 
 bool holds(const BoxLines& box, std::string_view text) {
-    return std::any_of(box.begin(), box.end(), [text](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(box.begin(), box.end(),
+                       [text](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 // The stop: exit status 10, one box that names the wave and the limit, and every file of the
@@ -123,8 +124,8 @@ TEST(LowCutRuns, ARegularWaveBelowTheCutStopsBeforeAnyOutput) {
                 EXPECT_GT(*std::max_element(x.begin(), x.end()), 0) << label << ": the wave is made";
                 continue;
             }
-            expect_stop(r, "The REGULAR wave lies below the lowest frequency", "   Wave, as fitted to the series : " + row.fitted,
-                        true, label);
+            expect_stop(r, "The REGULAR wave lies below the lowest frequency",
+                        "   Wave, as fitted to the series : " + row.fitted, true, label);
             const auto boxes = boxes_of(r.report);
             EXPECT_TRUE(!boxes.empty() && holds(boxes[0], "    PERIOD," + row.period)) << label;
         }
@@ -175,7 +176,8 @@ TEST(LowCutRuns, AMultiChromaticWaveWhollyBelowTheCutStops) {
 // 4096 samples at 0.04 s of a wave that repeats in the 3840 samples that the run uses.
 std::string record_of(double period) {
     std::string text;
-    for (int i = 0; i < 4096; ++i) text += std::to_string(0.05 * std::sin(2.0 * std::numbers::pi * 0.04 * i / period)) + "\n";
+    for (int i = 0; i < 4096; ++i)
+        text += std::to_string(0.05 * std::sin(2.0 * std::numbers::pi * 0.04 * i / period)) + "\n";
     return text;
 }
 
@@ -186,7 +188,8 @@ TEST(LowCutRuns, ARecordWithNothingAboveTheCutStops) {
     const RunResult below = run_job({PISTON, "0.6", block, "", {{"RECORD.ASC", record_of(51.2)}}});
     expect_stop(below, "Of the measured record in the ASCII file RECORD.ASC", "", false, "51.2 s");
     const auto boxes = boxes_of(below.report);
-    EXPECT_TRUE(!boxes.empty() && holds(boxes[0], "the band that is reproduced holds no wave at or above")) << below.report;
+    EXPECT_TRUE(!boxes.empty() && holds(boxes[0], "the band that is reproduced holds no wave at or above"))
+        << below.report;
     EXPECT_EQ(below.files.count("RUN1.IFG"), 0u) << "removed, as at every stop after the names are compared";
     const RunResult above = run_job({PISTON, "0.6", block, "", {{"RECORD.ASC", record_of(3.2)}}});
     EXPECT_EQ(above.exit_status, 0) << above.report;
