@@ -75,7 +75,9 @@ std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files
 }
 
 bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files) {
-    const HeldFileName progress{"progress file", PAGE_DATA.progress_file.str()};
+    if (!PAGE_DATA.progress_held) return false;
+    if (!PLACE_PROGRESS_FILE()) return true;
+    const HeldFileName progress{"progress file", PROGRESS_PLACE.path};
     return clash_of(progress, files, HELD_FILE_NAMES()).has_value();
 }
 
@@ -153,7 +155,10 @@ void SETTLE_HELD_FILES(const std::vector<NotedFile>& files) {
 
 void SETTLE_HELD_FILES_UNSURE(std::string_view why) {
     const auto exists = [](const std::string& name) { return resolve_existing(name).result != Resolve::Missing; };
-    const bool progress_exists = PAGE_DATA.progress_held && exists(PAGE_DATA.progress_file.str());
+    // The place of the progress file is looked at, and compared with the held files, while they
+    // are still held: a file there already is skipped as the held files are.
+    const bool progress_skipped =
+        PAGE_DATA.progress_held && (PROGRESS_FILE_CLASHES({}) || exists(PROGRESS_PLACE.path));
     // Held files that are one another are settled as at every stop; a new file is none of the files
     // that the input names.
     if (HELD_FILE_CLASH({})) {
@@ -169,7 +174,7 @@ void SETTLE_HELD_FILES_UNSURE(std::string_view why) {
         }
         HELD_FILES.reset();
     }
-    if (progress_exists || (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES({}))) SKIP_PROGRESS_FILE();
+    if (progress_skipped) SKIP_PROGRESS_FILE();
     else RELEASE_PROGRESS_FILE();
 }
 

@@ -56,7 +56,8 @@ struct HeldFileClash {
 // one of FILES, or a held file before it. Two names are one file as file_names.hpp's same_file
 // tells.
 std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files);
-// The progress file, while it waits, is one of FILES or a held file.
+// The progress file, while it waits, is to get no text: the place where its texts land
+// (report.hpp's PLACE_PROGRESS_FILE) is one of FILES or a held file, or there is no such place.
 bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files);
 
 // The files that the run has opened to read so far, and the files it has written under their final

@@ -284,7 +284,10 @@ ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capa
     if (status != ReadStatus::Ok || record.size() <= capacity) return status;
     if (!comment_by(record, rule)) {
         if (!r.names_only) long_line_refused(lu, record, capacity, rule, what);
-        r.line_cut = true;   // read for names as far as the reader reads
+        // Read for names as far as the reader reads; the line counts as cut unless all behind
+        // that is blank, for blanks lengthen no name. The unit layer tells what the rest holds as
+        // it passes over it (a long rest once).
+        r.line_cut = !only_blanks(std::string_view(record).substr(capacity)) || (longer && !UNITS().rest_blank(lu));
     }
     record.resize(capacity);   // the rest is passed over by the next read
     return status;

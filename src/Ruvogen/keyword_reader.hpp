@@ -65,7 +65,8 @@ struct ReaderData {
     // A NamesOnly reading is in force.
     bool names_only = false;
     // Under NamesOnly: the directive line in LINE, and each line of the block buffer, was longer
-    // than the reader reads and is cut (a file name at its end may be longer than it shows).
+    // than the reader reads, with more than blanks behind that, and is cut (a file name at its end
+    // may be longer than it shows).
     bool line_cut = false;
     OneBased<bool, MAX_BLOCK_LINES> block_line_cut;
     // Under NamesOnly: the block in the buffer holds the first MAX_BLOCK_LINES lines of a longer
@@ -84,10 +85,10 @@ inline RunRecord<ReaderData> READER_DATA;
 // would take from the lines, for the comparison of the run's report, error, debug and progress
 // files with the files that its input names. Nothing is told and nothing stops: where the run would
 // stop, the reader reads on as far as it can. A line longer than the reader reads is taken cut (and
-// marked, line_cut and block_line_cut); a block over MAX_BLOCK_LINES lines is read in parts
-// (NEXT_BLOCK_PART); a missing block is an empty one; PARAM takes an odd backquote as closed at the
-// line's end and a field longer than its text as far as the text holds it. A line that the run
-// would warn about is read without the warning.
+// marked, line_cut and block_line_cut, unless only blanks stand behind what is read); a block over
+// MAX_BLOCK_LINES lines is read in parts (NEXT_BLOCK_PART); a missing block is an empty one; PARAM
+// takes an odd backquote as closed at the line's end and a field longer than its text as far as the
+// text holds it. A line that the run would warn about is read without the warning.
 class NamesOnly {
 public:
     NamesOnly() : was_(READER_DATA.names_only) { READER_DATA.names_only = true; }

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "Ruvogen/held_files.hpp"
 #include "Ruvogen/messages.hpp"
@@ -154,49 +155,94 @@ void tell_progress_unwritten(const std::string& name, int error) {
                           "); the progress text is skipped.");
 }
 
-// Where the progress file NAME is replaced whole: the regular file that the name leads to (a link
-// to one followed), or the place of a new one; "" for anything else (a pipe, a device, a folder, a
-// link to nothing, a name that fits several files but for case), which is opened as it is.
-std::string whole_progress_path(const std::string& name) {
-    const ResolvedName found = resolve_existing(name);
-    if (found.result == Resolve::Ambiguous) return {};
-    const std::string path = found.result == Resolve::Found ? found.path : resolve_for_create(name);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
-    if (S_ISREG(st.st_mode)) return path;
-    if (!S_ISLNK(st.st_mode)) return {};
+// PATH with its folder as that resolves now, links followed: a later text goes to the same folder,
+// whatever a link on the way leads to by then. PATH itself when its folder cannot be found.
+std::string in_folder_as_found(const std::string& path) {
+    const std::filesystem::path p(path);
     std::error_code failed;
-    const std::filesystem::path target = std::filesystem::canonical(path, failed);
-    if (failed || !std::filesystem::is_regular_file(target, failed)) return {};
-    return target.string();
+    const std::filesystem::path folder = std::filesystem::canonical(p.has_parent_path() ? p.parent_path() : ".", failed);
+    return failed ? path : (folder / p.filename()).string();
+}
+
+// Where the texts of the progress file NAME land (PLACE_PROGRESS_FILE).
+ProgressPlaceData progress_place(const std::string& name) {
+    ProgressPlaceData place;
+    const auto lands = [&place](ProgressLanding landing, std::string path) {
+        place.landing = landing;
+        place.path = std::move(path);
+        return place;
+    };
+    const auto nowhere = [&place](std::string why) {
+        place.landing = ProgressLanding::NOWHERE;
+        place.nowhere = std::move(why);
+        return place;
+    };
+    // A separator at the end names a folder: a look at the name drops it or refuses the name, by
+    // what stands there at that moment (the data file, once the run has made it), so no one file
+    // can be compared for it.
+    if (!name.empty() && (name.back() == '/' || name.back() == '\\'))
+        return nowhere("ends in a separator: it names a folder, not a file");
+    const std::string several = "fits more than one file when case is ignored";
+    const ResolvedName found = resolve_existing(name);
+    if (found.result == Resolve::Ambiguous) return nowhere(several);
+    if (found.result == Resolve::Missing) {
+        const ResolvedName made = resolve_new(name);
+        if (made.result == Resolve::Ambiguous) return nowhere(several);
+        return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
+    }
+    struct stat st {};
+    if (::lstat(found.path.c_str(), &st) != 0) return lands(ProgressLanding::OPENED, found.path);
+    if (S_ISREG(st.st_mode)) return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(found.path));
+    if (!S_ISLNK(st.st_mode)) return lands(ProgressLanding::OPENED, found.path);
+    // A link: the file it leads to now. One that leads to nothing would lead to whatever takes
+    // that name later, an output of this run, say.
+    std::error_code failed;
+    const std::filesystem::path target = std::filesystem::canonical(found.path, failed);
+    if (failed) {
+        std::error_code unread;
+        return nowhere("is a link to " + std::filesystem::read_symlink(found.path, unread).string() +
+                       ", which does not exist");
+    }
+    const bool regular = std::filesystem::is_regular_file(target, failed);
+    return lands(regular ? ProgressLanding::WHOLE_FILE : ProgressLanding::OPENED, target.string());
 }
 
 // Writes the progress text to the progress file, which only shows the run's progress: nothing
 // waits for it (a text whose open fails is skipped, and a later text tries afresh; no write
 // blocks), and one that cannot be written costs the text, never the run (its failure is not kept
-// for the end of the run). A file is replaced by a new one that holds the text as its only line
-// (platform/whole_file.hpp), so that a reader finds one whole text, the old or the new, never a
-// file cut or half written; a file that the run has open is not replaced, as no open replaces
-// it. A device gets the text as its only line and is closed again; a pipe that a reader holds
-// open stays open for the texts that follow, one line each, and a text that it cannot take at
-// once (its reader is behind, or does not read) is skipped without a word. A text is far shorter
-// than PIPE_BUF, so it goes into the pipe whole or not at all.
+// for the end of the run). Every text goes to the place fixed when the file was compared with the
+// run's files (PLACE_PROGRESS_FILE). A file is replaced by a new one that holds the text as its
+// only line and has the file's mode, owner and group (platform/whole_file.hpp), so that a reader
+// finds one whole text, the old or the new, never a file cut or half written; where the new file
+// cannot have the owner, or cannot be made in the folder, the text is written into the file in
+// place. A file that the run has open is not replaced, as no open replaces it. A device gets the
+// text as its only line and is closed again; a pipe that a reader holds open stays open for the
+// texts that follow, one line each, and a text that it cannot take at once (its reader is behind,
+// or does not read) is skipped without a word. A text is far shorter than PIPE_BUF, so it goes
+// into the pipe whole or not at all.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
     const std::string name = pd.progress_file.str();
+    // A progress file that was never held (and so never compared) is placed at its first text.
+    if (!PLACE_PROGRESS_FILE()) {
+        SKIP_PROGRESS_FILE();
+        return;
+    }
+    const ProgressPlaceData& place = PROGRESS_PLACE;
     if (!UNITS().pipe(unit)) {
-        if (const std::string path = whole_progress_path(name); !path.empty()) {
+        if (place.landing == ProgressLanding::WHOLE_FILE) {
             bool made = false;
-            const int error = UNITS().unit_of(path) != 0 ? UNIT_ERROR_IN_USE
-                                                         : write_whole_text_file(path, {std::string(text)}, &made);
+            const int error = UNITS().unit_of(place.path) != 0
+                                  ? UNIT_ERROR_IN_USE
+                                  : write_whole_text_file(place.path, {std::string(text)}, &made, ExistingFile::KEPT);
             if (error == 0) pd.progress_file_failed = false;
             else if (made) tell_progress_unwritten(name, error);
             else tell_progress_unopened(name);
             return;
         }
         OpenSpec how;
-        how.name = name;
+        how.name = place.path;
         how.status = UnitStatus::Replace;
         how.action = UnitAction::Write;
         how.display = true;
@@ -530,12 +576,21 @@ void WRITE_LAST_PROGRESS() noexcept {
     }
 }
 
+bool PLACE_PROGRESS_FILE() {
+    ProgressPlaceData& place = PROGRESS_PLACE;
+    if (place.landing == ProgressLanding::UNPLACED) place = progress_place(PAGE_DATA.progress_file.str());
+    return place.landing != ProgressLanding::NOWHERE;
+}
+
 void SKIP_PROGRESS_FILE() {
     auto& pd = PAGE_DATA;
     if (pd.progress_unit > 0) {
+        const std::string why = PROGRESS_PLACE.landing == ProgressLanding::NOWHERE
+                                    ? PROGRESS_PLACE.nowhere
+                                    : std::string("is a file that this run reads or writes");
         end_stderr_line();
-        UNITS().write_record(0, " PRGRSS>The progress file " + pd.progress_file.str() +
-                                    " is a file that this run reads or writes; the progress texts are skipped.");
+        UNITS().write_record(0, " PRGRSS>The progress file " + pd.progress_file.str() + " " + why +
+                                    "; the progress texts are skipped.");
     }
     pd.progress_held = false;
     pd.progress_waiting = false;

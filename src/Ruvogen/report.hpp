@@ -3,6 +3,7 @@
 // progress text goes through PAGN2.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -107,6 +108,26 @@ struct PageData {
 
 inline RunRecord<PageData> PAGE_DATA;
 
+// How the texts of the progress file reach it.
+enum class ProgressLanding {
+    UNPLACED,     // not decided yet
+    WHOLE_FILE,   // a regular file (or a new one) that each text replaces whole
+    OPENED,       // something else (a pipe, a device) that is opened for the texts
+    NOWHERE,      // no file can be meant: the texts are skipped
+};
+
+// Where the progress file's texts land: decided once, by PLACE_PROGRESS_FILE, before the file is
+// compared with the files of the run, and kept, so that every text goes to the place compared.
+struct ProgressPlaceData {
+    ProgressLanding landing = ProgressLanding::UNPLACED;
+    std::string path;      // WHOLE_FILE and OPENED: the file
+    std::string nowhere;   // NOWHERE: why, as the line on standard error says it
+    void reset() { *this = ProgressPlaceData{}; }
+    bool operator==(const ProgressPlaceData&) const = default;
+};
+
+inline RunRecord<ProgressPlaceData> PROGRESS_PLACE;
+
 // The control words of PAGN2: INIT starts a fresh page; NEWPAGE writes a line after completing
 // the page; NEWLINE writes a line; PROGRESS shows a progress text; WAIT writes nothing (every
 // call still tests the Esc key).
@@ -125,9 +146,15 @@ void NEWP(int unit);
 void SETLU(std::int32_t& unit, SetluWord word);
 void ENDPR();
 void PRGRSS(std::string_view text);
+// The place where the progress file's texts land (PROGRESS_PLACE), decided the first time and
+// kept: the regular file that its name leads to (through a link to one, the file linked to), or a
+// new file of that name; what else the name leads to (a pipe, a device). A name that ends in a
+// separator, a link that leads to nothing and a name that fits several files but for case lead
+// nowhere: false then.
+bool PLACE_PROGRESS_FILE();
 // The progress file, held until the run's file names are compared: RELEASE writes its latest text
-// and lets the texts that follow through; SKIP (it is a file the run reads or writes) drops its
-// texts from now on, with one line on standard error.
+// and lets the texts that follow through; SKIP (it is a file the run reads or writes, or it leads
+// nowhere) drops its texts from now on, with one line on standard error that says which.
 void RELEASE_PROGRESS_FILE();
 void SKIP_PROGRESS_FILE();
 // The end of a run: a progress text that still waits for its turn goes to the progress file, so

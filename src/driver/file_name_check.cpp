@@ -1,5 +1,6 @@
 #include "driver/file_name_check.hpp"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -106,9 +107,17 @@ public:
     }
 
 private:
+    // A DENSITY or DIRECTION block of the WAVETYPE block, whose FILE line names a file.
+    struct ValueTable {
+        std::string_view kind;
+        std::string_view use;
+        bool runs_on = false;   // opened in an earlier part of the WAVETYPE block, still without its FILE line
+    };
+
     When when_;
     std::vector<RunFile> files_;
     std::string named_by_ = "command file";
+    std::array<ValueTable, 2> value_tables_{{{"DENSITY", "density file"}, {"DIRECTION", "direction file"}}};
 
     void add(std::string_view use, const std::string& name, Role role) {
         if (!name.empty()) files_.push_back(RunFile{std::string(use), name, where(name), role, named_by_});
@@ -165,6 +174,7 @@ private:
     void wavetype_blocks() {
         READ_WAVETYPE_BLOCK();
         while (READER_DATA.block_line_count > 0) {
+            for (ValueTable& table : value_tables_) table.runs_on = false;
             do wavetype_names();
             while (NEXT_BLOCK_PART("END:WAVETYPE", UNIT_DATA.command_unit, ReaderMode::CHANGE));
             VULREG("WAVETYPE", "END:WAVETYPE", UNIT_DATA.command_unit, BlockNeed::NONEED, ReaderMode::CHANGE);
@@ -183,8 +193,14 @@ private:
         }
         input("spectrum file", SPECTRUM_FILE_NAME().name, WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM);
         input("spreading file", SPREADING_FILE_NAME().name, WAVETYPE_DATA.spectral_waves());
-        input("density file", VALUE_TABLE_FILE_NAME("DENSITY").name, false);
-        input("direction file", VALUE_TABLE_FILE_NAME("DIRECTION").name, false);
+        for (ValueTable& table : value_tables_) {
+            // A block that an earlier part opened, and left without its FILE and END lines, goes on
+            // in this one; then the first block of this part, as in every part.
+            if (table.runs_on) input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &table.runs_on).name, false);
+            bool opened_here = false;
+            input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &opened_here).name, false);
+            table.runs_on = table.runs_on || opened_here;
+        }
     }
 
     // The facility file where the run opens it, read on a unit of its own; its ARC file where the
@@ -302,8 +318,13 @@ std::string unreadable_names_reason(std::exception_ptr e) {
 }  // namespace
 
 void CHECK_FILE_NAMES() {
-    // Every line that the reading for names reads, the run has read already without a stop: no
-    // name comes from a cut line here.
+    // The names come from lines of the command file and the facility file only, and the run has
+    // read every one of those lines by now with the reader's bound: the copy of the command file at
+    // the head of the report and the echo of the facility file read them all, and stop the run at a
+    // longer one that is no comment. So no name here comes from a cut line, also where the bimodal
+    // step calls this before the DALRYMPLE and WAVETYPE steps have read their lines. Those steps may
+    // still stop the run on one of these lines for a fault of another kind: this reading takes such
+    // a line as a stop's reading does.
     const std::vector<RunFile> files = run_files(When::CHECK).files;
 
     // The report, error and debug files, not written yet, are no file that the run reads or
@@ -316,7 +337,8 @@ void CHECK_FILE_NAMES() {
         if (c->other_held) clash(held, other);
         clash(other, held);
     }
-    // A progress file that is one of the run's files is not written at all.
+    // A progress file whose texts would land on one of the run's files, or nowhere, is not written
+    // at all.
     if (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(noted(files))) SKIP_PROGRESS_FILE();
 
     // An output may replace no file that the run reads or that its input names to be read, whether

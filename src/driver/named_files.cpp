@@ -67,9 +67,15 @@ NamedFile value_table_file(const NamedFile& named, std::string_view kind) {
 
 }  // namespace
 
-NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind) {
-    if (!find_from_top(kind)) return {};
-    if (!ZOEKBF("FILE", "END:" + std::string(kind))) return {};
+NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind, bool* runs_on) {
+    if (runs_on != nullptr && *runs_on)
+        READER_DATA.restart = true;   // the block goes on from the first line of the buffer
+    else if (!find_from_top(kind))
+        return {};
+    const bool found = ZOEKBF("FILE", "END:" + std::string(kind));
+    // Neither its FILE line nor its END line before the end of the buffer.
+    if (runs_on != nullptr) *runs_on = !found && READER_DATA.current_line > READER_DATA.block_line_count;
+    if (!found) return {};
     return value_table_file(FOUND_BLOCK_FILE(), kind);
 }
 

@@ -38,7 +38,11 @@ NamedFile SPECTRUM_FILE_NAME();
 NamedFile SPREADING_FILE_NAME();
 // The FILE line of the DENSITY or DIRECTION block (KIND) of the WAVETYPE block: the first one
 // between the block's first line and its END line.
-NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind);
+// A WAVETYPE block read for names in parts (NEXT_BLOCK_PART) may cut a KIND block: with RUNS_ON
+// given, it tells whether the KIND block searched runs on past the end of the part in the buffer
+// without its FILE line (and without its END line); set on entry, the search goes on from the
+// first line of the part, in the block that an earlier part opened.
+NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind, bool* runs_on = nullptr);
 // The file that such a FILE line LINE of the KIND block names.
 std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind);
 

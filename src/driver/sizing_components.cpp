@@ -7,6 +7,7 @@
 #include <cassert>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
@@ -21,6 +22,7 @@
 #include "model/constants.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
+#include "model/low_cut.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
 
@@ -75,6 +77,62 @@ void test_accuracy(std::int32_t j, bool multi, const std::string& shown) {
                "The accuracy must be small compared", "to the wave period.", " ", "Please correct."});
     FATAL_MESSAGE({" ", "The accuracy for CYCLIC generation", "is greater than the wave period.",
            "The accuracy must be small compared", "to the wave period.", " ", "Please correct."});
+}
+
+// TRUE when the steering's low cut removes component J: with PERIODS(J) whole periods in the
+// series it is component PERIODS(J) + 1 of every steering series, whose first STEERING_CUT_COUNT
+// components the correction chain removes.
+bool below_low_cut(std::int32_t j, const FArray1<std::int32_t>& periods) {
+    const ComponentData& c = COMPONENT_DATA;
+    return periods(j) + 1 <= STEERING_CUT_COUNT(c.series_df(GRID_DATA.dt), c.sample_count / 2);
+}
+
+// The box lines of component J's frequency in the series (as the computation takes it, 1 / its
+// fitted period) under LABEL, and of the limit.
+std::array<std::string, 2> low_cut_lines(std::string_view label, std::int32_t j) {
+    std::string wave(label);
+    std::string limit("Lowest frequency of steering");
+    const std::size_t width = std::max(wave.size(), limit.size());
+    wave.resize(width, ' ');
+    limit.resize(width, ' ');
+    return {"   " + wave + " : " + FREQUENCY_IN_BOTH_UNITS(1.0f / COMPONENT_DATA.period_used(j)), LOW_CUT_LINE(limit)};
+}
+
+constexpr std::string_view FITTED_WAVE = "Wave, as fitted to the series";
+constexpr std::string_view BELOW_THE_CUT = "below the lowest frequency of the steering, which";
+constexpr std::string_view WHAT_THE_CUT_DOES = "leaves out every wave below it:";
+
+// A steering run whose regular wave the low cut removes stops.
+void regular_low_cut(const FArray1<std::int32_t>& periods, const std::string& shown) {
+    if (!MAKES_STEERING_SERIES() || !below_low_cut(1, periods)) return;
+    const auto [wave, limit] = low_cut_lines(FITTED_WAVE, 1);
+    FATAL_MESSAGE({" ", "Directive:", shown, "The REGULAR wave lies below the lowest frequency",
+                   "of the steering, which leaves out every wave below it:", wave, limit, "No wave would be generated.",
+                   " ", "Please correct."});
+}
+
+// A steering run whose every multi-chromatic component the low cut removes stops; a component it
+// removes beside others that stay is told (SHOWN(J) its COMPONENT line), and the run goes on.
+void multi_chromatic_low_cut(const FArray1<std::int32_t>& periods, const std::vector<std::string>& shown) {
+    if (!MAKES_STEERING_SERIES()) return;
+    const ComponentData& c = COMPONENT_DATA;
+    std::vector<std::int32_t> cut;
+    std::int32_t highest = 1;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (below_low_cut(j, periods)) cut.push_back(j);
+        if (c.period_used(j) < c.period_used(highest)) highest = j;
+    }
+    if (std::ssize(cut) == c.component_count) {
+        const auto [wave, limit] = low_cut_lines("Highest, as fitted to the series", highest);
+        FATAL_MESSAGE({" ", "Every component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES,
+                       wave, limit, "No wave would be generated.", " ", "Please correct."});
+    }
+    for (const std::int32_t j : cut) {
+        const auto [wave, limit] = low_cut_lines(FITTED_WAVE, j);
+        WARNING_MESSAGE({"WARNING", "=======", " ", "Directive:", shown[static_cast<std::size_t>(j - 1)],
+                         "This component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES, wave,
+                         limit, "This component is not generated; the run goes on.", " "});
+    }
 }
 
 // DURATION mode: the samples of the wanted duration. A duration shorter than two time steps, or one
@@ -342,6 +400,7 @@ void MEMORY_REGULAR() {
             DEBUG_RECORD("");
         }
     }
+    regular_low_cut(periods, shown);
 }
 
 void MEMORY_MULTI_CHROMATIC() {
@@ -366,10 +425,12 @@ void MEMORY_MULTI_CHROMATIC() {
     }
 
     READER_DATA.restart = true;
+    std::vector<std::string> component_lines;
     for (std::int32_t j = 1; j <= c.component_count; ++j) {
         ZOEK("COMPONENT");
         const std::string line(found_line());
         const std::string shown = "    " + line;
+        component_lines.push_back(shown);
 
         if (!named_value(line, "HEIGHT", MIN_HEIGHT, NO_UPPER_BOUND, c.height(j)))
             FATAL_MESSAGE({" ", "Directive:", shown, "No named HEIGHT parameter found, it is obliged", " ", "Please correct."});
@@ -424,6 +485,7 @@ void MEMORY_MULTI_CHROMATIC() {
         }
         if (!cyclic) DEBUG_RECORD("");
     }
+    multi_chromatic_low_cut(periods, component_lines);
 
     // Second-order generation: two components closer together in frequency than the facility's
     // minimum frequency are told once; the run goes on.

@@ -389,12 +389,6 @@ void second_order_path(Series& s, std::int64_t& allocated_bytes) {
 
 }  // namespace
 
-std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n) {
-    const double step = df;
-    const double count = std::trunc((frequency - 0.01 * step) / step) + 1.0;
-    return static_cast<std::int32_t>(std::clamp(count, 0.0, static_cast<double>(n) + 1.0));
-}
-
 void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_name, FArray1<float>& ETA, bool arc_on,
            const ChainSettings& chain, const AngleTables& angles, std::int64_t& allocated_bytes) {
     const std::int32_t NDIM = static_cast<std::int32_t>(SIGNAL.rows());
@@ -406,7 +400,7 @@ void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_n
     CORRECTIONS(SIGNAL.column(2), NDIM, n, chain.reference_frequency, allocated_bytes, ETA, neta, false, column_2,
                 chain.wave_angle);
 
-    const std::int32_t ncut = LOW_CUT_COUNT(LOW_CUT_FREQUENCY, chain.df, n);
+    const std::int32_t ncut = STEERING_CUT_COUNT(chain.df, n);
     const int extent = static_cast<int>(SIGNAL.rows());
     or_stop(FOURIER(SIGNAL.column(2), extent, n, TIME_TO_FREQUENCY, column_2, "T_ETA"));
     for (std::int32_t k = 1; k <= ncut; ++k) {

@@ -11,17 +11,10 @@
 
 #include "generation/wave_arrays.hpp"
 #include "model/generation_records.hpp"
+#include "model/low_cut.hpp"
 #include "platform/farray.hpp"
 
 namespace ruvo {
-
-// Components at or below this frequency (less a hundredth of the frequency step) are removed from
-// the corrected series, Hz.
-inline constexpr double LOW_CUT_FREQUENCY = 0.02;
-
-// The number of components 1 .. ncut at or below FREQUENCY - 0.01 DF (the mean level included),
-// at most N + 1, the components of a series of 2N samples.
-std::int32_t LOW_CUT_COUNT(double frequency, float df, std::int32_t n);
 
 // What the chain of every series of a board is made with.
 struct ChainSettings {
@@ -33,12 +26,12 @@ struct ChainSettings {
 
 // SIGNAL column 2, the relative movement of board GENERATION_STATE.current_board in the frequency
 // domain, becomes the corrected movement series (2N samples, registered as BASE_NAME + "-2" in the
-// time domain), with every component at or below LOW_CUT_FREQUENCY removed. When ARC_ON, reflection
-// compensation acts: ETA receives the compensation series from column 1, the wanted surface
-// elevation. SEGMENT (the segment within the board) and the component angles ANGLES are those of
-// the compensation filter. CHAIN.wave_angle: see CORRECTIONS. GENERATION_STATE.progress_prefix
-// receives the words of the steps; the work arrays are reported with the running total
-// ALLOCATED_BYTES.
+// time domain), without the components of the steering's low cut (STEERING_CUT_COUNT). When
+// ARC_ON, reflection compensation acts: ETA receives the compensation series from column 1, the
+// wanted surface elevation. SEGMENT (the segment within the board) and the component angles ANGLES
+// are those of the compensation filter. CHAIN.wave_angle: see CORRECTIONS.
+// GENERATION_STATE.progress_prefix receives the words of the steps; the work arrays are reported
+// with the running total ALLOCATED_BYTES.
 void T_ETA(std::int32_t segment, FArray2<float>& SIGNAL, std::string_view base_name, FArray1<float>& ETA, bool arc_on,
            const ChainSettings& chain, const AngleTables& angles, std::int64_t& allocated_bytes);
 

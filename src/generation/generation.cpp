@@ -21,6 +21,7 @@
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
+#include "model/low_cut.hpp"
 #include "model/markers.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
@@ -250,7 +251,7 @@ void COMPUTE(const WaveArrays& wave, std::int64_t& allocated_bytes) {
         release_factor_tables(tables, allocated_bytes);
     }
     if (preparing_side_walls()) return;
-    if (DIRECTIVE_DATA.signal_kind.sub(1, 4) == "WAVE") {
+    if (!MAKES_STEERING_SERIES()) {   // SIGNAL WAVE-WANTED or WAVE-TO-GENERATE
         WRITE_WAVE_SERIES(wave.SINE_SIGNAL, wave.SPECTRAL_SIGNAL, wave.NDIM());
         return;
     }

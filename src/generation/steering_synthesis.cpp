@@ -140,7 +140,7 @@ void XSTEER(const WaveArrays& wave, std::int64_t& allocated_bytes, const FArray2
     for (std::int32_t b = 1; b <= board_count; ++b) image.total_segments += BOARD_DATA.segment_count(b);
     const ComponentData& c = COMPONENT_DATA;
     if (!WAVETYPE_DATA.spectral_waves()) {
-        GRID_DATA.df = (0.5f / GRID_DATA.dt) / static_cast<float>(c.sample_count / 2);
+        GRID_DATA.df = c.series_df(GRID_DATA.dt);
         image.series_length = c.sample_count;
         image.record_count = WAVETYPE_DATA.cyclic() ? c.sample_count : c.cycle_samples;
     } else {

@@ -6,6 +6,7 @@
 
 #include "Ruvogen/utilities.hpp"
 #include "model/input_records.hpp"
+#include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -23,6 +24,11 @@ void CONSTA() {
         WAVETYPE_DATA.type_name(i) = WAVE_TYPE_NAMES[static_cast<std::size_t>(i - 1)];
         WAVETYPE_DATA.type_name_length(i) = CHARL(WAVETYPE_DATA.type_name(i));
     }
+}
+
+std::string FREQUENCY_IN_BOTH_UNITS(float f) {
+    const float two_pi = 8.0f * std::atan(1.0f);   // CONSTANTS.two_pi, also where CONSTA has not run
+    return e12(f) + " Hz (" + e12(static_cast<double>(two_pi * f)) + " rad/s)";
 }
 
 void DEBUG_RECORD(std::string_view items) {

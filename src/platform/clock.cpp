@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 namespace ruvo {
 
 namespace {
 
-// The civil clock's source. A setting of the process (tests pin it before a run), so a run's
-// reset leaves it alone.
+// The clocks' sources. A setting of the process (tests pin them before a run), so a run's reset
+// leaves them alone.
 struct ClockSource {
     std::function<CivilTime()> pinned;
+    std::function<double()> monotonic;
 };
 
 ClockSource CLOCK_SOURCE;
@@ -44,10 +47,13 @@ CivilTime local_time_now() {
 CivilTime clock_now() { return CLOCK_SOURCE.pinned ? CLOCK_SOURCE.pinned() : local_time_now(); }
 
 double monotonic_seconds() {
+    if (CLOCK_SOURCE.monotonic) return CLOCK_SOURCE.monotonic();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 void set_clock(std::function<CivilTime()> source) { CLOCK_SOURCE.pinned = std::move(source); }
+
+void set_monotonic_clock(std::function<double()> source) { CLOCK_SOURCE.monotonic = std::move(source); }
 
 }  // namespace ruvo

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,13 @@ constexpr std::size_t DIRECT_BUFFER = std::size_t{1} << 20;       // pending dir
 
 enum class Mode { Idle, Reading, Writing };
 enum class Stream { None, Error, Input, Output };   // units 0, 5, 6 while preconnected
+
+// A long rest of a record, passed over: where the record after it starts, and whether the rest
+// held only blanks (a CR before its line end aside).
+struct PassedRest {
+    std::int64_t next = 0;
+    bool blank = false;
+};
 
 struct Connection {
     Stream stream = Stream::None;
@@ -73,9 +81,13 @@ struct Connection {
     std::int64_t records_read = 0;
     // A bounded read left the rest of its record unread; it starts at the next record position.
     bool rest_pending = false;
-    // Long rests passed over in a regular file: where each starts, and where the record after it
-    // starts. A file read again and again (each search of a keyword file) passes over each once.
-    std::map<std::int64_t, std::int64_t> passed_rests;
+    // What the last bounded read did not give of its record, as far as it has been looked at (the
+    // characters it read and dropped, or the rest passed over since): only blanks, a CR before the
+    // line end aside.
+    bool rest_blank = true;
+    // Long rests passed over in a regular file, by where each starts. A file read again and again
+    // (each search of a keyword file) passes over each once.
+    std::map<std::int64_t, PassedRest> passed_rests;
     std::vector<char> in;
     std::size_t in_begin = 0;
     std::size_t in_end = 0;
@@ -204,6 +216,107 @@ void strip_cr(std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
 }
 
+// A block of blanks to compare a rest with.
+constexpr std::size_t BLANK_BLOCK = 4096;
+constexpr std::array<char, BLANK_BLOCK> BLANKS = [] {
+    std::array<char, BLANK_BLOCK> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
+
+// The first byte from P on, before END, that is no blank; END when there is none. Blanks are
+// compared a block at a time: a rest of a gigabyte of blanks is looked at about as fast as its line
+// end is looked for.
+const char* past_blanks(const char* p, const char* end) {
+    while (static_cast<std::size_t>(end - p) >= BLANK_BLOCK && std::memcmp(p, BLANKS.data(), BLANK_BLOCK) == 0)
+        p += BLANK_BLOCK;
+    while (p < end && *p == ' ') ++p;
+    return p;
+}
+
+// The unit C starts (or goes on) reading at the position it has reached.
+void start_reading(Connection& c) {
+    if (c.mode != Mode::Idle) return;
+    c.in_base = c.position;
+    c.in_begin = c.in_end = 0;
+    if (c.in.size() < READ_CHUNK) c.in.resize(READ_CHUNK);
+    c.mode = Mode::Reading;
+}
+
+// More bytes of C's file behind the end of its read buffer (what the buffer has used up leaves
+// it first): their count, 0 at the end of the file, -1 on an error (errno tells).
+ssize_t fill(Connection& c) {
+    if (c.in_begin > 0) {
+        std::memmove(c.in.data(), c.in.data() + c.in_begin, c.in_end - c.in_begin);
+        c.in_base += static_cast<std::int64_t>(c.in_begin);
+        c.in_end -= c.in_begin;
+        c.in_begin = 0;
+    }
+    if (c.in_end == c.in.size()) c.in.resize(c.in.size() * 2);
+    ssize_t n;
+    do {
+        n = c.regular ? ::pread(c.fd, c.in.data() + c.in_end, c.in.size() - c.in_end,
+                                static_cast<off_t>(c.in_base + static_cast<std::int64_t>(c.in_end)))
+                      : ::read(c.fd, c.in.data() + c.in_end, c.in.size() - c.in_end);
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0) c.in_end += static_cast<std::size_t>(n);
+    return n;
+}
+
+// Passes over the unread rest of the record that a bounded read of C cut, up to its line end, and
+// notes in rest_blank whether it held only blanks, a CR right before the line end (or the end of the
+// file) aside. A long rest is remembered, so that the next reading of the file passes over it at
+// once. 0, or the errno of a failed read.
+int pass_rest(Connection& c) {
+    const std::int64_t from = c.in_base + static_cast<std::int64_t>(c.in_begin);
+    if (const auto known = c.passed_rests.find(from); c.regular && known != c.passed_rests.end()) {
+        c.in_base = known->second.next;
+        c.in_begin = c.in_end = 0;
+        c.rest_pending = false;
+        c.rest_blank = known->second.blank;
+        return 0;
+    }
+    bool blank = true;
+    while (c.rest_pending) {
+        const char* data = c.in.data();
+        const char* end = data + c.in_end;
+        const char* p = data + c.in_begin;
+        bool cr_last = false;   // blanks, then a CR as the last byte read: the next byte decides
+        if (blank) {
+            p = past_blanks(p, end);
+            if (p < end && *p == '\r') {
+                if (p + 1 == end) cr_last = true;
+                else if (p[1] == '\n') ++p;
+                else blank = false;
+            } else if (p < end && *p != '\n') {
+                blank = false;
+            }
+        }
+        if (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+            c.in_begin = static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1;
+            c.rest_pending = false;
+            break;
+        }
+        if (cr_last) {
+            c.in_begin = static_cast<std::size_t>(p - data);
+        } else {
+            c.in_base += static_cast<std::int64_t>(c.in_end);
+            c.in_begin = c.in_end = 0;
+        }
+        const ssize_t n = fill(c);
+        if (n < 0) return errno;
+        if (n == 0) {
+            c.in_begin = c.in_end;
+            c.rest_pending = false;
+        }
+    }
+    c.rest_blank = blank;
+    const std::int64_t next = c.in_base + static_cast<std::int64_t>(c.in_begin);
+    if (c.regular && next - from > static_cast<std::int64_t>(READ_CHUNK) && c.passed_rests.size() < MAX_PASSED_RESTS)
+        c.passed_rests.emplace(from, PassedRest{next, blank});
+    return 0;
+}
+
 bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 
 // Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
@@ -310,6 +423,10 @@ struct Units::Impl {
     int hold(Connection& c, const OpenSpec& how, std::string_view name, const std::string& existing);
     int open_held(int unit, Connection& c);
 };
+
+bool only_blanks(std::string_view text) {
+    return past_blanks(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
 
 std::string unit_error_text(int error) {
     switch (error) {
@@ -769,6 +886,19 @@ ReadStatus Units::read_rest(int unit, std::string& more, std::size_t limit, bool
     return status;
 }
 
+bool Units::rest_blank(int unit) {
+    Connection* c = impl_->find(unit);
+    if (!c || c->stream != Stream::None || c->direct || c->held || !c->can_read) return false;
+    if (c->rest_pending && c->mode != Mode::Writing) {
+        start_reading(*c);
+        if (const int err = pass_rest(*c)) {
+            impl_->fail(err);
+            return false;
+        }
+    }
+    return c->rest_blank;
+}
+
 ReadStatus Units::read_to_end(int unit) {
     Connection* c = impl_->find(unit);
     if (!c) {
@@ -809,63 +939,26 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
             return ReadStatus::Error;
         }
     }
-    if (c->mode == Mode::Idle) {
-        c->in_base = c->position;
-        c->in_begin = c->in_end = 0;
-        if (c->in.size() < READ_CHUNK) c->in.resize(READ_CHUNK);
-        c->mode = Mode::Reading;
-    }
-
-    // More bytes behind the buffer's end; 0 at the end of the file, -1 on an error (reported).
-    auto fill = [this, c]() -> ssize_t {
-        if (c->in_begin > 0) {
-            std::memmove(c->in.data(), c->in.data() + c->in_begin, c->in_end - c->in_begin);
-            c->in_base += static_cast<std::int64_t>(c->in_begin);
-            c->in_end -= c->in_begin;
-            c->in_begin = 0;
-        }
-        if (c->in_end == c->in.size()) c->in.resize(c->in.size() * 2);
-        ssize_t n;
-        do {
-            n = c->regular ? ::pread(c->fd, c->in.data() + c->in_end, c->in.size() - c->in_end,
-                                     static_cast<off_t>(c->in_base + static_cast<std::int64_t>(c->in_end)))
-                           : ::read(c->fd, c->in.data() + c->in_end, c->in.size() - c->in_end);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            impl_->fail(errno);
-            return -1;
-        }
-        c->in_end += static_cast<std::size_t>(n);
-        return n;
-    };
+    start_reading(*c);
 
     // The unread rest of a record cut by a bounded read: passed over up to its line end, unless
     // this read takes a further piece of it.
     if (rest && !c->rest_pending) return ReadStatus::End;
     if (!rest && c->rest_pending) {
-        const std::int64_t from = c->in_base + static_cast<std::int64_t>(c->in_begin);
-        if (const auto known = c->passed_rests.find(from); c->regular && known != c->passed_rests.end()) {
-            c->in_base = known->second;
-            c->in_begin = c->in_end = 0;
-            c->rest_pending = false;
+        if (const int err = pass_rest(*c)) {
+            impl_->fail(err);
+            return ReadStatus::Error;
         }
-        while (c->rest_pending) {
-            const void* nl = std::memchr(c->in.data() + c->in_begin, '\n', c->in_end - c->in_begin);
-            if (nl) {
-                c->in_begin = static_cast<std::size_t>(static_cast<const char*>(nl) - c->in.data()) + 1;
-                c->rest_pending = false;
-                break;
-            }
-            c->in_base += static_cast<std::int64_t>(c->in_end);
-            c->in_begin = c->in_end = 0;
-            const ssize_t n = fill();
-            if (n < 0) return ReadStatus::Error;
-            if (n == 0) c->rest_pending = false;
-        }
-        const std::int64_t next = c->in_base + static_cast<std::int64_t>(c->in_begin);
-        if (c->regular && next - from > static_cast<std::int64_t>(READ_CHUNK) && c->passed_rests.size() < MAX_PASSED_RESTS)
-            c->passed_rests.emplace(from, next);
     }
+    if (!rest) c->rest_blank = true;
+
+    // A whole record longer than LIMIT: its first LIMIT characters, and whether the rest is blank.
+    const auto keep_within = [c, limit, &longer](std::string& text) {
+        if (text.size() <= limit) return;
+        c->rest_blank = only_blanks(std::string_view(text).substr(limit));
+        text.resize(limit);
+        longer = true;
+    };
 
     // The bytes that decide: LIMIT characters, a CR and the line end.
     const std::size_t window = limit > std::numeric_limits<std::size_t>::max() - 2 ? limit : limit + 2;
@@ -882,10 +975,7 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
                 c->in_begin += k + 1;
                 c->rest_pending = false;
                 strip_cr(line);
-                if (line.size() > limit) {
-                    line.resize(limit);
-                    longer = true;
-                }
+                keep_within(line);
                 return ReadStatus::Ok;
             }
             scanned = look;
@@ -898,8 +988,11 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
             longer = true;
             return ReadStatus::Ok;
         }
-        const ssize_t n = fill();
-        if (n < 0) return ReadStatus::Error;
+        const ssize_t n = fill(*c);
+        if (n < 0) {
+            impl_->fail(errno);
+            return ReadStatus::Error;
+        }
         if (n == 0) {
             c->rest_pending = false;
             if (c->in_end == c->in_begin) return ReadStatus::End;
@@ -907,10 +1000,7 @@ ReadStatus Units::read_line(int unit, std::string& line, std::size_t limit, bool
             line.assign(c->in.data() + c->in_begin, c->in_end - c->in_begin);
             c->in_begin = c->in_end;
             strip_cr(line);
-            if (line.size() > limit) {
-                line.resize(limit);
-                longer = true;
-            }
+            keep_within(line);
             return ReadStatus::Ok;
         }
     }

@@ -67,6 +67,9 @@ inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write i
 inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
 inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a socket opened as a file
 
+// TEXT is only blanks (a tab or a NUL is none), as Units::rest_blank counts them.
+bool only_blanks(std::string_view text);
+
 // A short text for an error number (the unit layer's own or errno).
 std::string unit_error_text(int error);
 
@@ -155,6 +158,12 @@ public:
     // into memory: the rest stays unread until read_rest takes some of it, and the next
     // read_record passes over it in pieces of bounded size.
     ReadStatus read_record(int unit, std::string& line, std::size_t limit, bool& longer);
+    // Whether what the last bounded read of UNIT did not give of its record is only blanks (a CR
+    // right before its line end aside); TRUE when that read gave the whole record. A rest still
+    // unread is passed over to tell, as the next read would pass over it, and a long one is
+    // remembered with the answer. FALSE when it cannot be told: a unit that is no file read in
+    // records, a read that fails.
+    bool rest_blank(int unit);
     // At most LIMIT further characters of the record that the last bounded read left unfinished
     // (appended to MORE); LONGER as above. ReadStatus::End when nothing of it is left.
     ReadStatus read_rest(int unit, std::string& more, std::size_t limit, bool& longer);

@@ -48,16 +48,57 @@ struct TemporaryFile {
     }
 };
 
-}  // namespace
-
-int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made) {
-    if (made != nullptr) *made = false;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return EISDIR;
-        if (::access(path.c_str(), W_OK) != 0) return errno;
+// Writes LINES, each followed by a line end, to FD; 0 or the error number.
+int write_lines(int fd, const std::vector<std::string>& lines) {
+    int error = 0;
+    std::string buffer;
+    for (const std::string& line : lines) {
+        buffer += line;
+        buffer += '\n';
+        if (buffer.size() >= WRITE_CHUNK) {
+            if (error == 0) error = write_all(fd, buffer);
+            buffer.clear();
+        }
     }
+    if (error == 0) error = write_all(fd, buffer);
+    return error;
+}
 
+// The new file on FD takes the mode, owner and group of the file OLD; false when the process may
+// not give it that owner or group.
+bool take_identity(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return false;
+    // A change of owner may clear the set-id bits of the mode: the owner first, then the mode.
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// LINES written into the regular file PATH itself, the file OLD as it was looked at: another file
+// that has taken the name since (a link, a pipe) is not opened or not written.
+int write_in_place(const std::string& path, const std::vector<std::string>& lines, const struct stat& old,
+                   bool* made) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat now {};
+    int error = 0;
+    if (::fstat(fd, &now) != 0) error = errno;
+    else if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) error = ESTALE;
+    if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
+    if (error == 0) {
+        if (made != nullptr) *made = true;
+        error = write_lines(fd, lines);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// LINES as a new file beside PATH, which then takes its name; with OLD, the new file takes its
+// mode, owner and group first. IN_PLACE: the new file cannot stand in for OLD (it cannot be made
+// beside it, or cannot take its owner), and nothing was written.
+int replace_whole(const std::string& path, const std::vector<std::string>& lines, bool* made, const struct stat* old,
+                  bool& in_place) {
     // A new name beside the file that nothing else holds (an existing file is never opened), made
     // and entered for removal at a terminating signal in one step.
     TemporaryFile temporary;
@@ -68,32 +109,47 @@ int write_whole_text_file(const std::string& path, const std::vector<std::string
         for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && fd < 0; ++attempt) {
             name = temporary_name(path, attempt);
             fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) return errno;
+            if (fd < 0 && errno != EEXIST) {
+                const int failed = errno;
+                in_place = old != nullptr && failed == EACCES;
+                return failed;
+            }
         }
         if (fd < 0) return EEXIST;
         temporary.fd = fd;
         temporary.path = std::move(name);
         remove_at_signal(temporary.path);
     }
+    if (old != nullptr && !take_identity(temporary.fd, *old)) {
+        in_place = true;
+        return 0;
+    }
     if (made != nullptr) *made = true;
 
-    int error = 0;
-    std::string buffer;
-    for (const std::string& line : lines) {
-        buffer += line;
-        buffer += '\n';
-        if (buffer.size() >= WRITE_CHUNK) {
-            if (error == 0) error = write_all(temporary.fd, buffer);
-            buffer.clear();
-        }
-    }
-    if (error == 0) error = write_all(temporary.fd, buffer);
+    int error = write_lines(temporary.fd, lines);
     const int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temporary.path.c_str(), path.c_str()) != 0) error = errno;
     temporary.renamed = error == 0;
     return error;
+}
+
+}  // namespace
+
+int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made,
+                          ExistingFile existing) {
+    if (made != nullptr) *made = false;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return EISDIR;
+        if (::access(path.c_str(), W_OK) != 0) return errno;
+    }
+    struct stat old {};
+    const bool keep = existing == ExistingFile::KEPT && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    bool in_place = false;
+    const int error = replace_whole(path, lines, made, keep ? &old : nullptr, in_place);
+    return in_place ? write_in_place(path, lines, old, made) : error;
 }
 
 }  // namespace ruvo

@@ -7,10 +7,25 @@
 
 namespace ruvo {
 
+// What becomes of a file that has the name already.
+enum class ExistingFile {
+    // The new file replaces it as any new file is made (the mode that the process gives new files,
+    // the process's owner and group).
+    REPLACED,
+    // The new file takes its mode, owner and group before it takes its name. Where the new file
+    // cannot take its owner or group (they are another user's), or cannot be made beside it (its
+    // folder may not be written), the lines are written into the file itself instead: it is cut
+    // and written in place, which keeps all three, and a reader may then find it empty or half
+    // written.
+    KEPT,
+};
+
 // Writes LINES, each followed by a line end, as the file PATH. 0 on success, otherwise the error
 // number (errno): an existing PATH that may not be written (or is a directory) is refused as an
-// open for writing would refuse it. MADE, when given, tells whether the new file was made: a
-// failure before it is one of opening the file, a later one of writing it.
-int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made = nullptr);
+// open for writing would refuse it. MADE, when given, tells whether the new file was made (or the
+// file opened to be written in place): a failure before it is one of opening the file, a later one
+// of writing it.
+int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made = nullptr,
+                          ExistingFile existing = ExistingFile::REPLACED);
 
 }  // namespace ruvo

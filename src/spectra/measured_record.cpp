@@ -15,6 +15,7 @@
 #include "model/allocation.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
+#include "model/low_cut.hpp"
 #include "model/spectrum_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
@@ -44,6 +45,15 @@ std::string record_name() { return MEASUREMENT_DATA.file_name.str(); }
     FATAL_MESSAGE({" ", "The measured record in the ASCII file " + record_name(),
                    "has a spectrum that is not finite: a sample is too large",
                    "for the program (a logger's mark of a missing value?).", " ", "Please correct."});
+}
+
+// Every wave of the record's band lies below the steering's low cut.
+[[noreturn]] void record_below_low_cut() {
+    FATAL_MESSAGE({" ", "Of the measured record in the ASCII file " + record_name(),
+                   "the band that is reproduced holds no wave at or above",
+                   "the lowest frequency of the steering, which leaves", "out every wave below it:",
+                   LOW_CUT_LINE("Lowest frequency of steering"), "No wave would be generated.", " ",
+                   "Please correct."});
 }
 
 // TRUE when the COUNT values from X on are all finite.
@@ -166,12 +176,20 @@ void TRANSFORM_SIGNAL(float* x, std::int32_t NDIM, std::int32_t U, std::int32_t 
     for (std::int32_t k = 1; k <= components; ++k) whole = std::max(whole, magnitude(k));
     for (std::int32_t k = g.last_component + 1; k <= n + 1; ++k) clear(k);
     for (std::int32_t k = 1; k <= g.first_component - 1; ++k) clear(k);
+    // Components FIRST .. COMPONENTS that hold nothing but the rounding of the transform.
+    auto only_rounding = [&](std::int32_t first) {
+        float kept = 0.0f;
+        for (std::int32_t k = first; k <= components; ++k) kept = std::max(kept, magnitude(k));
+        return kept <= ROUNDING_LEVEL * whole;
+    };
     // A band that keeps nothing but the rounding of the transform (a constant record, a band
-    // without the record's waves) keeps nothing: its peak frequency is then refused.
-    float kept = 0.0f;
-    for (std::int32_t k = 1; k <= components; ++k) kept = std::max(kept, magnitude(k));
-    if (kept <= ROUNDING_LEVEL * whole)
+    // without the record's waves) keeps nothing: its peak frequency is then refused. A band whose
+    // every wave the steering's low cut removes makes no steering series.
+    if (only_rounding(1)) {
         for (std::int32_t k = 1; k <= components; ++k) clear(k);
+    } else if (MAKES_STEERING_SERIES() && only_rounding(STEERING_CUT_COUNT(g.df, n) + 1)) {
+        record_below_low_cut();
+    }
     // Every component keeps its place k, so it comes out at the frequency (k - 1) df of the run.
     or_stop(FOURIER(x, NDIM, n, FREQUENCY_TO_TIME, "spectral_signal-1", "TRANSFORM_SIGNAL"));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Ruvogen/messages.hpp"
+#include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "model/spectrum_records.hpp"
 #include "numerics/integration.hpp"
@@ -39,8 +40,7 @@ void precision_warning(float possible, float fmax, float suggestion) {
     const float two_pi = spectra::two_pi();
     const std::string precision = e12(SPECTRUM_DATA.precision);
     const std::string reached = e12(possible);
-    const std::string allowed = "   Max. freq. allowed : " + e12(fmax) + " Hz (" +
-                                e12(static_cast<double>(two_pi * fmax)) + " rad/s)";
+    const std::string allowed = "   Max. freq. allowed : " + FREQUENCY_IN_BOTH_UNITS(fmax);
     const std::string higher = "       to " + fmt_F(suggestion, 7, 3) + " Hz (" +
                                fmt_F(static_cast<double>(two_pi * suggestion), 7, 3) + " rad/s)";
     WARNING_MESSAGE({"WARNING", "=======", " ", "The wanted precision is not possible.",
@@ -49,15 +49,10 @@ void precision_warning(float possible, float fmax, float suggestion) {
                      higher, " "});
 }
 
-// A frequency as the messages show it: Hz, and rad/s between brackets.
-std::string both_units(float f) {
-    return e12(f) + " Hz (" + e12(static_cast<double>(spectra::two_pi() * f)) + " rad/s)";
-}
-
 [[noreturn]] void no_energy_below(float low, float fmax) {
     FATAL_MESSAGE({" ", "No energy of the spectrum lies below the maximum", "frequency of the wave boards:",
-                   "   Energy from        : " + both_units(low), "   Max. freq. allowed : " + both_units(fmax), " ",
-                   "Please correct."});
+                   "   Energy from        : " + FREQUENCY_IN_BOTH_UNITS(low),
+                   "   Max. freq. allowed : " + FREQUENCY_IN_BOTH_UNITS(fmax), " ", "Please correct."});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "platform/clock.hpp"
 #include "platform/keys.hpp"
 #include "platform/run_record.hpp"
 #include "platform/screen.hpp"
@@ -528,6 +529,48 @@ TEST_F(ReportTest, AProgressFileLeavesAFileNamedLikeItsNewFileAsItIs) {
     EXPECT_EQ(dir_.read("PROG.TXT"), "two\n");
     EXPECT_EQ(dir_.read(taken), "mine\n");
     EXPECT_EQ(files_named(dir_, "PROG.TXT"), (std::vector<std::string>{"PROG.TXT", taken}));
+}
+
+// The progress file is written at most once every PROGRESS_FILE_INTERVAL seconds of the program's
+// clock (set here, so that the pace of the machine does not matter): the first text at once; a
+// text that comes sooner waits, the latest taking the place of the others, until a text finds the
+// interval passed; the end of the run writes the one that waits. Each write replaces the file, and
+// nothing else does.
+TEST_F(ReportTest, AProgressFileIsWrittenAtMostOnceEveryInterval) {
+    test::CurrentDirectory here(dir_.path());
+    const double start = 100.0;
+    double now = start;
+    set_monotonic_clock([&now] { return now; });
+    struct RealClock {
+        ~RealClock() { set_monotonic_clock({}); }
+    } real_clock;
+    PAGE_DATA.progress_unit = 7;
+    PAGE_DATA.progress_file = "PROG.TXT";
+    std::vector<ino_t> files;   // the files that had the name, in turn
+    const auto file_now = [&] {
+        struct stat st {};
+        if (::stat(dir_.file("PROG.TXT").c_str(), &st) == 0 && (files.empty() || files.back() != st.st_ino))
+            files.push_back(st.st_ino);
+        return dir_.read("PROG.TXT");
+    };
+
+    PAGN2(PageWord::PROGRESS, "first");
+    EXPECT_EQ(file_now(), "first\n");
+    for (int i = 0; i < 100; ++i) {
+        PAGN2(PageWord::PROGRESS, "text " + std::to_string(i));
+        ASSERT_EQ(file_now(), "first\n") << "text " << i << " came at once";
+    }
+    now = start + PROGRESS_FILE_INTERVAL / 2;
+    PAGN2(PageWord::PROGRESS, "halfway");
+    EXPECT_EQ(file_now(), "first\n");
+    now = start + PROGRESS_FILE_INTERVAL;
+    PAGN2(PageWord::PROGRESS, "second");
+    EXPECT_EQ(file_now(), "second\n");
+    PAGN2(PageWord::PROGRESS, "last");
+    EXPECT_EQ(file_now(), "second\n");
+    WRITE_LAST_PROGRESS();
+    EXPECT_EQ(file_now(), "last\n");
+    EXPECT_EQ(files.size(), 3u);
 }
 
 // A progress file whose new file cannot take the text (beyond a file-size limit here, on a full

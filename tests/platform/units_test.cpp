@@ -383,6 +383,85 @@ TEST(Units, ABoundedReadTakesAtMostItsLimitAndGoesOnAtTheNextRecord) {
     EXPECT_EQ(units.read_rest(41, line, 6, longer), ReadStatus::End);
 }
 
+// What a bounded read leaves of a record is told as blank or not: only blanks, with a CR right
+// before the line end or the end of the file, is blank; a tab or a CR inside is not. Whether the
+// bounded read kept the rest unread or read it and dropped it, whether the rest is short or long
+// (passed over once and remembered: a second reading of the file gives the same), and where a CR
+// at the end of the first buffer full waits for the byte behind it.
+TEST(Units, ABoundedReadTellsWhetherWhatItLeftOfTheRecordIsBlank) {
+    const std::size_t first_buffer = std::size_t{1} << 16;
+    const std::string many(300000, ' ');
+    struct Row {
+        const char* what;
+        std::string record;
+        bool blank;
+    };
+    const Row rows[] = {
+        {"the whole record read", "abc", true},
+        {"one blank behind the limit", "abcdef ", true},
+        {"two blanks", "abcdef  ", true},
+        {"blanks and a CR", "abcdef  \r", true},
+        {"300000 blanks", "abcdef" + many, true},
+        {"300000 blanks and a CR", "abcdef" + many + "\r", true},
+        {"blanks to a CR that ends the first buffer", "abcdef" + std::string(first_buffer - 7, ' ') + "\r", true},
+        {"a character behind the limit", "abcdefx", false},
+        {"a blank and a character", "abcdef x", false},
+        {"a tab", "abcdef \t", false},
+        {"a character behind 300000 blanks", "abcdef" + many + "x", false},
+        {"a CR inside the blanks", "abcdef \r ", false},
+        {"a CR that ends the first buffer, a character behind it", "abcdef" + std::string(first_buffer - 7, ' ') + "\rx",
+         false},
+    };
+    for (const Row& row : rows) {
+        for (const bool line_end : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (line_end ? ", a line end" : ", the end of the file"));
+            TempDir dir;
+            dir.write("r.txt", row.record + (line_end ? "\nnext\n" : ""));
+            Units units;
+            ASSERT_EQ(units.open(44, spec_of(dir.file("r.txt"), UnitStatus::Old)), 0);
+            for (int reading = 1; reading <= 2; ++reading) {
+                SCOPED_TRACE("reading " + std::to_string(reading));
+                ASSERT_EQ(units.rewind(44), 0);
+                std::string line;
+                bool longer = false;
+                ASSERT_EQ(units.read_record(44, line, 6, longer), ReadStatus::Ok);
+                EXPECT_EQ(line, row.record.substr(0, 6));
+                EXPECT_EQ(units.rest_blank(44), row.blank);
+                EXPECT_EQ(units.rest_blank(44), row.blank);   // asked again
+                if (line_end) {
+                    ASSERT_EQ(units.read_record(44, line, 6, longer), ReadStatus::Ok);
+                    EXPECT_EQ(line, "next");
+                }
+                EXPECT_EQ(units.read_record(44, line, 6, longer), ReadStatus::End);
+            }
+        }
+    }
+}
+
+// The long rests passed over are remembered for the file as it is: a record written forgets them.
+// The file is written, read, written anew and read again: the second reading passes over its own
+// long rest, not the first one's.
+TEST(Units, AWrittenRecordForgetsTheLongRestsPassedOver) {
+    TempDir dir;
+    Units units;
+    ASSERT_EQ(units.open(45, spec_of(dir.file("w.txt"), UnitStatus::New)), 0);
+    for (const auto& [long_line, last] : {std::pair{std::string(100000, 'a'), "first"},
+                                          std::pair{std::string(200000, 'b'), "second"}}) {
+        SCOPED_TRACE(last);
+        ASSERT_EQ(units.rewind(45), 0);
+        ASSERT_EQ(units.write_record(45, long_line), 0);
+        ASSERT_EQ(units.write_record(45, last), 0);
+        ASSERT_EQ(units.rewind(45), 0);
+        std::string line;
+        bool longer = false;
+        ASSERT_EQ(units.read_record(45, line, 10, longer), ReadStatus::Ok);
+        EXPECT_TRUE(longer);
+        ASSERT_EQ(units.read_record(45, line, 10, longer), ReadStatus::Ok);
+        EXPECT_EQ(line, last);
+        EXPECT_FALSE(longer);
+    }
+}
+
 // A "file" without line ends that never ends (a link to /dev/zero): a bounded read returns at
 // once, holding no more than its limit, and so does a read that takes a piece of the rest.
 TEST(Units, ABoundedReadOfAnEndlessLineReturns) {

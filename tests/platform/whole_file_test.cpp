@@ -3,6 +3,7 @@
 #include "platform/whole_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -57,6 +58,28 @@ TEST(WholeFile, TellsWhetherTheNewFileWasMade) {
     EXPECT_FALSE(made);
     EXPECT_EQ(write_whole_text_file(dir.file("T.dns"), {"x"}, &made), 0);
     EXPECT_TRUE(made);
+}
+
+// A file that is there keeps its mode when it is KEPT, and takes the mode that new files get when
+// it is REPLACED (as the tables of a bimodal sea are); a new file gets that mode either way.
+TEST(WholeFile, AKeptFileKeepsItsModeAReplacedOneTakesTheNewFilesMode) {
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    TempDir dir;
+    const std::string fresh = dir.file("FRESH.TXT");
+    ASSERT_EQ(write_whole_text_file(fresh, {"new"}, nullptr, ExistingFile::KEPT), 0);
+    const mode_t new_files = mode_of(fresh);
+    ASSERT_NE(new_files, 0600u);
+    for (const ExistingFile existing : {ExistingFile::KEPT, ExistingFile::REPLACED}) {
+        const std::string path = dir.write("T.TXT", "old\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        ASSERT_EQ(write_whole_text_file(path, {"one", "two"}, nullptr, existing), 0);
+        EXPECT_EQ(dir.read("T.TXT"), "one\ntwo\n");
+        EXPECT_EQ(mode_of(path), existing == ExistingFile::KEPT ? 0600u : new_files);
+    }
+    EXPECT_EQ(names(dir), (std::vector<std::string>{"FRESH.TXT", "T.TXT"}));
 }
 
 }  // namespace

@@ -505,5 +505,78 @@ TEST(FileClashRuns, AnIfgNameThatLinksToAFileIsReplacedByTheNewFile) {
     EXPECT_EQ(result.files.at("RUN1.IFG").rfind("FACILITY-FILE,BASIN.POS\n", 0), 0u) << result.files.at("RUN1.IFG");
 }
 
+// The progress file of DEVICE.CNF named like a file of the run in a spelling that a later look
+// at the name finds elsewhere: with a separator at its end (dropped once the data file exists), or
+// as a link to a file that the run is about to make. Its texts land where its name led when it was
+// compared with the run's files, or nowhere: such a name gets no text, with one line on standard
+// error, and the first run of the DATA name writes what it writes without a progress file, byte
+// for byte, whether it ends normally or stops before its names are compared. A link to a file
+// that is there leads the texts into that file.
+TEST(FileClashRuns, AProgressFileLandsOnNoFileOfTheRun) {
+    struct Spelling {
+        const char* what;
+        std::string name;   // in the PROGRESS line
+        std::string link;   // where the link P.TXT leads ("" no link)
+        std::string told;   // why its texts are skipped, on standard error ("" they are not)
+    };
+    const std::string folder = "ends in a separator: it names a folder, not a file";
+    const std::vector<Spelling> spellings = {
+        {"the data file and a separator", "EXAMPLE.DAT/", "", folder},
+        {"the data file and a backslash", "EXAMPLE.DAT\\", "", folder},
+        {"the descriptor and a separator", "EXAMPLE.SEQ/", "", folder},
+        {"the dump file and a separator", "SEA.DMP/", "", folder},
+        {"a link to the data file", "P.TXT", "EXAMPLE.DAT", "is a link to EXAMPLE.DAT, which does not exist"},
+        {"a link to the dump file", "P.TXT", "SEA.DMP", "is a link to SEA.DMP, which does not exist"},
+        {"a link to a file of the user's", "P.TXT", "MINE.TXT", ""},
+    };
+    const auto example = [](const std::string& name) {
+        return read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / name);
+    };
+    // The first run of the bundled example's DATA name with a dump file (STOPPING: without its
+    // DEPTH line) and the progress line PROGRESS ("" none).
+    const auto first_run = [&example](bool stopping, const std::string& progress, const std::string& link) {
+        RunSetup setup;
+        setup.device_cnf = example("DEVICE.CNF") + progress;
+        setup.command_file =
+            replaced(example("TALVIREN.KDF"), "DATA,EXAMPLE,DELETE\n", "DATA,EXAMPLE,DELETE\nDUMP-FILE,SEA.DMP\n");
+        if (stopping) setup.command_file = replaced(*setup.command_file, "DEPTH,0.8\n", "");
+        setup.files = {{"BASIN.POS", example("BASIN.POS")}, {"FLAP.ARC", example("FLAP.ARC")}, {"MINE.TXT", "mine\n"}};
+        setup.output_files = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.STA", "EXAMPLE.IFG", "SEA.DMP", "MINE.TXT"};
+        setup.entry = [link] {
+            if (!link.empty()) std::filesystem::create_symlink(link, "P.TXT");
+            TALVIREN();
+        };
+        return run_talviren(setup);
+    };
+    for (const bool stopping : {false, true}) {
+        const RunResult without = first_run(stopping, "", "");
+        ASSERT_EQ(without.exit_status, stopping ? 10 : 0) << without.standard_error;
+        ASSERT_EQ(without.files.count("SEA.DMP"), stopping ? 0u : 1u);
+        for (const Spelling& s : spellings) {
+            SCOPED_TRACE(std::string(s.what) + (stopping ? ", the run stopping" : ""));
+            const RunResult with = first_run(stopping, "PROGRESS,YES," + s.name + "\n", s.link);
+            EXPECT_EQ(with.exit_status, without.exit_status);
+            EXPECT_TRUE(with.report == without.report) << with.report;
+            for (const auto& [name, content] : without.files) {
+                const auto now = with.files.find(name);
+                ASSERT_NE(now, with.files.end()) << name;
+                if (s.told.empty() && name == s.link) continue;   // the file that takes the texts
+                EXPECT_TRUE(now->second == content)
+                    << name << ": " << content.size() << " -> " << now->second.size() << " bytes";
+            }
+            std::vector<std::string> left = with.left;
+            std::erase(left, "P.TXT");
+            EXPECT_EQ(left, without.left) << "nothing stays beside the files";
+            if (s.told.empty()) {
+                EXPECT_EQ(with.standard_error, without.standard_error);
+                EXPECT_NE(with.files.at(s.link), "mine\n");
+            } else {
+                EXPECT_EQ(with.standard_error, without.standard_error + " PRGRSS>The progress file " + s.name + " " +
+                                                   s.told + "; the progress texts are skipped.\n");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::test

@@ -66,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -216,13 +217,21 @@ std::optional<std::string> quoted_text(const std::string& line) {
     return line.substr(at);
 }
 
+// The fence that the text of a quoted line opens: behind the markers of the list items that open on
+// the line, at any indentation. A fence in a list item of the quote stands as far in as the item's
+// text, which this reader does not follow inside a quote: any fence there counts.
+std::string quoted_fence(std::string text) {
+    while (const std::optional<std::size_t> item = list_item_text(text)) text = text.substr(*item);
+    return fence_of(text, std::string::npos);
+}
+
 // Whether line I of LINES opens a code block inside a blockquote: a fence, or a line indented by
 // four blanks after a blank line of the quote (or the quote's first line). The reader finds no tag
 // there, so such a block would be neither run nor compared.
 bool opens_quoted_code(const std::vector<std::string>& lines, std::size_t i) {
     const std::optional<std::string> text = quoted_text(lines[i]);
     if (!text || blank(*text)) return false;
-    if (!fence_of(*text, 4).empty()) return true;
+    if (!quoted_fence(*text).empty()) return true;
     const std::optional<std::string> before = i == 0 ? std::nullopt : quoted_text(lines[i - 1]);
     return indentation(*text) >= 4 && (!before || blank(*before));
 }
@@ -249,7 +258,7 @@ void read_page(const std::string& page, const std::string& text, Guide& guide) {
             } else if (quote && opens_quoted_code(lines, i)) {
                 guide.problems.push_back(at(i) + ": a code block inside a blockquote, which no tag can reach; "
                                                  "put it outside the quote");
-                quote_fence = fence_of(*quote, 4);
+                quote_fence = quoted_fence(*quote);
             } else if (!quote) {
                 quote_fence.clear();
             }
@@ -799,11 +808,14 @@ TEST(GuideBlocks, ATagThatCannotBeReadOrStandsBeforeNoBlockIsAProblem) {
 }
 
 // A code block inside a blockquote has no tag that the reader could find: the reader refuses it,
-// fenced or indented, in a quote of a quote or of a list item. Quoted text, and the indented lines
-// that only go on with it, are no blocks.
+// fenced or indented, in a quote of a quote or of a list item, and fenced in a list item of the quote
+// however far in the item's text stands. Quoted text, and the indented lines that only go on with
+// it, are no blocks.
 TEST(GuideBlocks, ACodeBlockInsideABlockquoteIsAProblem) {
     for (const char* page : {"> A note:\n> ```\n> DEPTH,1\n> ```\n", "- An item:\n\n  > > ~~~\n  > > DEPTH,1\n  > > ~~~\n",
-                             "> A note:\n>\n>     DEPTH,1\n", ">     DEPTH,1\n"}) {
+                             "> A note:\n>\n>     DEPTH,1\n", ">     DEPTH,1\n",
+                             "> - An item:\n>   - Inside it:\n>     ```\n>     DEPTH,1\n>     ```\n",
+                             "- An item:\n\n  > 1.  A quoted item:\n  >     ~~~\n  >     DEPTH,1\n  >     ~~~\n"}) {
         Guide g;
         read_page("page.md", page, g);
         EXPECT_EQ(g.problems.size(), 1u) << page;
@@ -1006,18 +1018,28 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GuideRun);
 
 // ---- the tests: a table of the guide ----------------------------------------------------------------
 
+// The stored values of a steering data file in their order: 2-byte integers, least significant byte
+// first, as the machine.
+std::vector<int> stored_values(const std::string& data) {
+    std::vector<int> values;
+    for (std::size_t at = 0; at + 2 <= data.size(); at += 2) {
+        std::int16_t value = 0;
+        std::memcpy(&value, data.data() + at, 2);
+        values.push_back(value);
+    }
+    return values;
+}
+
 // The largest stored value, in size, of each board of a steering data file whose records hold the
 // segments of the boards in turn.
 std::vector<int> largest_of_boards(const std::string& data, const std::vector<int>& segments) {
+    const std::vector<int> values = stored_values(data);
     std::vector<int> largest(segments.size(), 0);
     std::size_t at = 0;
-    while (at + 2 <= data.size()) {
+    while (at < values.size()) {
         for (std::size_t b = 0; b < segments.size(); ++b) {
-            for (int s = 0; s < segments[b] && at + 2 <= data.size(); ++s, at += 2) {
-                std::int16_t value = 0;
-                std::memcpy(&value, data.data() + at, 2);   // least significant byte first, as the machine
-                largest[b] = std::max(largest[b], std::abs(static_cast<int>(value)));
-            }
+            for (int s = 0; s < segments[b] && at < values.size(); ++s, ++at)
+                largest[b] = std::max(largest[b], std::abs(values[at]));
         }
     }
     return largest;
@@ -1197,6 +1219,126 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
     EXPECT_EQ(rows, 8);
 }
 
+// ---- the tests: figures and names of the guide's prose ------------------------------------------------
+
+// The HINGE example of the facility file's page: the amplitudes of the movement at the still-water
+// level that it gives for a regular wave on two flaps and a piston are those of their runs, to the
+// page's last digit. Each run is worked job 1 with the page's depth, height and period, for a minute
+// with fades of 6 s, on its one segment with set-points in steps of 0.01 mm; a flap's set-point is
+// its movement at the still-water level (a POSITION drive there). The amplitude of the steady part,
+// where the set-points make a sine, is the root of twice their mean square.
+TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
+    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "facility-file.md"));
+    static const std::regex sentence(
+        R"(A regular wave of HEIGHT ([0-9.]+) and PERIOD ([0-9.]+) in ([0-9.]+) m of water moves the board at )"
+        R"(the still-water level with an amplitude of ([0-9.]+) m on a flap with `HINGE,(-?[0-9.]+)`, ([0-9.]+) )"
+        R"(m on one with `HINGE,(-?[0-9.]+)` and ([0-9.]+) m on a piston\.)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the HINGE example was not found";
+    const std::string height = m[1], period = m[2], depth = m[3];
+    const std::vector<std::pair<std::string, std::string>> boards{{m[5], m[4]}, {m[7], m[6]}, {"NO", m[8]}};
+    const SetRun* job = guide_run("regular-piston");
+    ASSERT_NE(job, nullptr);
+    const std::string time_step = "0.02", fade = "6", duration = "60", resolution = "0.00001";
+    const double dt = std::stod(time_step);
+    for (const auto& [hinge, figure] : boards) {
+        SCOPED_TRACE("HINGE," + hinge + ": " + figure + " m");
+        Files files = files_of(*job->set, job->left_out);
+        ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("FLUME.POS"));
+        const auto change = [&files](const std::string& name, const std::vector<std::string>& lines) {
+            std::vector<std::string> text = lines_of(files.at(name).second);
+            insert_lines(text, lines, kind_of(name, files));
+            files.at(name).second = joined(text);
+        };
+        change("TALVIREN.KDF", {"DEPTH," + depth, "TIME-STEP," + time_step + ",S", "FADE-TIME," + fade,
+                                "HEIGHT," + height, "PERIOD," + period, "DURATION," + duration});
+        std::vector<std::string> board{"HINGE," + hinge, "SETPOINT-RESOLUTION," + resolution + ",M"};
+        if (hinge != "NO") board.push_back("DRIVING-TYPE,POSITION," + depth);
+        change("FLUME.POS", board);
+        const RunResult result = run_files(files, {"REGULAR.DAT"}, false);
+        ASSERT_EQ(result.exit_status, 0) << result.report;
+        ASSERT_EQ(result.files.count("REGULAR.DAT"), 1u);
+        const std::vector<int> x = stored_values(result.files.at("REGULAR.DAT"));
+        ASSERT_EQ(x.size(), static_cast<std::size_t>(std::lround(std::stod(duration) / dt)) + 1);
+        // Whole periods from a period after the fade in to a period before the fade out.
+        const double per_period = std::stod(period) / dt;
+        const auto first = static_cast<std::size_t>(std::lround((std::stod(fade) + std::stod(period)) / dt));
+        const auto count = static_cast<std::size_t>(
+            std::lround(std::floor(static_cast<double>(x.size() - 2 * first) / per_period) * per_period));
+        double squares = 0.0;
+        for (std::size_t i = first; i < first + count; ++i) squares += static_cast<double>(x[i]) * x[i];
+        const double amplitude = std::stod(resolution) * std::sqrt(2.0 * squares / static_cast<double>(count));
+        const std::size_t decimals = figure.size() - figure.find('.') - 1;
+        EXPECT_NEAR(amplitude, std::stod(figure), 0.5 * std::pow(10.0, -static_cast<double>(decimals)));
+    }
+}
+
+// README's first run: the folder that its lines copy is one of the repository, the program that they
+// start is where the example workflow builds it, every file that its lines and its text name is a
+// file of that folder or one that the folder's run writes, and every file of the folder is named.
+TEST(GuideProse, TheFirstRunNamesItsFolderItsProgramAndTheFilesOfItsRun) {
+    const std::vector<std::string> readme = lines_of(read_text(repository() / "README.md"));
+    const auto head = std::find(readme.begin(), readme.end(), "## A first run");
+    ASSERT_NE(head, readme.end()) << "README.md has no section A first run";
+    const auto first = static_cast<std::size_t>(head - readme.begin());
+    const auto end = static_cast<std::size_t>(
+        std::find_if(head + 1, readme.end(), [](const std::string& line) { return line.starts_with("## "); }) -
+        readme.begin());
+    std::string commands, prose;
+    std::vector<bool> in_block(end, false);
+    for (const Block& block : guide().blocks) {
+        if (!block.where.starts_with("README.md:") || block.begin <= first || block.begin >= end) continue;
+        commands += joined(block.lines);
+        for (std::size_t i = block.begin; i < block.end && i < end; ++i) in_block[i] = true;
+    }
+    for (std::size_t i = first + 1; i < end; ++i)
+        if (!in_block[i] && !std::regex_search(readme[i], TAG_START)) prose += readme[i] + "\n";
+    ASSERT_FALSE(commands.empty()) << "the first run has no lines";
+
+    // The folder.
+    static const std::regex folder_path(R"(examples/[A-Za-z0-9_-]+(/[A-Za-z0-9_-]+)*)");
+    std::set<std::string> folders;
+    for (auto f = std::sregex_iterator(commands.begin(), commands.end(), folder_path); f != std::sregex_iterator(); ++f)
+        folders.insert(f->str());
+    ASSERT_EQ(folders.size(), 1u) << commands;
+    const std::string folder = *folders.begin();
+    ASSERT_TRUE(fs::is_directory(repository() / folder)) << "no folder " << folder;
+
+    // The program: in the folder of the preset that the example preset builds with, under its name.
+    static const std::regex program_path(R"(\bbuild/([A-Za-z0-9_-]+)/([A-Za-z0-9_.-]+))");
+    std::smatch p;
+    ASSERT_TRUE(std::regex_search(commands, p, program_path)) << commands;
+    EXPECT_EQ(p[2].str(), fs::path(TALVIREN_EXE).filename().string()) << "the program is not " << p[0];
+    const std::string presets = read_text(repository() / "CMakePresets.json");
+    std::smatch inherits;
+    ASSERT_TRUE(std::regex_search(presets, inherits, std::regex(R"re("name": "example",\s*"inherits": "([a-z]+)")re")));
+    EXPECT_TRUE(std::regex_search(presets, std::regex("\"name\": \"" + inherits[1].str() +
+                                                      "\",[^}]*\"binaryDir\": \"\\$\\{sourceDir\\}/build/" +
+                                                      p[1].str() + "\"")))
+        << "the example workflow does not build into build/" << p[1];
+
+    // The files: those of the folder, and the others written by its run.
+    static const std::regex file_name(R"(^[A-Za-z0-9_-]+\.[A-Za-z0-9]{1,3}$)");
+    static const std::regex file_in_line(R"([A-Za-z0-9_-]+\.[A-Za-z0-9]{1,3}\b)");
+    std::set<std::string> named;
+    for (const std::string& text : quoted_texts(prose))
+        if (std::regex_match(text, file_name)) named.insert(text);
+    for (auto f = std::sregex_iterator(commands.begin(), commands.end(), file_in_line); f != std::sregex_iterator(); ++f)
+        named.insert(f->str());
+    RunSet set;
+    set.from = folder;
+    const Files files = files_of(set);
+    std::vector<std::string> outputs;
+    for (const std::string& name : named)
+        if (!files.count(upper(name))) outputs.push_back(name);
+    for (const auto& [key, file] : files)
+        EXPECT_TRUE(named.count(file.first)) << "the text does not name the file " << file.first << " of " << folder;
+    const RunResult result = run_files(files, outputs, false);
+    EXPECT_EQ(result.stop_text, "normal end") << result.report;
+    for (const std::string& name : outputs)
+        EXPECT_TRUE(result.files.count(name)) << name << " is neither a file of " << folder << " nor one that its run writes";
+}
+
 // ---- the tests: the texts that the page of messages quotes -------------------------------------------
 
 // A part of a page whose prose quotes texts of the program: the section of message 1, and each item
@@ -1325,6 +1467,25 @@ const std::vector<MadeText>& made_texts() {
                  WORK_ARRAYS.byte_limit = 1;
                  TALVIREN();
              });
+         }},
+        // Worked job 1 with a progress file that is a link to its data file, before its first run.
+        {"PRGRSS>The progress file ... is a link to ..., which does not exist; the progress texts are skipped.",
+         [] {
+             return written_by("regular-piston", [](Files& files) { files["DEVICE.CNF"].second += "PROGRESS,YES,P.TXT\n"; },
+                               [] {
+                                   fs::create_symlink("REGULAR.DAT", "P.TXT");
+                                   TALVIREN();
+                               });
+         }},
+        // Worked job 1 with a progress file whose name two files have, but for case.
+        {"PRGRSS>The progress file ... fits more than one file when case is ignored; the progress texts are skipped.",
+         [] {
+             return written_by("regular-piston", [](Files& files) { files["DEVICE.CNF"].second += "PROGRESS,YES,P.TXT\n"; },
+                               [] {
+                                   std::ofstream("p.txt") << "one\n";
+                                   std::ofstream("P.txt") << "another\n";
+                                   TALVIREN();
+                               });
          }},
         // Worked job 1 started, then stopped as at an allocation that fails outside the work arrays.
         {"There is not enough memory for the run:",

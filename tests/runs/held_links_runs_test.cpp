@@ -94,25 +94,49 @@ namespace {
 
 // A stop that cannot be sure of a name (one that runs on to where a line over 100 characters is
 // cut) writes into no report that exists already: the report goes to standard error after one line
-// that says why. A report still to be made is made.
+// that says why. A report still to be made is made. Blanks behind the 100 characters (and a CR line
+// end) lengthen no name: the name is sure, and the stop appends its report to the one that exists,
+// as any stop does.
 TEST(UnsureNames, AReportThatExistsIsNotWrittenWhenANameMayBeCut) {
-    for (const bool exists : {true, false}) {
-        SCOPED_TRACE(exists ? "the report exists" : "no report yet");
-        RunSetup setup = example(false);
-        setup.command_file = *setup.command_file + "DUMP-FILE," + std::string(120, 'X') + "\n";
-        if (exists) setup.files.push_back({"TALVIREN.OUT", "an earlier report\n"});
-        setup.output_files.push_back("TALVIREN.OUT");
-        setup.entry = [] { TALVIREN(); };
-        const RunResult run = run_talviren(setup);
-        EXPECT_EQ(run.exit_status, 10);
-        const std::string why = " The names of the files of this run cannot all be read (a file name may go on behind the "
-                                "100 characters of its line that are read)";
-        EXPECT_EQ(run.standard_error.find(why) != std::string::npos, exists) << run.standard_error;
-        if (exists) {
-            EXPECT_EQ(run.files.at("TALVIREN.OUT"), "an earlier report\n");
-            EXPECT_NE(run.standard_error.find("has more than 100 characters"), std::string::npos);
-        } else {
-            EXPECT_NE(run.files.at("TALVIREN.OUT").find("has more than 100 characters"), std::string::npos);
+    struct NameLine {
+        const char* what;
+        std::string replaced;   // the example's line that LINE replaces ("": LINE is added)
+        std::string line;
+        bool sure;
+    };
+    const std::string facility = "FACILITY,BASIN.POS";   // 18 characters
+    const std::vector<NameLine> rows = {
+        {"a name that runs on to where its line is cut", "", "DUMP-FILE," + std::string(120, 'X'), false},
+        {"95 blanks behind FACILITY,BASIN.POS", facility, facility + std::string(95, ' '), true},
+        {"blanks to column 101", facility, facility + std::string(83, ' '), true},
+        {"blanks to column 102", facility, facility + std::string(84, ' '), true},
+        {"95 blanks and a CR line end", facility, facility + std::string(95, ' ') + "\r", true},
+        {"blanks, then a character in column 101", facility, facility + std::string(82, ' ') + "X", false},
+        {"blanks, then a character in column 102", facility, facility + std::string(83, ' ') + "X", false},
+        {"blanks, then a character in column 200", facility, facility + std::string(181, ' ') + "X", false},
+    };
+    for (const NameLine& row : rows) {
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (exists ? ", the report exists" : ", no report yet"));
+            RunSetup setup = example(false);
+            setup.command_file = row.replaced.empty() ? *setup.command_file + row.line + "\n"
+                                                      : replaced(*setup.command_file, row.replaced + "\n", row.line + "\n");
+            if (exists) setup.files.push_back({"TALVIREN.OUT", "an earlier report\n"});
+            setup.output_files.push_back("TALVIREN.OUT");
+            setup.entry = [] { TALVIREN(); };
+            const RunResult run = run_talviren(setup);
+            EXPECT_EQ(run.exit_status, 10);
+            const std::string why = " The names of the files of this run cannot all be read (a file name may go on behind the "
+                                    "100 characters of its line that are read)";
+            EXPECT_EQ(run.standard_error.find(why) != std::string::npos, exists && !row.sure) << run.standard_error;
+            const std::string& report = run.files.at("TALVIREN.OUT");
+            if (exists && !row.sure) {
+                EXPECT_EQ(report, "an earlier report\n");
+                EXPECT_NE(run.standard_error.find("has more than 100 characters"), std::string::npos);
+            } else {
+                EXPECT_EQ(report.rfind(exists ? "an earlier report\n" : "", 0), 0u) << report;
+                EXPECT_NE(report.find("has more than 100 characters"), std::string::npos) << report;
+            }
         }
     }
 }

@@ -3,10 +3,17 @@
 // behind in standard error, so there the segments of a board show one bar between them instead:
 // the log stays small, whatever the number of segments, and is the same on one thread and on a
 // pool of threads.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +25,11 @@
 #include "main_sequence.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
+#include "platform/stop.hpp"
+#include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
 #include "support/run_helper.hpp"
+#include "support/temp_dir.hpp"
 #include "support/threads_variable.hpp"
 
 namespace ruvo::test {
@@ -250,6 +260,111 @@ TEST(ProgressRuns, AProgressFileHoldsTheLastTextAtEveryEnd) {
         ASSERT_EQ(r.files.count("P.TXT"), 1u);
         EXPECT_EQ(r.files.at("P.TXT"), shown->back() + "\n");
         for (const std::string& name : r.left) EXPECT_EQ(name.find("P.TXT."), std::string::npos) << name;
+    }
+}
+
+constexpr uid_t NOBODY = 65534;
+
+// Who a file belongs to: the one who runs the program, or (set up by the superuser) another user.
+enum class Owner { RUNNER, NOBODY, SUPERUSER };
+
+// MODE in octal, as ls and chmod give it: "0640".
+std::string octal(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// The owner, group and mode of the file PATH, as "uid:gid mode".
+std::string identity_of(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "(none)";
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + octal(st.st_mode);
+}
+
+// An earlier progress file keeps its mode, its owner and its group, whoever runs the program: each
+// text replaces it by a new file that takes all three, or, where the new file cannot take them (the
+// file is another user's) or cannot be made (the folder may not be written), goes into the file
+// itself. At the end the file holds the run's last text, and nothing stays beside it. Each row runs
+// in a child process; a row that needs another user than the runner is set up by the superuser,
+// who then runs the program as nobody where file permissions must bind the runner (they do not
+// bind the superuser); run by anybody else, those rows are left out.
+TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
+    struct Case {
+        const char* what;
+        std::string name;   // the progress file; in the folder D, which nobody may write
+        mode_t mode;
+        Owner owner;
+        bool as_nobody;     // the superuser runs the program as nobody, whose the run's folder is
+    };
+    const Case cases[] = {
+        {"a file of mode 0600", "P.TXT", 0600, Owner::RUNNER, false},
+        {"another user's file, which the runner may give to that user", "P.TXT", 0640, Owner::NOBODY, false},
+        {"another user's file, which the runner may not give to that user", "P.TXT", 0666, Owner::SUPERUSER, true},
+        {"a file in a folder that the runner may not write", "D/P.TXT", 0644, Owner::RUNNER, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool locked = c.name.find('/') != std::string::npos;
+        if (!root && c.owner != Owner::RUNNER) continue;
+        if (!root && locked) {
+            TempDir probe;
+            std::filesystem::create_directory(probe.path() / "D");
+            ::chmod(probe.file("D").c_str(), 0555);
+            const bool writable = ::access(probe.file("D").c_str(), W_OK) == 0;
+            ::chmod(probe.file("D").c_str(), 0755);
+            if (writable) continue;   // this user writes a folder that has no write permission
+        }
+        RunSetup setup = setup_of("DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n"
+                                  "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n",
+                                  {{"BASIN.POS", fixture("BASIN.POS")}});
+        setup.device_cnf = "NEWPAGE,NO\nPROGRESS,YES," + c.name + "\n";
+        setup.files.push_back({c.name, "an earlier text\n"});
+        setup.output_files = {c.name, "SEEN.TXT"};
+        auto shown = std::make_shared<std::vector<std::string>>();
+        setup.screen = [shown] { return std::make_unique<RecordingScreen>(*shown); };
+        setup.entry = [c, root, locked, shown] {
+            const std::string folder = locked ? "D" : ".";
+            if (root && c.as_nobody) {
+                ::lchown(".", NOBODY, NOBODY);
+                for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+                    ::lchown(entry.path().c_str(), NOBODY, NOBODY);
+            }
+            if (c.owner == Owner::NOBODY) ::lchown(c.name.c_str(), NOBODY, NOBODY);
+            if (c.owner == Owner::SUPERUSER) ::lchown(c.name.c_str(), 0, 0);
+            ::chmod(c.name.c_str(), c.mode);
+            if (locked) ::chmod(folder.c_str(), 0555);
+            if (root && c.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
+                ADD_FAILURE() << "no change to user nobody";
+            const std::string before = identity_of(c.name);
+            try {
+                TALVIREN();
+            } catch (const RunStop&) {
+                WRITE_LAST_PROGRESS();
+                std::string beside;
+                for (const auto& entry : std::filesystem::directory_iterator(folder))
+                    if (entry.path().filename().string().rfind("P.TXT.", 0) == 0) beside += entry.path().filename().string();
+                std::ofstream(std::filesystem::path("SEEN.TXT"))
+                    << before << "\n" << identity_of(c.name) << "\n" << beside << "\n"
+                    << (shown->empty() ? std::string() : shown->back()) << "\n";
+                if (locked) ::chmod(folder.c_str(), 0755);
+                throw;
+            }
+        };
+        const std::optional<ChildRun> run = run_in_child(setup);
+        ASSERT_TRUE(run.has_value());
+        EXPECT_FALSE(run->failed);
+        EXPECT_EQ(run->exit_status, 0) << run->text;
+        std::map<std::string, std::string> files(run->files.begin(), run->files.end());
+        ASSERT_EQ(files.count("SEEN.TXT"), 1u) << run->text;
+        const std::vector<std::string> seen = lines_of(files.at("SEEN.TXT"));
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), octal(c.mode));
+        EXPECT_EQ(seen[1], seen[0]) << "the owner, group and mode of the file before the run and after";
+        EXPECT_EQ(seen[2], "") << "left beside the file";
+        EXPECT_EQ(files[c.name], seen[3] + "\n");
+        EXPECT_EQ(run->text.find("PRGRSS"), std::string::npos) << run->text;
     }
 }
 

@@ -158,6 +158,11 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              ARC_DATA.file_name = "/basins/FLAP.ARC";
              ARC_DATA.mode(1) = 3;
          }},
+        {typeid(ProgressPlaceData),
+         [] {
+             PROGRESS_PLACE.landing = ProgressLanding::WHOLE_FILE;
+             PROGRESS_PLACE.path = "/tmp/P.TXT";
+         }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;

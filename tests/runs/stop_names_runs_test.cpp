@@ -10,7 +10,8 @@
 //   its DATA line or after; each spelling also runs to its normal end once, which shows that the
 //   run reads (or makes again) the file under that spelling;
 // - whatever else the input holds that the run refuses: a line over 100 characters, an odd
-//   backquote or a first field over 60 characters wherever it stands, a block over its length, a
+//   backquote or a first field over 60 characters wherever it stands, a block over its length
+//   (read in parts, and a DIRECTION or DENSITY block in it wherever the ends of the parts fall), a
 //   second WAVETYPE block, a path over 256 characters;
 // - whether the run reads the file or not (the ARC file without reflection compensation, the
 //   results file of a side-wall PREPARE run): the comparison of the names refuses it too;
@@ -459,6 +460,27 @@ const std::vector<LinePlace>& line_places() {
     return places;
 }
 
+// A short-crested sea (as direction_file) whose WAVETYPE block has LINES lines, more than the block
+// buffer holds: its KIND block (DIRECTION or DENSITY) opens on line OPENER of the WAVETYPE block and
+// names its file on line FILE_LINE, the lines between are values; the held file is the one it names.
+std::function<std::string(Folder&)> long_sea_block(const std::string& kind, int opener, int file_line, int lines) {
+    return [kind, opener, file_line, lines](Folder& f) {
+        direction_file(f);
+        const std::string file = kind == "DIRECTION" ? "WAVE.DIR" : "WAVE.DNS";
+        f.files[file] = "0.1,350,0.5,300\n1.0,290\n";
+        std::string block = "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n";
+        for (int line = 6; line < lines; ++line) {
+            if (line == opener) block += "  " + kind + "\n";
+            else if (line == file_line) block += "    FILE," + file + "\n";
+            else if (line == file_line + 1) block += "  END:" + kind + "\n";
+            else if (line > opener && line < file_line) block += "    0.1,350\n";
+            else block += "  GAMMA,3.3\n";
+        }
+        f.wave_block(block + "END:WAVETYPE");
+        return file;
+    };
+}
+
 // A run that stops where its input is refused: MAKE gives the held file, one that the input names.
 struct RefusedInput {
     std::string what;
@@ -484,6 +506,26 @@ std::vector<RefusedInput> refused_inputs() {
                         return std::string("REC.ASC");
                     },
                     1, "Number of lines in block greater 500"});
+    // The block is read for names in parts of 500 lines: a DIRECTION or DENSITY block gives the
+    // file of its first FILE line wherever the ends of the parts fall.
+    struct LongBlock {
+        const char* what;
+        const char* kind;
+        int opener;
+        int file_line;
+        int lines;
+    };
+    for (const LongBlock& b : {
+             LongBlock{"its DIRECTION block opening on line 499, FILE on line 500", "DIRECTION", 499, 500, 520},
+             LongBlock{"its DIRECTION block opening on line 500, FILE on line 501", "DIRECTION", 500, 501, 520},
+             LongBlock{"its DIRECTION block opening on line 501, FILE on line 502", "DIRECTION", 501, 502, 520},
+             LongBlock{"its DIRECTION block opening on line 499, FILE on line 501", "DIRECTION", 499, 501, 520},
+             LongBlock{"its DENSITY block opening on line 500, FILE on line 501", "DENSITY", 500, 501, 520},
+             LongBlock{"its DIRECTION block opening on line 300, FILE on line 1100", "DIRECTION", 300, 1100, 1200},
+         })
+        rows.push_back({std::string("a WAVETYPE block of ") + std::to_string(b.lines) + " lines, " + b.what,
+                        long_sea_block(b.kind, b.opener, b.file_line, b.lines), 1,
+                        "Number of lines in block greater 500"});
     rows.push_back({"a second WAVETYPE block, a measured record after the JONSWAP sea",
                     [](Folder& f) {
                         f.command() += "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.04\n  DATAFILE,REC2.ASC\nEND:WAVETYPE\n";

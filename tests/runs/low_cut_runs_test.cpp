@@ -1,0 +1,210 @@
+// Whole runs against the steering's low cut, which leaves out of every steering series each
+// component below 0.02 Hz of the frequency the run uses (after the cyclic fit), whatever the
+// facility's MIN-FREQUENCY says: a run whose whole wave the cut takes stops with a box before any
+// output is written; a multi-chromatic component it takes beside others that stay is told, and the
+// run goes on; a wave series (SIGNAL WAVE-...) is not cut, and runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "main_sequence.hpp"
+#include "support/fixture_files.hpp"
+#include "support/report_text.hpp"
+#include "support/run_helper.hpp"
+
+namespace ruvo::test {
+namespace {
+
+// One segment each: a piston for 0.6 m of water, a flap for 2.0 m whose facility lowers
+// MIN-FREQUENCY to 0.
+constexpr std::string_view PISTON = "WAVEBOARD\n  INDICATION,PISTON\n  START,X=0,Y=0\n  END,X=0,Y=1\n  HINGE,NO\n"
+                                    "  DEFLECTION,0.25\n  MAX-FREQUENCY,2.0\nEND:WAVEBOARD\n"
+                                    "SETPOINT-RESOLUTION,0.0001,M\n";
+constexpr std::string_view FLAP = "MIN-FREQUENCY,0\nWAVEBOARD\n  INDICATION,FLAP\n  START,X=0,Y=0\n  END,X=0,Y=1\n"
+                                  "  HINGE,0.5\n  DRIVING-TYPE,ANGLE,DEGREE\n  DEFLECTION,30\n  MAX-FREQUENCY,2.0\n"
+                                  "END:WAVEBOARD\n";
+
+// What an earlier run of the DATA name left: a stop keeps every file of it.
+const std::vector<RunFile> EARLIER_RUN = {
+    {"RUN1.DAT", "old data"}, {"RUN1.SEQ", "old descriptor"}, {"RUN1.IFG", "old ifg"}, {"RUN1.STA", "old sta"}};
+const std::vector<std::string> OUTPUTS = {"RUN1.DAT", "RUN1.SEQ", "RUN1.IFG", "RUN1.STA"};
+
+// The limit's line of every box of a wave below the cut.
+constexpr std::string_view LIMIT_LINE = "0.200000E-01 Hz (0.125664E+00 rad/s)";
+
+struct Job {
+    std::string_view facility;
+    std::string depth;
+    std::string block;        // the WAVETYPE block
+    std::string extra = "";   // further general directives
+    std::vector<RunFile> files = {};
+};
+
+RunResult run_job(const Job& job) {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH," + job.depth + "\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" +
+                         job.extra + job.block;
+    setup.files = {{"BASIN.POS", std::string(job.facility)}};
+    setup.files.insert(setup.files.end(), EARLIER_RUN.begin(), EARLIER_RUN.end());
+    setup.files.insert(setup.files.end(), job.files.begin(), job.files.end());
+    setup.output_files = OUTPUTS;
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+std::string regular(const std::string& period) {
+    return "WAVETYPE,REGULAR\n  HEIGHT,0.01\n  PERIOD," + period + "\nEND:WAVETYPE\n";
+}
+
+// The 16-bit set-points of the data file.
+std::vector<int> set_points(const std::string& bytes) {
+    std::vector<int> x;
+    for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2)
+        x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8))));
+    return x;
+}
+
+bool holds(const BoxLines& box, std::string_view text) {
+    return std::any_of(box.begin(), box.end(),
+                       [text](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// The stop: exit status 10, one box that names the wave and the limit, and every file of the
+// earlier run as it was (the old IFG file too: the stop comes before it is removed, where WITH_IFG).
+void expect_stop(const RunResult& r, std::string_view wave, std::string_view fitted, bool with_ifg,
+                 const std::string& label) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(r.exit_status, 10) << r.report;
+    const auto boxes = boxes_of(r.report);
+    ASSERT_EQ(boxes.size(), 1u) << r.report;
+    EXPECT_TRUE(holds(boxes[0], wave)) << r.report;
+    EXPECT_TRUE(holds(boxes[0], "   Lowest frequency of steering")) << r.report;
+    EXPECT_TRUE(holds(boxes[0], LIMIT_LINE)) << r.report;
+    if (!fitted.empty()) {
+        EXPECT_TRUE(holds(boxes[0], fitted)) << r.report;
+    }
+    EXPECT_EQ(boxes[0].back(), "Please correct.");
+    for (const RunFile& f : EARLIER_RUN) {
+        if (f.name == "RUN1.IFG" && !with_ifg) continue;
+        const auto kept = r.files.find(f.name);
+        ASSERT_NE(kept, r.files.end()) << f.name;
+        EXPECT_EQ(kept->second, f.content) << f.name;
+    }
+    for (const std::string& name : r.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
+// A regular wave of every period over 50 s that the cyclic fit accepts stops, on a piston in 0.6 m
+// and on a flap in 2.0 m with MIN-FREQUENCY,0; 50 s (0.02 Hz, on the limit) is kept.
+TEST(LowCutRuns, ARegularWaveBelowTheCutStopsBeforeAnyOutput) {
+    struct Row {
+        std::string period;
+        std::string fitted;   // the wave's frequency in the series; "" where the run ends normally
+    };
+    const std::vector<Row> rows = {{"50", ""},
+                                   {"60", "0.166667E-01 Hz (0.104720E+00 rad/s)"},
+                                   {"64", "0.156250E-01 Hz (0.981748E-01 rad/s)"},
+                                   {"75", "0.133333E-01 Hz (0.837758E-01 rad/s)"},
+                                   {"100", "0.100000E-01 Hz (0.628319E-01 rad/s)"},
+                                   {"200", "0.500000E-02 Hz (0.314159E-01 rad/s)"}};
+    for (const auto& [facility, depth] : {std::pair{PISTON, "0.6"}, std::pair{FLAP, "2.0"}}) {
+        for (const Row& row : rows) {
+            const std::string label = std::string(depth) + " m, PERIOD," + row.period;
+            const RunResult r = run_job({facility, depth, regular(row.period)});
+            if (row.fitted.empty()) {
+                EXPECT_EQ(r.exit_status, 0) << label << r.report;
+                EXPECT_TRUE(boxes_of(r.report).empty()) << label << r.report;
+                const std::vector<int> x = set_points(r.files.at("RUN1.DAT"));
+                EXPECT_GT(*std::max_element(x.begin(), x.end()), 0) << label << ": the wave is made";
+                continue;
+            }
+            expect_stop(r, "The REGULAR wave lies below the lowest frequency",
+                        "   Wave, as fitted to the series : " + row.fitted, true, label);
+            const auto boxes = boxes_of(r.report);
+            EXPECT_TRUE(!boxes.empty() && holds(boxes[0], "    PERIOD," + row.period)) << label;
+        }
+    }
+}
+
+// A 60 s component beside a 2 s one is told and left out, and the run goes on: its data file is
+// that of the 2 s wave alone, once for every 2 s in the 60 s series.
+TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
+    const RunResult both = run_job({PISTON, "0.6",
+                                    "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.01,PERIOD=60\n"
+                                    "  COMPONENT,HEIGHT=0.05,PERIOD=2\nEND:WAVETYPE\n"});
+    EXPECT_EQ(both.exit_status, 0) << both.report;
+    const auto boxes = boxes_of(both.report);
+    ASSERT_EQ(boxes.size(), 1u) << both.report;
+    const BoxLines warning = {"WARNING",
+                              "=======",
+                              "",
+                              "Directive:",
+                              "    COMPONENT,HEIGHT=0.01,PERIOD=60",
+                              "This component of the MULTI-CHROMATIC wave lies",
+                              "below the lowest frequency of the steering, which",
+                              "leaves out every wave below it:",
+                              "   Wave, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)",
+                              "   Lowest frequency of steering  : 0.200000E-01 Hz (0.125664E+00 rad/s)",
+                              "This component is not generated; the run goes on.",
+                              ""};
+    EXPECT_EQ(boxes[0], warning);
+
+    const RunResult alone = run_job({PISTON, "0.6", "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n"});
+    ASSERT_EQ(alone.exit_status, 0) << alone.report;
+    const std::vector<int> x = set_points(both.files.at("RUN1.DAT"));
+    const std::vector<int> y = set_points(alone.files.at("RUN1.DAT"));
+    ASSERT_EQ(x.size(), 1500u);
+    ASSERT_EQ(y.size(), 100u);
+    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], y[i % y.size()]) << "record " << i + 1;
+}
+
+// Every component of a multi-chromatic wave below the cut: the run stops.
+TEST(LowCutRuns, AMultiChromaticWaveWhollyBelowTheCutStops) {
+    const RunResult none = run_job({PISTON, "0.6",
+                                    "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.01,PERIOD=60\n"
+                                    "  COMPONENT,HEIGHT=0.05,PERIOD=75\nEND:WAVETYPE\n"});
+    expect_stop(none, "Every component of the MULTI-CHROMATIC wave lies",
+                "   Highest, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)", true, "every component");
+}
+
+// 4096 samples at 0.04 s of a wave that repeats in the 3840 samples that the run uses.
+std::string record_of(double period) {
+    std::string text;
+    for (int i = 0; i < 4096; ++i)
+        text += std::to_string(0.05 * std::sin(2.0 * std::numbers::pi * 0.04 * i / period)) + "\n";
+    return text;
+}
+
+// A record with nothing at or above 0.02 Hz (a wave of 51.2 s, three periods in the series) stops at
+// its analysis, after the old IFG file is removed; a record of 3.2 s runs.
+TEST(LowCutRuns, ARecordWithNothingAboveTheCutStops) {
+    const std::string block = "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.04\n  DATAFILE,RECORD.ASC\nEND:WAVETYPE\n";
+    const RunResult below = run_job({PISTON, "0.6", block, "", {{"RECORD.ASC", record_of(51.2)}}});
+    expect_stop(below, "Of the measured record in the ASCII file RECORD.ASC", "", false, "51.2 s");
+    const auto boxes = boxes_of(below.report);
+    EXPECT_TRUE(!boxes.empty() && holds(boxes[0], "the band that is reproduced holds no wave at or above"))
+        << below.report;
+    EXPECT_EQ(below.files.count("RUN1.IFG"), 0u) << "removed, as at every stop after the names are compared";
+    const RunResult above = run_job({PISTON, "0.6", block, "", {{"RECORD.ASC", record_of(3.2)}}});
+    EXPECT_EQ(above.exit_status, 0) << above.report;
+    EXPECT_TRUE(boxes_of(above.report).empty()) << above.report;
+}
+
+// The wave series of SIGNAL WAVE-WANTED and WAVE-TO-GENERATE is not cut: a 60 s wave runs.
+TEST(LowCutRuns, AWaveSeriesIsNotCut) {
+    for (const std::string kind : {"WAVE-WANTED", "WAVE-TO-GENERATE"}) {
+        const RunResult r = run_job({PISTON, "0.6", regular("60"), "SIGNAL," + kind + ",ASCII\n"});
+        EXPECT_EQ(r.exit_status, 0) << kind << r.report;
+        EXPECT_TRUE(boxes_of(r.report).empty()) << kind << r.report;
+        EXPECT_NE(r.files.at("RUN1.DAT").find("4.99999989E-03"), std::string::npos) << kind;
+    }
+}
+
+}  // namespace
+}  // namespace ruvo::test
