@@ -87,10 +87,8 @@ bool block_line_of(std::string_view key, std::string_view& line) {
 
 std::string FIND_DEVICE_FILE() {
     if (NAME_TAKEN(DEVICE_FILE)) return std::string(DEVICE_FILE);
-    if (RUN_DATA.program_directory_length > 0) {
-        const std::string name =
-            std::string(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)) +
-            std::string(DEVICE_FILE);
+    if (!RUN_DATA.program_directory.empty()) {
+        const std::string name = RUN_DATA.program_directory + std::string(DEVICE_FILE);
         if (NAME_TAKEN(name)) return name;
     }
     for (const std::string& directory : split_search_path(environment("RUVOPC"))) {

@@ -2,6 +2,7 @@
 // The two records that describe a run to every routine: the unit numbers of the framework's own
 // files, and the identity of the run.
 #include <cstdint>
+#include <string>
 
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
@@ -24,8 +25,7 @@ struct UnitData {
 struct RunData {
     FixedText<16> program_name;
     std::int32_t program_name_length = 0;
-    FixedText<256> program_directory;
-    std::int32_t program_directory_length = 0;
+    std::string program_directory;   // with its closing separator, whole however deep; "" unknown
     float version = 0.0f;
     FixedText<100> time_text;
     void reset() { *this = RunData{}; }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Ruvogen/dates.hpp"
 #include "Ruvogen/device_config.hpp"
@@ -15,6 +16,7 @@
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/program_arguments.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
 #include "platform/units.hpp"
@@ -27,9 +29,6 @@ constexpr std::int32_t SCREEN_UNIT = 6;
 constexpr std::int32_t COMMAND_UNIT = 10;
 constexpr std::int32_t REPORT_UNIT = 11;
 constexpr int STOP_START_UP = 1;
-
-// The program path is read into a text of this capacity (the program directory's own).
-constexpr int PROGRAM_PATH_LENGTH = 256;
 
 // Where the banner stands in the window (0-based) and its fixed rows.
 constexpr int BANNER_FIRST_ROW = 7;
@@ -74,7 +73,7 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
         CHECK_RUN_STRING_NAMES();
     }
     PROGRM(program);
-    DIRPR(RUN_DATA.program_directory.span(), RUN_DATA.program_directory_length);
+    DIRPR(RUN_DATA.program_directory);
 
     OPEN_DEVICE_FILE();
     INITCL(DEVICE_DATA.unit);
@@ -117,15 +116,12 @@ void PROGRM(std::string_view program) {
     PAGN2(PageWord::INIT, " ");
 }
 
-bool DIRPR(TextSpan dir, std::int32_t& n) {
-    dir.clear();
-    FixedText<PROGRAM_PATH_LENGTH> path;
-    RUNPAR(0, path.span());
-    const std::string_view used = path.used();
-    const std::size_t separator = used.find_last_of("\\/");
-    if (separator != std::string_view::npos) dir.assign(used.substr(0, separator + 1));
-    else dir.assign(executable_directory());   // a bare name, found along the PATH
-    n = dir.length();
+bool DIRPR(std::string& dir) {
+    const std::vector<std::string>& arguments = program_arguments();
+    const std::string path = arguments.empty() ? std::string() : arguments.front();
+    const std::size_t separator = path.find_last_of("\\/");
+    dir = separator != std::string::npos ? path.substr(0, separator + 1)
+                                         : executable_directory();   // a bare name, found along the PATH
     return true;
 }
 

@@ -4,6 +4,7 @@
 // After INITPR the paged writer writes to the report file, boxed messages reach the error file
 // and every input routine can read the command file on UNIT_DATA.command_unit.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/fixed_text.hpp"
@@ -36,10 +37,11 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
 // and a fresh page numbering.
 void PROGRM(std::string_view program);
 
-// DIR := drive and directory of the running program, with its closing separator; N := its used
-// length. Taken from command-line argument 0; when that names no directory, from the executable's
-// own path. Always TRUE.
-bool DIRPR(TextSpan dir, std::int32_t& n);
+// DIR := drive and directory of the running program, with its closing separator, whole: the ARC
+// file and DEVICE.CNF are looked for there, so a cut one would name another folder. Taken from
+// command-line argument 0; when that names no directory, from the executable's own path. Always
+// TRUE.
+bool DIRPR(std::string& dir);
 
 // The start-up banner: a box of 9 rows of 51 characters with SYSTEM, PROGRAM and VERSION, shown for
 // SECONDS seconds or until a key. Nothing at all when SECONDS is not above 0.

@@ -166,9 +166,8 @@ ArcFileSearch FIND_ARC_FILE(const std::string& name, std::int32_t unit) {
     std::vector<std::string> candidates{absolute(name)};
     if (const std::string ruvopc = environment("RUVOPC"); !ruvopc.empty())
         candidates.push_back(join_path(absolute(ruvopc), name));
-    if (RUN_DATA.program_directory_length > 0)
-        candidates.push_back(
-            join_path(absolute(RUN_DATA.program_directory.sub(1, RUN_DATA.program_directory_length)), name));
+    if (!RUN_DATA.program_directory.empty())
+        candidates.push_back(join_path(absolute(RUN_DATA.program_directory), name));
     ArcFileSearch unreadable{name, ENOENT, true};
     for (const std::string& candidate : candidates) {
         const int error = OPEN_EXISTING(candidate, unit);

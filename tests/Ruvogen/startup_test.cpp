@@ -99,12 +99,10 @@ class ProgramDirectory : public Startup, public ::testing::WithParamInterface<Di
 
 TEST_P(ProgramDirectory, FromArgumentZero) {
     set_program_arguments(GetParam().arguments);
-    FixedText<256> dir("old text");
-    std::int32_t n = -1;
-    EXPECT_TRUE(DIRPR(dir.span(), n));
+    std::string dir("old text");
+    EXPECT_TRUE(DIRPR(dir));
     const std::string expected = GetParam().directory.empty() ? executable_directory() : GetParam().directory;
-    EXPECT_EQ(dir.str(), expected);
-    EXPECT_EQ(n, static_cast<std::int32_t>(expected.size()));
+    EXPECT_EQ(dir, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{{"./talviren"}, "./"},
                       // Longer than the 64 characters of old: kept whole.
                       DirectoryCase{{"/" + std::string(70, 'd') + "/talviren"}, "/" + std::string(70, 'd') + "/"},
+                      // Deeper than any fixed text held: a cut one would name another folder.
+                      DirectoryCase{{"/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/talviren"},
+                                    "/" + std::string(200, 'd') + "/" + std::string(200, 'e') + "/"},
                       // A bare name was found along the PATH: the executable knows where it is.
                       DirectoryCase{{"talviren"}, ""}, DirectoryCase{{}, ""}));
 
@@ -194,8 +195,7 @@ TEST(StartupRun, RecordsOfTheRun) {
     EXPECT_EQ(r.units.error_unit, 11);
     EXPECT_EQ(r.run.version, 7.1f);
     EXPECT_EQ(r.run.program_name.str(), "TALVIREN");
-    EXPECT_TRUE(r.run.program_directory.str().ends_with("/bin/")) << r.run.program_directory.str();
-    EXPECT_EQ(r.run.program_directory_length, r.run.program_directory.length());
+    EXPECT_TRUE(r.run.program_directory.ends_with("/bin/")) << r.run.program_directory;
     EXPECT_EQ(r.page.unit, 11);
     EXPECT_EQ(lines_of(run.report).front(),
               " 03:07 PM Wednesday 27 July 2005.  program = TALVIREN Version 7.10");

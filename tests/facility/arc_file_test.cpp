@@ -56,7 +56,6 @@ protected:
     }
     void program_directory(const std::string& dir) {
         RUN_DATA.program_directory = dir;
-        RUN_DATA.program_directory_length = static_cast<std::int32_t>(dir.size());
     }
 
     RuvopcGuard ruvopc_;
