@@ -163,6 +163,11 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              PROGRESS_PLACE.landing = ProgressLanding::WHOLE_FILE;
              PROGRESS_PLACE.path = "/tmp/P.TXT";
          }},
+        {typeid(RunData),
+         [] {
+             RUN_DATA.program_directory = "/opt/ruvo/bin/";
+             RUN_DATA.version = 7.1f;
+         }},
         {typeid(KeyRing),
          [] {
              KEY_RING.head = 3;
