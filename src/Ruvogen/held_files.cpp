@@ -147,7 +147,7 @@ void settle_held(const std::vector<NotedFile>& files) {
 }  // namespace
 
 void SETTLE_HELD_FILES(const std::vector<NotedFile>& files) {
-    const bool progress_clash = PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(files);
+    const bool progress_clash = PROGRESS_FILE_CLASHES(files);
     settle_held(files);
     if (progress_clash) SKIP_PROGRESS_FILE();
     else RELEASE_PROGRESS_FILE();

@@ -339,7 +339,7 @@ void CHECK_FILE_NAMES() {
     }
     // A progress file whose texts would land on one of the run's files, or nowhere, is not written
     // at all.
-    if (PAGE_DATA.progress_held && PROGRESS_FILE_CLASHES(noted(files))) SKIP_PROGRESS_FILE();
+    if (PROGRESS_FILE_CLASHES(noted(files))) SKIP_PROGRESS_FILE();
 
     // An output may replace no file that the run reads or that its input names to be read, whether
     // this run reads it or not (a later run does), and no other output; a file that is named only
