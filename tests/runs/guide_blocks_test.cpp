@@ -62,6 +62,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -1271,6 +1272,106 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
         const std::size_t decimals = figure.size() - figure.find('.') - 1;
         EXPECT_NEAR(amplitude, std::stod(figure), 0.5 * std::pow(10.0, -static_cast<double>(decimals)));
     }
+}
+
+// The value of a keyword line (`KEYWORD,value`) of the file TEXT, or "" when there is none.
+std::string line_value(const std::string& text, const std::string& keyword) {
+    for (const std::string& line : lines_of(text)) {
+        const std::string t = upper(trim(line));
+        if (t.starts_with(keyword + ",")) return t.substr(keyword.size() + 1);
+    }
+    return "";
+}
+
+// The component at frequency F (Hz) of column SEGMENT (0-based) of the stored values X of a data file
+// of SEGMENTS values a record at time step DT, over the COUNT records from FIRST: a naive DFT,
+// normalised so that a cos(2π f t + φ) gives a e^{iφ}.
+std::complex<double> component_at(const std::vector<int>& x, std::size_t segments, std::size_t segment, double dt,
+                                  double f, std::size_t first, std::size_t count) {
+    std::complex<double> sum = 0.0;
+    for (std::size_t i = first; i < first + count; ++i)
+        sum += static_cast<double>(x[i * segments + segment]) * std::polar(1.0, -2.0 * M_PI * f * dt * static_cast<double>(i));
+    return 2.0 * sum / static_cast<double>(count);
+}
+
+// The root k of RESIDUAL(k) = 0, which is positive below it, by bisection between two wave numbers
+// that surely bracket every wave of a basin.
+double wave_number_of(const std::function<double(double)>& residual) {
+    double low = 1.0e-6, high = 1.0e4;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (low + high);
+        (residual(mid) > 0.0 ? low : high) = mid;
+    }
+    return 0.5 * (low + high);
+}
+
+// The example of the phase along a board: the phase step from segment to segment of its run, measured
+// over the steady part of the set-points, is the page's figure, and so is the step that the page's
+// relation with the amplitude term gives, solved here; the linear figure is k w sin θ with the k of
+// the linear relation, and the percentage is the difference of the two. The wave leans towards the
+// board's END, so that each segment lags the one before it.
+TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
+    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "command-file.md"));
+    static const std::regex example(
+        R"(A REGULAR wave of HEIGHT ([0-9.]+) and PERIOD ([0-9.]+) at ANGLE ([0-9.]+), in ([0-9.]+) m of water, on )"
+        R"(worked job 2's piston of ([0-9.]+) m in ([0-9]+) segments of ([0-9.]+) m .*? makes each segment lag the )"
+        R"(one before it by ([0-9.]+) rad, ([0-9.]+) % less than the ([0-9.]+) rad of the linear k\.)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, example)) << "the example of the phase along a board was not found";
+    const double height = std::stod(m[1]), period = std::stod(m[2]), angle = std::stod(m[3]), depth = std::stod(m[4]);
+    const double length = std::stod(m[5]), width = std::stod(m[7]);
+    const auto segments = static_cast<std::size_t>(std::stoi(m[6]));
+    const std::string lag = m[8], percent = m[9], linear = m[10];
+    EXPECT_NEAR(length / static_cast<double>(segments), width, 1.0e-9);
+
+    const SetRun* job = guide_run("phase-along");
+    ASSERT_NE(job, nullptr);
+    const Files files = files_of(*job->set, job->left_out);
+    ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("BASIN.POS"));
+    const std::string& command = files.at("TALVIREN.KDF").second;
+    const std::string& facility = files.at("BASIN.POS").second;
+    EXPECT_EQ(std::stod(line_value(command, "DEPTH")), depth);
+    EXPECT_EQ(std::stod(line_value(command, "HEIGHT")), height);
+    EXPECT_EQ(std::stod(line_value(command, "PERIOD")), period);
+    EXPECT_EQ(std::stod(line_value(command, "ANGLE")), angle);
+    EXPECT_EQ(line_value(facility, "SEGMENT"), "NUMBER=" + std::to_string(segments));
+    EXPECT_EQ(line_value(facility, "START"), "X=0,Y=0");
+    EXPECT_EQ(std::stod(line_value(facility, "END").substr(std::string("X=0,Y=").size())), length);
+    const double dt = std::stod(line_value(command, "TIME-STEP"));
+    const double fade = std::stod(line_value(command, "FADE-TIME"));
+    const std::string data = line_value(command, "DATA").substr(0, line_value(command, "DATA").find(',')) + ".DAT";
+
+    const RunResult result = run_files(files, {data}, false, job->set);
+    ASSERT_EQ(result.exit_status, 0) << result.report;
+    ASSERT_EQ(result.files.count(data), 1u);
+    const std::vector<int> x = stored_values(result.files.at(data));
+    const std::size_t records = x.size() / segments;
+    // Whole periods from a period after the fade in to a period before the fade out.
+    const double per_period = period / dt;
+    const auto first = static_cast<std::size_t>(std::lround((fade + period) / dt));
+    const auto count = static_cast<std::size_t>(
+        std::lround(std::floor(static_cast<double>(records - 2 * first) / per_period) * per_period));
+    double steps = 0.0;
+    std::complex<double> before = component_at(x, segments, 0, dt, 1.0 / period, first, count);
+    for (std::size_t s = 1; s < segments; ++s) {
+        const std::complex<double> next = component_at(x, segments, s, dt, 1.0 / period, first, count);
+        steps += std::arg(next / before);
+        before = next;
+    }
+    const double measured = -steps / static_cast<double>(segments - 1);
+    const double half_digit = 0.5 * std::pow(10.0, -static_cast<double>(lag.size() - lag.find('.') - 1));
+    EXPECT_NEAR(measured, std::stod(lag), half_digit) << "the lag from segment to segment of the run";
+
+    const double g = 9.81, omega = 2.0 * M_PI / period, a = 0.5 * height;
+    const double sine = std::sin(angle * M_PI / 180.0);
+    const double k_linear = wave_number_of([&](double k) { return omega * omega - g * k * std::tanh(k * depth); });
+    const double k_steep = wave_number_of([&](double k) {
+        const double e2 = (a * k) * (a * k);
+        return omega * omega - g * k * (1.0 + e2) * std::tanh((k * depth + a * k) / (1.0 + e2));
+    });
+    EXPECT_NEAR(k_steep * width * sine, std::stod(lag), half_digit) << "the page's relation with the amplitude term";
+    EXPECT_NEAR(k_linear * width * sine, std::stod(linear), half_digit) << "the linear relation";
+    EXPECT_NEAR(100.0 * (1.0 - std::stod(lag) / std::stod(linear)), std::stod(percent), 0.05);
 }
 
 // README's first run: the folder that its lines copy is one of the repository, the program that they
