@@ -1222,6 +1222,17 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
 
 // ---- the tests: figures and names of the guide's prose ------------------------------------------------
 
+// The steady part of a regular wave's RECORDS set-points at time step DT with fades of FADE s: the
+// first record and the count of whole periods from a period after the fade in to a period before
+// the fade out.
+std::pair<std::size_t, std::size_t> steady_part(std::size_t records, double fade, double period, double dt) {
+    const double per_period = period / dt;
+    const auto first = static_cast<std::size_t>(std::lround((fade + period) / dt));
+    const auto count = static_cast<std::size_t>(
+        std::lround(std::floor(static_cast<double>(records - 2 * first) / per_period) * per_period));
+    return {first, count};
+}
+
 // The HINGE example of the facility file's page: the amplitudes of the movement at the still-water
 // level that it gives for a regular wave on two flaps and a piston are those of their runs, to the
 // page's last digit. Each run is worked job 1 with the page's depth, height and period, for a minute
@@ -1261,11 +1272,7 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
         ASSERT_EQ(result.files.count("REGULAR.DAT"), 1u);
         const std::vector<int> x = stored_values(result.files.at("REGULAR.DAT"));
         ASSERT_EQ(x.size(), static_cast<std::size_t>(std::lround(std::stod(duration) / dt)) + 1);
-        // Whole periods from a period after the fade in to a period before the fade out.
-        const double per_period = std::stod(period) / dt;
-        const auto first = static_cast<std::size_t>(std::lround((std::stod(fade) + std::stod(period)) / dt));
-        const auto count = static_cast<std::size_t>(
-            std::lround(std::floor(static_cast<double>(x.size() - 2 * first) / per_period) * per_period));
+        const auto [first, count] = steady_part(x.size(), std::stod(fade), std::stod(period), dt);
         double squares = 0.0;
         for (std::size_t i = first; i < first + count; ++i) squares += static_cast<double>(x[i]) * x[i];
         const double amplitude = std::stod(resolution) * std::sqrt(2.0 * squares / static_cast<double>(count));
@@ -1346,11 +1353,7 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
     ASSERT_EQ(result.files.count(data), 1u);
     const std::vector<int> x = stored_values(result.files.at(data));
     const std::size_t records = x.size() / segments;
-    // Whole periods from a period after the fade in to a period before the fade out.
-    const double per_period = period / dt;
-    const auto first = static_cast<std::size_t>(std::lround((fade + period) / dt));
-    const auto count = static_cast<std::size_t>(
-        std::lround(std::floor(static_cast<double>(records - 2 * first) / per_period) * per_period));
+    const auto [first, count] = steady_part(records, fade, period, dt);
     double steps = 0.0;
     std::complex<double> before = component_at(x, segments, 0, dt, 1.0 / period, first, count);
     for (std::size_t s = 1; s < segments; ++s) {
