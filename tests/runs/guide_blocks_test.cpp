@@ -1377,6 +1377,69 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
     EXPECT_NEAR(100.0 * (1.0 - std::stod(lag) / std::stod(linear)), std::stod(percent), 0.05);
 }
 
+// The MIN-FREQUENCY example of the facility file's page: the two runs of its set (the bundled example
+// with each of the two lines) differ as the page says, by the largest difference of a stored value,
+// and the share of the difference's energy that lies in the page's band, measured on the first
+// segment by a naive DFT against the whole energy of the difference (Parseval).
+TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
+    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "facility-file.md"));
+    static const std::regex sentence(
+        R"(stores set-points that differ by up to ([0-9]+) steps between the two runs \(the largest set-point is )"
+        R"(([0-9]+) with ([0-9.]+)\), and ([0-9]+) % of the difference's energy lies between ([0-9.]+) and )"
+        R"(([0-9.]+) Hz)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the MIN-FREQUENCY example was not found";
+    const int difference = std::stoi(m[1]), largest = std::stoi(m[2]), share = std::stoi(m[4]);
+    const std::string largest_with = m[3];
+    const double low = std::stod(m[5]), high = std::stod(m[6]);
+
+    std::map<std::string, std::vector<int>> stored;   // by MIN-FREQUENCY
+    std::size_t segments = 0;
+    double dt = 0.0;
+    for (const std::string run : {"min-frequency", "min-frequency__MIN_FREQUENCY_2"}) {
+        const SetRun* job = guide_run(run);
+        ASSERT_NE(job, nullptr) << run;
+        const Files files = files_of(*job->set, job->left_out);
+        ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("BASIN.POS"));
+        const std::string& command = files.at("TALVIREN.KDF").second;
+        const std::string& facility = files.at("BASIN.POS").second;
+        EXPECT_EQ(line_value(command, "SECOND-ORDER"), "YES");
+        const std::string number = line_value(facility, "SEGMENT");
+        segments = static_cast<std::size_t>(std::stoi(number.substr(number.find('=') + 1)));
+        dt = std::stod(line_value(command, "TIME-STEP"));
+        const std::string data = line_value(command, "DATA").substr(0, line_value(command, "DATA").find(',')) + ".DAT";
+        const RunResult result = run_files(files, {data}, false, job->set);
+        ASSERT_EQ(result.exit_status, 0) << result.report;
+        ASSERT_EQ(result.files.count(data), 1u);
+        stored[line_value(facility, "MIN-FREQUENCY")] = stored_values(result.files.at(data));
+    }
+    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_EQ(stored.count(largest_with), 1u);
+    const std::vector<int>& a = stored.begin()->second;
+    const std::vector<int>& b = stored.rbegin()->second;
+    ASSERT_EQ(a.size(), b.size());
+    int most = 0, largest_stored = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    for (const int v : stored.at(largest_with)) largest_stored = std::max(largest_stored, std::abs(v));
+    EXPECT_EQ(most, difference);
+    EXPECT_EQ(largest_stored, largest);
+
+    const std::size_t n = a.size() / segments;
+    std::vector<int> d(n);
+    double energy = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        d[i] = a[i * segments] - b[i * segments];
+        energy += static_cast<double>(d[i]) * d[i];
+    }
+    const double span = static_cast<double>(n) * dt;
+    double in_band = 0.0;
+    for (auto k = static_cast<std::size_t>(std::ceil(low * span)); static_cast<double>(k) < high * span; ++k) {
+        const double part = std::norm(component_at(d, 1, 0, dt, static_cast<double>(k) / span, 0, n));
+        in_band += part * static_cast<double>(n) / 2.0;   // 2 |X_k|^2 / N, from the normalised component
+    }
+    EXPECT_NEAR(100.0 * in_band / energy, share, 0.5);
+}
+
 // README's first run: the folder that its lines copy is one of the repository, the program that they
 // start is where the example workflow builds it, every file that its lines and its text name is a
 // file of that folder or one that the folder's run writes, and every file of the folder is named.
