@@ -66,6 +66,7 @@ void store_on_file(const SteeringOutput& out, const BoardPass& pass, const float
     SteeringImage& image = out.image;
     const SteeringFade& fade = out.fade;
     const std::int32_t b = pass.board;
+    bool moves = false;
     std::int32_t p = 0;
     for (std::int32_t i = 1; i <= image.record_count; ++i) {
         if (++p > image.series_length) p = 1;
@@ -73,6 +74,7 @@ void store_on_file(const SteeringOutput& out, const BoardPass& pass, const float
         float v = series[p - 1];
         if (fade.fade_on) v *= fade.FADE_FACTOR(i);
         const std::int16_t z = I2_X_BITS(v, b);
+        moves = moves || z != 0;
         for (std::int32_t s = first_segment; s <= last_segment; ++s) {
             const std::int32_t r = pass.first_position + s - 1;
             const bool idle = BOARD_DATA.idle(s, b);
@@ -83,6 +85,9 @@ void store_on_file(const SteeringOutput& out, const BoardPass& pass, const float
         image.records_on_file = std::max<std::int64_t>(image.records_on_file, i);
         if (i % every == 0) BAR();
     }
+    image.position_moves.resize(static_cast<std::size_t>(image.total_segments), false);
+    for (std::int32_t s = first_segment; s <= last_segment; ++s)
+        image.position_moves[static_cast<std::size_t>(pass.first_position + s - 2)] = moves && !BOARD_DATA.idle(s, b);
 }
 
 // OUT[j] = SERIES[j] * FACTORS[j] for the COUNT values, four at a time.
@@ -300,6 +305,31 @@ void TAKE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, std::int
     out.image.SEGMENTS_ARRAY(r) = column.last_value;
     out.image.SEGMENTS_ARRAY_I2(r) = column.last_stored;
     ADD_SETPOINT_OVERFLOW(pass.board, column.overflow);
+}
+
+namespace {
+
+// TRUE when one of the COUNT values from X on is not 0: blocks of values ORed together (a loop
+// that the compiler vectorises), so that a series that moves is found in its first block.
+bool any_not_zero(const std::int16_t* x, std::int32_t count) {
+    constexpr std::int32_t BLOCK = 1024;
+    for (std::int32_t first = 0; first < count; first += BLOCK) {
+        const std::int32_t last = std::min(first + BLOCK, count);
+        unsigned bits = 0;
+        for (std::int32_t i = first; i < last; ++i) bits |= static_cast<std::uint16_t>(x[i]);
+        if (bits != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HOLDS_A_SETPOINT(const SteeringImage& image) {
+    if (!image.in_memory)
+        return std::find(image.position_moves.begin(), image.position_moves.end(), true) != image.position_moves.end();
+    for (std::int32_t r = 1; r <= image.total_segments; ++r)
+        if (any_not_zero(image.IN_MEMORY.column(r), image.record_count)) return true;
+    return false;
 }
 
 void WRITE_IN_MEMORY_IMAGE(const SteeringImage& image) {

@@ -31,6 +31,8 @@ struct SteeringImage {
     std::vector<unsigned char> record_bytes;   // one record as it stands in the file
     std::vector<float> pass_values;        // a stretch of the values of a pass, faded
     std::vector<std::int16_t> pass_stored; // the same stored, for a pass whose segments are all idle
+    // Without the image: per position, whether the last pass there stored a set-point other than 0.
+    std::vector<bool> position_moves;
 };
 
 // Where the board paths put their set-points: the image, and the fade that every pass applies to
@@ -85,6 +87,10 @@ void STORE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, const f
 // The program thread takes over the column pass COLUMN of segment S of board PASS.board: the work
 // record and the overflow counts as STORE_PASS would have left them.
 void TAKE_COLUMN_PASS(const SteeringOutput& out, const BoardPass& pass, std::int32_t s, const ColumnPass& column);
+
+// TRUE when some position of IMAGE holds a set-point other than 0 in some record, as the passes
+// have left it: read from the in-memory image, or, without it, as the passes wrote the file.
+bool HOLDS_A_SETPOINT(const SteeringImage& image);
 
 // The in-memory image into the steering data file, record by record; nothing without it (every
 // record is on the file already).

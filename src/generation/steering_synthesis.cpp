@@ -19,12 +19,14 @@
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
+#include "model/low_cut.hpp"
 #include "model/markers.hpp"
 #include "model/spectrum_records.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "spectra/reference_frequencies.hpp"
+#include "spectra/spectral_support.hpp"
 
 namespace ruvo {
 namespace {
@@ -61,6 +63,19 @@ void reference(BoardPass& pass, SynthesisArguments& a) {
         pass.reference_frequency = fp;
     }
     if (!(pass.biesel_reference > 0.0f)) no_reference(b);
+}
+
+// Steering data without a set-point other than 0: what the steering makes of the wave (every wave
+// below the low cut left out) rounds to 0 at the set-point resolution. No wave would be made.
+[[noreturn]] void steering_stands_still() {
+    std::string limit("Lowest frequency of steering");
+    std::string resolution("Set-point resolution");
+    resolution.resize(limit.size(), ' ');
+    FATAL_MESSAGE({" ", "The steering data of the " + spectra::spectrum_name() + " wave type",
+                   "hold no set-point other than 0 on any board:", "what the steering makes of the wave (nothing",
+                   "below its lowest frequency) rounds to 0 at the", "set-point resolution of the facility:",
+                   LOW_CUT_LINE(limit), "   " + resolution + " : " + e12(FACILITY_DATA.setpoint_resolution),
+                   "No wave would be generated.", " ", "Please correct."});
 }
 
 // Generating boards of the run.
@@ -191,6 +206,8 @@ void XSTEER(const WaveArrays& wave, std::int64_t& allocated_bytes, const FArray2
         debug_line("####END computation BOARD " + fmt_I(b, 1));
     }
 
+    // Before anything of the run takes its name: steering data of only zeros is no end of a run.
+    if (!HOLDS_A_SETPOINT(image)) steering_stands_still();
     WRITE_IN_MEMORY_IMAGE(image);
     WRITE_STEERING_DESCRIPTOR(image.total_segments);
     CORRECTION_BUFFERS.reset();

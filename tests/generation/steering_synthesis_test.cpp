@@ -55,6 +55,18 @@ protected:
         return x;
     }
 
+    // Board 1 of 3 segments that does not generate, board 2 of 4 segments whose segment 2 is idle.
+    static void set_still_and_idle_boards() {
+        BoardSpec first;
+        first.segments = 3;
+        first.generates = false;
+        set_board(1, first);
+        BoardSpec second;
+        second.segments = 4;
+        second.idle = {2};
+        set_board(2, second);
+    }
+
     // Every stored set-point of position R against EXPECTED(t), in steps of the setpoint resolution.
     void expect_positions(const std::vector<std::vector<std::int16_t>>& all, std::size_t r,
                           const std::function<double(double)>& expected) {
@@ -109,14 +121,7 @@ TEST_F(Synthesis, ASpectralComponentTimesTheTransfer) {
 // Board 1 does not generate: its positions hold 0. Board 2 follows it in every record; its idle
 // segment holds 0, the others the same value.
 TEST_F(Synthesis, TheRecordLayout) {
-    BoardSpec first;
-    first.segments = 3;
-    first.generates = false;
-    set_board(1, first);
-    BoardSpec second;
-    second.segments = 4;
-    second.idle = {2};
-    set_board(2, second);
+    set_still_and_idle_boards();
     const std::vector<SynthesisWave> waves = {{10, 0.10f, 0.0f}};
     components(waves);
     compute_and_commit();
@@ -131,6 +136,46 @@ TEST_F(Synthesis, TheRecordLayout) {
         EXPECT_EQ(record[3], record[6]);
     }
     expect_positions(all, 3, [&](double t) { return stroke(waves, t, piston_transfer); });
+}
+
+// Steering data that hold no set-point other than 0 stop the run before anything is written,
+// whether the image is held in memory or built record by record on the file; one set-point of a
+// step at the wave's crests lets the run go on. Board 1 does not generate and board 2 has an idle
+// segment: their zeros are no set-points. The stroke amplitude of the wave is just under or just
+// over half a step of the resolution (a stored value is rounded half away from zero).
+TEST_F(Synthesis, SteeringDataOfOnlyZerosStop) {
+    for (const bool in_memory : {true, false}) {
+        for (const double steps : {0.48, 0.52}) {
+            SCOPED_TRACE(std::string(in_memory ? "in memory" : "on the file") + ", " + std::to_string(steps));
+            reset_run_state();
+            SetUp();
+            debug_on(20);
+            set_still_and_idle_boards();
+            components({{10, 0.10f, 0.0f}});
+            const double amplitude = piston_transfer(0.5, DIRECTIVE_DATA.depth) * 0.05;
+            FACILITY_DATA.setpoint_resolution = static_cast<float>(amplitude / steps);
+            // Room for the reserve of 28816 bytes beside the work record, not for the 5600 bytes of
+            // the image.
+            if (!in_memory) WORK_ARRAYS.byte_limit = 31000;
+            const std::string name = std::string(in_memory ? "MEMORY" : "FILE") + (steps < 0.5 ? "0" : "1") + ".DAT";
+            DIRECTIVE_DATA.data_file = dir_.file(name);
+            if (steps < 0.5) {
+                EXPECT_STOP(10, compute());
+                const auto shown = boxes();
+                EXPECT_TRUE(shown.size() == 1 && shown[0].size() > 1 &&
+                            shown[0][1] == "The steering data of the REGULAR wave type")
+                    << report();
+            } else {
+                ASSERT_TRUE(completes([&] { compute_and_commit(); }));
+                const auto all = records(name);
+                ASSERT_EQ(all.size(), static_cast<std::size_t>(SAMPLES));
+                EXPECT_EQ(all[10][3], 1);
+                EXPECT_EQ(all[30][3], -1);
+            }
+            EXPECT_EQ(debug_text().find("  Needed extra memory (bytes): 5600") != std::string::npos, !in_memory)
+                << debug_text();
+        }
+    }
 }
 
 // The descriptor beside the data file.

@@ -2,12 +2,16 @@
 // component below 0.02 Hz of the frequency the run uses (after the cyclic fit), whatever the
 // facility's MIN-FREQUENCY says: a run whose whole wave the cut takes stops with a box before any
 // output is written; a multi-chromatic component it takes beside others that stay is told, and the
-// run goes on; a wave series (SIGNAL WAVE-...) is not cut, and runs.
+// run goes on; steering data that hold no set-point other than 0 (every wave cut, or what is left
+// rounding to 0 at the set-point resolution) stop before the outputs take their names; a wave
+// series (SIGNAL WAVE-...) and a side-wall PREPARE run make no steering series, and run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -194,6 +199,149 @@ TEST(LowCutRuns, ARecordWithNothingAboveTheCutStops) {
     const RunResult above = run_job({PISTON, "0.6", block, "", {{"RECORD.ASC", record_of(3.2)}}});
     EXPECT_EQ(above.exit_status, 0) << above.report;
     EXPECT_TRUE(boxes_of(above.report).empty()) << above.report;
+}
+
+// A cyclic REGULAR wave of 49.5 s at 0.04 s, fitted within 2 s to 1280 samples (51.2 s, 0.0195313 Hz):
+// the cut takes the wave as fitted, not as asked (0.0202 Hz), and the run stops with its box.
+TEST(LowCutRuns, ARegularWaveFittedBelowTheCutStops) {
+    const RunResult r = run_job({PISTON, "0.6", "WAVETYPE,REGULAR\n  HEIGHT,0.01\n  PERIOD,49.5\n  ACCURACY,2\nEND:WAVETYPE\n",
+                                 "TIME-STEP,0.04,S\n"});
+    expect_stop(r, "The REGULAR wave lies below the lowest frequency",
+                "   Wave, as fitted to the series : 0.195313E-01 Hz (0.122718E+00 rad/s)", true, "PERIOD,49.5");
+}
+
+// The side-walls worked job as its PREPARE run with a 60 s wave: it makes no steering series, so
+// the cut does not stop it; it writes its wave-info file and ends normally.
+TEST(LowCutRuns, ASideWallPrepareRunIsNotCut) {
+    const std::filesystem::path folder = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "side-walls";
+    RunSetup setup;
+    std::string command = read_text(folder / "TALVIREN.KDF");
+    command = replaced(command, "\nDALRYMPLE,CONTINUED\n", "\nDALRYMPLE,PREPARE\n");
+    command = replaced(command, "\nDATA,WALLS,DELETE\n", "\nDATA,PREPARE,DELETE\n");
+    command = replaced(command, "PERIOD,1.6", "PERIOD,60");
+    setup.command_file = command;
+    setup.files = {{"BASIN.POS", read_text(folder / "BASIN.POS")}, {"DEVICE.CNF", read_text(folder / "DEVICE.CNF")}};
+    setup.device_cnf.reset();
+    setup.output_files = {"SECTION.WVE", "PREPARE.DAT"};
+    setup.entry = [] { TALVIREN(); };
+    const RunResult r = run_talviren(setup);
+    EXPECT_EQ(r.exit_status, 0) << r.report;
+    EXPECT_TRUE(boxes_of(r.report).empty()) << r.report;
+    ASSERT_EQ(r.files.count("SECTION.WVE"), 1u);
+    EXPECT_NE(r.files.at("SECTION.WVE").find("WAVE-INFO"), std::string::npos);
+    EXPECT_EQ(r.files.count("PREPARE.DAT"), 0u);
+}
+
+// A record of 4096 samples at 0.04 s, each written to DECIMALS decimals: A m at 51.2 s (three
+// periods in the 3840 samples that the run uses, 0.0195 Hz) and B m at 3.2 s.
+std::string two_wave_record(double a, double b, int decimals) {
+    std::string text;
+    for (int i = 0; i < 4096; ++i) {
+        const double t = 0.04 * i;
+        const double x = a * std::sin(2.0 * std::numbers::pi * t / 51.2) + b * std::sin(2.0 * std::numbers::pi * t / 3.2);
+        char line[32];
+        std::snprintf(line, sizeof line, "%.*f\n", decimals, x);
+        text += line;
+    }
+    return text;
+}
+
+// A bimodal seas file of the frequencies 0.01 to 0.50 Hz by 0.01 Hz and twelve directions: the
+// same energy in the 0.01 Hz swell and the 0.5 Hz sea, both at 0 degrees.
+std::string swell_and_sea() {
+    std::string text = "A 0.01 Hz swell beside a 0.5 Hz sea\n\n\n\n\n\n\n\n 50\n";
+    for (int k = 1; k <= 50; ++k) text += "      0." + std::string(k < 10 ? "0" : "") + std::to_string(k) + "\n";
+    text += "directions\n\n 12\n";
+    for (int d = 0; d < 360; d += 30) text += "     " + std::to_string(d) + ".0\n";
+    text += "\n\n\n\n\n\n\n0.01, scale\n";
+    for (int k = 1; k <= 50; ++k) text += (k == 1 || k == 50 ? "1.0" : "0.0") + std::string(" 0 0 0 0 0 0 0 0 0 0 0\n");
+    return text;
+}
+
+// The directional piston of 10 m in 4 segments for the bimodal sea.
+constexpr std::string_view PADDLE = "WAVEBOARD\n  INDICATION,PADDLE\n  START,X=0,Y=0\n  END,X=0,Y=10\n"
+                                    "  SEGMENT,NUMBER=4\n  DIRECTIONAL,YES\n  HINGE,NO\n  DEFLECTION,0.30\n"
+                                    "  MINIMUM-ANGLE,0\n  MAX-FREQUENCY,1.5\nEND:WAVEBOARD\nSETPOINT-RESOLUTION,0.0001,M\n";
+
+// The piston with set-points in steps of a whole metre.
+constexpr std::string_view COARSE_PISTON = "WAVEBOARD\n  INDICATION,PISTON\n  START,X=0,Y=0\n  END,X=0,Y=1\n"
+                                           "  HINGE,NO\n  DEFLECTION,0.25\n  MAX-FREQUENCY,2.0\nEND:WAVEBOARD\n"
+                                           "SETPOINT-RESOLUTION,1,M\n";
+
+// Steering data that hold no set-point other than 0 stop with exit status 10 and a box that names
+// the wave type, the lowest frequency of the steering and the set-point resolution: the earlier
+// data, SEQ and STA files stay as they were, no temporary file is left, and the old IFG file is gone
+// (removed at the start of every run). A run with one set-point other than 0 is not stopped.
+TEST(LowCutRuns, SteeringDataOfOnlyZerosStop) {
+    struct Row {
+        std::string label;
+        Job job;
+        std::string wave;          // the box's first line; "" where the run ends normally
+        std::string resolution;    // the box's resolution
+    };
+    const std::string record = "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.04,SCALE=1\n  DATAFILE,REC.ASC\nEND:WAVETYPE\n";
+    const std::string dt_004 = "TIME-STEP,0.04,S\n";
+    const std::string dt_01 = "TIME-STEP,0.1,S\n";
+    auto jonswap = [](const std::string& hm0, const std::string& fp, const std::string& duration) {
+        return "WAVETYPE,JONSWAP-SPECTRUM\n  HM0," + hm0 + "\n  PEAK,FP=" + fp + "\n  DURATION," + duration +
+               "\nEND:WAVETYPE\n";
+    };
+    const std::vector<Row> rows = {
+        {"0.04 m at 51.2 s, to 5 decimals", {PISTON, "0.6", record, dt_004, {{"REC.ASC", two_wave_record(0.04, 0, 5)}}},
+         "MEASUREMENT", "0.100000E-03"},
+        {"JONSWAP 0.01 m, peak 0.004 Hz", {PISTON, "0.6", jonswap("0.01", "0.004", "0:20:00"), dt_01},
+         "JONSWAP-SPECTRUM", "0.100000E-03"},
+        {"PRESCRIBED 0.03 to 0.1 rad/s",
+         {PISTON, "0.6",
+          "WAVETYPE,PRESCRIBED-SPECTRUM\n  HM0,0.05\n  DENSITY,SEED\n    0.03,1.0\n    0.1,1.0\n  END:DENSITY\n"
+          "  DURATION,0:20:00\nEND:WAVETYPE\n",
+          dt_01 + "RADIAL-FREQUENCY,YES\n"},
+         "PRESCRIBED-SPECTRUM", "0.100000E-03"},
+        {"REGULAR 0.01 m at 2 s, steps of 1 m", {COARSE_PISTON, "0.6", regular("2")}, "REGULAR", "0.100000E+01"},
+        {"JONSWAP peak 0.021 Hz", {PISTON, "0.6", jonswap("0.01", "0.021", "0:10:00"), dt_01}, "", ""},
+        {"JONSWAP peak 0.025 Hz", {PISTON, "0.6", jonswap("0.01", "0.025", "0:10:00"), dt_01}, "", ""},
+        {"a 0.01 Hz swell beside a 0.5 Hz sea",
+         {PADDLE, "0.8",
+          "WAVETYPE,BIMODALSEAS\n  BIMODALSEAS-FILE,SEA.BMS\n  HM0,0.10\n  DURATION,0:02:00\nEND:WAVETYPE\n", dt_004,
+          {{"SEA.BMS", swell_and_sea()}}},
+         "", ""},
+        {"0.04 m at 51.2 s beside 0.2 mm at 3.2 s",
+         {PISTON, "0.6", record, dt_004, {{"REC.ASC", two_wave_record(0.04, 0.0002, 6)}}}, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const RunResult r = run_job(row.job);
+        if (row.wave.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.report;
+            const std::vector<int> x = set_points(r.files.at("RUN1.DAT"));
+            EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](int v) { return v != 0; }));
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 10) << r.report;
+        const auto boxes = boxes_of(r.report);
+        EXPECT_EQ(boxes.size(), 1u) << r.report;
+        const BoxLines stop = {"",
+                               "The steering data of the " + row.wave + " wave type",
+                               "hold no set-point other than 0 on any board:",
+                               "what the steering makes of the wave (nothing",
+                               "below its lowest frequency) rounds to 0 at the",
+                               "set-point resolution of the facility:",
+                               "   Lowest frequency of steering : 0.200000E-01 Hz (0.125664E+00 rad/s)",
+                               "   Set-point resolution         : " + row.resolution,
+                               "No wave would be generated.",
+                               "",
+                               "Please correct."};
+        if (!boxes.empty()) {
+            EXPECT_EQ(boxes[0], stop);
+        }
+        for (const RunFile& f : EARLIER_RUN) {
+            if (f.name == "RUN1.IFG") continue;
+            const auto kept = r.files.find(f.name);
+            EXPECT_TRUE(kept != r.files.end() && kept->second == f.content) << f.name << " as it was";
+        }
+        EXPECT_EQ(r.files.count("RUN1.IFG"), 0u) << "removed at the start of the run";
+        for (const std::string& name : r.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
 }
 
 // The wave series of SIGNAL WAVE-WANTED and WAVE-TO-GENERATE is not cut: a 60 s wave runs.
