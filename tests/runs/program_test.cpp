@@ -544,7 +544,7 @@ struct StreamCase {
 // log keeps its earlier lines, and the run's own last line stays the last line of its standard
 // error. A name of /dev/fd that leads to a pipe gets the texts as that pipe named directly would.
 // Standard output appended to the run's report is a file of the run: it gets no text. The job is
-// the regular wave of worked job 2, whose data file of 15,001 records ends its bar one step short.
+// the regular wave of worked job 1, whose data file of 15,001 records ends its bar one step short.
 TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
     using Kind = StreamCase::Kind;
     const std::string earlier = "an earlier line\nand another\n";
