@@ -537,6 +537,7 @@ struct StreamCase {
     enum class Kind { PIPE, SOCKET, LOG, TERMINAL, NAMED_FIFO, REPORT } kind;
     int fd;                     // the run's descriptor of the stream
     std::string earlier;        // what the stream (a log) holds before the run
+    int also = -1;              // a further descriptor of the run on the stream
 };
 
 // A progress file that is a file that the run's standard output or error has open, under whatever
@@ -550,6 +551,8 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
     const std::string earlier = "an earlier line\nand another\n";
     const StreamCase cases[] = {
         {"standard output a pipe, /dev/stdout", "/dev/stdout", Kind::PIPE, 1, ""},
+        // Standard error first: a text goes on a line of its own after the window's open line.
+        {"standard output and error one pipe, /dev/stdout", "/dev/stdout", Kind::PIPE, 2, "", 1},
         {"standard output appended to a log, /dev/stdout", "/dev/stdout", Kind::LOG, 1, earlier},
         {"standard output appended to a log, /dev/fd/1", "/dev/fd/1", Kind::LOG, 1, earlier},
         {"standard output appended to a log, its own name", "batch.log", Kind::LOG, 1, earlier},
@@ -578,6 +581,9 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
         int ends[2] = {-1, -1};
         if (c.kind == Kind::PIPE) {
             ASSERT_EQ(::pipe(ends), 0);
+            // Room for all that the run writes there, so that no text finds the pipe half full
+            // (the window's lines share it in one row), however slowly the test reads.
+            ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20), 1 << 19);
         }
         if (c.kind == Kind::SOCKET) {
             ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
@@ -600,6 +606,7 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(err, STDERR_FILENO);
             if (::chdir(work_.path().c_str()) != 0 || ::dup2(stream, c.fd) != c.fd) ::_exit(127);
+            if (c.also >= 0 && ::dup2(stream, c.also) != c.also) ::_exit(127);
             exec_program(env.get(), false);
         }
         if (ends[1] >= 0) ::close(ends[1]);
