@@ -661,6 +661,54 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
     }
 }
 
+// A run whose standard output is the progress file and a pipe or a socket that nobody reads while
+// the run goes on never waits for it: the texts that do not fit at once are missed, without a word,
+// and those that went in are whole lines. The pipe is of the least size that a pipe may have (a
+// page), of which the run fills no more than half; the socket takes as little as one may.
+TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
+    struct Case {
+        const char* what;
+        bool socket;
+    };
+    for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true}}) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
+            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+        work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES,/dev/stdout\n");
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+        const int least = 1;
+        if (c.socket) {
+            ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+            ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+        } else {
+            ::fcntl(ends[1], F_SETPIPE_SZ, least);
+        }
+        const long room = c.socket ? -1 : ::fcntl(ends[1], F_GETPIPE_SZ);
+        const int status = run_without_terminal({}, [&ends] {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+        });
+        ::close(ends[1]);
+        std::string taken;
+        ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) taken.append(buffer, static_cast<std::size_t>(n));
+        ::close(ends[0]);
+        EXPECT_EQ(status, 0) << error_text();
+        EXPECT_EQ(error_text().find("PRGRSS"), std::string::npos) << error_text();
+        EXPECT_FALSE(taken.empty());
+        if (!c.socket) {
+            EXPECT_LE(static_cast<long>(taken.size()), room / 2);
+        }
+        EXPECT_TRUE(taken.empty() || taken.back() == '\n') << "the last text that went in is a whole line";
+        EXPECT_EQ(taken.find("\n\n"), std::string::npos) << taken;
+        EXPECT_EQ(taken.rfind("Handle WAVETYPE block\n", 0), 0u) << "the first text, which waited for the comparison";
+    }
+}
+
 struct WayOut {
     const char* name;
     int signal;          // sent to the program while it waits, or 0
