@@ -1,6 +1,7 @@
 #include "Ruvogen/report.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,21 +191,36 @@ ProgressPlaceData progress_place(const std::string& name) {
         if (made.result == Resolve::Ambiguous) return nowhere(several);
         return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
     }
+    // The file that the run's standard error or output has open, under whatever name: the texts
+    // go there through the run's own descriptor, after what the run writes there itself. The path
+    // compared with the run's files is the one the name leads to, as for any other file.
+    const int stream = standard_stream_of(found.path);
+    const auto lands_on = [&](ProgressLanding landing, std::string path) {
+        if (stream < 0) return lands(landing, std::move(path));
+        place.stream = stream;
+        return lands(ProgressLanding::STREAM, std::move(path));
+    };
     struct stat st {};
-    if (::lstat(found.path.c_str(), &st) != 0) return lands(ProgressLanding::OPENED, found.path);
-    if (S_ISREG(st.st_mode)) return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(found.path));
-    if (!S_ISLNK(st.st_mode)) return lands(ProgressLanding::OPENED, found.path);
+    if (::lstat(found.path.c_str(), &st) != 0) return lands_on(ProgressLanding::OPENED, found.path);
+    if (S_ISREG(st.st_mode)) return lands_on(ProgressLanding::WHOLE_FILE, in_folder_as_found(found.path));
+    if (!S_ISLNK(st.st_mode)) return lands_on(ProgressLanding::OPENED, found.path);
     // A link: the file it leads to now. One that leads to nothing would lead to whatever takes
     // that name later, an output of this run, say.
     std::error_code failed;
     const std::filesystem::path target = std::filesystem::canonical(found.path, failed);
     if (failed) {
+        // A link of /dev/fd or /proc/self/fd to a pipe, a socket or a device has no path as its
+        // target ("pipe:[4711]"), yet leads to that file: it is taken as that file named directly.
+        // A file that has lost its name (a link to "X (deleted)") is no file to write.
+        struct stat to {};
+        if (::stat(found.path.c_str(), &to) == 0 && (stream >= 0 || !S_ISREG(to.st_mode)))
+            return lands_on(ProgressLanding::OPENED, found.path);
         std::error_code unread;
         return nowhere("is a link to " + std::filesystem::read_symlink(found.path, unread).string() +
                        ", which does not exist");
     }
     const bool regular = std::filesystem::is_regular_file(target, failed);
-    return lands(regular ? ProgressLanding::WHOLE_FILE : ProgressLanding::OPENED, target.string());
+    return lands_on(regular ? ProgressLanding::WHOLE_FILE : ProgressLanding::OPENED, target.string());
 }
 
 // Writes the progress text to the progress file, which only shows the run's progress: nothing
@@ -219,7 +235,9 @@ ProgressPlaceData progress_place(const std::string& name) {
 // text as its only line and is closed again; a pipe that a reader holds open stays open for the
 // texts that follow, one line each, and a text that it cannot take at once (its reader is behind,
 // or does not read) is skipped without a word. A text is far shorter than PIPE_BUF, so it goes
-// into the pipe whole or not at all.
+// into the pipe whole or not at all. The file that the run's standard error or output has open is
+// never opened, replaced or cut: each text goes there as a line through the run's own descriptor,
+// after what the run wrote there before, and as a pipe of its own takes it.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
@@ -230,6 +248,14 @@ void write_progress_file(std::string_view text) {
         return;
     }
     const ProgressPlaceData& place = PROGRESS_PLACE;
+    if (place.landing == ProgressLanding::STREAM) {
+        // The line follows the screen's open line on standard error, not into it.
+        if (place.stream == STDERR_FILENO) end_stderr_line();
+        const int error = UNITS().write_stream_line(place.stream, text);
+        if (error == 0) pd.progress_file_failed = false;
+        else if (error != EAGAIN) tell_progress_unwritten(name, error);
+        return;
+    }
     if (!UNITS().pipe(unit)) {
         if (place.landing == ProgressLanding::WHOLE_FILE) {
             bool made = false;
@@ -549,8 +575,10 @@ void PRGRSS(std::string_view text) {
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0 || pd.progress_unit <= 0) return;
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
-    // A pipe that a reader holds open takes every text as it comes; any other file waits its turn.
-    if (!pd.progress_held && UNITS().pipe(pd.progress_unit)) {
+    // A pipe that a reader holds open, and the run's own stream, take every text as it comes; any
+    // other file waits its turn.
+    if (!pd.progress_held &&
+        (UNITS().pipe(pd.progress_unit) || PROGRESS_PLACE.landing == ProgressLanding::STREAM)) {
         write_progress_file(shown);
         return;
     }

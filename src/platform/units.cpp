@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -147,6 +149,41 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
         n -= static_cast<std::size_t>(w);
         offset += w;
         if (written) *written += static_cast<std::size_t>(w);
+    }
+    return 0;
+}
+
+// Whether the pipe FD takes N more bytes at once: no more than half of it holds bytes unread. A
+// pipe keeps its bytes in pages, and a page that a writer left part full may take no more, so the
+// bytes unread tell its room only roughly: half of it is far on the safe side. FALSE when it
+// cannot be told.
+bool pipe_has_room(int fd, std::size_t n) {
+    const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity <= 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread < 0) return false;
+    return static_cast<std::size_t>(unread) + n <= static_cast<std::size_t>(capacity) / 2;
+}
+
+// Writes TEXT to FD, a standard stream that the run shares with the processes around it (its file
+// is theirs, so it is not made non-blocking), without waiting (Units::write_stream_line). A socket
+// takes a short text in one piece; should it take a part only, the rest follows when it fits at
+// once.
+int write_without_waiting(int fd, std::string_view text) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISFIFO(st.st_mode) && !pipe_has_room(fd, text.size())) return EAGAIN;
+    BrokenPipeHeld broken_pipe;
+    const bool socket = S_ISSOCK(st.st_mode);
+    for (std::size_t done = 0; done < text.size();) {
+        const char* p = text.data() + done;
+        const std::size_t n = text.size() - done;
+        const ssize_t w = socket ? ::send(fd, p, n, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EPIPE) broken_pipe.raised();
+            return errno == EWOULDBLOCK ? EAGAIN : errno;
+        }
+        done += static_cast<std::size_t>(w);
     }
     return 0;
 }
@@ -1156,6 +1193,31 @@ int Units::read_direct(int unit, std::int64_t record, void* bytes) {
 }
 
 int Units::last_error() const { return impl_->last_error; }
+
+int Units::write_stream_line(int fd, std::string_view line) {
+    if (fd != STDERR_FILENO && fd != STDOUT_FILENO) return impl_->fail(EBADF);
+    if (std::string* sink = fd == STDERR_FILENO ? impl_->error_sink : impl_->output_sink) {
+        sink->append(line);
+        sink->push_back('\n');
+        return 0;
+    }
+    // What the run wrote to the stream before stands before the line.
+    if (std::fflush(fd == STDERR_FILENO ? stderr : stdout) != 0) return impl_->fail(errno);
+    std::string text(line);
+    text.push_back('\n');
+    if (const int err = write_without_waiting(fd, text)) return impl_->fail(err);
+    return 0;
+}
+
+int standard_stream_of(const std::string& path) {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) return -1;
+    for (const int fd : {STDERR_FILENO, STDOUT_FILENO}) {
+        struct stat stream;
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) return fd;
+    }
+    return -1;
+}
 
 void Units::capture(int unit, std::string* sink) {
     if (unit == 0) impl_->error_sink = sink;

@@ -190,6 +190,15 @@ public:
     // Error number of the last operation that failed (a read that gave ReadStatus::Error included).
     int last_error() const;
 
+    // One line of a display channel (the progress file) on the run's own standard error or
+    // standard output (FD 2 or 1), after what the run has written there before: the line goes
+    // through the run's own descriptor, whole and at once or not at all, and never waits. A pipe
+    // that cannot take it at once (half its room is unread, or its room cannot be told), or a
+    // socket, fails with EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without
+    // the signal. A terminal, a regular file or another device takes it as a plain write. While
+    // units 0 and 6 are captured, the line goes to the capture.
+    int write_stream_line(int fd, std::string_view line);
+
     // Test support: output written to units 0 and 6 goes to these strings while set (nullptr: the
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
     void capture(int unit, std::string* sink);
@@ -203,6 +212,11 @@ private:
     struct Impl;
     Impl* impl_;
 };
+
+// The standard stream (STDERR_FILENO or STDOUT_FILENO, standard error first) that has the file
+// that PATH leads to open, compared by identity (links followed, also those of /dev/fd and
+// /proc/self/fd to a pipe or a socket); -1 when it is neither.
+int standard_stream_of(const std::string& path);
 
 // The process's unit table.
 Units& UNITS();

@@ -712,6 +712,27 @@ std::vector<std::string> report_text(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The progress file that the DEVICE.CNF of FILES names in its PROGRESS line, upper-cased as the
+// run takes it ("" when it names none).
+std::string progress_file_of(const Files& files) {
+    const auto device = files.find("DEVICE.CNF");
+    if (device == files.end()) return "";
+    for (const std::string& line : lines_of(device->second.second)) {
+        if (keyword_of(line) != "PROGRESS") continue;
+        const std::size_t second = line.find(',', line.find(',') + 1);
+        return second == std::string::npos ? "" : upper(trim(line.substr(second + 1)));
+    }
+    return "";
+}
+
+// The progress texts are bytes of code page 437: the guide shows the track of a bar, the byte 0xB2,
+// as the character it stands for, `▓`.
+std::string shown_as_code_page_437(std::string text) {
+    for (std::size_t at = text.find('\xB2'); at != std::string::npos; at = text.find('\xB2', at + 3))
+        text.replace(at, 1, "\u2593");
+    return text;
+}
+
 // The first line of the warning box of lines whose keyword the program does not read.
 constexpr std::string_view UNKNOWN_KEYWORDS_BOX = "These lines are skipped: their keyword is not one that the program";
 
@@ -981,7 +1002,8 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
         for (const std::string& line : block->lines)
             unknown_keywords_shown = unknown_keywords_shown || line.find(UNKNOWN_KEYWORDS_BOX) != std::string::npos;
     }
-    const RunResult result = run_files(files_of(set, run->left_out), outputs, unknown_keywords_shown, &set);
+    const Files files = files_of(set, run->left_out);
+    const RunResult result = run_files(files, outputs, unknown_keywords_shown, &set);
     if (set.status) {
         EXPECT_EQ(result.exit_status, *set.status) << result.report << result.error_file << result.standard_error;
     } else {
@@ -993,7 +1015,11 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
         if (block->tag.kind != TagKind::OUTPUT) continue;
         if (block->tag.standard_error) {
             std::string difference;
-            EXPECT_TRUE(shows(block->lines, lines_of(standard_error_of(result)), difference))
+            // Standard error gets the progress texts when it is the progress file.
+            const std::string text = standard_error_of(result);
+            EXPECT_TRUE(shows(block->lines,
+                              lines_of(progress_file_of(files).empty() ? text : shown_as_code_page_437(text)),
+                              difference))
                 << block->where << ": standard error differs from the guide: " << difference;
             continue;
         }
@@ -1004,9 +1030,11 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
         }
         // The report is compared without its page layout, which no page of the guide shows.
         const bool report = upper(block->tag.name) == upper(fs::path(result.report_name).filename().string());
+        const std::string text =
+            upper(block->tag.name) == progress_file_of(files) ? shown_as_code_page_437(file->second) : file->second;
         std::string difference;
         EXPECT_TRUE(shows(report ? report_text(block->lines) : block->lines,
-                          report ? report_text(lines_of(file->second)) : lines_of(file->second), difference))
+                          report ? report_text(lines_of(text)) : lines_of(text), difference))
             << block->where << ": " << block->tag.name << " differs from the guide: " << difference;
     }
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "support/temp_dir.hpp"
+#include "support/run_helper.hpp"
 
 extern char** environ;
 
@@ -508,6 +510,204 @@ private:
     std::string slave_name_;
     std::string shown_;
 };
+
+// The texts of the last bar of a run whose data file holds RECORDS records: the bar of "Write data to
+// file" over 60 columns, empty first, then one more step for every pass of its loop, as a pipe gets
+// them. Of more records than columns a step stands for as many records as make at most 60 steps,
+// so a count that is no multiple of 60 ends short of the track's last column.
+std::vector<std::string> last_bar_texts(std::int64_t records) {
+    const std::string label = "Write data to file ";
+    const std::int64_t columns = 60;
+    const std::int64_t every = records > columns ? (records - 1) / columns + 1 : 1;
+    const std::int64_t step = records > columns ? 1 : columns / records;
+    const std::int64_t steps = records / every;
+    const std::int64_t track = std::min(steps * step + 1, columns);
+    std::vector<std::string> texts;
+    for (std::int64_t s = 0; s <= steps; ++s)
+        texts.push_back(label + std::string(static_cast<std::size_t>(s * step), '@') +
+                        std::string(static_cast<std::size_t>(track - s * step), '\xB2'));
+    return texts;
+}
+
+// Where the progress texts of a run go when its progress file is one of the run's own standard
+// streams, or a descriptor that it was given, and what the run itself writes there.
+struct StreamCase {
+    const char* what;
+    std::string progress;       // the PROGRESS name of DEVICE.CNF
+    enum class Kind { PIPE, SOCKET, LOG, TERMINAL, NAMED_FIFO, REPORT } kind;
+    int fd;                     // the run's descriptor of the stream
+    std::string earlier;        // what the stream (a log) holds before the run
+    int also = -1;              // a further descriptor of the run on the stream
+};
+
+// A progress file that is a file that the run's standard output or error has open, under whatever
+// name, gets every text as a line after what the stream holds, through the run's own descriptor: a
+// log keeps its earlier lines, and the run's own last line stays the last line of its standard
+// error. A name of /dev/fd that leads to a pipe gets the texts as that pipe named directly would.
+// Standard output appended to the run's report is a file of the run: it gets no text. The job is
+// the regular wave of worked job 1, whose data file of 15,001 records ends its bar one step short.
+TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
+    using Kind = StreamCase::Kind;
+    const std::string earlier = "an earlier line\nand another\n";
+    const StreamCase cases[] = {
+        {"standard output a pipe, /dev/stdout", "/dev/stdout", Kind::PIPE, 1, ""},
+        // Standard error first: a text goes on a line of its own after the window's open line.
+        {"standard output and error one pipe, /dev/stdout", "/dev/stdout", Kind::PIPE, 2, "", 1},
+        {"standard output appended to a log, /dev/stdout", "/dev/stdout", Kind::LOG, 1, earlier},
+        {"standard output appended to a log, /dev/fd/1", "/dev/fd/1", Kind::LOG, 1, earlier},
+        {"standard output appended to a log, its own name", "batch.log", Kind::LOG, 1, earlier},
+        {"standard error appended to a log, /dev/stderr", "/dev/stderr", Kind::LOG, 2, earlier},
+        {"standard error a file, /dev/fd/2", "/dev/fd/2", Kind::LOG, 2, ""},
+        {"standard error a terminal, /dev/fd/2", "/dev/fd/2", Kind::TERMINAL, 2, ""},
+        {"standard output a socket, /proc/self/fd/1", "/proc/self/fd/1", Kind::SOCKET, 1, ""},
+        {"a pipe on descriptor 5, /dev/fd/5", "/dev/fd/5", Kind::PIPE, 5, ""},
+        {"a named FIFO on descriptor 5, /dev/fd/5", "/dev/fd/5", Kind::NAMED_FIFO, 5, ""},
+        {"standard output appended to the report", "/dev/stdout", Kind::REPORT, 1, ""},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
+            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+        work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nLINES,60\nPROGRESS,YES," + c.progress + "\n");
+        const std::string log = c.kind == Kind::REPORT ? "TALVIREN.OUT" : "batch.log";
+        if (c.kind == Kind::LOG || c.kind == Kind::REPORT) work_.write(log, c.earlier);
+        if (c.kind == Kind::NAMED_FIFO) {
+            ASSERT_EQ(::mkfifo(work_.file("P.FIFO").c_str(), 0644), 0);
+        }
+        Terminal terminal;
+        if (c.kind == Kind::TERMINAL && !terminal.ok()) continue;
+        // The end of the stream that the test reads, and the one that the run writes into.
+        int ends[2] = {-1, -1};
+        if (c.kind == Kind::PIPE) {
+            ASSERT_EQ(::pipe(ends), 0);
+            // Room for all that the run writes there, so that no text finds the pipe half full
+            // (the window's lines share it in one row), however slowly the test reads.
+            ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20), 1 << 19);
+        }
+        if (c.kind == Kind::SOCKET) {
+            ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        }
+        if (c.kind == Kind::NAMED_FIFO) ends[0] = ::open(work_.file("P.FIFO").c_str(), O_RDONLY | O_NONBLOCK);
+        const std::string log_path = work_.file(log);
+        const std::string fifo_path = work_.file("P.FIFO");
+        Environment env("dumb");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (ends[0] >= 0) ::close(ends[0]);
+            int stream = ends[1];
+            if (c.kind == Kind::LOG || c.kind == Kind::REPORT) stream = ::open(log_path.c_str(), O_WRONLY | O_APPEND);
+            if (c.kind == Kind::TERMINAL) stream = terminal.take_as_controlling_terminal();
+            if (c.kind == Kind::NAMED_FIFO) stream = ::open(fifo_path.c_str(), O_WRONLY);
+            const int nothing = ::open("/dev/null", O_RDWR);
+            ::dup2(nothing, STDIN_FILENO);
+            ::dup2(nothing, STDOUT_FILENO);
+            const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, STDERR_FILENO);
+            if (::chdir(work_.path().c_str()) != 0 || ::dup2(stream, c.fd) != c.fd) ::_exit(127);
+            if (c.also >= 0 && ::dup2(stream, c.also) != c.also) ::_exit(127);
+            exec_program(env.get(), false);
+        }
+        if (ends[1] >= 0) ::close(ends[1]);
+        if (ends[0] >= 0) ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        std::string taken;
+        const auto take = [&] {
+            if (c.kind == Kind::TERMINAL) taken = terminal.drain();
+            char buffer[4096];
+            ssize_t n;
+            while (ends[0] >= 0 && (n = ::read(ends[0], buffer, sizeof buffer)) > 0)
+                taken.append(buffer, static_cast<std::size_t>(n));
+        };
+        int status = 0;
+        const bool ended = wait_for_exit(pid, status, take);
+        take();
+        if (ends[0] >= 0) ::close(ends[0]);
+        if (!ended || !WIFEXITED(status)) {
+            ADD_FAILURE() << "the run did not end by itself";
+            continue;
+        }
+        const std::string err = error_text();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+        if (c.kind == Kind::LOG || c.kind == Kind::REPORT) taken = work_.read(log);
+        if (c.kind == Kind::TERMINAL) {
+            // The terminal ends each line with a carriage return before its line end.
+            for (std::size_t at = taken.find("\r\n"); at != std::string::npos; at = taken.find("\r\n", at)) taken.erase(at, 1);
+        }
+        if (c.kind == Kind::REPORT) {
+            EXPECT_NE(err.find("\n PRGRSS>The progress file /DEV/STDOUT is a file that this run reads or writes; the "
+                               "progress texts are skipped.\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(taken.find("Write data"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(err.find("PRGRSS"), std::string::npos) << err;
+        EXPECT_EQ(taken.substr(0, c.earlier.size()), c.earlier) << "the stream's earlier lines";
+        const std::vector<std::string> lines = test::lines_of(taken.substr(c.earlier.size()));
+        // The texts of the last bar, every one as a line of its own (the screen's lines, on standard
+        // error, begin with '*'), and after them only the run's own last line on standard error.
+        std::vector<std::string> bar;
+        for (const std::string& line : lines)
+            if (line.rfind("Write data to file ", 0) == 0) bar.push_back(line);
+        std::error_code missing;
+        const auto bytes = std::filesystem::file_size(work_.path() / "REGULAR.DAT", missing);
+        const std::int64_t records = missing ? 0 : static_cast<std::int64_t>(bytes / 2);
+        EXPECT_EQ(records, 15001) << "five minutes at 0.02 s, the last sample at rest";
+        EXPECT_TRUE(bar == last_bar_texts(records)) << bar.size() << " texts of the last bar";
+        EXPECT_EQ(lines.empty() ? std::string("(nothing)") : lines.back(), c.fd == STDERR_FILENO ? std::string("normal end") : last_bar_texts(records).back());
+        EXPECT_EQ(err.substr(err.size() - std::min<std::size_t>(err.size(), 11)),
+                  c.fd == STDERR_FILENO ? "" : "normal end\n");
+    }
+}
+
+// A run whose standard output is the progress file and a pipe or a socket that nobody reads while
+// the run goes on never waits for it: the texts that do not fit at once are missed, without a word,
+// and those that went in are whole lines. The pipe is of the least size that a pipe may have (a
+// page), of which the run fills no more than half; the socket takes as little as one may.
+TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
+    struct Case {
+        const char* what;
+        bool socket;
+    };
+    for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true}}) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
+            std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+        work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES,/dev/stdout\n");
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+        const int least = 1;
+        if (c.socket) {
+            ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &least, sizeof least);
+            ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+        } else {
+            ::fcntl(ends[1], F_SETPIPE_SZ, least);
+        }
+        const long room = c.socket ? -1 : ::fcntl(ends[1], F_GETPIPE_SZ);
+        const int status = run_without_terminal({}, [&ends] {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+        });
+        ::close(ends[1]);
+        std::string taken;
+        ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) taken.append(buffer, static_cast<std::size_t>(n));
+        ::close(ends[0]);
+        EXPECT_EQ(status, 0) << error_text();
+        EXPECT_EQ(error_text().find("PRGRSS"), std::string::npos) << error_text();
+        EXPECT_FALSE(taken.empty());
+        if (!c.socket) {
+            EXPECT_LE(static_cast<long>(taken.size()), room / 2);
+        }
+        EXPECT_TRUE(taken.empty() || taken.back() == '\n') << "the last text that went in is a whole line";
+        EXPECT_EQ(taken.find("\n\n"), std::string::npos) << taken;
+        EXPECT_EQ(taken.rfind("Handle WAVETYPE block\n", 0), 0u) << "the first text, which waited for the comparison";
+    }
+}
 
 struct WayOut {
     const char* name;

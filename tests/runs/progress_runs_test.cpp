@@ -296,12 +296,18 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
         mode_t mode;
         Owner owner;
         bool as_nobody;     // the superuser runs the program as nobody, whose the run's folder is
+        std::string earlier = "an earlier text\n";
     };
+    // An earlier text longer than any progress text (the line of a bar fills 80 columns): a text
+    // written into the file in place leaves none of it behind.
+    const std::string long_text = std::string(200, 'x') + "\n" + std::string(200, 'y') + "\n";
     const Case cases[] = {
         {"a file of mode 0600", "P.TXT", 0600, Owner::RUNNER, false},
         {"another user's file, which the runner may give to that user", "P.TXT", 0640, Owner::NOBODY, false},
         {"another user's file, which the runner may not give to that user", "P.TXT", 0666, Owner::SUPERUSER, true},
         {"a file in a folder that the runner may not write", "D/P.TXT", 0644, Owner::RUNNER, true},
+        {"a file longer than any text in a folder that the runner may not write", "D/P.TXT", 0644, Owner::RUNNER, true,
+         long_text},
     };
     const bool root = ::geteuid() == 0;
     for (const Case& c : cases) {
@@ -320,7 +326,7 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
                                   "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n",
                                   {{"BASIN.POS", fixture("BASIN.POS")}});
         setup.device_cnf = "NEWPAGE,NO\nPROGRESS,YES," + c.name + "\n";
-        setup.files.push_back({c.name, "an earlier text\n"});
+        setup.files.push_back({c.name, c.earlier});
         setup.output_files = {c.name, "SEEN.TXT"};
         auto shown = std::make_shared<std::vector<std::string>>();
         setup.screen = [shown] { return std::make_unique<RecordingScreen>(*shown); };
