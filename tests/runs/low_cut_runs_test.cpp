@@ -151,14 +151,19 @@ std::string multi_chromatic(const std::vector<std::string>& components) {
     return block + "END:WAVETYPE\n";
 }
 
-// A 60 s component beside waves of 2 s (and 45 s) is told and left out wholly, and the run goes on:
-// it takes no part in the first-order series, in the second-order terms (its own second harmonic,
-// its sum and difference terms with the others, their reference frequency), in the wave that
-// reflection compensation wants, in the direction that second order asks all components to share,
-// nor in the pairs that are told closer than MIN-FREQUENCY. Its data file is that of the others
-// alone, repeated where its series is the shorter.
+// A 60 s component beside other waves is told and left out wholly, and the run goes on: it takes
+// no part in the first-order series, in the second-order terms (its own second harmonic, its sum and
+// difference terms with the others, their reference frequency), in the wave that reflection
+// compensation wants, in which boards make waves (or at which angle), in the direction that second
+// order asks all components to share, nor in the pairs that are told closer than MIN-FREQUENCY. Its
+// data file is that of the others alone (repeated where that series is the shorter), or that of the
+// same wave with the component perpendicular to the board.
 TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
     const std::string left_out = "HEIGHT=0.01,PERIOD=60";
+    const std::string regular_2s = "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n";
+    const std::vector<std::string> two_waves = {"HEIGHT=0.1,PERIOD=2", "HEIGHT=0.1,PERIOD=2.5"};
+    std::vector<std::string> perpendicular = {left_out};
+    perpendicular.insert(perpendicular.end(), two_waves.begin(), two_waves.end());
     struct Row {
         std::string label;
         std::string_view facility;
@@ -166,20 +171,24 @@ TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
         std::string extra;
         std::string_view compensation;
         std::string left_out;                 // its COMPONENT line
-        std::vector<std::string> others;      // the components made, a REGULAR wave when one
+        std::vector<std::string> others;      // the components made
+        std::string without;                  // the WAVETYPE block of the run to compare with
     };
     const std::string second_order = "SECOND-ORDER,YES\n";
     const std::vector<Row> rows = {
-        {"piston", PISTON, "0.6", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}},
-        {"flap", FLAP, "2.0", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}},
-        {"flap, second order", FLAP, "2.0", second_order, "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}},
-        {"flap, compensated", COMPENSATED_FLAP, "2.0", "", "YES", left_out, {"HEIGHT=0.05,PERIOD=2"}},
+        {"piston", PISTON, "0.6", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap", FLAP, "2.0", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, second order", FLAP, "2.0", second_order, "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, compensated", COMPENSATED_FLAP, "2.0", "", "YES", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
         {"flap, compensated, second order", COMPENSATED_FLAP, "2.0", second_order, "YES", left_out,
-         {"HEIGHT=0.05,PERIOD=2"}},
-        {"directional flap, second order, the component at 20 degrees", DIRECTIONAL_FLAP, "2.0", second_order, "NO",
-         left_out + ",ANGLE=20", {"HEIGHT=0.05,PERIOD=2"}},
+         {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"directional flap, the component at 180 degrees, which no board makes", DIRECTIONAL_FLAP, "2.0", "", "NO",
+         left_out + ",ANGLE=180", {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"directional flap, second order, the component at 20 degrees beside two waves", DIRECTIONAL_FLAP, "2.0",
+         second_order, "NO", left_out + ",ANGLE=20", two_waves, multi_chromatic(perpendicular)},
         {"piston, second order, a 45 s component 0.0056 Hz above it", PISTON, "0.6", second_order, "NO", left_out,
-         {"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"}},
+         {"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"},
+         multi_chromatic({"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"})},
     };
     // Each row on its own: a row that fails does not end the others.
     const auto check = [&](const Row& row) {
@@ -205,12 +214,8 @@ TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
                                   ""};
         EXPECT_EQ(boxes[0], warning);
 
-        // The 2 s wave alone as a REGULAR wave (HEIGHT=0.05,PERIOD=2).
-        const std::string alone = row.others.size() == 1
-                                      ? "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n"
-                                      : multi_chromatic(row.others);
         const RunResult without =
-            run_job({row.facility, row.depth, alone, row.extra, {FLAP_ARC}, row.compensation});
+            run_job({row.facility, row.depth, row.without, row.extra, {FLAP_ARC}, row.compensation});
         ASSERT_EQ(without.exit_status, 0) << without.report;
         const std::vector<int> x = set_points(with.files.at("RUN1.DAT"));
         const std::vector<int> y = set_points(without.files.at("RUN1.DAT"));
