@@ -126,6 +126,8 @@ void PREPARE_SINE(FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
     for (std::int32_t j = 1; j <= components; ++j) {
         PerBoard<float> angles{NOT_SET, NOT_SET};
         component_angles(j, angles);
+        // A component that the low cut leaves out is made by no board.
+        if (c.left_out(j)) angles = PerBoard<float>{NOT_SET, NOT_SET};
         directions(j, 1) = c.angle(j);
         bool reached = false;
         for (std::int32_t b = 1; b <= d.board_count; ++b) {
@@ -137,7 +139,7 @@ void PREPARE_SINE(FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
             if (std::fabs(a) > PERPENDICULAR_ANGLE) d.perpendicular_only(b) = false;
         }
         debug_component(j, angles);
-        if (reached) continue;
+        if (reached || c.left_out(j)) continue;
         if (WAVETYPE_DATA.wave_type == WAVE_TYPE_REGULAR)
             FATAL_MESSAGE({" ", "It is not possible to generate the regular wave", "with the board configuration.", " "});
         FATAL_MESSAGE({" ", "It is not possible to generate wave",
@@ -152,11 +154,15 @@ void PREPARE_SINE(FArray2<float>& BOARD_DIRECTIONS, std::int32_t component_rows,
 
     if (SIDEWALL_DATA.method_word() != "NONE") return;
 
+    // Of the components that are made, each has the direction of the one before it.
     if (DIRECTIVE_DATA.second_order) {
-        for (std::int32_t j = 2; j <= components; ++j) {
-            if (std::fabs(c.angle(j) - c.angle(j - 1)) > SAME_DIRECTION)
+        std::int32_t before = 0;
+        for (std::int32_t j = 1; j <= components; ++j) {
+            if (c.left_out(j)) continue;
+            if (before > 0 && std::fabs(c.angle(j) - c.angle(before)) > SAME_DIRECTION)
                 FATAL_MESSAGE({" ", "With second order correction or reflection compensation",
                                "all components must have the same direction.", " "});
+            before = j;
         }
     }
 

@@ -111,23 +111,31 @@ void regular_low_cut(const FArray1<std::int32_t>& periods, const std::string& sh
                    " ", "Please correct."});
 }
 
-// A steering run whose every multi-chromatic component the low cut removes stops; a component it
-// removes beside others that stay is told (SHOWN(J) its COMPONENT line), and the run goes on.
-void multi_chromatic_low_cut(const FArray1<std::int32_t>& periods, const std::vector<std::string>& shown) {
-    if (!MAKES_STEERING_SERIES()) return;
+// The multi-chromatic components of a steering run that the low cut removes are marked left out:
+// the one decision that the boxes below and every later step of the run read.
+void leave_out_below_cut(const FArray1<std::int32_t>& periods) {
+    ComponentData& c = COMPONENT_DATA;
+    const bool steering = MAKES_STEERING_SERIES();
+    for (std::int32_t j = 1; j <= c.component_count; ++j) c.left_out(j) = steering && below_low_cut(j, periods);
+}
+
+// A steering run whose every multi-chromatic component is left out stops; a component left out
+// beside others that stay is told (SHOWN(J) its COMPONENT line), and the run goes on.
+void multi_chromatic_low_cut(const std::vector<std::string>& shown) {
     const ComponentData& c = COMPONENT_DATA;
-    std::vector<std::int32_t> cut;
+    std::int32_t cut = 0;
     std::int32_t highest = 1;
     for (std::int32_t j = 1; j <= c.component_count; ++j) {
-        if (below_low_cut(j, periods)) cut.push_back(j);
+        if (c.left_out(j)) ++cut;
         if (c.period_used(j) < c.period_used(highest)) highest = j;
     }
-    if (std::ssize(cut) == c.component_count) {
+    if (cut == c.component_count) {
         const auto [wave, limit] = low_cut_lines("Highest, as fitted to the series", highest);
         FATAL_MESSAGE({" ", "Every component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES,
                        wave, limit, "No wave would be generated.", " ", "Please correct."});
     }
-    for (const std::int32_t j : cut) {
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (!c.left_out(j)) continue;
         const auto [wave, limit] = low_cut_lines(FITTED_WAVE, j);
         WARNING_MESSAGE({"WARNING", "=======", " ", "Directive:", shown[static_cast<std::size_t>(j - 1)],
                          "This component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES, wave,
@@ -465,6 +473,7 @@ void MEMORY_MULTI_CHROMATIC() {
     for (std::int32_t j = 1; j <= c.component_count; ++j) c.period_used(j) = c.period(j);
     FArray1<std::int32_t> periods(MAX_COMPONENTS, 0);
     size_series(periods);
+    leave_out_below_cut(periods);
 
     if (DEBUG_DATA.report) {
         const bool cyclic = WAVETYPE_DATA.cyclic();
@@ -482,16 +491,19 @@ void MEMORY_MULTI_CHROMATIC() {
             if (cyclic) DEBUG_RECORD(" # periods   : " + fmt_free(periods(j)));
             DEBUG_RECORD(" phase       : " + fmt_free(c.phase(j)));
             DEBUG_RECORD(" angle       : " + fmt_free(c.angle(j)));
+            if (c.left_out(j)) DEBUG_RECORD(" left out    : below the lowest frequency of the steering");
         }
         if (!cyclic) DEBUG_RECORD("");
     }
-    multi_chromatic_low_cut(periods, component_lines);
+    multi_chromatic_low_cut(component_lines);
 
     // Second-order generation: two components closer together in frequency than the facility's
-    // minimum frequency are told once; the run goes on.
+    // minimum frequency are told once; the run goes on. A component left out makes no pair.
     if (!DIRECTIVE_DATA.second_order) return;
     for (std::int32_t i = 1; i <= c.component_count - 1; ++i) {
+        if (c.left_out(i)) continue;
         for (std::int32_t j = i + 1; j <= c.component_count; ++j) {
+            if (c.left_out(j)) continue;
             const float fi = 1.0f / c.period_used(i);
             const float fj = 1.0f / c.period_used(j);
             if (std::fabs(static_cast<double>(fi) - static_cast<double>(fj)) < FACILITY_DATA.min_frequency) {

@@ -104,7 +104,8 @@ std::int32_t SIDEWALL_PREPARATIONS(SynthesisArguments& a, const BoardPass& pass,
             for (std::int32_t n = 1; n <= c.sample_count; ++n) {
                 const float t = static_cast<float>(n - 1) * GRID_DATA.dt;
                 for (std::int32_t j = 1; j <= c.component_count; ++j) {
-                    if (modes.DAL_NR(m, j) == 0) continue;
+                    // A component left out takes no part, whatever the results file holds for it.
+                    if (modes.DAL_NR(m, j) == 0 || c.left_out(j)) continue;
                     float weight = 0.0f, phi = 0.0f;
                     term(j, weight, phi);
                     const float angle = phi - CONSTANTS.two_pi * c.frequency_used(j) * t;

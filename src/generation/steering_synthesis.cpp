@@ -49,10 +49,13 @@ void reference(BoardPass& pass, SynthesisArguments& a) {
     const std::int32_t b = pass.board;
     if (!WAVETYPE_DATA.spectral_waves()) {
         const ComponentData& c = COMPONENT_DATA;
-        const float fm = SET_FM(c.height.data(), c.frequency_used.data(), c.component_count, GRID_DATA.df);
+        const float fm =
+            SET_FM(c.height.data(), c.frequency_used.data(), c.left_out.data(), c.component_count, GRID_DATA.df);
         pass.biesel_reference = BIESEL(b, fm);
         pass.reference_frequency = fm;
-        for (std::int32_t j = 1; j <= c.component_count; ++j) SYNTHESIS_DATA.amplitude(j) = 0.5f * c.height(j);
+        // A component left out has no amplitude in any series of the board.
+        for (std::int32_t j = 1; j <= c.component_count; ++j)
+            SYNTHESIS_DATA.amplitude(j) = c.left_out(j) ? 0.0f : 0.5f * c.height(j);
     } else {
         if (SPECTRUM_DATA.peak_frequency < 0.0f)
             SPECTRUM_DATA.peak_frequency =

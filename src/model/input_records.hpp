@@ -163,6 +163,11 @@ struct ComponentData {
     float max_duration = 0.0f;                           // MAX-DURATION of the CYCLIC search, s
     std::int32_t cycle_samples = 0;                      // DURATION mode: samples of the duration
     OneBased<FixedText<10>, MAX_COMPONENTS> given_as;    // "PERIOD" or "FREQUENCY"
+    // The steering's low cut leaves the component out (told in a WARNING box): it takes no part in
+    // any steering series, neither in its first-order wave nor in the second-order terms, nor in
+    // the reference frequency, nor in the wave that reflection compensation wants; no board makes
+    // it. Set only for a run that makes steering series.
+    OneBased<bool, MAX_COMPONENTS> left_out{};
     // The frequency step of the series of sample_count samples at the time step DT, Hz: a component
     // with m whole periods in the series lies at m times it.
     float series_df(float dt) const { return (0.5f / dt) / static_cast<float>(sample_count / 2); }

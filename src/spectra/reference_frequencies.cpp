@@ -32,9 +32,10 @@ double crossing(double df, double from, double level, double to) {
 
 }  // namespace
 
-float SET_FM(const float* height, const float* frequency, std::int32_t n, float df) {
+float SET_FM(const float* height, const float* frequency, const bool* left_out, std::int32_t n, float df) {
     double weights = 0.0, moment = 0.0;
     for (std::int32_t j = 0; j < n; ++j) {
+        if (left_out[j]) continue;
         const double a = 0.5 * static_cast<double>(height[j]);
         weights += a;
         moment += a * frequency[j];
@@ -44,6 +45,7 @@ float SET_FM(const float* height, const float* frequency, std::int32_t n, float 
         weights = 0.0;
         moment = 0.0;
         for (std::int32_t j = 0; j < n; ++j) {
+            if (left_out[j]) continue;
             weights += 1.0;
             moment += frequency[j];
         }

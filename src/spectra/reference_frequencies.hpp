@@ -9,8 +9,9 @@
 namespace ruvo {
 
 // The mean frequency (Hz) of the N components HEIGHT (m) at FREQUENCY (Hz), weighted by their
-// amplitudes, rounded to the nearest multiple of DF (a mean halfway goes up).
-float SET_FM(const float* height, const float* frequency, std::int32_t n, float df);
+// amplitudes, rounded to the nearest multiple of DF (a mean halfway goes up). A component whose
+// LEFT_OUT is true does not count; with none left, 0.
+float SET_FM(const float* height, const float* frequency, const bool* left_out, std::int32_t n, float df);
 
 // The peak frequency (Hz) of SPECTRUM, NDIM values: the centroid of the part of the amplitude
 // spectrum of the components 1 .. n that lies above 0.8 of its largest amplitude, found by the

@@ -4,6 +4,7 @@
 // point of generation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -124,21 +125,28 @@ TEST_F(SetFp, TheWorkArrayIsAskedForAndReported) {
 namespace ruvo::test {
 namespace {
 
-// The amplitude-weighted mean frequency, rounded to the grid; a mean halfway goes up.
+// The amplitude-weighted mean frequency, rounded to the grid; a mean halfway goes up. A component
+// left out does not count, in the weighted mean nor in the plain one of components without height.
 TEST(SetFm, TheMeanFrequencyOnTheGrid) {
     struct Case {
         std::vector<float> heights, frequencies;
         float df, fm;
+        std::array<bool, 3> left_out = {};
     };
     const std::vector<Case> cases = {
         {{1.0f, 3.0f}, {0.5f, 1.0f}, 0.25f, 1.0f},   // 0.875 Hz, halfway between 0.75 and 1.0
         {{2.0f}, {0.61f}, 0.1f, 0.6f},
         {{1.0f, 1.0f, 2.0f}, {0.3f, 0.5f, 0.6f}, 0.05f, 0.5f},
         {{0.0f, 0.0f}, {0.4f, 0.6f}, 0.1f, 0.5f},     // no height: the plain mean
+        // 0.01 m at 1/60 Hz left out beside 0.05 m at 0.5 Hz: 0.5 Hz, not the 0.419 Hz of both.
+        {{0.01f, 0.05f}, {1.0f / 60.0f, 0.5f}, 1.0f / 60.0f, 0.5f, {true, false}},
+        {{0.0f, 0.0f, 0.0f}, {0.01f, 0.4f, 0.6f}, 0.1f, 0.5f, {true, false, false}},
+        {{0.01f, 0.05f}, {0.01f, 0.015f}, 0.005f, 0.0f, {true, true}},   // none left
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(
-            SET_FM(c.heights.data(), c.frequencies.data(), static_cast<std::int32_t>(c.heights.size()), c.df), c.fm);
+        EXPECT_FLOAT_EQ(SET_FM(c.heights.data(), c.frequencies.data(), c.left_out.data(),
+                               static_cast<std::int32_t>(c.heights.size()), c.df),
+                        c.fm);
 }
 
 // The move to the point of generation: a component that has the phase phi at the point x ahead

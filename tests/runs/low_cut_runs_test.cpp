@@ -48,13 +48,14 @@ struct Job {
     std::string block;        // the WAVETYPE block
     std::string extra = "";   // further general directives
     std::vector<RunFile> files = {};
+    std::string_view compensation = "NO";
 };
 
 RunResult run_job(const Job& job) {
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = "DEPTH," + job.depth + "\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION,NO\n" +
-                         job.extra + job.block;
+    setup.command_file = "DEPTH," + job.depth + "\nFACILITY,BASIN.POS\nDATA,RUN1,DELETE\nREFLECTION-COMPENSATION," +
+                         std::string(job.compensation) + "\n" + job.extra + job.block;
     setup.files = {{"BASIN.POS", std::string(job.facility)}};
     setup.files.insert(setup.files.end(), EARLIER_RUN.begin(), EARLIER_RUN.end());
     setup.files.insert(setup.files.end(), job.files.begin(), job.files.end());
@@ -137,36 +138,105 @@ TEST(LowCutRuns, ARegularWaveBelowTheCutStopsBeforeAnyOutput) {
     }
 }
 
-// A 60 s component beside a 2 s one is told and left out, and the run goes on: its data file is
-// that of the 2 s wave alone, once for every 2 s in the 60 s series.
-TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
-    const RunResult both = run_job({PISTON, "0.6",
-                                    "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.01,PERIOD=60\n"
-                                    "  COMPONENT,HEIGHT=0.05,PERIOD=2\nEND:WAVETYPE\n"});
-    EXPECT_EQ(both.exit_status, 0) << both.report;
-    const auto boxes = boxes_of(both.report);
-    ASSERT_EQ(boxes.size(), 1u) << both.report;
-    const BoxLines warning = {"WARNING",
-                              "=======",
-                              "",
-                              "Directive:",
-                              "    COMPONENT,HEIGHT=0.01,PERIOD=60",
-                              "This component of the MULTI-CHROMATIC wave lies",
-                              "below the lowest frequency of the steering, which",
-                              "leaves out every wave below it:",
-                              "   Wave, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)",
-                              "   Lowest frequency of steering  : 0.200000E-01 Hz (0.125664E+00 rad/s)",
-                              "This component is not generated; the run goes on.",
-                              ""};
-    EXPECT_EQ(boxes[0], warning);
+// The flap of FLAP with active reflection compensation by long-wave theory, and its ARC file.
+constexpr std::string_view COMPENSATED_FLAP = "ARC-FILE,FLAP.ARC\nMIN-FREQUENCY,0\nWAVEBOARD\n  INDICATION,FLAP\n"
+                                              "  START,X=0,Y=0\n  END,X=0,Y=1\n  HINGE,0.5\n"
+                                              "  DRIVING-TYPE,ANGLE,DEGREE\n  DEFLECTION,30\n  MAX-FREQUENCY,2.0\n"
+                                              "END:WAVEBOARD\n";
+const RunFile FLAP_ARC = {"FLAP.ARC", "WAVEBOARD,FLAP\n  ARC-MODE,LONGWAVE-THEORY-2D\n  :,1.0\nEND:WAVEBOARD\n"};
+// The flap of FLAP as four directional segments over 2 m.
+constexpr std::string_view DIRECTIONAL_FLAP = "MIN-FREQUENCY,0\nWAVEBOARD\n  INDICATION,FLAP\n  START,X=0,Y=0\n"
+                                              "  END,X=0,Y=2\n  SEGMENT,NUMBER=4\n  DIRECTIONAL,YES\n  HINGE,0.5\n"
+                                              "  DRIVING-TYPE,ANGLE,DEGREE\n  DEFLECTION,30\n  MAX-FREQUENCY,2.0\n"
+                                              "END:WAVEBOARD\n";
 
-    const RunResult alone = run_job({PISTON, "0.6", "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n"});
-    ASSERT_EQ(alone.exit_status, 0) << alone.report;
-    const std::vector<int> x = set_points(both.files.at("RUN1.DAT"));
-    const std::vector<int> y = set_points(alone.files.at("RUN1.DAT"));
-    ASSERT_EQ(x.size(), 1500u);
-    ASSERT_EQ(y.size(), 100u);
-    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_EQ(x[i], y[i % y.size()]) << "record " << i + 1;
+std::string multi_chromatic(const std::vector<std::string>& components) {
+    std::string block = "WAVETYPE,MULTI-CHROMATIC\n";
+    for (const std::string& c : components) block += "  COMPONENT," + c + "\n";
+    return block + "END:WAVETYPE\n";
+}
+
+// A 60 s component beside other waves is told and left out wholly, and the run goes on: it takes
+// no part in the first-order series, in the second-order terms (its own second harmonic, its sum and
+// difference terms with the others, their reference frequency), in the wave that reflection
+// compensation wants, in which boards make waves (or at which angle), in the direction that second
+// order asks all components to share, nor in the pairs that are told closer than MIN-FREQUENCY. Its
+// data file is that of the others alone (repeated where that series is the shorter), or that of the
+// same wave with the component perpendicular to the board.
+TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
+    const std::string left_out = "HEIGHT=0.01,PERIOD=60";
+    const std::string regular_2s = "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n";
+    const std::vector<std::string> two_waves = {"HEIGHT=0.1,PERIOD=2", "HEIGHT=0.1,PERIOD=2.5"};
+    std::vector<std::string> perpendicular = {left_out};
+    perpendicular.insert(perpendicular.end(), two_waves.begin(), two_waves.end());
+    struct Row {
+        std::string label;
+        std::string_view facility;
+        std::string depth;
+        std::string extra;
+        std::string_view compensation;
+        std::string left_out;                 // its COMPONENT line
+        std::vector<std::string> others;      // the components made
+        std::string without;                  // the WAVETYPE block of the run to compare with
+    };
+    const std::string second_order = "SECOND-ORDER,YES\n";
+    const std::vector<Row> rows = {
+        {"piston", PISTON, "0.6", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap", FLAP, "2.0", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, second order", FLAP, "2.0", second_order, "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, compensated", COMPENSATED_FLAP, "2.0", "", "YES", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, compensated, second order", COMPENSATED_FLAP, "2.0", second_order, "YES", left_out,
+         {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"directional flap, the component at 180 degrees, which no board makes", DIRECTIONAL_FLAP, "2.0", "", "NO",
+         left_out + ",ANGLE=180", {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"directional flap, second order, the component at 20 degrees beside two waves", DIRECTIONAL_FLAP, "2.0",
+         second_order, "NO", left_out + ",ANGLE=20", two_waves, multi_chromatic(perpendicular)},
+        {"piston, second order, a 45 s component 0.0056 Hz above it", PISTON, "0.6", second_order, "NO", left_out,
+         {"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"},
+         multi_chromatic({"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"})},
+    };
+    // Each row on its own: a row that fails does not end the others.
+    const auto check = [&](const Row& row) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> all = {row.left_out};
+        all.insert(all.end(), row.others.begin(), row.others.end());
+        const RunResult with = run_job({row.facility, row.depth, multi_chromatic(all), row.extra, {FLAP_ARC},
+                                        row.compensation});
+        EXPECT_EQ(with.exit_status, 0) << with.report;
+        const auto boxes = boxes_of(with.report);
+        ASSERT_EQ(boxes.size(), 1u) << with.report;
+        const BoxLines warning = {"WARNING",
+                                  "=======",
+                                  "",
+                                  "Directive:",
+                                  "    COMPONENT," + row.left_out,
+                                  "This component of the MULTI-CHROMATIC wave lies",
+                                  "below the lowest frequency of the steering, which",
+                                  "leaves out every wave below it:",
+                                  "   Wave, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)",
+                                  "   Lowest frequency of steering  : 0.200000E-01 Hz (0.125664E+00 rad/s)",
+                                  "This component is not generated; the run goes on.",
+                                  ""};
+        EXPECT_EQ(boxes[0], warning);
+
+        const RunResult without =
+            run_job({row.facility, row.depth, row.without, row.extra, {FLAP_ARC}, row.compensation});
+        ASSERT_EQ(without.exit_status, 0) << without.report;
+        const std::vector<int> x = set_points(with.files.at("RUN1.DAT"));
+        const std::vector<int> y = set_points(without.files.at("RUN1.DAT"));
+        ASSERT_FALSE(y.empty());
+        ASSERT_EQ(x.size() % y.size(), 0u) << x.size() << " values against " << y.size();
+        EXPECT_GT(*std::max_element(y.begin(), y.end()), 0) << "the wave is made";
+        int largest = 0;
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const int difference = std::abs(x[i] - y[i % y.size()]);
+            if (difference > 0 && largest == 0) first = i + 1;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_EQ(largest, 0) << "the largest difference, first at value " << first;
+    };
+    for (const Row& row : rows) check(row);
 }
 
 // Every component of a multi-chromatic wave below the cut: the run stops.
