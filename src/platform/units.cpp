@@ -1,6 +1,7 @@
 #include "platform/units.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -153,11 +154,17 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
     return 0;
 }
 
-// Whether the pipe FD takes N more bytes at once: no more than half of it holds bytes unread. A
-// pipe keeps its bytes in pages, and a page that a writer left part full may take no more, so the
-// bytes unread tell its room only roughly: half of it is far on the safe side. FALSE when it
-// cannot be told.
+// Whether the pipe FD takes N more bytes (a line, far shorter than a page) at once, and leaves
+// half of its room to the run's own lines: it has a free page, and no more than half of it holds
+// bytes unread. The pipe keeps its bytes in pages, and a line that does not fit behind the last
+// bytes of its last page takes a page of its own, so a pipe of few unread bytes can still be full
+// (a reader took most of its only page): only a free page makes sure of the write. A pipe whose
+// reader has gone takes the write at once, to fail it. FALSE when it cannot be told.
 bool pipe_has_room(int fd, std::size_t n) {
+    pollfd writable{fd, POLLOUT, 0};
+    if (::poll(&writable, 1, 0) != 1) return false;
+    if ((writable.revents & POLLERR) != 0) return true;
+    if ((writable.revents & POLLOUT) == 0) return false;
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     int unread = 0;
     if (capacity <= 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread < 0) return false;

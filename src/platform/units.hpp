@@ -193,9 +193,9 @@ public:
     // One line of a display channel (the progress file) on the run's own standard error or
     // standard output (FD 2 or 1), after what the run has written there before: the line goes
     // through the run's own descriptor, whole and at once or not at all, and never waits. A pipe
-    // that cannot take it at once (half its room is unread, or its room cannot be told), or a
-    // socket, fails with EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without
-    // the signal. A terminal, a regular file or another device takes it as a plain write. While
+    // that cannot take it at once (half its room is unread, no page of it is free, or its room
+    // cannot be told), or a socket, fails with EAGAIN and gets nothing of it; a reader that has
+    // gone is EPIPE, without the signal. A terminal, a regular file or another device takes it as a plain write. While
     // units 0 and 6 are captured, the line goes to the capture.
     int write_stream_line(int fd, std::string_view line);
 

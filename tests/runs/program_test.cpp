@@ -664,13 +664,17 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
 // A run whose standard output is the progress file and a pipe or a socket that nobody reads while
 // the run goes on never waits for it: the texts that do not fit at once are missed, without a word,
 // and those that went in are whole lines. The pipe is of the least size that a pipe may have (a
-// page), of which the run fills no more than half; the socket takes as little as one may.
+// page), of which the run fills no more than half; the socket takes as little as one may. A pipe
+// keeps its bytes in pages: one whose only page a reader has nearly emptied before the run still
+// holds few bytes, yet a line that no longer fits behind them would have to wait for the page.
 TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
     struct Case {
         const char* what;
         bool socket;
+        std::size_t read_before = 0;   // of a page written into the pipe before the run, the bytes read
     };
-    for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true}}) {
+    for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true},
+                          Case{"a pipe whose page a reader has nearly emptied", false, 3000}}) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
@@ -686,6 +690,13 @@ TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
             ::fcntl(ends[1], F_SETPIPE_SZ, least);
         }
         const long room = c.socket ? -1 : ::fcntl(ends[1], F_GETPIPE_SZ);
+        std::string before;
+        if (c.read_before > 0) {
+            const std::string filled(c.read_before + 10, '.');
+            ASSERT_EQ(::write(ends[1], filled.data(), filled.size()), static_cast<ssize_t>(filled.size()));
+            before.resize(c.read_before);
+            ASSERT_EQ(::read(ends[0], before.data(), before.size()), static_cast<ssize_t>(before.size()));
+        }
         const int status = run_without_terminal({}, [&ends] {
             ::dup2(ends[1], STDOUT_FILENO);
             ::close(ends[0]);
@@ -699,12 +710,20 @@ TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
         ::close(ends[0]);
         EXPECT_EQ(status, 0) << error_text();
         EXPECT_EQ(error_text().find("PRGRSS"), std::string::npos) << error_text();
-        EXPECT_FALSE(taken.empty());
+        // What stood in the pipe before the run comes first.
+        const std::size_t left = c.read_before > 0 ? 10 : 0;
+        ASSERT_EQ(taken.substr(0, left), std::string(left, '.'));
+        taken.erase(0, left);
         if (!c.socket) {
             EXPECT_LE(static_cast<long>(taken.size()), room / 2);
         }
         EXPECT_TRUE(taken.empty() || taken.back() == '\n') << "the last text that went in is a whole line";
         EXPECT_EQ(taken.find("\n\n"), std::string::npos) << taken;
+        // The pipe whose only page is taken has no room that is sure: it gets no text.
+        if (c.read_before > 0) {
+            EXPECT_EQ(taken, "");
+            continue;
+        }
         EXPECT_EQ(taken.rfind("Handle WAVETYPE block\n", 0), 0u) << "the first text, which waited for the comparison";
     }
 }
