@@ -1318,6 +1318,12 @@ std::string line_value(const std::string& text, const std::string& keyword) {
     return "";
 }
 
+// The steering data file that the command file COMMAND names in its DATA line: the name with DAT.
+std::string data_file_of(const std::string& command) {
+    const std::string data = line_value(command, "DATA");
+    return data.substr(0, data.find(',')) + ".DAT";
+}
+
 // The component at frequency F (Hz) of column SEGMENT (0-based) of the stored values X of a data file
 // of SEGMENTS values a record at time step DT, over the COUNT records from FIRST: a naive DFT,
 // normalised so that a cos(2π f t + φ) gives a e^{iφ}.
@@ -1374,7 +1380,7 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
     EXPECT_EQ(std::stod(line_value(facility, "END").substr(std::string("X=0,Y=").size())), length);
     const double dt = std::stod(line_value(command, "TIME-STEP"));
     const double fade = std::stod(line_value(command, "FADE-TIME"));
-    const std::string data = line_value(command, "DATA").substr(0, line_value(command, "DATA").find(',')) + ".DAT";
+    const std::string data = data_file_of(command);
 
     const RunResult result = run_files(files, {data}, false, job->set);
     ASSERT_EQ(result.exit_status, 0) << result.report;
@@ -1435,7 +1441,7 @@ TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
         const std::string number = line_value(facility, "SEGMENT");
         segments = static_cast<std::size_t>(std::stoi(number.substr(number.find('=') + 1)));
         dt = std::stod(line_value(command, "TIME-STEP"));
-        const std::string data = line_value(command, "DATA").substr(0, line_value(command, "DATA").find(',')) + ".DAT";
+        const std::string data = data_file_of(command);
         const RunResult result = run_files(files, {data}, false, job->set);
         ASSERT_EQ(result.exit_status, 0) << result.report;
         ASSERT_EQ(result.files.count(data), 1u);
