@@ -179,16 +179,16 @@ void CHECK_WAVETYPE_BLOCKS(bool& bimodal_query) {
     const std::string name(r.parameter.sub(1, r.parameter_length));
 
     if (bimodal_query) {
-        bimodal_query = name == "BIMODALSEAS";
+        bimodal_query = name == BIMODAL_SEAS_NAME;
         if (!bimodal_query) return;
     } else {
         w.wave_type = table_entry(name);
         w.tma = false;
         if (w.wave_type == 0) {
-            if (name == "TMA-SPECTRUM") {
+            if (name == TMA_SPECTRUM_NAME) {
                 w.wave_type = WAVE_TYPE_JONSWAP_SPECTRUM;
                 w.tma = true;
-            } else if (name == "BIMODALSEAS") {
+            } else if (name == BIMODAL_SEAS_NAME) {
                 w.wave_type = table_entry("PRESCRIBED-SPECTRUM");
             }
             if (w.wave_type == 0) wrong_name(directive_text());

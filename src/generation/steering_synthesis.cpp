@@ -26,7 +26,6 @@
 #include "platform/fortran_format.hpp"
 #include "platform/units.hpp"
 #include "spectra/reference_frequencies.hpp"
-#include "spectra/spectral_support.hpp"
 
 namespace ruvo {
 namespace {
@@ -74,7 +73,7 @@ void reference(BoardPass& pass, SynthesisArguments& a) {
     std::string limit("Lowest frequency of steering");
     std::string resolution("Set-point resolution");
     resolution.resize(limit.size(), ' ');
-    FATAL_MESSAGE({" ", "The steering data of the " + spectra::spectrum_name() + " wave type",
+    FATAL_MESSAGE({" ", "The steering data of the " + WAVETYPE_DATA.written_name() + " wave type",
                    "hold no set-point other than 0 on any board:", "what the steering makes of the wave (nothing",
                    "below its lowest frequency) rounds to 0 at the", "set-point resolution of the facility:",
                    LOW_CUT_LINE(limit), "   " + resolution + " : " + e12(FACILITY_DATA.setpoint_resolution),

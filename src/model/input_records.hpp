@@ -5,6 +5,7 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/farray.hpp"
@@ -116,6 +117,9 @@ inline constexpr std::int32_t WAVE_TYPE_MEASUREMENT = 7;
 inline constexpr std::array<std::string_view, WAVE_TYPE_MEASUREMENT> WAVE_TYPE_NAMES = {
     "REGULAR", "MULTI-CHROMATIC", "PM-SPECTRUM", "JONSWAP-SPECTRUM", "PRESCRIBED-SPECTRUM", "USER-SPECTRUM",
     "MEASUREMENT"};
+// The two names of the WAVETYPE line that stand for a wave type of the table with a flag.
+inline constexpr std::string_view TMA_SPECTRUM_NAME = "TMA-SPECTRUM";    // JONSWAP-SPECTRUM with tma
+inline constexpr std::string_view BIMODAL_SEAS_NAME = "BIMODALSEAS";     // PRESCRIBED-SPECTRUM with bimodal
 
 // The wave type of the run and its crest type or generation mode.
 struct WavetypeData {
@@ -139,6 +143,14 @@ struct WavetypeData {
     bool shortcrested() const { return type_word == "SHORTCRESTED"; }
     // The generation mode of components: CYCLIC (a whole number of periods repeated) or DURATION.
     bool cyclic() const { return type_word == "CYCLIC"; }
+    // The name of the wave type as the WAVETYPE line writes it (TMA-SPECTRUM and BIMODALSEAS
+    // included); empty before the name is recognised.
+    std::string written_name() const {
+        if (tma && wave_type == WAVE_TYPE_JONSWAP_SPECTRUM) return std::string(TMA_SPECTRUM_NAME);
+        if (bimodal && wave_type == WAVE_TYPE_PRESCRIBED_SPECTRUM) return std::string(BIMODAL_SEAS_NAME);
+        if (wave_type < WAVE_TYPE_REGULAR || wave_type > WAVE_TYPE_MEASUREMENT) return {};
+        return std::string(WAVE_TYPE_NAMES[static_cast<std::size_t>(wave_type - 1)]);
+    }
 
     void reset() { *this = WavetypeData{}; }
     bool operator==(const WavetypeData&) const = default;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main_sequence.hpp"
@@ -338,8 +339,16 @@ constexpr std::string_view COARSE_PISTON = "WAVEBOARD\n  INDICATION,PISTON\n  ST
                                            "  HINGE,NO\n  DEFLECTION,0.25\n  MAX-FREQUENCY,2.0\nEND:WAVEBOARD\n"
                                            "SETPOINT-RESOLUTION,1,M\n";
 
+// FACILITY with set-points in steps of 10 m instead of its own resolution.
+std::string in_steps_of_10_m(std::string_view facility) {
+    std::string text(facility);
+    text.replace(text.find("SETPOINT-RESOLUTION,"), std::string::npos, "SETPOINT-RESOLUTION,10,M\n");
+    return text;
+}
+
 // Steering data that hold no set-point other than 0 stop with exit status 10 and a box that names
-// the wave type, the lowest frequency of the steering and the set-point resolution: the earlier
+// the wave type as the WAVETYPE line writes it (TMA-SPECTRUM and BIMODALSEAS too), the lowest
+// frequency of the steering and the set-point resolution: the earlier
 // data, SEQ and STA files stay as they were, no temporary file is left, and the old IFG file is gone
 // (removed at the start of every run). A run with one set-point other than 0 is not stopped.
 TEST(LowCutRuns, SteeringDataOfOnlyZerosStop) {
@@ -356,7 +365,17 @@ TEST(LowCutRuns, SteeringDataOfOnlyZerosStop) {
         return "WAVETYPE,JONSWAP-SPECTRUM\n  HM0," + hm0 + "\n  PEAK,FP=" + fp + "\n  DURATION," + duration +
                "\nEND:WAVETYPE\n";
     };
+    const std::string coarse_piston = in_steps_of_10_m(PISTON);
+    const std::string coarse_paddle = in_steps_of_10_m(PADDLE);
+    const std::string bimodal =
+        "WAVETYPE,BIMODALSEAS\n  BIMODALSEAS-FILE,SEA.BMS\n  HM0,0.10\n  DURATION,0:02:00\nEND:WAVETYPE\n";
     const std::vector<Row> rows = {
+        {"TMA 0.1 m at 0.5 Hz, steps of 10 m",
+         {coarse_piston, "0.6",
+          "WAVETYPE,TMA-SPECTRUM\n  HM0,0.1\n  PEAK,FP=0.5\n  DURATION,0:02:00\nEND:WAVETYPE\n", dt_004},
+         "TMA-SPECTRUM", "0.100000E+02"},
+        {"BIMODALSEAS of 0.1 m, steps of 10 m", {coarse_paddle, "0.8", bimodal, dt_004, {{"SEA.BMS", swell_and_sea()}}},
+         "BIMODALSEAS", "0.100000E+02"},
         {"0.04 m at 51.2 s, to 5 decimals", {PISTON, "0.6", record, dt_004, {{"REC.ASC", two_wave_record(0.04, 0, 5)}}},
          "MEASUREMENT", "0.100000E-03"},
         {"JONSWAP 0.01 m, peak 0.004 Hz", {PISTON, "0.6", jonswap("0.01", "0.004", "0:20:00"), dt_01},
@@ -370,11 +389,7 @@ TEST(LowCutRuns, SteeringDataOfOnlyZerosStop) {
         {"REGULAR 0.01 m at 2 s, steps of 1 m", {COARSE_PISTON, "0.6", regular("2")}, "REGULAR", "0.100000E+01"},
         {"JONSWAP peak 0.021 Hz", {PISTON, "0.6", jonswap("0.01", "0.021", "0:10:00"), dt_01}, "", ""},
         {"JONSWAP peak 0.025 Hz", {PISTON, "0.6", jonswap("0.01", "0.025", "0:10:00"), dt_01}, "", ""},
-        {"a 0.01 Hz swell beside a 0.5 Hz sea",
-         {PADDLE, "0.8",
-          "WAVETYPE,BIMODALSEAS\n  BIMODALSEAS-FILE,SEA.BMS\n  HM0,0.10\n  DURATION,0:02:00\nEND:WAVETYPE\n", dt_004,
-          {{"SEA.BMS", swell_and_sea()}}},
-         "", ""},
+        {"a 0.01 Hz swell beside a 0.5 Hz sea", {PADDLE, "0.8", bimodal, dt_004, {{"SEA.BMS", swell_and_sea()}}}, "", ""},
         {"0.04 m at 51.2 s beside 0.2 mm at 3.2 s",
          {PISTON, "0.6", record, dt_004, {{"REC.ASC", two_wave_record(0.04, 0.0002, 6)}}}, "", ""},
     };
@@ -414,13 +429,18 @@ TEST(LowCutRuns, SteeringDataOfOnlyZerosStop) {
     }
 }
 
-// The wave series of SIGNAL WAVE-WANTED and WAVE-TO-GENERATE is not cut: a 60 s wave runs.
+// The wave series of SIGNAL WAVE-WANTED and WAVE-TO-GENERATE is not cut: a 60 s wave runs. Nor is
+// it steering data: a 2 s wave on a piston whose set-points go in steps of 1 m, whose steering
+// would hold only zeros, runs and writes its wave.
 TEST(LowCutRuns, AWaveSeriesIsNotCut) {
     for (const std::string kind : {"WAVE-WANTED", "WAVE-TO-GENERATE"}) {
-        const RunResult r = run_job({PISTON, "0.6", regular("60"), "SIGNAL," + kind + ",ASCII\n"});
-        EXPECT_EQ(r.exit_status, 0) << kind << r.report;
-        EXPECT_TRUE(boxes_of(r.report).empty()) << kind << r.report;
-        EXPECT_NE(r.files.at("RUN1.DAT").find("4.99999989E-03"), std::string::npos) << kind;
+        for (const auto& [facility, period] : {std::pair{PISTON, "60"}, std::pair{COARSE_PISTON, "2"}}) {
+            SCOPED_TRACE(kind + " at " + period + " s");
+            const RunResult r = run_job({facility, "0.6", regular(period), "SIGNAL," + kind + ",ASCII\n"});
+            EXPECT_EQ(r.exit_status, 0) << r.report;
+            EXPECT_TRUE(boxes_of(r.report).empty()) << r.report;
+            EXPECT_NE(r.files.at("RUN1.DAT").find("4.99999989E-03"), std::string::npos);
+        }
     }
 }
 
