@@ -19,8 +19,20 @@
 
 namespace ruvo {
 
-// The signals that end a run from outside (Ctrl-C, kill, a closed terminal).
-inline constexpr int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a run from outside: Ctrl-C, kill, a closed terminal, a screen write into a
+// pipe whose reader has gone (SIGPIPE), the user's and the timers' signals, a limit met. Each ends
+// the process by default (SIGQUIT, SIGXCPU and SIGSYS with a core dump). The faults of the program
+// itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) are not among them.
+inline constexpr int TERMINATING_SIGNALS[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+    SIGSYS,
+};
 
 // Pending temporary files that the table holds at most.
 inline constexpr std::size_t MAX_SIGNAL_REMOVED_FILES = 32;

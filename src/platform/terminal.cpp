@@ -42,7 +42,10 @@ void ensure_exit_hook() {
 }
 
 // A terminating signal: the pending temporary files are removed and the terminal given back, then
-// the signal ends the process with its default action, so that the exit status shows it.
+// the signal ends the process with its default action, so that the exit status shows it. The other
+// threads of the program hold these signals (TerminatingSignalsHeld), so this runs on the program
+// thread; a write into a pipe whose reader has gone raises SIGPIPE there, and one that the
+// restoration makes waits with the others until the process has ended.
 extern "C" void on_terminating_signal(int signo) {
     remove_files_at_signal();
     terminal_restore();
@@ -122,7 +125,9 @@ void terminal_restore() noexcept {
 void install_terminal_signal_handlers() {
     for (const int signo : TERMINATING_SIGNALS) {
         struct sigaction old {};
-        if (::sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;  // e.g. nohup
+        // Ignored from the start (nohup's SIGHUP, a SIGPIPE ignored by the program that started the
+        // run): it stays so, and the run goes on.
+        if (::sigaction(signo, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         struct sigaction act {};
         act.sa_handler = on_terminating_signal;
         // One handler at a time: another of these signals waits until the process has ended.

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide terminal settings shared by the screen, the keyboard thread and main(): raw input
 // mode on stdin, the alternate screen on stdout, and their restoration. Everything that the
-// restoration touches is async-signal-safe, so the handler of SIGINT, SIGTERM and SIGHUP may call it.
+// restoration touches is async-signal-safe, so the handler of the terminating signals may call it.
 //
 // This is state of the process, not of a run: resetting a run must never touch the terminal.
 
@@ -38,9 +38,11 @@ void end_stderr_line();
 // colours and wrapping. Async-signal-safe.
 void terminal_restore() noexcept;
 
-// SIGINT, SIGTERM and SIGHUP: remove the pending temporary files (platform/temporary_files.hpp),
-// restore the terminal and end the process by the signal's default action, so that its exit status
-// tells the signal. An exception that nothing catches does the same before the process aborts.
+// The terminating signals (TERMINATING_SIGNALS, platform/temporary_files.hpp): remove the pending
+// temporary files, restore the terminal and end the process by the signal's default action, so that
+// its exit status tells the signal; one that the process was started with ignored (nohup's SIGHUP, a
+// SIGPIPE that the starting program ignores) stays ignored. An exception that nothing catches does
+// the same before the process aborts.
 void install_terminal_signal_handlers();
 
 }  // namespace ruvo

@@ -666,15 +666,19 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
 // and those that went in are whole lines. The pipe is of the least size that a pipe may have (a
 // page), of which the run fills no more than half; the socket takes as little as one may. A pipe
 // keeps its bytes in pages: one whose only page a reader has nearly emptied before the run still
-// holds few bytes, yet a line that no longer fits behind them would have to wait for the page.
+// holds few bytes, yet a line that no longer fits behind them would have to wait for the page. A
+// pipe whose reader has gone before the start takes no text: the run says so once, with the reason,
+// and ends as without a progress file, its data written (the failed writes end no run by SIGPIPE).
 TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
     struct Case {
         const char* what;
         bool socket;
         std::size_t read_before = 0;   // of a page written into the pipe before the run, the bytes read
+        bool reader_gone = false;      // the pipe's reader has closed it before the run
     };
     for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true},
-                          Case{"a pipe whose page a reader has nearly emptied", false, 3000}}) {
+                          Case{"a pipe whose page a reader has nearly emptied", false, 3000},
+                          Case{"a pipe whose reader has gone before the start", false, 0, true}}) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
@@ -697,11 +701,30 @@ TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
             before.resize(c.read_before);
             ASSERT_EQ(::read(ends[0], before.data(), before.size()), static_cast<ssize_t>(before.size()));
         }
+        if (c.reader_gone) {
+            ::close(ends[0]);
+            ends[0] = -1;
+        }
         const int status = run_without_terminal({}, [&ends] {
             ::dup2(ends[1], STDOUT_FILENO);
-            ::close(ends[0]);
+            if (ends[0] >= 0) ::close(ends[0]);
         });
         ::close(ends[1]);
+        if (c.reader_gone) {
+            const std::string err = error_text();
+            EXPECT_EQ(status, 0) << "(-1: the run did not end by itself)\n" << err;
+            const std::string told = "\n PRGRSS>The progress file /DEV/STDOUT cannot be written (Broken pipe); the "
+                                     "progress text is skipped.\n";
+            EXPECT_NE(err.find(told), std::string::npos) << err;
+            std::size_t said = 0;
+            for (std::size_t at = err.find("Broken pipe"); at != std::string::npos; at = err.find("Broken pipe", at + 1)) ++said;
+            EXPECT_EQ(said, 1u) << "told once:\n" << err;
+            std::error_code missing;
+            EXPECT_EQ(std::filesystem::file_size(work_.path() / "REGULAR.DAT", missing), 2u * 15001)
+                << "five minutes at 0.02 s, the last sample at rest";
+            EXPECT_EQ(err.substr(err.size() - std::min<std::size_t>(err.size(), 11)), "normal end\n");
+            continue;
+        }
         std::string taken;
         ::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK);
         char buffer[4096];

@@ -1,5 +1,7 @@
-// Runs stopped from outside, by their disk or by their memory: SIGINT, SIGTERM and SIGHUP remove the
-// temporary files of the outputs and end the program by the signal, the temporary names carry the
+// Runs stopped from outside, by their disk or by their memory: a signal that ends the run from outside
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, ...), sent or raised by a screen write into a pipe whose
+// reader has gone, removes the temporary files of the outputs, keeps the earlier outputs and ends the
+// program by the signal, the temporary names carry the
 // process id (so that the leftovers of killed runs are no hindrance), a data file that cannot be
 // written is named on standard error, a disk that the data file filled still takes the report, and
 // a run under any address-space limit ends with its own stop and leaves no file of its outputs.
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,14 +67,16 @@ void copy_case_d(const fs::path& directory, const std::string& device_cnf) {
     std::ofstream(directory / "DEVICE.CNF", std::ios::binary) << device_cnf;
 }
 
-// In a child: standard input from /dev/null, standard error to ERRORS, the working directory, then
+// In a child: standard input from /dev/null, standard error to ERRORS (or standard output and error
+// both to SCREEN, as with `2>&1 | head`, when SCREEN is a descriptor), the working directory, then
 // the program on one thread (so that its progress is the same on every machine), with an address
 // space of at most ADDRESS_SPACE bytes when that is above 0.
-[[noreturn]] void exec_program(const std::string& directory, const std::string& errors, rlim_t address_space = 0) {
+[[noreturn]] void exec_program(const std::string& directory, const std::string& errors, rlim_t address_space = 0,
+                               int screen = -1) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = screen >= 0 ? screen : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-        ::chdir(directory.c_str()) != 0)
+        (screen >= 0 && ::dup2(screen, STDOUT_FILENO) < 0) || ::chdir(directory.c_str()) != 0)
         ::_exit(127);
     ::setenv("TALVIREN_THREADS", "1", 1);
     ::setenv("TERM", "dumb", 1);
@@ -98,76 +103,167 @@ bool wait_for_exit(pid_t pid, int& status) {
 
 // ---- a run stopped by a signal -------------------------------------------------------------------
 
-// The run's progress file is a pipe with room for a few texts only (4 kB), which the test reads: the
-// run goes on while the test reads, and waits when the test stops reading. So the test holds the
-// run where its data file stands under the temporary name, with many texts still to come (those of
-// 24 segments, far more than the pipe holds).
-class ProgramStoppedBySignal : public ::testing::TestWithParam<int> {
-protected:
-    TempDir work_;
-    TempDir out_;
+// What the folder holds before the run: the outputs of an earlier run of the same DATA name.
+std::string earlier_output(const std::string& name) { return "the earlier run's " + name + "\n"; }
+
+// A signal that ends the run from outside: sent by another process, or (SCREEN_READER_GONE) raised
+// by the run's own screen write into a pipe whose reader has gone, as under `talviren 2>&1 | head`.
+struct StoppingSignal {
+    const char* name;
+    int signo;
+    bool screen_reader_gone = false;
 };
 
-TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileAndEndsByTheSignal) {
-    const int signo = GetParam();
-    copy_case_d(work_.path(), "OUTPUT,TALVIREN.OUT\nPROGRESS,NO,PROGRESS.TXT\n");
-    const std::string pipe = work_.file("PROGRESS.TXT");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    // Open for reading before the run starts, so that its opens for writing never wait.
-    const int progress = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(progress, 0);
-    ASSERT_GE(::fcntl(progress, F_SETPIPE_SZ, 4096), 0);
+void PrintTo(const StoppingSignal& way, std::ostream* os) { *os << way.name; }
 
-    const std::string errors = out_.file("stderr.txt");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) exec_program(work_.path().string(), errors);
-
-    // Progress texts are taken until a temporary file stands in the run's directory.
-    std::vector<std::string> temporaries;
-    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
-    int status = 0;
-    bool ended = false;
-    while (temporaries.empty() && !ended && std::chrono::steady_clock::now() < give_up) {
-        char buffer[4096];
-        const ssize_t n = ::read(progress, buffer, sizeof buffer);
-        for (const std::string& name : names_in(work_.path()))
-            if (temporary(name)) temporaries.push_back(name);
-        if (n <= 0) {
-            struct pollfd wait {progress, POLLIN, 0};
-            ::poll(&wait, 1, 10);
-            ended = ::waitpid(pid, &status, WNOHANG) == pid;
+// The run is held where its data file stands under the temporary name, with many texts still to
+// come (those of 24 segments, far more than a pipe of 4 kB holds). A signal that is sent: the run's
+// progress file is such a pipe, which the test reads, so that the run goes on while the test reads
+// and waits when it stops. The screen write: standard output and error are such a pipe, which the
+// test reads until the temporary file stands there and then closes, while the run has more than
+// 10 kB of screen lines still to write.
+class ProgramStoppedBySignal : public ::testing::TestWithParam<StoppingSignal> {
+protected:
+    // Starts the run (with the signal ignored from the start when IGNORED), holds it, then sends the
+    // signal or closes the screen's pipe, and waits for the run's end: its STATUS; false (with a
+    // failure) when the run ended too soon or not at all.
+    bool run_to_the_signal(bool ignored, int& status) {
+        const StoppingSignal& way = GetParam();
+        // The screen's window shown without a terminal: its lines on standard error.
+        copy_case_d(work_.path(), way.screen_reader_gone ? "OUTPUT,TALVIREN.OUT\n"
+                                                         : "OUTPUT,TALVIREN.OUT\nPROGRESS,NO,PROGRESS.TXT\n");
+        for (const std::string& name : OUTPUTS) work_.write(name, earlier_output(name));
+        int held = -1;     // the end of the holding pipe that the test reads
+        int screen = -1;   // the run's standard output and error
+        if (way.screen_reader_gone) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0) return fail("no pipe");
+            held = ends[0];
+            screen = ends[1];
+            ::fcntl(held, F_SETFL, O_NONBLOCK);
+        } else {
+            const std::string pipe = work_.file("PROGRESS.TXT");
+            if (::mkfifo(pipe.c_str(), 0644) != 0) return fail("no FIFO");
+            // Open for reading before the run starts, so that its opens for writing never wait.
+            held = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         }
-    }
-    ASSERT_FALSE(ended) << "the run ended before a temporary file was seen:\n" << read_file(errors);
-    ASSERT_FALSE(temporaries.empty()) << "no temporary file within the hang limit";
+        if (held < 0 || ::fcntl(held, F_SETPIPE_SZ, 4096) < 0) return fail("no pipe of 4 kB");
 
-    ASSERT_EQ(::kill(pid, signo), 0);
-    const bool exited = wait_for_exit(pid, status);
-    ::close(progress);
-    ASSERT_TRUE(exited) << "the signal did not end the run";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    EXPECT_EQ(WTERMSIG(status), signo);
+        const std::string errors = out_.file("stderr.txt");
+        pid_ = ::fork();
+        if (pid_ < 0) return fail("no fork");
+        if (pid_ == 0) {
+            // SIGQUIT, SIGXCPU and SIGSYS end a process with a core dump: none is made in the folder.
+            const struct rlimit no_core {0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            if (ignored) ::signal(way.signo, SIG_IGN);
+            exec_program(work_.path().string(), errors, 0, screen);
+        }
+        if (screen >= 0) ::close(screen);
+
+        // Texts are taken until a temporary file stands in the run's directory.
+        std::string shown;
+        const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+        bool ended = false;
+        while (temporaries_.empty() && !ended && std::chrono::steady_clock::now() < give_up) {
+            char buffer[4096];
+            const ssize_t n = ::read(held, buffer, sizeof buffer);
+            if (n > 0 && way.screen_reader_gone) shown.append(buffer, static_cast<std::size_t>(n));
+            for (const std::string& name : names_in(work_.path()))
+                if (temporary(name)) temporaries_.push_back(name);
+            if (n <= 0) {
+                struct pollfd wait {held, POLLIN, 0};
+                ::poll(&wait, 1, 10);
+                ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+            }
+        }
+        told_ = way.screen_reader_gone ? shown : read_file(errors);
+        if (ended || temporaries_.empty()) {
+            ::close(held);
+            if (!ended) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+            }
+            return fail(ended ? "the run ended before a temporary file was seen" : "no temporary file within the hang limit");
+        }
+        if (way.screen_reader_gone) ::close(held);
+        else ::kill(pid_, way.signo);
+        const bool exited = wait_for_exit(pid_, status);
+        if (!way.screen_reader_gone) ::close(held);
+        return exited || fail("the run did not end");
+    }
+    bool fail(const char* what) {
+        ADD_FAILURE() << what << "\n" << told_;
+        return false;
+    }
+
+    TempDir work_;
+    TempDir out_;
+    pid_t pid_ = -1;
+    std::vector<std::string> temporaries_;   // the temporary files seen
+    std::string told_;                       // standard error as far as the test has read it
+};
+
+TEST_P(ProgramStoppedBySignal, LeavesNoTemporaryFileKeepsTheEarlierOutputsAndEndsByTheSignal) {
+    const StoppingSignal& way = GetParam();
+    int status = 0;
+    ASSERT_TRUE(run_to_the_signal(false, status));
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n"
+                                     << told_;
+    EXPECT_EQ(WTERMSIG(status), way.signo);
 
     // The temporary names carry the process id of the run.
-    for (const std::string& name : temporaries) {
-        const std::string part = "." + std::to_string(pid) + ".tmp";
+    for (const std::string& name : temporaries_) {
+        const std::string part = "." + std::to_string(pid_) + ".tmp";
         EXPECT_TRUE(name.size() > part.size() && name.compare(name.size() - part.size(), part.size(), part) == 0) << name;
         EXPECT_EQ(name.rfind("CASED.", 0), 0u) << name;
     }
     const std::vector<std::string> left = names_in(work_.path());
     for (const std::string& name : left) EXPECT_FALSE(temporary(name)) << name << " is left";
-    for (const std::string& name : OUTPUTS) EXPECT_FALSE(work_.exists(name)) << name;
+    // The earlier data file, descriptor and STA file stay whole; the earlier IFG was deleted before
+    // anything was computed.
+    for (const std::string& name : OUTPUTS) {
+        if (name == "CASED.IFG") EXPECT_FALSE(work_.exists(name)) << name;
+        else EXPECT_EQ(work_.read(name), earlier_output(name)) << name;
+    }
     // The report keeps the pages the run completed before the signal: the review of its files.
     const std::string report = read_file(work_.path() / "TALVIREN.OUT");
     EXPECT_NE(report.find("DATA,CASED,DELETE"), std::string::npos) << report;
     EXPECT_NE(report.find("/1.."), std::string::npos) << "the end of page 1:\n" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ProgramStoppedBySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "Sigint" : info.param == SIGTERM ? "Sigterm" : "Sighup");
-                         });
+// A signal that the run was started with ignored (nohup's SIGHUP; a SIGPIPE that the starting
+// program ignores, so that the screen lines without a reader are lost) ends no run: it goes on to
+// its normal end and its outputs take their names.
+using ProgramStartedWithTheSignalIgnored = ProgramStoppedBySignal;
+
+TEST_P(ProgramStartedWithTheSignalIgnored, GoesOnToItsNormalEnd) {
+    int status = 0;
+    ASSERT_TRUE(run_to_the_signal(true, status));
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(work_.path() / "TALVIREN.OUT");
+    for (const std::string& name : names_in(work_.path())) EXPECT_FALSE(temporary(name)) << name << " is left";
+    EXPECT_EQ(work_.read("CASED.DAT").size(), 144000u) << "two minutes at 0.04 s on 24 segments, 2 bytes each";
+    for (const std::string& name : OUTPUTS) EXPECT_NE(work_.read(name), earlier_output(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramStartedWithTheSignalIgnored,
+                         ::testing::Values(StoppingSignal{"Sighup", SIGHUP},
+                                           StoppingSignal{"SigpipeOfAScreenWriteWhoseReaderHasGone", SIGPIPE, true}),
+                         [](const ::testing::TestParamInfo<StoppingSignal>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, ProgramStoppedBySignal,
+    ::testing::Values(StoppingSignal{"Sigint", SIGINT}, StoppingSignal{"Sigterm", SIGTERM},
+                      StoppingSignal{"Sighup", SIGHUP}, StoppingSignal{"Sigpipe", SIGPIPE},
+                      StoppingSignal{"SigpipeOfAScreenWriteWhoseReaderHasGone", SIGPIPE, true},
+                      StoppingSignal{"Sigquit", SIGQUIT}, StoppingSignal{"Sigusr1", SIGUSR1},
+                      StoppingSignal{"Sigusr2", SIGUSR2}, StoppingSignal{"Sigalrm", SIGALRM},
+                      StoppingSignal{"Sigvtalrm", SIGVTALRM}, StoppingSignal{"Sigprof", SIGPROF},
+                      StoppingSignal{"Sigxcpu", SIGXCPU}, StoppingSignal{"Sigio", SIGIO},
+                      StoppingSignal{"Sigpwr", SIGPWR}, StoppingSignal{"Sigstkflt", SIGSTKFLT},
+                      StoppingSignal{"Sigsys", SIGSYS}),
+    [](const ::testing::TestParamInfo<StoppingSignal>& info) { return std::string(info.param.name); });
 
 // ---- leftovers of killed runs ------------------------------------------------------------------
 
