@@ -127,8 +127,7 @@ void FACTOR_REPORT(FactorReport report, std::int32_t b) {
 void CHECK_CORRECTION_FACTORS(FactorSetup setup, std::int32_t b) {
     for (const CorrectionFactor& f : FACTORS) {
         if (f.value == nullptr || f.setup != setup || !set_up_in_this_run(f)) continue;
-        const Complex8 v = f.value(b);
-        if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) not_finite(f, b);
+        if (!is_finite(f.value(b))) not_finite(f, b);
     }
 }
 
