@@ -12,6 +12,7 @@
 #include "generation/second_order_setup.hpp"
 #include "generation/steering_synthesis.hpp"
 #include "generation/transfer_chain.hpp"
+#include "model/constants.hpp"
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
@@ -59,6 +60,15 @@ float section_scale(std::int32_t type, std::int32_t f, std::int32_t b) {
     FATAL_MESSAGE({" ", "Module>>ACTIVE_REFLECTION:",
                    "  The POLE coefficients of filter " + std::to_string(f) + " of board " + BOARD_DATA.name(b).str(),
                    "  add up to zero at " + hz + " Hz (" + rad + " rad/s):", "  the compensation filter cannot divide by them.",
+                   " ", "Please correct."});
+}
+
+// The compensation filter of board B turns a finite component at FREQUENCY (Hz) into one that is
+// not finite: its gain there lies beyond the range of the program's numbers.
+[[noreturn]] void gain_not_finite(std::int32_t b, float frequency) {
+    FATAL_MESSAGE({" ", "Module>>ACTIVE_REFLECTION:", "  The compensation filter of board " + BOARD_DATA.name(b).str(),
+                   "  makes a component that is not finite at", "     " + FREQUENCY_IN_BOTH_UNITS(frequency) + ":",
+                   "  its gain there, with the filter sections of its", "  ARC-COEFFICIENTS, is too large for the program.",
                    " ", "Please correct."});
 }
 
@@ -214,6 +224,7 @@ void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n
         for (std::int32_t f = 1; f <= ARC_DATA.filter_count(b); ++f)
             h = (section_sum(ZERO_LINE, f, b, omega) * h) / section_sum(POLE_LINE, f, b, omega);
         const ComplexF y = h * ComplexF(re, im);
+        if (!is_finite(y) && is_finite(ComplexF(re, im))) gain_not_finite(b, static_cast<float>(k - 1) * GRID_DATA.df);
         re = y.real();
         im = y.imag();
     }

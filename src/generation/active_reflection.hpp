@@ -22,7 +22,9 @@ inline constexpr float ARC_EDGE_ANGLE = 0.0f;
 // ETA, a time series of 2N samples (N even; at least 2N + 2 values) of board
 // GENERATION_STATE.current_board, becomes its compensation series (registered as "eta" in the time
 // domain). SEGMENT (within the board) and the component angle tables ANGLES give the angles of the
-// three-dimensional modes. An odd N stops the run with a box; mode NONE leaves ETA as it is.
+// three-dimensional modes. An odd N stops the run with a box, and so does a finite component that
+// the filter makes not finite (a gain beyond the range of the program's numbers); mode NONE leaves
+// ETA as it is.
 void ACTIVE_REFLECTION(std::int32_t segment, FArray1<float>& ETA, std::int32_t n, const AngleTables& angles);
 
 // ANGLE (degrees from the board's normal, or a value of magnitude above 1.0E9 for a wave that the

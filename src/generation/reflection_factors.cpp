@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "generation/correction_factors.hpp"
 #include "generation/second_order_setup.hpp"
-#include "generation/transfer_factors.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
 #include "platform/worker_thread.hpp"
@@ -118,27 +118,6 @@ Complex8 dm2qa(std::int32_t m, double q, const std::vector<PairTerm>& pairs) {
     return q * (a + bsum - k2 * u1 - k * u2) + 2.0 * cs - 2.0 * es_sum + u3 * 4.0 * I * s.zeta22_k2_term / k;
 }
 
-void report(std::int32_t b) {
-    const SecondOrderData& s = SECOND_ORDER_DATA;
-    DEBUG_RECORD(" ");
-    DEBUG_RECORD(" FACTORS (FOR ETA CORRECTIONS)");
-    DEBUG_RECORD(" ^^^^^^^^^^^^^^^^^^^^^^^^^^^^^");
-    FACTOR_RECORD("  first order first harmonic    : ", s.eta11(b));
-    if (!DIRECTIVE_DATA.second_order) return;
-    DEBUG_RECORD("  second order subharmonic      :");
-    FACTOR_RECORD("     a[*A2 ]     =", s.subharmonic_a);
-    FACTOR_RECORD("     b[*A2m]     =", s.subharmonic_b);
-    FACTOR_RECORD("     c[*A2+A2m ] =", s.subharmonic_c);
-    DEBUG_RECORD("  second order first harmonic   : ");
-    FACTOR_RECORD("     b21mt[dAdt] =", s.b21mt(b));
-    FACTOR_RECORD("     b21mm[A]    =", s.b21mm(b));
-    FACTOR_RECORD("     b21x21[x21] =", s.b21t21(b));
-    FACTOR_RECORD("     zeta21[dAdt]=", s.zeta21(b));
-    FACTOR_RECORD("     A21[dx11dt] =", s.a21(b));
-    DEBUG_RECORD("  second order second harmonic  : ");
-    FACTOR_RECORD("     zeta22      =", s.zeta22(b));
-}
-
 }  // namespace
 
 void REFLECTION_SETUP() {
@@ -160,6 +139,7 @@ void REFLECTION_SETUP() {
     s.zeta22_factor = Complex8(0.0, 4.0 * omega / g);
     s.zeta22_k2_term = Complex8(0.0, -s.k_squared * tau);
     s.zeta22a = (-I * ((s.nu_squared + s.k_squared) * tau)) * s.zeta22_factor;
+    CHECK_CORRECTION_FACTORS(FactorSetup::REFLECTION, b);
 }
 
 void REFLECTION_BOARD_SETUP(std::int32_t b) {
@@ -193,7 +173,8 @@ void REFLECTION_BOARD_SETUP(std::int32_t b) {
         CORRECTION_PROGRESS(" Initialize for second order reflection dz11dx0.");
         s.dz11dx0(b) = FDZ11DX0();
     }
-    if (DEBUG_DATA.report) report(b);
+    FACTOR_REPORT(FactorReport::ETA_CORRECTIONS, b);
+    CHECK_CORRECTION_FACTORS(FactorSetup::REFLECTION_BOARD, b);
 }
 
 Complex8 FETA11() {

@@ -14,12 +14,13 @@ namespace ruvo {
 
 // The board-independent terms, once per run at the first correction with the eta series: the
 // subharmonic terms (with the group speed of the board current then) and the second-harmonic
-// constants; only with second order.
+// constants; only with second order. A term that is not finite stops the run with a box.
 void REFLECTION_SETUP();
 
 // The factors of board B, once per board at its first correction with the eta series: eta11
 // always; with second order the others, each announced on the progress line; their report on the
-// debug file when the debug reports are on.
+// debug file when the debug reports are on. A factor that is not finite then stops the run with a
+// box.
 void REFLECTION_BOARD_SETUP(std::int32_t b);
 
 // First-order elevation factor: 0.5 (1 - i k D sum 1/(kappa_j D_j)).

@@ -9,6 +9,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "generation/correction_factors.hpp"
 #include "generation/transfer_factors.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
@@ -218,9 +219,11 @@ void BOARD_SETUP(std::int32_t b) {
                              ((1.0 - flap) / (cos_x * l) + flap * s.mode_cos_hinge(j, b) / (cos_x * l) + nu - 1.0 / l);
     }
 
-    if (!DIRECTIVE_DATA.second_order) return;
-    second_order_board_values(b, board_regime);
-    TRANSFER_FACTORS(b);
+    if (DIRECTIVE_DATA.second_order) {
+        second_order_board_values(b, board_regime);
+        TRANSFER_FACTORS(b);
+    }
+    CHECK_CORRECTION_FACTORS(FactorSetup::BOARD, b);
 }
 
 }  // namespace ruvo

@@ -38,6 +38,7 @@ void GENERAL_SETUP(std::int32_t n, float frequency);
 
 // The set-up of board BOARD at its first correction: its geometry, the first-order ratio D, the
 // first-order factor F1 and the evanescent ratios D_j; with second order, its second-order values.
+// A factor of the board's movement that is not finite stops the run with a box.
 void BOARD_SETUP(std::int32_t board);
 
 }  // namespace ruvo

@@ -11,6 +11,8 @@
 #endif
 
 #include "Ruvogen/failure.hpp"
+#include "Ruvogen/messages.hpp"
+#include "model/constants.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
@@ -31,6 +33,14 @@ ComplexF servo_response(std::int32_t b, ComplexF s) {
     ComplexF p(1.0f, 0.0f);
     for (std::int32_t j = 1; j <= d.pole_count(b); ++j) p *= ComplexF(1.0f, 0.0f) - s / d.poles(j, b);
     return z / p;
+}
+
+// The servo response of board B is so small at FREQUENCY (Hz), or not finite there, that a finite
+// component divided by it is not finite.
+[[noreturn]] void servo_response_unusable(std::int32_t b, float frequency) {
+    FATAL_MESSAGE({" ", "Module>>SET_MECHANICAL:", "  The servo response of board " + BOARD_DATA.name(b).str(),
+                   "  (its FILTER block) is 0, too small or not finite at", "     " + FREQUENCY_IN_BOTH_UNITS(frequency) + ":",
+                   "  the set-points divided by it are not finite.", " ", "Please correct."});
 }
 
 // The drive geometry of board B, on its first call.
@@ -126,6 +136,8 @@ void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t bo
             continue;
         }
         const ComplexF c = ComplexF(re, im) / response[k - 2];
+        if (!is_finite(c) && is_finite(ComplexF(re, im)))
+            servo_response_unusable(board, static_cast<float>(k - 1) * GRID_DATA.df);
         re = c.real();
         im = c.imag();
     }

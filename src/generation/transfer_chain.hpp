@@ -30,7 +30,9 @@ void MAKE_MOVEMENT(FArray2<float>& SIGNAL, std::int32_t NDIM, const FArray1<floa
 // X, a time series of 2n samples registered as VARIABLE, divided component by component by the
 // servo response of board BOARD, KDC (1 - s/z1)...(1 - s/zm) / ((1 - s/p1)...(1 - s/pl)) at
 // s = i omega; its mean goes, and so does every component of at most NEGLIGIBLE_COMPONENT times
-// the largest one (the Nyquist component stays as it is). With SIGNAL,BOARD X is left as it is.
+// the largest one (the Nyquist component stays as it is). A finite component whose quotient is not
+// finite (a response of 0 there, or one too small or not finite) stops the run with a box. With
+// SIGNAL,BOARD X is left as it is.
 void SET_MECHANICAL(float* X, std::int32_t NDIM, std::int32_t n, std::int32_t board, std::string_view variable);
 
 // The COUNT strokes X (m at the still-water level), in place, become set-points of board BOARD in

@@ -1,12 +1,11 @@
 #include "generation/transfer_factors.hpp"
 
 #include <cmath>
-#include <string>
 
+#include "generation/correction_factors.hpp"
 #include "generation/second_order_setup.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
-#include "platform/fortran_format.hpp"
 
 namespace ruvo {
 namespace {
@@ -42,13 +41,6 @@ Complex8 over_modes(Term term) {
 }
 
 }  // namespace
-
-void FACTOR_RECORD(std::string_view label, double value) { DEBUG_RECORD(std::string(label) + fmt_free(value)); }
-
-void FACTOR_RECORD(std::string_view label, Complex8 value) {
-    DEBUG_RECORD(std::string(label) + " (" + without_leading_blanks(fmt_free(value.real())) + "," + without_leading_blanks(fmt_free(value.imag())) +
-                 ")");
-}
 
 Complex8 SUM21B() {
     const SecondOrderData& s = SECOND_ORDER_DATA;
@@ -173,14 +165,7 @@ void TRANSFER_FACTORS(std::int32_t b) {
     s.fac22t(b) = -I / (2.0 * omega * q);
     s.fac22_total(b) = s.fac22t(b) * (s.fac22a(b) + s.fac22b + s.fac22c(b) + s.fac22d(b));
 
-    if (!DEBUG_DATA.report) return;
-    DEBUG_RECORD(" ");
-    DEBUG_RECORD(" FACTORS (FOR  X-CORRECTIONS)");
-    DEBUG_RECORD(" ^^^^^^^^^^^^^^^^^^^^^^^^^^^^");
-    FACTOR_RECORD("  first order subharmonic       : ", s.subharmonic_factor(b));
-    FACTOR_RECORD("  first order first harmonic    : ", s.first_order_factor(b));
-    FACTOR_RECORD("  second order first harmonic   : ", s.fac21_total(b));
-    FACTOR_RECORD("  second order second harmonic  : ", s.fac22_total(b));
+    FACTOR_REPORT(FactorReport::X_CORRECTIONS, b);
 }
 
 }  // namespace ruvo

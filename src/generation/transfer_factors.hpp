@@ -8,7 +8,6 @@
 // Every routine reads SECOND_ORDER_DATA of board GENERATION_STATE.current_board as the board set-up
 // has left it, with DIRECTIVE_DATA.second_order_modes evanescent modes.
 #include <cstdint>
-#include <string_view>
 
 #include "model/generation_records.hpp"
 
@@ -25,10 +24,5 @@ Complex8 SUM22D();
 // The factors fac21a .. fac22_total of board B, each announced on the progress line, and their
 // report on the debug file when the debug reports are on.
 void TRANSFER_FACTORS(std::int32_t b);
-
-// One record of a factor report on the debug file: LABEL followed by the value; a complex value
-// as the pair (real part, imaginary part).
-void FACTOR_RECORD(std::string_view label, double value);
-void FACTOR_RECORD(std::string_view label, Complex8 value);
 
 }  // namespace ruvo

@@ -1,5 +1,6 @@
 #pragma once
 // Records of the signal generation and steering output.
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <vector>
@@ -90,6 +91,12 @@ inline RunRecord<ServoResponseData> SERVO_RESPONSE_DATA;
 // modes (once per run), and per board its geometry, first-order ratios and, with second order,
 // the second-order board values. Complex values are pairs of 8-byte reals.
 using Complex8 = std::complex<double>;
+
+// Both parts of Z are finite numbers.
+template <class T>
+bool is_finite(const std::complex<T>& z) {
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
 
 struct SecondOrderData {
     // once per run

@@ -14,6 +14,7 @@
 #include "Ruvogen/failure.hpp"
 #include "generation/corrections.hpp"
 #include "generation_test_env.hpp"
+#include "model/constants.hpp"
 #include "model/generation_records.hpp"
 #include "numerics/fourier.hpp"
 #include "support/stop_check.hpp"
@@ -294,6 +295,38 @@ TEST_F(ActiveReflection, ASectionThatWouldDivideByZeroIsRefused) {
     CHECK_COMPENSATION_FILTERS(N, 0.5f);
     ARC_DATA.active(1) = true;
     EXPECT_STOP(10, CHECK_COMPENSATION_FILTERS(N, 0.5f));
+}
+
+// Sections whose gains multiply beyond the range of 4-byte numbers (two of 1.0E20) make a
+// component that is not finite: the run stops with a box that names the board and the frequency of
+// the first such component. Sections of 1.0E15 each, and a component that is dropped as negligible,
+// make none.
+TEST_F(ActiveReflection, AGainBeyondTheProgramsNumbersStopsTheRun) {
+    ARC_DATA.filter_count(1) = 2;
+    auto sections = [](float zero) {
+        for (std::int32_t f = 1; f <= 2; ++f) {
+            ARC_DATA.coefficient_count(1, f, 1) = 1;
+            ARC_DATA.coefficients(1, f, 1, 1) = 1.0f;
+            ARC_DATA.coefficient_count(2, f, 1) = 1;
+            ARC_DATA.coefficients(2, f, 1, 1) = zero;
+        }
+    };
+    sections(1.0E15f);
+    FArray1<float> eta = series({{5, {0.02, 0.01}}, {9, {0.0, 0.03}}});
+    filter(eta);
+    for (std::int32_t i = 1; i <= 2 * N; ++i) ASSERT_TRUE(std::isfinite(eta(i))) << i;
+    EXPECT_TRUE(boxes().empty()) << report();
+
+    sections(1.0E20f);
+    eta = series({{5, {1.0E-9, 0.0}}, {9, {0.0, 0.03}}});
+    EXPECT_STOP(10, filter(eta));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0], (BoxLines{"", "Module>>ACTIVE_REFLECTION:", "  The compensation filter of board PADDLE",
+                                "  makes a component that is not finite at", "     " + FREQUENCY_IN_BOTH_UNITS(8.0f * GRID_DATA.df) + ":",
+                                "  its gain there, with the filter sections of its",
+                                "  ARC-COEFFICIENTS, is too large for the program.", "", "Please correct."}))
+        << report();
 }
 
 // The eta branch of the chain: the elevation at the board from the wanted surface (2 Re[E1 B]),

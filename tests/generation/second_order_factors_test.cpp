@@ -8,9 +8,12 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "generation/correction_factors.hpp"
 #include "generation/reflection_factors.hpp"
 #include "generation/second_order_setup.hpp"
 #include "generation/transfer_factors.hpp"
@@ -292,6 +295,113 @@ TEST_F(SecondOrderFactors, AReferenceWaveTooLongForTheFactorsStops) {
     next_case();
     set_up(PISTON, 0.01f, 1.0f, 10);   // kh = 0.02: still computed
     EXPECT_TRUE(boxes().empty());
+}
+
+// Every factor that the correction of a series multiplies in (the movement's and the reflection
+// compensation's) is checked where it is set up: one planted not finite stops the run with a box
+// that names it as the debug file's report does, with the board, the reference frequency and the
+// depth, and tells the directive that does without it. A factor of second order is not checked in
+// a run without second order, which neither sets it up nor uses it.
+TEST_F(SecondOrderFactors, AFactorThatIsNotFiniteStopsTheRunWithABoxThatNamesIt) {
+    constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
+    constexpr double INFINITE = std::numeric_limits<double>::infinity();
+    constexpr FactorSetup MOVEMENT = FactorSetup::BOARD;
+    constexpr FactorSetup RUN = FactorSetup::REFLECTION;
+    constexpr FactorSetup BOARD = FactorSetup::REFLECTION_BOARD;
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    struct Row {
+        std::string name;                // as the debug file's report names it
+        FactorSetup setup;
+        bool second_order;
+        std::function<void()> plant;
+    };
+    const std::vector<Row> rows = {
+        {"first order subharmonic", MOVEMENT, true, [&] { s.subharmonic_factor(1) = NOT_A_NUMBER; }},
+        {"first order first harmonic", MOVEMENT, false, [&] { s.first_order_factor(1) = {0.0, INFINITE}; }},
+        {"second order first harmonic", MOVEMENT, true, [&] { s.fac21_total(1) = {NOT_A_NUMBER, 0.0}; }},
+        {"second order second harmonic", MOVEMENT, true, [&] { s.fac22_total(1) = {-INFINITE, 1.0}; }},
+        {"first order first harmonic", BOARD, false, [&] { s.eta11(1) = {0.5, NOT_A_NUMBER}; }},
+        {"a[*A2 ]", RUN, true, [&] { s.subharmonic_a = INFINITE; }},
+        {"b[*A2m]", RUN, true, [&] { s.subharmonic_b = NOT_A_NUMBER; }},
+        {"c[*A2+A2m ]", RUN, true, [&] { s.subharmonic_c = -INFINITE; }},
+        {"b21mt[dAdt]", BOARD, true, [&] { s.b21mt(1) = {NOT_A_NUMBER, 0.0}; }},
+        {"b21mm[A]", BOARD, true, [&] { s.b21mm(1) = {0.0, INFINITE}; }},
+        {"b21x21[x21]", BOARD, true, [&] { s.b21t21(1) = {INFINITE, 0.0}; }},
+        {"zeta21[dAdt]", BOARD, true, [&] { s.zeta21(1) = {1.0, NOT_A_NUMBER}; }},
+        {"A21[dx11dt]", BOARD, true, [&] { s.a21(1) = {-INFINITE, 0.0}; }},
+        {"zeta22", BOARD, true, [&] { s.zeta22(1) = {INFINITE, NOT_A_NUMBER}; }},
+        {"dz11dx0", BOARD, true, [&] { s.dz11dx0(1) = {0.0, -INFINITE}; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool second_order : {true, false}) {
+            next_case();
+            DIRECTIVE_DATA.second_order = second_order;
+            set_up(0.3f, 0.6f, 1.0f, 20);
+            ASSERT_TRUE(boxes().empty()) << report();
+            CHECK_CORRECTION_FACTORS(row.setup, 1);
+            row.plant();
+            if (row.second_order && !second_order) {
+                CHECK_CORRECTION_FACTORS(row.setup, 1);
+                EXPECT_TRUE(boxes().empty()) << report();
+                continue;
+            }
+            EXPECT_STOP(10, CHECK_CORRECTION_FACTORS(row.setup, 1));
+            const bool movement = row.setup == MOVEMENT;
+            BoxLines box = {"",
+                            "Module>>CORRECTIONS:",
+                            "  A factor of the " +
+                                std::string(!movement           ? "reflection compensation"
+                                            : row.second_order ? "second-order movement"
+                                                               : "first-order movement") +
+                                " is not finite:",
+                            "     " + row.name + " of board PADDLE",
+                            "  It is worked out at the reference frequency",
+                            "     0.600000E+00 Hz (0.376991E+01 rad/s)",
+                            "  in a depth of 1.000 m."};
+            if (movement && !row.second_order) {
+                box.push_back("  Every run of the board needs it.");
+            } else if (movement) {
+                box.push_back("  It is not needed with SECOND-ORDER,NO.");
+            } else if (row.second_order) {
+                box.push_back("  It is not needed with SECOND-ORDER,NO");
+                box.push_back("  or with REFLECTION-COMPENSATION,NO.");
+            } else {
+                box.push_back("  It is not needed with REFLECTION-COMPENSATION,NO.");
+            }
+            box.push_back("");
+            box.push_back("Please correct.");
+            const auto all = boxes();
+            ASSERT_EQ(all.size(), 1u) << report();
+            EXPECT_EQ(all[0], box);
+        }
+    }
+    // The check of one set-up leaves the factors of the others alone.
+    next_case();
+    set_up(0.3f, 0.6f, 1.0f, 20);
+    s.zeta22(1) = {INFINITE, NOT_A_NUMBER};
+    CHECK_CORRECTION_FACTORS(MOVEMENT, 1);
+    CHECK_CORRECTION_FACTORS(RUN, 1);
+    EXPECT_TRUE(boxes().empty()) << report();
+}
+
+// The set-ups check what they make: in 0.8 m of water a flap hinged 0.3 m above the bottom gets at
+// 0.05 Hz a second-harmonic reflection factor zeta22 that is not finite (a sum over pairs of
+// evanescent modes whose terms divide by a difference lost in rounding), and its reflection set-up
+// stops the run there, after the factor report; at 0.06 Hz every factor is finite.
+TEST_F(SecondOrderFactors, TheSetUpsStopAtAFactorThatIsNotFinite) {
+    debug_on(40);
+    EXPECT_STOP(10, set_up(0.3f, 0.05f, 0.8f));
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][3], "     zeta22 of board PADDLE");
+    EXPECT_EQ(all[0][5], "     0.500000E-01 Hz (0.314159E+00 rad/s)");
+    EXPECT_EQ(all[0][6], "  in a depth of 0.800 m.");
+    EXPECT_NE(debug_text().find("      zeta22      = (Infinity,NaN)"), std::string::npos) << debug_text();
+
+    next_case();
+    set_up(0.3f, 0.06f, 0.8f);
+    EXPECT_TRUE(boxes().empty()) << report();
 }
 
 // No modes: the sums vanish and the totals come from the closed forms; one mode: the double sum is

@@ -15,7 +15,9 @@
 
 #include "generation/transfer_chain.hpp"
 #include "generation_test_env.hpp"
+#include "model/constants.hpp"
 #include "model/generation_records.hpp"
+#include "support/stop_check.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -95,6 +97,50 @@ TEST_F(TransferChain, TheServoFilterIsDividedOut) {
         EXPECT_NEAR(x[static_cast<std::size_t>(i)], expected, 2e-6) << i;
     }
     EXPECT_NEAR(std::abs(servo(0.0, kdc, zeros, poles)), kdc, 1e-12) << "the reference is KDC at zero frequency";
+}
+
+// A servo response that is 0 at a component's frequency (a ZERO on the frequency axis right there),
+// or so small that the component divided by it is not finite (five POLEs of 1.0E-9 rad/s), stops
+// the run with a box that names the board and that frequency. A component dropped as negligible is
+// not divided, and the zero at its frequency stops nothing.
+TEST_F(TransferChain, AServoResponseThatTheSetPointsCannotBeDividedByStopsTheRun) {
+    const auto omega = [](std::int32_t k) { return static_cast<float>(k - 1) * GRID_DATA.df * CONSTANTS.two_pi; };
+    BoardData& d = BOARD_DATA;
+    struct Row {
+        std::string label;
+        std::vector<std::complex<float>> zeros, poles;
+        std::int32_t k;   // the component that stops the run; 0 for none
+    };
+    const std::vector<Row> rows = {
+        {"a zero at component 6", {{0.0f, omega(6)}}, {}, 6},
+        {"five poles of 1.0E-9", {}, std::vector<std::complex<float>>(5, {-1.0E-9f, 0.0f}), 4},
+        {"a zero at the negligible component 9", {{0.0f, omega(9)}}, {}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        d.zero_count(1) = static_cast<std::int32_t>(row.zeros.size());
+        for (std::size_t j = 0; j < row.zeros.size(); ++j) d.zeros(static_cast<std::ptrdiff_t>(j + 1), 1) = row.zeros[j];
+        d.pole_count(1) = static_cast<std::int32_t>(row.poles.size());
+        for (std::size_t j = 0; j < row.poles.size(); ++j) d.poles(static_cast<std::ptrdiff_t>(j + 1), 1) = row.poles[j];
+        std::vector<float> x = series({{4, 0.05, 0.2}, {6, 0.03, -1.0}, {9, 1.0E-6, 0.0}});
+        if (row.k == 0) {
+            SET_MECHANICAL(x.data(), 2 * N + 2, N, 1, "x");
+            for (float v : x) EXPECT_TRUE(std::isfinite(v));
+            EXPECT_TRUE(boxes().empty()) << report();
+        } else {
+            EXPECT_STOP(10, SET_MECHANICAL(x.data(), 2 * N + 2, N, 1, "x"));
+            const auto all = boxes();
+            ASSERT_EQ(all.size(), 1u) << report();
+            EXPECT_EQ(all[0], (BoxLines{"", "Module>>SET_MECHANICAL:", "  The servo response of board PADDLE",
+                                        "  (its FILTER block) is 0, too small or not finite at",
+                                        "     " + FREQUENCY_IN_BOTH_UNITS(static_cast<float>(row.k - 1) * GRID_DATA.df) +
+                                            ":",
+                                        "  the set-points divided by it are not finite.", "", "Please correct."}))
+                << report();
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 // A component of at most a thousandth of the largest one is dropped; one just above stays. With

@@ -8,8 +8,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/generation_test_env.hpp"
@@ -327,6 +331,96 @@ TEST(CorrectionRuns, AnObliqueSeaSuppliesTheNormalFluxOfItsBoundLongWave) {
         const double perpendicular = band_amplitude(at_0, 0.02, 0.3);
         EXPECT_GT(perpendicular, 0.001) << "a subharmonic movement of some mm";
         EXPECT_NEAR(band_amplitude(at_30, 0.02, 0.3) / perpendicular, cosine, 0.01 * cosine);
+    }
+}
+
+
+// The bundled example (a JONSWAP sea on a flap hinged 0.3 m above the bottom in 0.8 m of water,
+// SECOND-ORDER and REFLECTION-COMPENSATION on) for a minute, with a report without pages, its
+// command file's lines changed as CHANGES say (each line, as the file writes it, by its new text),
+// beside what an earlier run of its DATA name left.
+const std::vector<RunFile> EARLIER_EXAMPLE = {{"EXAMPLE.DAT", "old data"},
+                                              {"EXAMPLE.SEQ", "old descriptor"},
+                                              {"EXAMPLE.IFG", "old ifg"},
+                                              {"EXAMPLE.STA", "old sta"}};
+
+RunResult example_run(std::vector<std::pair<std::string, std::string>> changes) {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    for (const auto& entry : std::filesystem::directory_iterator(TALVIREN_EXAMPLE_DIR)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "DEVICE.CNF") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        setup.files.push_back({entry.path().filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        if (setup.files.back().name != "TALVIREN.KDF") continue;
+        std::string& command = setup.files.back().content;
+        changes.emplace_back("  DURATION,0:10:00", "  DURATION,0:01:00");
+        for (const auto& [line, text] : changes) {
+            const std::size_t at = command.find(line + "\n");
+            EXPECT_NE(at, std::string::npos) << line;
+            if (at != std::string::npos) command.replace(at, line.size(), text);
+        }
+    }
+    setup.files.insert(setup.files.end(), EARLIER_EXAMPLE.begin(), EARLIER_EXAMPLE.end());
+    for (const RunFile& f : EARLIER_EXAMPLE) setup.output_files.push_back(f.name);
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+// The example with a sea of 5 mm peaking at 0.05 Hz or at 0.04 Hz: the second-harmonic factor
+// zeta22 of its reflection compensation, a sum over pairs of evanescent modes whose terms divide by
+// a difference that is lost in rounding, comes out not finite. The run stops where the factor is
+// set up, with exit status 10 and a box that says so, names the factor, the reference frequency
+// and the depth, and the directives that do without it; the data, SEQ and STA files of an earlier
+// run stay as they were, no temporary file is left, and the old IFG file is gone (removed at the
+// start of every run). With either directive off, or a peak at 0.06 Hz, the run ends normally.
+TEST(CorrectionRuns, AReflectionFactorThatIsNotFiniteStopsTheRunBeforeAnyOutput) {
+    struct Row {
+        std::string label;
+        std::string peak;
+        std::string directive = "";   // a directive of the example set to NO
+        std::string frequency = "";   // the box's frequency; "" where the run ends normally
+    };
+    const std::vector<Row> rows = {
+        {"0.05 Hz", "0.05", "", "0.500000E-01 Hz (0.314159E+00 rad/s)"},
+        {"0.04 Hz", "0.04", "", "0.400000E-01 Hz (0.251327E+00 rad/s)"},
+        {"0.05 Hz, SECOND-ORDER,NO", "0.05", "SECOND-ORDER"},
+        {"0.05 Hz, REFLECTION-COMPENSATION,NO", "0.05", "REFLECTION-COMPENSATION"},
+        {"0.06 Hz", "0.06"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::pair<std::string, std::string>> changes = {{"  HM0,0.10", "  HM0,0.005"},
+                                                                    {"  PEAK,FP=0.5", "  PEAK,FP=" + row.peak}};
+        if (!row.directive.empty()) changes.emplace_back(row.directive + ",YES", row.directive + ",NO");
+        const RunResult r = example_run(changes);
+        if (row.frequency.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.report;
+            EXPECT_TRUE(boxes_of(r.report).empty()) << r.report;
+            EXPECT_NE(r.files.at("EXAMPLE.DAT"), "old data");
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 10) << r.report;
+        const auto boxes = boxes_of(r.report);
+        ASSERT_EQ(boxes.size(), 1u) << r.report;
+        EXPECT_EQ(boxes[0], (BoxLines{"",
+                                      "Module>>CORRECTIONS:",
+                                      "  A factor of the reflection compensation is not finite:",
+                                      "     zeta22 of board FLAP",
+                                      "  It is worked out at the reference frequency",
+                                      "     " + row.frequency,
+                                      "  in a depth of 0.800 m.",
+                                      "  It is not needed with SECOND-ORDER,NO",
+                                      "  or with REFLECTION-COMPENSATION,NO.",
+                                      "",
+                                      "Please correct."}));
+        for (const RunFile& f : EARLIER_EXAMPLE) {
+            if (f.name == "EXAMPLE.IFG") continue;
+            const auto kept = r.files.find(f.name);
+            EXPECT_TRUE(kept != r.files.end() && kept->second == f.content) << f.name << " as it was";
+        }
+        EXPECT_EQ(r.files.count("EXAMPLE.IFG"), 0u) << "removed at the start of the run";
+        for (const std::string& name : r.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
     }
 }
 
