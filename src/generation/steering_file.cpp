@@ -40,6 +40,17 @@ constexpr int FIXED_SIGNIFICANT_DIGITS = 7;
                    " ", "Please check or consult the Administrator."});
 }
 
+// A value that is not finite: every factor of the steering is checked where it is set up, so a
+// number grew beyond the program's range on the way (a factor of the input far too large).
+[[noreturn]] void not_finite(float value) {
+    FATAL_MESSAGE({" ", "A wave generation value is not finite: on its way",
+                   "through the factors of the steering a number grew",
+                   "beyond the largest that the program holds (3.4E+38).", " ",
+                   "This probably means that a factor of the input",
+                   "(FACTORS, RESPONSE-FILE, SCALE, ...) is far too large.", " ", "Value: " + e12(value), " ",
+                   "Please check or consult the Administrator."});
+}
+
 // X with seven significant digits in fixed notation (100 as 100.0000, 0.2 as 0.2000000); none for
 // the values that take an exponent (below 0.1 and from 1.0E7 on).
 std::optional<std::string> seven_significant(float x) {
@@ -120,7 +131,7 @@ std::int16_t I2_X_BITS(float value, std::int32_t board) {
         if (value < 0.0f) count_overflow(board, 0, 1);
         else count_overflow(board, 1, 0);
     }
-    if (!std::isfinite(value)) does_not_fit(value);
+    if (!std::isfinite(value)) not_finite(value);
     const double q = FACILITY_DATA.setpoint_resolution;
     const double sign = value < 0.0f ? -1.0 : 1.0;
     const double stored = std::trunc(sign * (std::fabs(static_cast<double>(value)) + 0.5 * q) / q);

@@ -51,6 +51,11 @@ TEST_F(SteeringFile, AValueThatDoesNotFitStops) {
                                 "when it is transformed with the storage unit.", "",
                                 "This probably means that something is wrong with the signal.", "",
                                 "Value: 0.327675E+05", "", "Please check or consult the Administrator."}));
+    // Not finite: a number grew beyond the program's range on the way, which the box says.
+    for (std::size_t i : {3u, 4u}) {
+        EXPECT_EQ(all[i][1], "A wave generation value is not finite: on its way") << i;
+        EXPECT_EQ(all[i][8], i == 3 ? "Value:          NaN" : "Value:     Infinity") << i;
+    }
 }
 
 // Beyond the deflection a set-point is counted and kept; the deflection itself is no overflow.
@@ -112,6 +117,10 @@ TEST_F(SteeringFile, TheFirstValueOfASeriesThatDoesNotFitStops) {
     EXPECT_STOP(10, I2_X_BITS_SERIES(values.data(), 600, 1, stored.data()));
     ASSERT_EQ(boxes().size(), 1u) << report();
     EXPECT_EQ(boxes()[0][6], "Value: 0.327675E+05");
+    values[300] = 1.0f;
+    EXPECT_STOP(10, I2_X_BITS_SERIES(values.data(), 600, 1, stored.data()));
+    ASSERT_EQ(boxes().size(), 2u) << report();
+    EXPECT_EQ(boxes()[1][1], "A wave generation value is not finite: on its way");
 }
 
 TEST_F(SteeringFile, TheScalingLineByTheDriveOfBoardOne) {
