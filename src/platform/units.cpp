@@ -160,12 +160,12 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
 // bytes unread. The pipe keeps its bytes in pages, and a line that does not fit behind the last
 // bytes of its last page takes a page of its own, so a pipe of few unread bytes can still be full
 // (a reader took most of its only page): only a free page makes sure of the write. A pipe whose
-// reader has gone takes the write at once, to fail it. FALSE when it cannot be told.
+// reader has gone takes the write at once, to fail it. FALSE when it cannot be told. FD is open for
+// writing: poll answers it with a free page (POLLOUT) or a reader gone (POLLERR), nothing else.
 bool pipe_has_room(int fd, std::size_t n) {
     pollfd writable{fd, POLLOUT, 0};
     if (::poll(&writable, 1, 0) != 1) return false;
     if ((writable.revents & POLLERR) != 0) return true;
-    if ((writable.revents & POLLOUT) == 0) return false;
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     int unread = 0;
     if (capacity <= 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread < 0) return false;
