@@ -191,10 +191,11 @@ ProgressPlaceData progress_place(const std::string& name) {
         if (made.result == Resolve::Ambiguous) return nowhere(several);
         return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
     }
-    // The file that the run's standard error or output has open, under whatever name: the texts
-    // go there through the run's own descriptor, after what the run writes there itself. The path
-    // compared with the run's files is the one the name leads to, as for any other file.
-    const int stream = standard_stream_of(found.path);
+    // The file that a descriptor the run was started with has open (standard error or output, or
+    // `3>>batch.log` of the shell), under whatever name: the texts go there through that
+    // descriptor, after what the run writes there itself. The path compared with the run's files
+    // is the one the name leads to, as for any other file.
+    const int stream = UNITS().started_descriptor_of(found.path);
     const auto lands_on = [&](ProgressLanding landing, std::string path) {
         if (stream < 0) return lands(landing, std::move(path));
         place.stream = stream;
@@ -210,7 +211,8 @@ ProgressPlaceData progress_place(const std::string& name) {
     const std::filesystem::path target = std::filesystem::canonical(found.path, failed);
     if (failed) {
         // A link of /dev/fd or /proc/self/fd to a pipe, a socket or a device has no path as its
-        // target ("pipe:[4711]"), yet leads to that file: it is taken as that file named directly.
+        // target ("pipe:[4711]"), yet leads to that file: it is taken as that file named directly
+        // (one that the run was started with as that descriptor).
         // A file that has lost its name (a link to "X (deleted)") is no file to write.
         struct stat to {};
         if (::stat(found.path.c_str(), &to) == 0 && (stream >= 0 || !S_ISREG(to.st_mode)))
@@ -235,9 +237,10 @@ ProgressPlaceData progress_place(const std::string& name) {
 // text as its only line and is closed again; a pipe that a reader holds open stays open for the
 // texts that follow, one line each, and a text that it cannot take at once (its reader is behind,
 // or does not read) is skipped without a word. A text is far shorter than PIPE_BUF, so it goes
-// into the pipe whole or not at all. The file that the run's standard error or output has open is
-// never opened, replaced or cut: each text goes there as a line through the run's own descriptor,
-// after what the run wrote there before, and as a pipe of its own takes it.
+// into the pipe whole or not at all. The file that a descriptor the run was started with has open
+// (standard error or output among them) is never opened, replaced or cut: each text goes there as a
+// line through that descriptor, after what the run wrote there before, and as a pipe of its own
+// takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
@@ -575,8 +578,8 @@ void PRGRSS(std::string_view text) {
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0 || pd.progress_unit <= 0) return;
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
-    // A pipe that a reader holds open, and the run's own stream, take every text as it comes; any
-    // other file waits its turn.
+    // A pipe that a reader holds open, and a descriptor that the run was started with, take every
+    // text as it comes; any other file waits its turn.
     if (!pd.progress_held &&
         (UNITS().pipe(pd.progress_unit) || PROGRESS_PLACE.landing == ProgressLanding::STREAM)) {
         write_progress_file(shown);

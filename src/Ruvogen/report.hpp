@@ -113,8 +113,8 @@ enum class ProgressLanding {
     UNPLACED,     // not decided yet
     WHOLE_FILE,   // a regular file (or a new one) that each text replaces whole
     OPENED,       // something else (a pipe, a device) that is opened for the texts
-    STREAM,       // the file that the run's standard error or standard output has open: the texts
-                  // go there as lines, through the run's own descriptor
+    STREAM,       // the file that a descriptor the run was started with has open (its standard error
+                  // or output, say): the texts go there as lines, through that descriptor
     NOWHERE,      // no file can be meant: the texts are skipped
 };
 
@@ -123,7 +123,7 @@ enum class ProgressLanding {
 struct ProgressPlaceData {
     ProgressLanding landing = ProgressLanding::UNPLACED;
     std::string path;      // WHOLE_FILE, OPENED and STREAM: the file (compared with the run's files)
-    int stream = -1;       // STREAM: the descriptor, STDERR_FILENO or STDOUT_FILENO
+    int stream = -1;       // STREAM: the descriptor
     std::string nowhere;   // NOWHERE: why, as the line on standard error says it
     void reset() { *this = ProgressPlaceData{}; }
     bool operator==(const ProgressPlaceData&) const = default;
@@ -152,9 +152,10 @@ void PRGRSS(std::string_view text);
 // The place where the progress file's texts land (PROGRESS_PLACE), decided the first time and
 // kept: the regular file that its name leads to (through a link to one, the file linked to), or a
 // new file of that name; what else the name leads to (a pipe, a socket, a device, also through a
-// link of /dev/fd or /proc/self/fd); the run's own standard error or standard output when the name
-// leads to the file that one of them has open. A name that ends in a separator, a link that leads
-// to nothing and a name that fits several files but for case lead nowhere: false then.
+// link of /dev/fd or /proc/self/fd); a descriptor that the run was started with (its standard
+// error or output, or another) when the name leads to the file that one of them has open. A name
+// that ends in a separator, a link that leads to nothing and a name that fits several files but
+// for case lead nowhere: false then.
 bool PLACE_PROGRESS_FILE();
 // The progress file, held until the run's file names are compared: RELEASE writes its latest text
 // and lets the texts that follow through; SKIP (it is a file the run reads or writes, or it leads

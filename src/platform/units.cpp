@@ -1,5 +1,6 @@
 #include "platform/units.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -159,22 +160,22 @@ int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t of
 // bytes unread. The pipe keeps its bytes in pages, and a line that does not fit behind the last
 // bytes of its last page takes a page of its own, so a pipe of few unread bytes can still be full
 // (a reader took most of its only page): only a free page makes sure of the write. A pipe whose
-// reader has gone takes the write at once, to fail it. FALSE when it cannot be told.
+// reader has gone takes the write at once, to fail it. FALSE when it cannot be told. FD is open for
+// writing: poll answers it with a free page (POLLOUT) or a reader gone (POLLERR), nothing else.
 bool pipe_has_room(int fd, std::size_t n) {
     pollfd writable{fd, POLLOUT, 0};
     if (::poll(&writable, 1, 0) != 1) return false;
     if ((writable.revents & POLLERR) != 0) return true;
-    if ((writable.revents & POLLOUT) == 0) return false;
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     int unread = 0;
     if (capacity <= 0 || ::ioctl(fd, FIONREAD, &unread) != 0 || unread < 0) return false;
     return static_cast<std::size_t>(unread) + n <= static_cast<std::size_t>(capacity) / 2;
 }
 
-// Writes TEXT to FD, a standard stream that the run shares with the processes around it (its file
-// is theirs, so it is not made non-blocking), without waiting (Units::write_stream_line). A socket
-// takes a short text in one piece; should it take a part only, the rest follows when it fits at
-// once.
+// Writes TEXT to FD, a descriptor open for writing that the run shares with the processes around
+// it (its file is theirs, so it is not made non-blocking), without waiting on a pipe or a socket
+// (Units::write_stream_line). A socket takes a short text in one piece; should it take a part only,
+// the rest follows when it fits at once.
 int write_without_waiting(int fd, std::string_view text) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
@@ -393,10 +394,53 @@ Connection stream_connection(Stream s) {
     return c;
 }
 
+// A descriptor that the run was started with: its file, and whether it is open for writing.
+struct StartedDescriptor {
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool writable = false;
+};
+
+// The descriptors open now, in the order in which a file is looked for among them: standard error,
+// standard output, then the others from the lowest. Read from /proc/self/fd (its own descriptor
+// left out); where that cannot be read, every number below the process's limit is tried.
+std::vector<StartedDescriptor> open_descriptors() {
+    std::vector<int> fds;
+    if (DIR* listing = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(listing);
+        while (const dirent* entry = ::readdir(listing)) {
+            char* end = nullptr;
+            errno = 0;
+            const long fd = std::strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && errno == 0 && fd >= 0 &&
+                fd <= std::numeric_limits<int>::max() && fd != own)
+                fds.push_back(static_cast<int>(fd));
+        }
+        ::closedir(listing);
+    } else {
+        const long limit = std::min<long>(::sysconf(_SC_OPEN_MAX), std::numeric_limits<int>::max());
+        for (int fd = 0; fd < limit; ++fd)
+            if (::fcntl(fd, F_GETFD) != -1) fds.push_back(fd);
+    }
+    const auto rank = [](int fd) { return fd == STDERR_FILENO ? -2 : fd == STDOUT_FILENO ? -1 : fd; };
+    std::sort(fds.begin(), fds.end(), [&rank](int a, int b) { return rank(a) < rank(b); });
+    std::vector<StartedDescriptor> open;
+    for (const int fd : fds) {
+        struct stat st;
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) != 0 || flags == -1) continue;
+        open.push_back(StartedDescriptor{fd, st.st_dev, st.st_ino, (flags & O_ACCMODE) != O_RDONLY});
+    }
+    return open;
+}
+
 }  // namespace
 
 struct Units::Impl {
     std::map<int, Connection> table;
+    // The descriptors that the run was started with.
+    std::vector<StartedDescriptor> started;
     std::string* error_sink = nullptr;
     std::string* output_sink = nullptr;
     std::string* input_source = nullptr;
@@ -485,6 +529,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_IN_USE: return "file is open on another unit";
         case UNIT_ERROR_NOT_A_FILE: return "not a regular file";
         case UNIT_ERROR_PIPE: return "a pipe or a socket, not a file";
+        case UNIT_ERROR_READING_ONLY: return "open for reading only";
         default: return std::strerror(error);
     }
 }
@@ -492,6 +537,7 @@ std::string unit_error_text(int error) {
 Units::Units() {
     std::unique_ptr<Impl> impl = std::make_unique<Impl>();
     impl->preconnect();
+    impl->started = open_descriptors();
     impl_ = impl.release();
 }
 
@@ -811,6 +857,7 @@ void Units::close_all() {
     impl_->output_sink = nullptr;
     impl_->input_source = nullptr;
     impl_->last_error = 0;
+    impl_->started = open_descriptors();
 }
 
 bool Units::connected(int unit) const { return impl_->find(unit) != nullptr; }
@@ -1202,28 +1249,40 @@ int Units::read_direct(int unit, std::int64_t record, void* bytes) {
 int Units::last_error() const { return impl_->last_error; }
 
 int Units::write_stream_line(int fd, std::string_view line) {
-    if (fd != STDERR_FILENO && fd != STDOUT_FILENO) return impl_->fail(EBADF);
-    if (std::string* sink = fd == STDERR_FILENO ? impl_->error_sink : impl_->output_sink) {
+    const auto started = std::find_if(impl_->started.begin(), impl_->started.end(),
+                                      [fd](const StartedDescriptor& d) { return d.fd == fd; });
+    if (started == impl_->started.end()) return impl_->fail(EBADF);
+    std::string* sink = fd == STDERR_FILENO ? impl_->error_sink : fd == STDOUT_FILENO ? impl_->output_sink : nullptr;
+    if (sink != nullptr) {
         sink->append(line);
         sink->push_back('\n');
         return 0;
     }
+    if (!started->writable) return impl_->fail(UNIT_ERROR_READING_ONLY);
     // What the run wrote to the stream before stands before the line.
-    if (std::fflush(fd == STDERR_FILENO ? stderr : stdout) != 0) return impl_->fail(errno);
+    if (fd == STDERR_FILENO || fd == STDOUT_FILENO)
+        if (std::fflush(fd == STDERR_FILENO ? stderr : stdout) != 0) return impl_->fail(errno);
     std::string text(line);
     text.push_back('\n');
     if (const int err = write_without_waiting(fd, text)) return impl_->fail(err);
     return 0;
 }
 
-int standard_stream_of(const std::string& path) {
+int Units::started_descriptor_of(const std::string& path) const {
     struct stat file;
     if (::stat(path.c_str(), &file) != 0) return -1;
-    for (const int fd : {STDERR_FILENO, STDOUT_FILENO}) {
-        struct stat stream;
-        if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino) return fd;
+    int reading_only = -1;
+    for (const StartedDescriptor& d : impl_->started) {
+        // A descriptor that the run has closed since, and whose number a file of the run's own has
+        // taken, no longer has the file it was started with.
+        struct stat now;
+        if (d.device != file.st_dev || d.inode != file.st_ino || ::fstat(d.fd, &now) != 0 ||
+            now.st_dev != d.device || now.st_ino != d.inode)
+            continue;
+        if (d.writable) return d.fd;
+        if (reading_only < 0) reading_only = d.fd;
     }
-    return -1;
+    return reading_only;
 }
 
 void Units::capture(int unit, std::string* sink) {

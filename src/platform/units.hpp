@@ -66,6 +66,7 @@ inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
 inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
 inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
 inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a socket opened as a file
+inline constexpr int UNIT_ERROR_READING_ONLY = 1011;   // a line for a descriptor open for reading only
 
 // TEXT is only blanks (a tab or a NUL is none), as Units::rest_blank counts them.
 bool only_blanks(std::string_view text);
@@ -125,7 +126,8 @@ public:
     void abandon(int unit);
     // Closes every file unit and connects units 0, 5 and 6 to stderr, stdin and stdout again (the
     // end of a run, and the start of a fresh one): captures end; the last error and the text kept
-    // for divert_unwritten are forgotten.
+    // for divert_unwritten are forgotten; the descriptors open now are those that a run is started
+    // with (started_descriptor_of).
     void close_all();
     // Closes every file unit; the standard streams stay as they are. Returns the first write,
     // flush or close of a file unit (a display channel's aside) that failed since the last close_files or close_all (these
@@ -190,14 +192,30 @@ public:
     // Error number of the last operation that failed (a read that gave ReadStatus::Error included).
     int last_error() const;
 
-    // One line of a display channel (the progress file) on the run's own standard error or
-    // standard output (FD 2 or 1), after what the run has written there before: the line goes
-    // through the run's own descriptor, whole and at once or not at all, and never waits. A pipe
-    // that cannot take it at once (half its room is unread, no page of it is free, or its room
-    // cannot be told), or a socket, fails with EAGAIN and gets nothing of it; a reader that has
-    // gone is EPIPE, without the signal. A terminal, a regular file or another device takes it as a plain write. While
-    // units 0 and 6 are captured, the line goes to the capture.
+    // One line of a display channel (the progress file) through FD, a descriptor that the run was
+    // started with (started_descriptor_of), after what the run has written there before (standard
+    // error and output flushed first). A descriptor open for reading only gets nothing
+    // (UNIT_ERROR_READING_ONLY), nor does one that the run was not started with (EBADF). A pipe
+    // takes the line whole or not at all, and never makes the run wait: one that cannot take it at
+    // once (half its room is unread, no page of it is free, or its room cannot be told) fails with
+    // EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without the signal. A socket
+    // is sent the line without waiting: one that takes nothing fails with EAGAIN; one that takes a
+    // part keeps that part, and the rest is sent when it fits at once, else the line stays cut there
+    // (EAGAIN), and the next line follows the cut part. A terminal, a regular file and another
+    // device are written as they are (the descriptor is shared with the processes around the run,
+    // so it is not made non-blocking): a terminal whose output is held (Ctrl-S) takes lines until
+    // its buffer is full and then holds the write until it is let go, as it holds the run's own
+    // lines, and a file that takes a part only (a full disk) keeps that part, the failure returned. While units 0 and 6 are captured, a line
+    // for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
+
+    // The descriptor that the run was started with (open when this table was made, or at its last
+    // close_all: before the program opens any file of its own) that has open the file that PATH
+    // leads to (links followed, also those of /dev/fd and /proc/self/fd to a pipe or a socket),
+    // compared by identity, and still has it: standard error first, then standard output, then
+    // the others from the lowest, and one open for writing before one open for reading only; -1
+    // when none has.
+    int started_descriptor_of(const std::string& path) const;
 
     // Test support: output written to units 0 and 6 goes to these strings while set (nullptr: the
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
@@ -212,11 +230,6 @@ private:
     struct Impl;
     Impl* impl_;
 };
-
-// The standard stream (STDERR_FILENO or STDOUT_FILENO, standard error first) that has the file
-// that PATH leads to open, compared by identity (links followed, also those of /dev/fd and
-// /proc/self/fd to a pipe or a socket); -1 when it is neither.
-int standard_stream_of(const std::string& path);
 
 // The process's unit table.
 Units& UNITS();

@@ -1032,5 +1032,46 @@ TEST(Units, CloseAllEndsTheCapturesAndForgetsTheLastError) {
     EXPECT_EQ(err, "during the run\n");
 }
 
+// The descriptors open when the table is made are those that the run was started with: one is
+// found by any name of its file, and takes a line after what its file holds, through itself; of
+// two on one file the one open for writing is found, and one open for reading only takes no line.
+// A descriptor opened after the table was made (a file of the run's own) is none of them, nor is a
+// number that was closed and taken by such a file; close_all takes those open then for a fresh run.
+TEST(Units, OnlyADescriptorThatTheRunWasStartedWithTakesAStreamLine) {
+    TempDir dir;
+    dir.write("LOG", "earlier\n");
+    dir.write("IN", "input\n");
+    dir.write("OWN", "");
+    std::filesystem::create_hard_link(dir.file("LOG"), dir.file("LINK"));
+    const int reading = ::open(dir.file("LOG").c_str(), O_RDONLY);
+    const int log = ::open(dir.file("LOG").c_str(), O_WRONLY | O_APPEND);
+    const int input = ::open(dir.file("IN").c_str(), O_RDONLY);
+    const int reused = ::open(dir.file("IN").c_str(), O_RDONLY);
+    ASSERT_TRUE(reading >= 0 && log >= 0 && input >= 0 && reused >= 0);
+    Units units;
+    const int own = ::open(dir.file("OWN").c_str(), O_WRONLY);
+    ASSERT_GE(own, 0);
+    ASSERT_EQ(::dup2(own, reused), reused);
+
+    EXPECT_EQ(units.started_descriptor_of(dir.file("LOG")), log);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("LINK")), log);
+    EXPECT_EQ(units.started_descriptor_of("/proc/self/fd/" + std::to_string(reading)), log);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("IN")), input);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("OWN")), -1);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("MISSING")), -1);
+
+    EXPECT_EQ(units.write_stream_line(log, "a text"), 0);
+    EXPECT_EQ(units.write_stream_line(input, "no text"), UNIT_ERROR_READING_ONLY);
+    EXPECT_EQ(units.write_stream_line(reading, "no text"), UNIT_ERROR_READING_ONLY);
+    EXPECT_EQ(units.write_stream_line(own, "no text"), EBADF);
+    EXPECT_EQ(dir.read("LOG"), "earlier\na text\n");
+    EXPECT_EQ(dir.read("IN"), "input\n");
+    EXPECT_EQ(dir.read("OWN"), "");
+
+    units.close_all();
+    EXPECT_EQ(units.started_descriptor_of(dir.file("OWN")), reused);
+    for (const int fd : {reading, log, input, reused, own}) ::close(fd);
+}
+
 }  // namespace
 }  // namespace ruvo

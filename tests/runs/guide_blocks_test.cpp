@@ -1640,7 +1640,9 @@ std::string written_by(const std::string& set, const std::function<void(Files&)>
 
 // A text that the page of messages quotes and no block of its part shows, with what makes it: a
 // run, or, for the reason of a file that its user may not read or write (which no test run as root
-// meets) and of a pipe whose reader has gone, the reason text that the program gives.
+// meets), of a pipe whose reader has gone and of a descriptor that the run was started with open
+// for reading only (which no run in the test's own process is started with), the reason text that
+// the program gives.
 struct MadeText {
     std::string text;
     std::function<std::string()> made;
@@ -1649,6 +1651,7 @@ struct MadeText {
 const std::vector<MadeText>& made_texts() {
     static const std::vector<MadeText> texts{
         {"Broken pipe", [] { return unit_error_text(EPIPE); }},
+        {"open for reading only", [] { return unit_error_text(UNIT_ERROR_READING_ONLY); }},
         {"The file may not be read.", [] { return OPEN_FAILURE_REASON(EACCES); }},
         {"The file, or the folder it is to stand in, may not be written.", [] { return CREATE_FAILURE_REASON(EACCES); }},
         // The measured record of the guide as a pipe.

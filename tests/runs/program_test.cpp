@@ -534,18 +534,22 @@ std::vector<std::string> last_bar_texts(std::int64_t records) {
 struct StreamCase {
     const char* what;
     std::string progress;       // the PROGRESS name of DEVICE.CNF
-    enum class Kind { PIPE, SOCKET, LOG, TERMINAL, NAMED_FIFO, REPORT } kind;
+    // LOG: batch.log appended to; READ_ONLY_LOG: batch.log open for reading only.
+    enum class Kind { PIPE, SOCKET, LOG, READ_ONLY_LOG, TERMINAL, NAMED_FIFO, REPORT } kind;
     int fd;                     // the run's descriptor of the stream
     std::string earlier;        // what the stream (a log) holds before the run
     int also = -1;              // a further descriptor of the run on the stream
+    std::string link = {};      // a hard link of the log, made before the run
 };
 
 // A progress file that is a file that the run's standard output or error has open, under whatever
 // name, gets every text as a line after what the stream holds, through the run's own descriptor: a
 // log keeps its earlier lines, and the run's own last line stays the last line of its standard
-// error. A name of /dev/fd that leads to a pipe gets the texts as that pipe named directly would.
-// Standard output appended to the run's report is a file of the run: it gets no text. The job is
-// the regular wave of worked job 1, whose data file of 15,001 records ends its bar one step short.
+// error. So does any other descriptor that the run was started with (`3>>batch.log`), under any
+// name of its file, a pipe there as well: the log keeps its inode. One open for reading only gets
+// no text, and one line says so. Standard output appended to the run's report is a file of the
+// run: it gets no text. The job is the regular wave of worked job 1, whose data file of 15,001
+// records ends its bar one step short.
 TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
     using Kind = StreamCase::Kind;
     const std::string earlier = "an earlier line\nand another\n";
@@ -562,6 +566,11 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
         {"standard output a socket, /proc/self/fd/1", "/proc/self/fd/1", Kind::SOCKET, 1, ""},
         {"a pipe on descriptor 5, /dev/fd/5", "/dev/fd/5", Kind::PIPE, 5, ""},
         {"a named FIFO on descriptor 5, /dev/fd/5", "/dev/fd/5", Kind::NAMED_FIFO, 5, ""},
+        {"a log appended to on descriptor 3, /dev/fd/3", "/dev/fd/3", Kind::LOG, 3, earlier},
+        {"a log appended to on descriptor 3, /proc/self/fd/3", "/proc/self/fd/3", Kind::LOG, 3, earlier},
+        {"a log appended to on descriptor 3, its own name", "batch.log", Kind::LOG, 3, earlier},
+        {"a log appended to on descriptor 3, a hard link of it", "batch.link", Kind::LOG, 3, earlier, -1, "batch.link"},
+        {"a log open for reading only on descriptor 3, /dev/fd/3", "/dev/fd/3", Kind::READ_ONLY_LOG, 3, earlier},
         {"standard output appended to the report", "/dev/stdout", Kind::REPORT, 1, ""},
     };
     for (const StreamCase& c : cases) {
@@ -571,7 +580,11 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
             std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
         work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nLINES,60\nPROGRESS,YES," + c.progress + "\n");
         const std::string log = c.kind == Kind::REPORT ? "TALVIREN.OUT" : "batch.log";
-        if (c.kind == Kind::LOG || c.kind == Kind::REPORT) work_.write(log, c.earlier);
+        const bool logged = c.kind == Kind::LOG || c.kind == Kind::READ_ONLY_LOG || c.kind == Kind::REPORT;
+        if (logged) work_.write(log, c.earlier);
+        if (!c.link.empty()) std::filesystem::create_hard_link(work_.file(log), work_.file(c.link));
+        struct stat log_before {};
+        if (logged) ::stat(work_.file(log).c_str(), &log_before);
         if (c.kind == Kind::NAMED_FIFO) {
             ASSERT_EQ(::mkfifo(work_.file("P.FIFO").c_str(), 0644), 0);
         }
@@ -598,6 +611,7 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
             if (ends[0] >= 0) ::close(ends[0]);
             int stream = ends[1];
             if (c.kind == Kind::LOG || c.kind == Kind::REPORT) stream = ::open(log_path.c_str(), O_WRONLY | O_APPEND);
+            if (c.kind == Kind::READ_ONLY_LOG) stream = ::open(log_path.c_str(), O_RDONLY);
             if (c.kind == Kind::TERMINAL) stream = terminal.take_as_controlling_terminal();
             if (c.kind == Kind::NAMED_FIFO) stream = ::open(fifo_path.c_str(), O_WRONLY);
             const int nothing = ::open("/dev/null", O_RDWR);
@@ -629,7 +643,21 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
         }
         const std::string err = error_text();
         EXPECT_EQ(WEXITSTATUS(status), 0) << err;
-        if (c.kind == Kind::LOG || c.kind == Kind::REPORT) taken = work_.read(log);
+        if (logged) {
+            taken = work_.read(log);
+            struct stat log_after {};
+            EXPECT_EQ(::stat(work_.file(log).c_str(), &log_after), 0);
+            EXPECT_EQ(log_after.st_ino, log_before.st_ino) << "the log is the same file";
+        }
+        if (c.kind == Kind::READ_ONLY_LOG) {
+            EXPECT_EQ(taken, c.earlier) << "the log as it was";
+            const std::string told = " PRGRSS>The progress file /DEV/FD/3 cannot be written (open for reading only); "
+                                     "the progress text is skipped.\n";
+            const std::size_t at = err.find(told);
+            EXPECT_NE(at, std::string::npos) << err;
+            EXPECT_EQ(err.find("PRGRSS", at + told.size()), std::string::npos) << "one line\n" << err;
+            continue;
+        }
         if (c.kind == Kind::TERMINAL) {
             // The terminal ends each line with a carriage return before its line end.
             for (std::size_t at = taken.find("\r\n"); at != std::string::npos; at = taken.find("\r\n", at)) taken.erase(at, 1);
@@ -667,23 +695,29 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
 // page), of which the run fills no more than half; the socket takes as little as one may. A pipe
 // keeps its bytes in pages: one whose only page a reader has nearly emptied before the run still
 // holds few bytes, yet a line that no longer fits behind them would have to wait for the page. A
-// pipe whose reader has gone before the start takes no text: the run says so once, with the reason,
-// and ends as without a progress file, its data written (the failed writes end no run by SIGPIPE).
+// pipe on another descriptor that the run was started with is held to the same half. A pipe whose
+// reader has gone before the start, on standard output or another descriptor, takes no text: the
+// run says so once, with the reason, and ends as without a progress file, its data written (the
+// failed writes end no run by SIGPIPE).
 TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
     struct Case {
         const char* what;
         bool socket;
         std::size_t read_before = 0;   // of a page written into the pipe before the run, the bytes read
+        int fd = STDOUT_FILENO;        // the run's descriptor of the pipe
         bool reader_gone = false;      // the pipe's reader has closed it before the run
     };
     for (const Case& c : {Case{"a pipe", false}, Case{"a socket", true},
                           Case{"a pipe whose page a reader has nearly emptied", false, 3000},
-                          Case{"a pipe whose reader has gone before the start", false, 0, true}}) {
+                          Case{"a pipe whose reader has gone before the start", false, 0, STDOUT_FILENO, true},
+                          Case{"a pipe on descriptor 5", false, 0, 5},
+                          Case{"a pipe on descriptor 5 whose reader has gone", false, 0, 5, true}}) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(work_.path())) std::filesystem::remove_all(entry);
         for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
             std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
-        work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES,/dev/stdout\n");
+        const std::string name = c.fd == STDOUT_FILENO ? "/dev/stdout" : "/dev/fd/" + std::to_string(c.fd);
+        work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES," + name + "\n");
         int ends[2] = {-1, -1};
         ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
         const int least = 1;
@@ -705,19 +739,21 @@ TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
             ::close(ends[0]);
             ends[0] = -1;
         }
-        const int status = run_without_terminal({}, [&ends] {
-            ::dup2(ends[1], STDOUT_FILENO);
+        const int status = run_without_terminal({}, [&ends, &c] {
+            if (c.fd != STDOUT_FILENO) ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+            ::dup2(ends[1], c.fd);
             if (ends[0] >= 0) ::close(ends[0]);
         });
         ::close(ends[1]);
         if (c.reader_gone) {
             const std::string err = error_text();
             EXPECT_EQ(status, 0) << "(-1: the run did not end by itself)\n" << err;
-            const std::string told = "\n PRGRSS>The progress file /DEV/STDOUT cannot be written (Broken pipe); the "
-                                     "progress text is skipped.\n";
+            const std::string told = "\n PRGRSS>The progress file " +
+                                     std::string(c.fd == STDOUT_FILENO ? "/DEV/STDOUT" : "/DEV/FD/5") +
+                                     " cannot be written (Broken pipe); the progress text is skipped.\n";
             EXPECT_NE(err.find(told), std::string::npos) << err;
             std::size_t said = 0;
-            for (std::size_t at = err.find("Broken pipe"); at != std::string::npos; at = err.find("Broken pipe", at + 1)) ++said;
+            for (std::size_t at = err.find("PRGRSS"); at != std::string::npos; at = err.find("PRGRSS", at + 1)) ++said;
             EXPECT_EQ(said, 1u) << "told once:\n" << err;
             std::error_code missing;
             EXPECT_EQ(std::filesystem::file_size(work_.path() / "REGULAR.DAT", missing), 2u * 15001)
