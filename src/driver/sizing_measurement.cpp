@@ -297,7 +297,7 @@ void SET_MEASUREMENT() {
     // Component i has the frequency (i - 1) df; the last one kept is at most the Nyquist component.
     g.first_component = static_cast<std::int32_t>(m.band_low / g.df) + 2;
     const float f_high = std::min(f_max, m.band_high);
-    const double last = std::trunc(static_cast<double>((g.df * 0.0001f + f_high) / g.df));
+    const double last = std::trunc(static_cast<double>((g.df * GRID_EDGE_MARGIN + f_high) / g.df));
     g.last_component = static_cast<std::int32_t>(std::min(last, static_cast<double>(g.N_IN_SPECTRUM + 1)));
     if (g.last_component < g.first_component)
         FATAL_MESSAGE({" ", "The frequency range of directive BAND-PASS, within", "the maximum frequency of the wave boards,",

@@ -1,6 +1,5 @@
 #include "generation/corrections.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -224,8 +223,7 @@ void band_limit(const std::vector<std::pair<FArray1<float>*, std::string_view>>&
     const int extent = static_cast<int>(samples(n) + 2);
     std::int32_t ncut = 0;
     if (FACILITY_DATA.min_frequency > 1.0E-10) ncut = LOW_CUT_COUNT(FACILITY_DATA.min_frequency, df, n);
-    const float top = (0.01f * df + BOARD_DATA.max_frequency(GENERATION_STATE.current_board)) / df;
-    const auto i0 = static_cast<std::int32_t>(std::clamp(std::trunc(top), 1.0f, static_cast<float>(n) + 1.0f));
+    const std::int32_t i0 = HIGH_CUT_FIRST(BOARD_DATA.max_frequency(GENERATION_STATE.current_board), df, n);
     for (const auto& [array, name] : arrays) {
         FArray1<float>& x = *array;
         or_stop(FOURIER(x.data(), extent, n, TIME_TO_FREQUENCY, name, "CORRECTIONS"));
@@ -440,6 +438,20 @@ void CORRECTIONS(float* SERIES, std::int32_t, std::int32_t n, float reference_fr
     else first_order_path(series, allocated_bytes);
     or_stop(SET_VARIABLE(variable_name, "TI", "CORRECTIONS"));
     if (DIRECTIVE_DATA.second_order) CORRECTION_PROGRESS(" End of corrections.");
+}
+
+std::int32_t HIGH_CUT_FIRST(float max_frequency, float df, std::int32_t n) {
+    const double step = df;
+    const double limit = static_cast<double>(max_frequency) + static_cast<double>(GRID_EDGE_MARGIN) * step;
+    if (!(step > 0.0 && std::isfinite(step) && limit >= 0.0)) return 1;
+    // Component k lies at (k - 1) step, a product that double precision holds exactly.
+    auto above = [&](std::int32_t k) { return static_cast<double>(k - 1) * step > limit; };
+    const double quotient = limit / step;
+    std::int32_t k = quotient >= static_cast<double>(n) ? n + 1 : static_cast<std::int32_t>(quotient) + 2;
+    // The quotient may round across a grid frequency: the frequencies themselves decide.
+    while (k > 1 && above(k - 1)) --k;
+    while (k <= n && !above(k)) ++k;
+    return k;
 }
 
 void LEAPFROG_INTEGRAL(const double* d, std::int64_t count, double dt, double* integral) {

@@ -52,6 +52,13 @@ void CORRECTIONS(float* SERIES, std::int32_t NDIM, std::int32_t n, float referen
                  std::int64_t& allocated_bytes, FArray1<float>& ETA, std::int32_t neta, bool with_eta,
                  std::string_view variable_name, float wave_angle = 0.0f);
 
+// The first of the components 1 .. N + 1 of a series of 2N samples (component k at (k - 1) DF)
+// that lies above MAX_FREQUENCY by more than GRID_EDGE_MARGIN DF: the second-order terms keep the
+// components below it and lose it and those above it up to N (component N + 1 is never touched).
+// N + 1 when every component up to N lies within; 1 when none does (a negative maximum), and so
+// for a maximum that is not a number and a DF that is not a finite number above 0.
+std::int32_t HIGH_CUT_FIRST(float max_frequency, float df, std::int32_t n);
+
 // The running integral of the COUNT values D sampled at DT, by the leapfrog rule after a first
 // trapezoid step: INTEGRAL(1) = 0, INTEGRAL(2) = DT (D(1) + D(2)) / 2, INTEGRAL(i) = INTEGRAL(i - 2)
 // + 2 DT D(i - 1). Exact for a D linear in time.

@@ -99,6 +99,10 @@ struct GridData {
 };
 inline RunRecord<GridData> GRID_DATA;
 
+// A band end within this share of df above or below a grid frequency counts as on it: the margin
+// only absorbs the rounding of the band end and of df.
+inline constexpr float GRID_EDGE_MARGIN = 0.0001f;
+
 // ---- the WAVETYPE block -----------------------------------------------------------------------
 
 inline constexpr int MAX_WAVE_TYPES = 10;        // room of the wave-type name table

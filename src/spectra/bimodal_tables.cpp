@@ -13,6 +13,7 @@
 #include "driver/file_name_check.hpp"
 #include "driver/named_files.hpp"
 #include "model/facility_records.hpp"
+#include "model/input_records.hpp"
 #include "model/spectrum_records.hpp"
 #include "numerics/interpolation.hpp"
 #include "numerics/random.hpp"
@@ -23,7 +24,6 @@
 namespace ruvo {
 namespace {
 
-constexpr float EDGE_MARGIN = 0.0001f;      // of df: a band end this close to a grid frequency is on it
 constexpr float EMPTY_BIN_SHARE = 0.01f;    // of the threshold: the weight of a bin without energy
 constexpr float LAST_BIN_WEIGHT = 1.0E-10f;
 constexpr int DRAW_ATTEMPTS = 101;
@@ -171,8 +171,8 @@ GridTables grid_tables(const BimodalSeaData& sea) {
 
     // The multiples of df from the one at or just below the band's first frequency to the one at
     // or just above its last.
-    const float q_low = (sea.frequency(sea.band_first) + EDGE_MARGIN * df) / df;
-    const float q_high = (sea.frequency(sea.band_last) - EDGE_MARGIN * df) / df;
+    const float q_low = (sea.frequency(sea.band_first) + GRID_EDGE_MARGIN * df) / df;
+    const float q_high = (sea.frequency(sea.band_last) - GRID_EDGE_MARGIN * df) / df;
     if (!(std::fabs(q_low) < GRID_INDEX_LIMIT && std::fabs(q_high) < GRID_INDEX_LIMIT))
         too_many_frequencies(sea.file_path, std::fabs(static_cast<double>(q_high) - q_low) + 2.0);
     const auto k_low = static_cast<std::int64_t>(q_low);

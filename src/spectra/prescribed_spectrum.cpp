@@ -23,8 +23,6 @@
 namespace ruvo {
 namespace {
 
-constexpr float LAST_COMPONENT_MARGIN = 0.0001f;  // of a frequency step
-
 // The value lines of the table one after the other: the lines of a density file (as the counting
 // pass read them, 80 characters each) or the block lines after the DENSITY start line.
 class ValueLines {
@@ -192,7 +190,7 @@ void PRESCRIBED_SPECTRAL(FArray1<std::complex<float>>& C, std::int32_t NDIM, FAr
     const float fhigh = std::min(fcut, DENSITY_FREQUENCY(n));
     s.maximum_frequency_handled = true;
     g.first_component = spectra::limited_index(f_first / g.df, g.N_IN_SPECTRUM) + 2;
-    g.last_component = spectra::limited_index((fhigh + LAST_COMPONENT_MARGIN * g.df) / g.df, g.N_IN_SPECTRUM);
+    g.last_component = spectra::limited_index((fhigh + GRID_EDGE_MARGIN * g.df) / g.df, g.N_IN_SPECTRUM);
     if (g.last_component < g.first_component) no_component(f_first, fhigh);
     g.frequency_low = static_cast<float>(g.first_component - 1) * g.df;
     g.frequency_high = static_cast<float>(g.last_component - 1) * g.df;

@@ -313,32 +313,108 @@ TEST_F(SecondOrderCorrections, AnObliqueMovementDividesOnlyItsSubharmonicTerm) {
 
 // The second-order terms keep to the board's band: a difference frequency on the facility's
 // minimum frequency stays, one below it goes (and with it the sidebands that the subharmonic term
-// makes through F21); the cut of the board's maximum frequency takes the grid frequency below it
-// as well (components i0 .. N, i0 the largest whose frequency (i0 - 1) df lies a step below it).
+// makes through F21); every sum frequency up to the board's maximum frequency stays, one on it (or
+// below it by less than a ten-thousandth of a step, rounding) included, with the superharmonic
+// stroke 2 |F22| a_i a_j (twice that for two components), and every one above it goes.
 TEST_F(SecondOrderCorrections, TheSecondOrderTermsKeepToTheBoardsBand) {
     // f1 = 4 df and f2 = 7 df: the difference at 3 df, the sums at 8, 11 and 14 df.
     const std::vector<Component> components = {{5, 0.03, 0.4}, {8, 0.02, -1.1}};
-    FACILITY_DATA.min_frequency = 3.0 * GRID_DATA.df;         // the difference frequency itself stays
-    BOARD_DATA.max_frequency(1) = 9.0f * GRID_DATA.df;        // components 9 .. N go: 2 f1 lies at 8 df
-    std::vector<float> x = spectrum(components);
+    const float df = GRID_DATA.df;
+    FACILITY_DATA.min_frequency = 3.0 * df;   // the difference frequency itself stays
+    std::vector<float> x;
     auto modulus = [&x](std::int32_t k) {
         return std::hypot(x[static_cast<std::size_t>(2 * k - 2)], x[static_cast<std::size_t>(2 * k - 1)]);
     };
-    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
-    or_stop(FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
-    EXPECT_GT(modulus(4), 1e-4) << "the difference frequency, on the minimum frequency";
-    for (std::int32_t k : {9, 12, 15}) EXPECT_LT(modulus(k), 1e-7) << k;
+    auto correct = [&] {
+        x = spectrum(components);
+        CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * df, bytes_, eta_, 1, false, "series");
+        REMOVE_VARIABLE("check");
+        or_stop(FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
+    };
 
-    FACILITY_DATA.min_frequency = 3.5 * GRID_DATA.df;
-    x = spectrum(components);
-    CORRECTIONS(x.data(), 2 * N + 2, N, 5.0f * GRID_DATA.df, bytes_, eta_, 1, false, "series");
-    REMOVE_VARIABLE("check");
-    or_stop(FOURIER(x.data(), 2 * N + 2, N, TIME_TO_FREQUENCY, "check", "TEST"));
-    // The subharmonic term gone, so are its sidebands: the two first-order components are all.
+    struct Sum {
+        std::int32_t k;   // the component of the sum frequency
+        double stroke;    // the superharmonic stroke there, per |F22|
+    };
+    const double a1 = components[0].amplitude, a2 = components[1].amplitude;
+    const Sum sums[] = {{9, 2.0 * a1 * a1}, {12, 4.0 * a1 * a2}, {15, 2.0 * a2 * a2}};
+    struct Edge {
+        float maximum;
+        std::int32_t kept;   // the sums that stay, from the lowest
+    };
+    for (const Edge& edge : {Edge{8.0f * df, 1}, Edge{9.0f * df, 1}, Edge{10.99f * df, 1}, Edge{11.0f * df, 2},
+                             Edge{14.0f * df - 0.00005f * df, 3}, Edge{14.0f * df - 0.0002f * df, 2},
+                             Edge{14.0f * df, 3}, Edge{7.99f * df, 0}}) {
+        SCOPED_TRACE("maximum " + std::to_string(edge.maximum / df) + " df");
+        BOARD_DATA.max_frequency(1) = edge.maximum;
+        correct();
+        EXPECT_GT(modulus(4), 1e-4) << "the difference frequency, on the minimum frequency";
+        const double f22 = std::abs(SECOND_ORDER_DATA.fac22_total(1));
+        for (std::int32_t s = 0; s < 3; ++s) {
+            const Sum& sum = sums[s];
+            if (s < edge.kept) EXPECT_NEAR(modulus(sum.k), f22 * sum.stroke, 1e-5 * f22 * sum.stroke) << sum.k;
+            else EXPECT_LT(modulus(sum.k), 1e-8) << sum.k;
+        }
+    }
+
+    BOARD_DATA.max_frequency(1) = 9.0f * df;
+    FACILITY_DATA.min_frequency = 3.5 * df;
+    correct();
+    // The subharmonic term gone, so are its sidebands: the first-order components and 2 f1 are all.
     for (std::int32_t k = 1; k <= N; ++k) {
-        if (k == 5 || k == 8) continue;
+        if (k == 5 || k == 8 || k == 9) continue;
         EXPECT_LT(modulus(k), 1e-7) << k;
     }
+}
+
+// The first component the high cut removes, on the coarse grids of regular waves (a series of one
+// period: a step of 0.83 Hz at 1.2 s) as on fine ones: the last component kept lies on or below
+// the maximum (a ten-thousandth of a step above it counts as on it: rounding), the first removed
+// above it, whatever the rounding of the maximum over the step; the index stays within 1 .. n + 1.
+TEST(HighCut, TheLastComponentKeptLiesOnOrBelowTheMaximum) {
+    struct Case {
+        float maximum, df;
+        std::int32_t n, first_removed;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {2.0f, 1.0f / 1.2f, 30, 4},       // 1.67 Hz stays, 2.5 Hz goes
+        {1.662f, 1.0f / 1.2f, 30, 3},     // 1.67 Hz goes
+        {2.0f, 0.02f, 1000, 102},         // 2 Hz stays (100 df, in single precision just below 2)
+        {2.0f, 0.1f, 100, 22},            // 20 df lies above 2 Hz, by less than the margin: it stays
+        {2.5f, 1.0f / 600.0f, 7500, 1502},  // the 2.5 Hz of a 10-minute series, 1500 df, stays
+        {2.0f, 1.0f, 25, 4},              // 2 Hz on the maximum, on the coarsest grid
+        {2.0f, 1.0f / 1.01f, 25, 4},
+        {1.9999f, 1.0f, 25, 3},           // a ten-thousandth of a step below 2 Hz: 2 Hz goes
+        {1.99995f, 1.0f, 25, 4},          // half a ten-thousandth: 2 Hz stays
+        {0.0f, 0.5f, 10, 2},              // the mean level alone
+        {0.4f, 0.5f, 10, 2},
+        {-1.0f, 0.5f, 10, 1},             // nothing
+        {4.5f, 0.5f, 10, 11},             // component n on the maximum: nothing goes
+        {4.49f, 0.5f, 10, 10},            // component n goes
+        {5.0f, 0.5f, 10, 11},             // the Nyquist component n + 1 is never touched
+        {1.0E30f, 0.5f, 10, 11},
+        {inf, 0.5f, 10, 11},
+        {-inf, 0.5f, 10, 1},
+        {nan, 0.5f, 10, 1},
+        {2.0f, 0.0f, 10, 1},
+        {2.0f, nan, 10, 1},
+        {2.0f, 1.0E-30f, 2'000'000'000, 2'000'000'001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("maximum " + std::to_string(c.maximum) + ", df " + std::to_string(c.df) + ", n " +
+                     std::to_string(c.n));
+        EXPECT_EQ(HIGH_CUT_FIRST(c.maximum, c.df, c.n), c.first_removed);
+    }
+
+    // Regular waves of 0.50 to 5.00 s in series of one to three periods at a board's maximum of
+    // 2 Hz: the second harmonic (component 2m + 1 of a series of m periods) stays from 1.00 s on.
+    for (std::int32_t hundredths = 50; hundredths <= 500; ++hundredths)
+        for (std::int32_t m = 1; m <= 3; ++m) {
+            const float df = 1.0f / (static_cast<float>(m) * static_cast<float>(hundredths) * 0.01f);
+            const bool kept = HIGH_CUT_FIRST(2.0f, df, 1000) > 2 * m + 1;
+            EXPECT_EQ(kept, hundredths >= 100) << "period " << hundredths << " / 100 s, " << m << " periods";
+        }
 }
 
 // Without second order the eta series is the first-order elevation at the board, 2 Re[E1 B].
@@ -384,19 +460,21 @@ protected:
         return x;
     }
 
-    // Components outside the board's band removed, as the chain does it to its second-order series.
+    // Components outside the board's band removed, as the chain does it to its second-order series:
+    // those of the low cut, and every one up to N whose frequency lies above the board's maximum
+    // frequency by more than the margin (the fixture's maximum, 5 Hz, lies on component 33).
     static std::vector<float> band_limited(const std::vector<float>& series) {
         std::vector<float> x = fourier(series, false);
-        const float df = GRID_DATA.df;
+        const double df = GRID_DATA.df;
         std::int32_t ncut = 0;
-        if (FACILITY_DATA.min_frequency > 1.0E-10) ncut = LOW_CUT_COUNT(FACILITY_DATA.min_frequency, df, N);
-        const float top = (0.01f * df + BOARD_DATA.max_frequency(1)) / df;
-        const auto i0 = static_cast<std::int32_t>(std::clamp(std::trunc(top), 1.0f, static_cast<float>(N) + 1.0f));
+        if (FACILITY_DATA.min_frequency > 1.0E-10) ncut = LOW_CUT_COUNT(FACILITY_DATA.min_frequency, GRID_DATA.df, N);
+        const double highest = BOARD_DATA.max_frequency(1) + GRID_EDGE_MARGIN * df;
         auto remove = [&x](std::int32_t k) {
             x[static_cast<std::size_t>(2 * k - 2)] = x[static_cast<std::size_t>(2 * k - 1)] = 0.0f;
         };
         for (std::int32_t k = 1; k <= ncut; ++k) remove(k);
-        for (std::int32_t k = i0; k <= N; ++k) remove(k);
+        for (std::int32_t k = 1; k <= N; ++k)
+            if (static_cast<double>(k - 1) * df > highest) remove(k);
         return fourier(x, true);
     }
 

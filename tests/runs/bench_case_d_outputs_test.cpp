@@ -51,7 +51,7 @@ constexpr std::string_view REPORT = "TALVIREN.OUT";
 // Case d's outputs as the program makes them today (the report and the debug file without their
 // date lines).
 constexpr Fingerprint TODAY[] = {
-    {"CASED.DAT", 144000, 0xc0e100b3a33e183c},
+    {"CASED.DAT", 144000, 0x3e9e735dd68638da},
     {"CASED.SEQ", 1668, 0xd46091701bd5157f},
     {"CASED.IFG", 751, 0xd74e81b9a364df0d},
     {"CASED.STA", 89, 0xff2a7c652fc78eae},

@@ -1,12 +1,15 @@
 // Whole runs with the corrections of the board's movement: SECOND-ORDER,YES on a piston and on a
 // flap adds to the first-order set-points the subharmonic movement that supplies the mass flux of
-// the bound long wave (Longuet-Higgins and Stewart, worked out here) and the superharmonic one;
+// the bound long wave (Longuet-Higgins and Stewart, worked out here) and the superharmonic one, at
+// every sum frequency up to the board's MAX-FREQUENCY as second-order wave-maker theory gives it;
 // reflection compensation blends into them the filtered elevation at the board, whose evanescent
 // modes are summed here anew (Havelock's expansion of the first-order field at the board).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,12 +20,14 @@
 #include <vector>
 
 #include "generation/generation_test_env.hpp"
+#include "generation/mode_sums_reference.hpp"
 #include "main_sequence.hpp"
 #include "model/generation_records.hpp"
 #include "platform/stop.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
+#include "support/text_file.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -36,6 +41,17 @@ constexpr std::string_view TWO_WAVES = "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HE
                                        "  COMPONENT,HEIGHT=0.06,PERIOD=1.6,PHASE=40\nEND:WAVETYPE\n";
 constexpr std::string_view ONE_WAVE = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
 
+// The set-points of the first segment of the data file BYTES (records of RECORD_BYTES bytes) times
+// the set-point resolution RESOLUTION.
+std::vector<double> first_segment(const std::string& bytes, std::size_t record_bytes, double resolution) {
+    std::vector<double> x;
+    for (std::size_t at = 0; at + record_bytes <= bytes.size(); at += record_bytes)
+        x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
+                        static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8))) *
+                    resolution);
+    return x;
+}
+
 struct CorrectionRun {
     RunResult result;
     ComponentData components;
@@ -44,28 +60,16 @@ struct CorrectionRun {
 
     // The stroke at the still-water level of the first segment in every record, m.
     std::vector<double> strokes() const {
-        const std::string& bytes = result.files.at("RUN1.DAT");
-        std::vector<double> x;
-        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-            const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(
-                static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)));
-            x.push_back(flap ? HINGE_DEPTH * std::tan(v * 0.002 * PI / 180.0) : v * 0.0001);
-        }
+        std::vector<double> x = first_segment(result.files.at("RUN1.DAT"), 8, flap ? 0.002 * PI / 180.0 : 0.0001);
+        if (flap)
+            for (double& v : x) v = HINGE_DEPTH * std::tan(v);
         return x;
     }
 };
 
-// The facility FACILITY (a fixture), with the reflection-compensation file ARC when it is given.
-CorrectionRun run(const std::string& facility, std::string_view waves, bool second_order, const std::string& arc = "") {
+// The run of SETUP, with the component and second-order records as it leaves them.
+CorrectionRun run_keeping_records(RunSetup setup) {
     CorrectionRun r;
-    r.flap = facility == "FLAP.POS";
-    RunSetup setup;
-    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-    setup.command_file = "DEPTH,0.8\nTIME-STEP,0.04\nFACILITY,BASIN.POS\nDATA,RUN1\nSECOND-ORDER," +
-                         std::string(second_order ? "YES" : "NO") + "\nREFLECTION-COMPENSATION," +
-                         std::string(arc.empty() ? "NO" : "YES") + "\n" + std::string(waves);
-    setup.files = {{"BASIN.POS", fixture(facility) + (arc.empty() ? "" : "ARC-FILE,BOARD.ARC\n")}, {"BOARD.ARC", arc}};
-    setup.output_files = {"RUN1.DAT"};
     setup.entry = [&r] {
         try {
             TALVIREN();
@@ -79,11 +83,25 @@ CorrectionRun run(const std::string& facility, std::string_view waves, bool seco
     return r;
 }
 
-// Coefficient of frequency F in the series X sampled at DT (a whole number of cycles): X holds
+// The facility FACILITY (a fixture), with the reflection-compensation file ARC when it is given.
+CorrectionRun run(const std::string& facility, std::string_view waves, bool second_order, const std::string& arc = "") {
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = "DEPTH,0.8\nTIME-STEP,0.04\nFACILITY,BASIN.POS\nDATA,RUN1\nSECOND-ORDER," +
+                         std::string(second_order ? "YES" : "NO") + "\nREFLECTION-COMPENSATION," +
+                         std::string(arc.empty() ? "NO" : "YES") + "\n" + std::string(waves);
+    setup.files = {{"BASIN.POS", fixture(facility) + (arc.empty() ? "" : "ARC-FILE,BOARD.ARC\n")}, {"BOARD.ARC", arc}};
+    setup.output_files = {"RUN1.DAT"};
+    CorrectionRun r = run_keeping_records(setup);
+    r.flap = facility == "FLAP.POS";
+    return r;
+}
+
+// Coefficient of frequency F in the series X sampled at STEP (a whole number of cycles): X holds
 // Re(c e^(i omega t)).
-ComplexD coefficient(const std::vector<double>& x, double f) {
+ComplexD coefficient(const std::vector<double>& x, double f, double step = DT) {
     ComplexD sum(0.0, 0.0);
-    for (std::size_t i = 0; i < x.size(); ++i) sum += x[i] * std::polar(1.0, -2.0 * PI * f * DT * static_cast<double>(i));
+    for (std::size_t i = 0; i < x.size(); ++i) sum += x[i] * std::polar(1.0, -2.0 * PI * f * step * static_cast<double>(i));
     return 2.0 * sum / static_cast<double>(x.size());
 }
 
@@ -113,11 +131,11 @@ double bound_long_wave(double f) {
 // The evanescent modes of the program's second-order set-up.
 constexpr std::int32_t MODES = 200;
 
-// The J-th evanescent root x = kappa h of omega^2 = -g kappa tan(kappa h) at F in DEPTH, between
-// (J - 1/2) pi and J pi, by bisection.
-long double evanescent_root(double f, std::int32_t j) {
+// The J-th evanescent root x = kappa h of omega^2 = -g kappa tan(kappa h) at F in the depth H,
+// between (J - 1/2) pi and J pi, by bisection.
+long double evanescent_root(double f, std::int32_t j, double h = DEPTH) {
     const long double pi = 3.14159265358979323846264338327950288L;
-    const long double c = std::pow(2.0L * pi * f, 2) * DEPTH / GRAVITY;
+    const long double c = std::pow(2.0L * pi * f, 2) * h / GRAVITY;
     long double low = (j - 0.5L) * pi + 1.0E-9L, high = j * pi - 1.0E-9L;
     for (int i = 0; i < 100; ++i) {
         const long double middle = 0.5L * (low + high);
@@ -285,14 +303,8 @@ std::vector<double> oblique_sea(const std::string& waves, bool second_order) {
     const RunResult result = run_talviren(setup);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     EXPECT_TRUE(boxes_of(result.report).empty()) << result.report;
-    std::vector<double> x;
-    if (result.files.count("RUN1.DAT") == 0) return x;
-    const std::string& bytes = result.files.at("RUN1.DAT");
-    for (std::size_t at = 0; at + 40 <= bytes.size(); at += 40)
-        x.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
-                        static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8))) *
-                    0.00001);
-    return x;
+    if (result.files.count("RUN1.DAT") == 0) return {};
+    return first_segment(result.files.at("RUN1.DAT"), 40, 0.00001);
 }
 
 // The root of the summed squared amplitudes of the series X at the frequencies between LOW and
@@ -421,6 +433,151 @@ TEST(CorrectionRuns, AReflectionFactorThatIsNotFiniteStopsTheRunBeforeAnyOutput)
         }
         EXPECT_EQ(r.files.count("EXAMPLE.IFG"), 0u) << "removed at the start of the run";
         for (const std::string& name : r.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+}
+
+// Worked job 1 (its piston in 0.6 m of water at TIME-STEP 0.02) for 30 s with a fade of 2 s, its
+// set-points in steps of 2 um, with the piston's MAX-FREQUENCY at MAX_FREQUENCY and the waves of
+// the WAVETYPE block WAVES.
+constexpr double FLUME_DEPTH = 0.6;
+constexpr double FLUME_STEP = 0.02;
+constexpr double FLUME_RESOLUTION = 0.000002;
+
+struct FlumeRun {
+    std::vector<double> strokes;   // m, every record
+    ComponentData components;
+    double reference = 0.0;        // the second-order terms' reference frequency, Hz
+};
+
+FlumeRun flume_run(const std::string& waves, const std::string& max_frequency, bool second_order) {
+    const std::filesystem::path job = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "regular-piston";
+    std::string command = read_text(job / "TALVIREN.KDF");
+    command = replaced(command, "REFLECTION-COMPENSATION,NO\n",
+                       "REFLECTION-COMPENSATION,NO\nSECOND-ORDER," + std::string(second_order ? "YES" : "NO") + "\n");
+    command = replaced(command, "FADE-TIME,6", "FADE-TIME,2");
+    command = command.substr(0, command.find("WAVETYPE,")) + waves;
+    std::string facility = replaced(read_text(job / "FLUME.POS"), "MAX-FREQUENCY,2.0", "MAX-FREQUENCY," + max_frequency);
+    facility = replaced(facility, "SETPOINT-RESOLUTION,0.0001,M", "SETPOINT-RESOLUTION,0.000002,M");
+
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = command;
+    setup.files = {{"FLUME.POS", facility}};
+    setup.output_files = {"REGULAR.DAT"};
+    const CorrectionRun run = run_keeping_records(setup);
+    const RunResult& result = run.result;
+    EXPECT_EQ(result.exit_status, 0) << result.report;
+    EXPECT_TRUE(boxes_of(result.report).empty()) << result.report;
+    FlumeRun r{{}, run.components, run.second_order.frequency};
+    if (result.files.count("REGULAR.DAT") != 0)
+        r.strokes = first_segment(result.files.at("REGULAR.DAT"), 2, FLUME_RESOLUTION);
+    return r;
+}
+
+// The superharmonic factor of a piston at F in the flume's depth by second-order wave-maker theory
+// with 200 evanescent modes (the bound second harmonic and the evanescent pairs, the second-order
+// stroke chosen so that no free second harmonic leaves the board), from wave numbers found here.
+ComplexD piston_superharmonic_factor(double f) {
+    ModeSumsReference r;
+    r.h = FLUME_DEPTH;
+    r.g = GRAVITY;
+    r.w = 2.0 * PI * f;
+    r.k = wave_number(f, FLUME_DEPTH);
+    r.big_k = wave_number(2.0 * f, FLUME_DEPTH);
+    r.hl = NOT_GIVEN;
+    r.modes = MODES;
+    r.root.assign(MODES + 1, 0.0L);
+    r.root_2f.assign(MODES + 1, 0.0L);
+    for (std::int32_t j = 1; j <= MODES; ++j) {
+        r.root[static_cast<std::size_t>(j)] = evanescent_root(f, j, FLUME_DEPTH);
+        r.root_2f[static_cast<std::size_t>(j)] = evanescent_root(2.0 * f, j, FLUME_DEPTH);
+    }
+    r.prepare();
+    const CL factor = r.fac22();
+    return {static_cast<double>(factor.real()), static_cast<double>(factor.imag())};
+}
+
+// The second-order terms keep every component up to the board's MAX-FREQUENCY, a component on it
+// included, and none above it: worked job 1 with a regular wave and with two waves, each sum
+// frequency lying above, on or below the maximum. The second-order movement (SECOND-ORDER YES less
+// NO, over whole cycles of the series after the fade) holds at a sum frequency f_i + f_j up to the
+// maximum the superharmonic stroke of the run whose maximum lies far above (5 Hz), and that of
+// theory: 2 conj(F22) x_i x_j (twice that for two waves), F22 the piston's factor at the reference
+// frequency and x the amplitudes of the movement series; above the maximum it holds nothing.
+// Where every sum frequency stays, the set-points are those of the run at 5 Hz.
+TEST(CorrectionRuns, TheSecondOrderTermsKeepEveryComponentUpToTheMaximum) {
+    struct Case {
+        std::string waves;
+        std::string max_frequency;
+    };
+    auto regular = [](const std::string& period) {
+        return "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD," + period + "\n  DURATION,0:00:30\nEND:WAVETYPE\n";
+    };
+    const std::string two_waves = "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.06,PERIOD=2.0\n"
+                                  "  COMPONENT,HEIGHT=0.04,PERIOD=1.6,PHASE=40\n  DURATION,0:00:30\nEND:WAVETYPE\n";
+    const std::vector<Case> cases = {
+        {regular("1.2"), "2.0"},     // job 1's maximum: 1.667 Hz below it
+        {regular("1.2"), "1.667"},   // just below the maximum
+        {regular("1.2"), "1.662"},   // just above it
+        {regular("1.6"), "2.0"},     // 1.25 Hz
+        {regular("1.6"), "1.25"},    // on the maximum
+        {regular("1.6"), "1.249"},   // above it by 1 mHz
+        {regular("1.0"), "2.0"},     // 2 Hz on job 1's maximum, the grid's third component
+        {two_waves, "1.25"},         // 1.0, 1.125 and 1.25 Hz, the last on the maximum
+        {two_waves, "1.2"},          // 1.25 Hz above it
+        {two_waves, "1.125"},        // 1.125 Hz on it
+        {two_waves, "1.124"},        // only 1.0 Hz below it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waves + "MAX-FREQUENCY " + c.max_frequency);
+        const FlumeRun first = flume_run(c.waves, "5.0", false);
+        const FlumeRun high = flume_run(c.waves, "5.0", true);
+        const FlumeRun run = flume_run(c.waves, c.max_frequency, true);
+        ASSERT_GT(run.strokes.size(), 1000u);
+        ASSERT_EQ(first.strokes.size(), run.strokes.size());
+        ASSERT_EQ(high.strokes.size(), run.strokes.size());
+
+        // Whole cycles of the series from 5 s on, some 20 s of them.
+        const ComponentData& waves = run.components;
+        const auto cycle = static_cast<std::size_t>(waves.sample_count);
+        const std::size_t from = cycle * ((250 + cycle - 1) / cycle), length = cycle * (1000 / cycle);
+        auto window = [&](const std::vector<double>& x) {
+            const std::vector<double> d = difference(x, first.strokes);
+            return std::vector<double>(d.begin() + static_cast<std::ptrdiff_t>(from),
+                                       d.begin() + static_cast<std::ptrdiff_t>(from + length));
+        };
+        const std::vector<double> moved = window(run.strokes), moved_high = window(high.strokes);
+
+        const double reference = run.reference;
+        const ComplexD f22 = piston_superharmonic_factor(reference);
+        auto amplitude = [&](std::int32_t j) {
+            const double f = 1.0 / waves.period_used(j);
+            const double ratio = piston_transfer(f, FLUME_DEPTH) / piston_transfer(reference, FLUME_DEPTH);
+            return std::polar(0.5 * waves.height(j) * ratio, waves.phase(j) * PI / 180.0);
+        };
+        const double maximum = std::stod(c.max_frequency);
+        bool every_one_kept = true;
+        for (std::int32_t i = 1; i <= waves.component_count; ++i)
+            for (std::int32_t j = i; j <= waves.component_count; ++j) {
+                const double f = 1.0 / waves.period_used(i) + 1.0 / waves.period_used(j);
+                SCOPED_TRACE("at " + std::to_string(f) + " Hz");
+                const ComplexD theory = (i == j ? 2.0 : 4.0) * std::conj(f22) * amplitude(i) * amplitude(j);
+                const ComplexD found = coefficient(moved, f, FLUME_STEP);
+                const ComplexD found_high = coefficient(moved_high, f, FLUME_STEP);
+                EXPECT_LE(std::abs(found_high - theory), 1e-3 * std::abs(theory)) << found_high << " against " << theory;
+                if (f <= maximum + 1e-6) {   // the periods are single precision
+                    EXPECT_LE(std::abs(found - found_high), 1e-3 * std::abs(found_high))
+                        << found << " against " << found_high;
+                } else {
+                    every_one_kept = false;
+                    EXPECT_LE(std::abs(found), 1e-3 * std::abs(found_high)) << found << ", none expected";
+                }
+            }
+        if (!every_one_kept) continue;
+        double largest = 0.0;
+        for (std::size_t i = 0; i < run.strokes.size(); ++i)
+            largest = std::max(largest, std::fabs(run.strokes[i] - high.strokes[i]));
+        EXPECT_LE(largest, 1.5 * FLUME_RESOLUTION) << "the set-points of the run at 5 Hz, to a step";
     }
 }
 

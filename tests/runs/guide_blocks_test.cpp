@@ -1250,6 +1250,31 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
 
 // ---- the tests: figures and names of the guide's prose ------------------------------------------------
 
+// The place of the page PAGE of docs/ (its lines joined into one) that SENTENCE matches first: the
+// match (element 0) and its groups by number; empty, and a failure that names WHAT, where the page
+// holds no such place.
+std::vector<std::string> sentence_of(const std::string& page, const std::regex& sentence, const std::string& what) {
+    const std::string text = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / page));
+    std::smatch m;
+    if (!std::regex_search(text, m, sentence)) {
+        ADD_FAILURE() << "the " << what << " example was not found on " << page;
+        return {};
+    }
+    return std::vector<std::string>(m.begin(), m.end());
+}
+
+// Half a unit of the last digit of the decimal FIGURE: how far a value rounded to it may lie off.
+double half_digit(const std::string& figure) {
+    return 0.5 * std::pow(10.0, -static_cast<double>(figure.size() - figure.find('.') - 1));
+}
+
+// The lines LINES go into the file NAME of FILES as the lines of an insert block would.
+void insert_into(Files& files, const std::string& name, const std::vector<std::string>& lines) {
+    std::vector<std::string> text = lines_of(files.at(name).second);
+    insert_lines(text, lines, kind_of(name, files));
+    files.at(name).second = joined(text);
+}
+
 // The steady part of a regular wave's RECORDS set-points at time step DT with fades of FADE s: the
 // first record and the count of whole periods from a period after the fade in to a period before
 // the fade out.
@@ -1268,13 +1293,12 @@ std::pair<std::size_t, std::size_t> steady_part(std::size_t records, double fade
 // its movement at the still-water level (a POSITION drive there). The amplitude of the steady part,
 // where the set-points make a sine, is the root of twice their mean square.
 TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
-    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "facility-file.md"));
     static const std::regex sentence(
         R"(A regular wave of HEIGHT ([0-9.]+) and PERIOD ([0-9.]+) in ([0-9.]+) m of water moves the board at )"
         R"(the still-water level with an amplitude of ([0-9.]+) m on a flap with `HINGE,(-?[0-9.]+)`, ([0-9.]+) )"
         R"(m on one with `HINGE,(-?[0-9.]+)` and ([0-9.]+) m on a piston\.)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the HINGE example was not found";
+    const std::vector<std::string> m = sentence_of("facility-file.md", sentence, "HINGE");
+    ASSERT_EQ(m.size(), 9u);
     const std::string height = m[1], period = m[2], depth = m[3];
     const std::vector<std::pair<std::string, std::string>> boards{{m[5], m[4]}, {m[7], m[6]}, {"NO", m[8]}};
     const SetRun* job = guide_run("regular-piston");
@@ -1285,16 +1309,11 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
         SCOPED_TRACE("HINGE," + hinge + ": " + figure + " m");
         Files files = files_of(*job->set, job->left_out);
         ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("FLUME.POS"));
-        const auto change = [&files](const std::string& name, const std::vector<std::string>& lines) {
-            std::vector<std::string> text = lines_of(files.at(name).second);
-            insert_lines(text, lines, kind_of(name, files));
-            files.at(name).second = joined(text);
-        };
-        change("TALVIREN.KDF", {"DEPTH," + depth, "TIME-STEP," + time_step + ",S", "FADE-TIME," + fade,
-                                "HEIGHT," + height, "PERIOD," + period, "DURATION," + duration});
+        insert_into(files, "TALVIREN.KDF", {"DEPTH," + depth, "TIME-STEP," + time_step + ",S", "FADE-TIME," + fade,
+                                            "HEIGHT," + height, "PERIOD," + period, "DURATION," + duration});
         std::vector<std::string> board{"HINGE," + hinge, "SETPOINT-RESOLUTION," + resolution + ",M"};
         if (hinge != "NO") board.push_back("DRIVING-TYPE,POSITION," + depth);
-        change("FLUME.POS", board);
+        insert_into(files, "FLUME.POS", board);
         const RunResult result = run_files(files, {"REGULAR.DAT"}, false);
         ASSERT_EQ(result.exit_status, 0) << result.report;
         ASSERT_EQ(result.files.count("REGULAR.DAT"), 1u);
@@ -1304,8 +1323,7 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
         double squares = 0.0;
         for (std::size_t i = first; i < first + count; ++i) squares += static_cast<double>(x[i]) * x[i];
         const double amplitude = std::stod(resolution) * std::sqrt(2.0 * squares / static_cast<double>(count));
-        const std::size_t decimals = figure.size() - figure.find('.') - 1;
-        EXPECT_NEAR(amplitude, std::stod(figure), 0.5 * std::pow(10.0, -static_cast<double>(decimals)));
+        EXPECT_NEAR(amplitude, std::stod(figure), half_digit(figure));
     }
 }
 
@@ -1322,6 +1340,19 @@ std::string line_value(const std::string& text, const std::string& keyword) {
 std::string data_file_of(const std::string& command) {
     const std::string data = line_value(command, "DATA");
     return data.substr(0, data.find(',')) + ".DAT";
+}
+
+// The stored values of the steering data file of the run of FILES, of the set SET; the run must
+// reach its normal end.
+std::vector<int> stored_data(const Files& files, const RunSet* set) {
+    const std::string data = data_file_of(files.at("TALVIREN.KDF").second);
+    const RunResult result = run_files(files, {data}, false, set);
+    EXPECT_EQ(result.exit_status, 0) << result.report;
+    if (result.files.count(data) == 0) {
+        ADD_FAILURE() << data << " was not written";
+        return {};
+    }
+    return stored_values(result.files.at(data));
 }
 
 // The component at frequency F (Hz) of column SEGMENT (0-based) of the stored values X of a data file
@@ -1380,12 +1411,9 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
     EXPECT_EQ(std::stod(line_value(facility, "END").substr(std::string("X=0,Y=").size())), length);
     const double dt = std::stod(line_value(command, "TIME-STEP"));
     const double fade = std::stod(line_value(command, "FADE-TIME"));
-    const std::string data = data_file_of(command);
 
-    const RunResult result = run_files(files, {data}, false, job->set);
-    ASSERT_EQ(result.exit_status, 0) << result.report;
-    ASSERT_EQ(result.files.count(data), 1u);
-    const std::vector<int> x = stored_values(result.files.at(data));
+    const std::vector<int> x = stored_data(files, job->set);
+    ASSERT_FALSE(x.empty());
     const std::size_t records = x.size() / segments;
     const auto [first, count] = steady_part(records, fade, period, dt);
     double steps = 0.0;
@@ -1396,8 +1424,8 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
         before = next;
     }
     const double measured = -steps / static_cast<double>(segments - 1);
-    const double half_digit = 0.5 * std::pow(10.0, -static_cast<double>(lag.size() - lag.find('.') - 1));
-    EXPECT_NEAR(measured, std::stod(lag), half_digit) << "the lag from segment to segment of the run";
+    const double tolerance = half_digit(lag);
+    EXPECT_NEAR(measured, std::stod(lag), tolerance) << "the lag from segment to segment of the run";
 
     const double g = 9.81, omega = 2.0 * M_PI / period, a = 0.5 * height;
     const double sine = std::sin(angle * M_PI / 180.0);
@@ -1406,8 +1434,8 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
         const double e2 = (a * k) * (a * k);
         return omega * omega - g * k * (1.0 + e2) * std::tanh((k * depth + a * k) / (1.0 + e2));
     });
-    EXPECT_NEAR(k_steep * width * sine, std::stod(lag), half_digit) << "the page's relation with the amplitude term";
-    EXPECT_NEAR(k_linear * width * sine, std::stod(linear), half_digit) << "the linear relation";
+    EXPECT_NEAR(k_steep * width * sine, std::stod(lag), tolerance) << "the page's relation with the amplitude term";
+    EXPECT_NEAR(k_linear * width * sine, std::stod(linear), tolerance) << "the linear relation";
     EXPECT_NEAR(100.0 * (1.0 - std::stod(lag) / std::stod(linear)), std::stod(percent), 0.05);
 }
 
@@ -1416,13 +1444,12 @@ TEST(GuideProse, ThePhaseAlongABoardIsThatOfItsRun) {
 // and the share of the difference's energy that lies in the page's band, measured on the first
 // segment by a naive DFT against the whole energy of the difference (Parseval).
 TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
-    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "facility-file.md"));
     static const std::regex sentence(
         R"(stores set-points that differ by up to ([0-9]+) steps between the two runs \(the largest set-point is )"
         R"(([0-9]+) with ([0-9.]+)\), and ([0-9]+) % of the difference's energy lies between ([0-9.]+) and )"
         R"(([0-9.]+) Hz)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the MIN-FREQUENCY example was not found";
+    const std::vector<std::string> m = sentence_of("facility-file.md", sentence, "MIN-FREQUENCY");
+    ASSERT_EQ(m.size(), 7u);
     const int difference = std::stoi(m[1]), largest = std::stoi(m[2]), share = std::stoi(m[4]);
     const std::string largest_with = m[3];
     const double low = std::stod(m[5]), high = std::stod(m[6]);
@@ -1441,11 +1468,7 @@ TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
         const std::string number = line_value(facility, "SEGMENT");
         segments = static_cast<std::size_t>(std::stoi(number.substr(number.find('=') + 1)));
         dt = std::stod(line_value(command, "TIME-STEP"));
-        const std::string data = data_file_of(command);
-        const RunResult result = run_files(files, {data}, false, job->set);
-        ASSERT_EQ(result.exit_status, 0) << result.report;
-        ASSERT_EQ(result.files.count(data), 1u);
-        stored[line_value(facility, "MIN-FREQUENCY")] = stored_values(result.files.at(data));
+        stored[line_value(facility, "MIN-FREQUENCY")] = stored_data(files, job->set);
     }
     ASSERT_EQ(stored.size(), 2u);
     ASSERT_EQ(stored.count(largest_with), 1u);
@@ -1472,6 +1495,67 @@ TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
         in_band += part * static_cast<double>(n) / 2.0;   // 2 |X_k|^2 / N, from the normalised component
     }
     EXPECT_NEAR(100.0 * in_band / energy, share, 0.5);
+}
+
+// The SECOND-ORDER example of the command file's page: worked job 1 at the page's period stores with
+// SECOND-ORDER YES and NO (the two runs of its set) set-points that differ by up to the page's
+// number of steps, and the difference over the steady part is a second harmonic of the page's
+// amplitude at twice the wave's frequency, the page's figure, which lies below the piston's
+// MAX-FREQUENCY; with the page's lower maximum, below that frequency, the two runs store the same
+// set-points.
+TEST(GuideProse, TheSecondOrderExampleKeepsTheHarmonicUpToTheMaximum) {
+    static const std::regex sentence(
+        R"(stores with SECOND-ORDER,YES set-points that differ from those with NO by up to ([0-9]+) steps: the )"
+        R"(piston's second harmonic of ([0-9.]+) mm at ([0-9.]+) Hz, below its MAX-FREQUENCY of ([0-9.]+); with )"
+        R"(`MAX-FREQUENCY,([0-9.]+)` it lies above the maximum, and the two runs store the same set-points)");
+    const std::vector<std::string> m = sentence_of("command-file.md", sentence, "SECOND-ORDER");
+    ASSERT_EQ(m.size(), 6u);
+    const int difference = std::stoi(m[1]);
+    const std::string amplitude = m[2], frequency = m[3], maximum = m[4], lower = m[5];
+    ASSERT_LT(std::stod(lower), std::stod(frequency));
+    ASSERT_LT(std::stod(frequency), std::stod(maximum));
+
+    for (const std::string& board_maximum : {maximum, lower}) {
+        SCOPED_TRACE("MAX-FREQUENCY " + board_maximum);
+        std::map<std::string, std::vector<int>> stored;   // by SECOND-ORDER
+        double period = 0.0, dt = 0.0, fade = 0.0, resolution = 0.0;
+        for (const std::string run : {"second-harmonic", "second-harmonic__SECOND_ORDER_2"}) {
+            const SetRun* job = guide_run(run);
+            ASSERT_NE(job, nullptr) << run;
+            Files files = files_of(*job->set, job->left_out);
+            ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("FLUME.POS"));
+            if (board_maximum == lower) insert_into(files, "FLUME.POS", {"MAX-FREQUENCY," + lower});
+            const std::string& command = files.at("TALVIREN.KDF").second;
+            const std::string& facility = files.at("FLUME.POS").second;
+            EXPECT_EQ(line_value(facility, "MAX-FREQUENCY"), board_maximum);
+            EXPECT_EQ(line_value(facility, "HINGE"), "NO");
+            period = std::stod(line_value(command, "PERIOD"));
+            dt = std::stod(line_value(command, "TIME-STEP"));
+            fade = std::stod(line_value(command, "FADE-TIME"));
+            resolution = std::stod(line_value(facility, "SETPOINT-RESOLUTION"));
+            stored[line_value(command, "SECOND-ORDER")] = stored_data(files, job->set);
+        }
+        ASSERT_EQ(stored.size(), 2u);
+        ASSERT_TRUE(stored.count("YES") && stored.count("NO"));
+        const std::vector<int>& yes = stored.at("YES");
+        const std::vector<int>& no = stored.at("NO");
+        ASSERT_EQ(yes.size(), no.size());
+        if (board_maximum == lower) {
+            EXPECT_EQ(yes, no) << "the same set-points";
+            continue;
+        }
+        std::vector<int> d(yes.size());
+        int most = 0;
+        for (std::size_t i = 0; i < yes.size(); ++i) {
+            d[i] = yes[i] - no[i];
+            most = std::max(most, std::abs(d[i]));
+        }
+        EXPECT_EQ(most, difference);
+        EXPECT_NEAR(2.0 / period, std::stod(frequency), half_digit(frequency));
+        const auto [first, count] = steady_part(d.size(), fade, period, dt);
+        const double found = std::abs(component_at(d, 1, 0, dt, 2.0 / period, first, count)) * resolution * 1000.0;
+        EXPECT_NEAR(found, std::stod(amplitude), half_digit(amplitude)) << "mm";
+    }
 }
 
 // README's first run: the folder that its lines copy is one of the repository, the program that they
