@@ -1280,7 +1280,9 @@ int Units::started_descriptor_of(const std::string& path) const {
             now.st_dev != d.device || now.st_ino != d.inode)
             continue;
         if (d.writable) return d.fd;
-        if (reading_only < 0) reading_only = d.fd;
+        // A device is not replaced by opening it for writing: one held for reading only (standard
+        // input from /dev/null) is opened by its name as before.
+        if (reading_only < 0 && !S_ISCHR(file.st_mode) && !S_ISBLK(file.st_mode)) reading_only = d.fd;
     }
     return reading_only;
 }

@@ -213,8 +213,8 @@ public:
     // close_all: before the program opens any file of its own) that has open the file that PATH
     // leads to (links followed, also those of /dev/fd and /proc/self/fd to a pipe or a socket),
     // compared by identity, and still has it: standard error first, then standard output, then
-    // the others from the lowest, and one open for writing before one open for reading only; -1
-    // when none has.
+    // the others from the lowest, and one open for writing before one open for reading only (a
+    // device held for reading only counts as none: it is opened by its name); -1 when none has.
     int started_descriptor_of(const std::string& path) const;
 
     // Test support: output written to units 0 and 6 goes to these strings while set (nullptr: the

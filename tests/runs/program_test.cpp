@@ -689,6 +689,22 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
     }
 }
 
+// A progress file /dev/null, with the run's standard input read from /dev/null (as a batch job's):
+// a device held for reading only is no descriptor to write through, and opening it replaces nothing,
+// so the texts go to /dev/null as ever, without a word.
+TEST_F(Program, AProgressFileOnTheDeviceOfStandardInputIsOpenedByItsName) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(TALVIREN_EXAMPLE_DIR) + "/regular-piston"))
+        std::filesystem::copy_file(entry.path(), work_.path() / entry.path().filename());
+    work_.write("DEVICE.CNF", "OUTPUT,TALVIREN.OUT\nPROGRESS,YES,/dev/null\n");
+    const std::string out = out_.file("stdout.txt");
+    const int status = run_without_terminal({}, [&out] {
+        const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file >= 0) ::dup2(file, STDOUT_FILENO);
+    });
+    EXPECT_EQ(status, 0) << error_text();
+    EXPECT_EQ(error_text().find("PRGRSS"), std::string::npos) << error_text();
+}
+
 // A run whose standard output is the progress file and a pipe or a socket that nobody reads while
 // the run goes on never waits for it: the texts that do not fit at once are missed, without a word,
 // and those that went in are whole lines. The pipe is of the least size that a pipe may have (a
