@@ -41,6 +41,13 @@ constexpr float MIN_HEIGHT = 0.001f;         // m
 constexpr float MIN_PERIOD = 0.001f;         // s, and the lowest FREQUENCY as written
 constexpr float MIN_ACCURACY = 1.0E-10f;     // s
 
+// How a search for the closing series ends: with the series, or without it because the accuracy is
+// not reached within the maximum duration or within MAX_SERIES_SAMPLES samples.
+enum class SeriesFit { MADE, BEYOND_MAXIMUM, BEYOND_SAMPLE_LIMIT };
+
+SeriesFit fit_series(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy,
+                     float max_duration, std::int32_t& sample_count, FArray1<std::int32_t>& periods);
+
 // A free-format number written into READER_DATA.parameter, leading blanks included.
 std::string parameter_number(std::int32_t value) {
     READER_DATA.parameter = fmt_free(value);
@@ -87,8 +94,8 @@ bool below_low_cut(std::int32_t j, const FArray1<std::int32_t>& periods) {
     return periods(j) + 1 <= STEERING_CUT_COUNT(c.series_df(GRID_DATA.dt), c.sample_count / 2);
 }
 
-// The box lines of component J's frequency in the series (as the computation takes it, 1 / its
-// fitted period) under LABEL, and of the limit.
+// The box lines of component J's frequency, 1 / its period_used (fitted to the series, as the
+// computation takes it, or as asked where no series was fitted to it), under LABEL, and of the limit.
 std::array<std::string, 2> low_cut_lines(std::string_view label, std::int32_t j) {
     std::string wave(label);
     std::string limit("Lowest frequency of steering");
@@ -99,6 +106,7 @@ std::array<std::string, 2> low_cut_lines(std::string_view label, std::int32_t j)
 }
 
 constexpr std::string_view FITTED_WAVE = "Wave, as fitted to the series";
+constexpr std::string_view GIVEN_WAVE = "Wave, as given";
 constexpr std::string_view BELOW_THE_CUT = "below the lowest frequency of the steering, which";
 constexpr std::string_view WHAT_THE_CUT_DOES = "leaves out every wave below it:";
 
@@ -109,38 +117,6 @@ void regular_low_cut(const FArray1<std::int32_t>& periods, const std::string& sh
     FATAL_MESSAGE({" ", "Directive:", shown, "The REGULAR wave lies below the lowest frequency",
                    "of the steering, which leaves out every wave below it:", wave, limit, "No wave would be generated.",
                    " ", "Please correct."});
-}
-
-// The multi-chromatic components of a steering run that the low cut removes are marked left out:
-// the one decision that the boxes below and every later step of the run read.
-void leave_out_below_cut(const FArray1<std::int32_t>& periods) {
-    ComponentData& c = COMPONENT_DATA;
-    const bool steering = MAKES_STEERING_SERIES();
-    for (std::int32_t j = 1; j <= c.component_count; ++j) c.left_out(j) = steering && below_low_cut(j, periods);
-}
-
-// A steering run whose every multi-chromatic component is left out stops; a component left out
-// beside others that stay is told (SHOWN(J) its COMPONENT line), and the run goes on.
-void multi_chromatic_low_cut(const std::vector<std::string>& shown) {
-    const ComponentData& c = COMPONENT_DATA;
-    std::int32_t cut = 0;
-    std::int32_t highest = 1;
-    for (std::int32_t j = 1; j <= c.component_count; ++j) {
-        if (c.left_out(j)) ++cut;
-        if (c.period_used(j) < c.period_used(highest)) highest = j;
-    }
-    if (cut == c.component_count) {
-        const auto [wave, limit] = low_cut_lines("Highest, as fitted to the series", highest);
-        FATAL_MESSAGE({" ", "Every component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES,
-                       wave, limit, "No wave would be generated.", " ", "Please correct."});
-    }
-    for (std::int32_t j = 1; j <= c.component_count; ++j) {
-        if (!c.left_out(j)) continue;
-        const auto [wave, limit] = low_cut_lines(FITTED_WAVE, j);
-        WARNING_MESSAGE({"WARNING", "=======", " ", "Directive:", shown[static_cast<std::size_t>(j - 1)],
-                         "This component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES, wave,
-                         limit, "This component is not generated; the run goes on.", " "});
-    }
 }
 
 // DURATION mode: the samples of the wanted duration. A duration shorter than two time steps, or one
@@ -161,18 +137,131 @@ void duration_samples() {
     COMPONENT_DATA.cycle_samples = static_cast<std::int32_t>(steps) + 1;
 }
 
-// The sample counts of the sine series in the mode of the type word; PERIODS receives the periods
-// of each component in the closing series.
-void size_series(FArray1<std::int32_t>& periods) {
+[[noreturn]] void accuracy_beyond_maximum() {
+    FATAL_MESSAGE({" ", "The accuracy for CYCLIC generation", "is not reached within the maximum duration.",
+           "Change this duration or the accuracy", " "});
+}
+
+[[noreturn]] void accuracy_beyond_sample_limit() {
+    FATAL_MESSAGE({" ", "The sine series that closes on itself with the", "given accuracy needs more samples than the",
+           "program can handle (" + std::to_string(MAX_SERIES_SAMPLES) + ").", "Change the accuracy or the wave periods",
+           " "});
+}
+
+// A series that could not be made stops the run with the box of its cause.
+void stop_unless_made(SeriesFit fit) {
+    if (fit == SeriesFit::BEYOND_MAXIMUM) accuracy_beyond_maximum();
+    if (fit == SeriesFit::BEYOND_SAMPLE_LIMIT) accuracy_beyond_sample_limit();
+}
+
+// The closing series of the components that are not left out, in the mode of the type word, fitted
+// from the periods asked: sample_count, actual_duration, and each such component's period_used and
+// PERIODS(J), its whole periods in the series. A component left out keeps what it had. A search that
+// ends without a series changes nothing and says why.
+SeriesFit fit_kept_components(FArray1<std::int32_t>& periods) {
     ComponentData& c = COMPONENT_DATA;
+    OneBased<float, MAX_COMPONENTS> fitted;
+    FArray1<std::int32_t> whole(MAX_COMPONENTS, 0);
+    std::array<std::int32_t, MAX_COMPONENTS + 1> component{};
+    std::int32_t n = 0;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j)) continue;
+        ++n;
+        fitted(n) = c.period(j);
+        component[static_cast<std::size_t>(n)] = j;
+    }
+    const bool cyclic = WAVETYPE_DATA.cyclic();
+    std::int32_t samples = 0;
+    const SeriesFit fit =
+        fit_series(fitted, n, GRID_DATA.dt, c.accuracy, cyclic ? c.max_duration : -1.0f, samples, whole);
+    if (fit != SeriesFit::MADE) return fit;
+    c.sample_count = samples;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int32_t j = component[static_cast<std::size_t>(i)];
+        c.period_used(j) = fitted(i);
+        periods(j) = whole(i);
+    }
     const double dt = GRID_DATA.dt;
-    if (WAVETYPE_DATA.cyclic()) {
-        N_PERIODS(c.period_used, c.component_count, GRID_DATA.dt, c.accuracy, c.max_duration, c.sample_count, periods);
-        GRID_DATA.actual_duration = static_cast<double>(c.sample_count) * dt;
-    } else {
-        duration_samples();
-        N_PERIODS(c.period_used, c.component_count, GRID_DATA.dt, c.accuracy, -1.0f, c.sample_count, periods);
-        GRID_DATA.actual_duration = static_cast<double>(c.cycle_samples - 1) * dt;
+    GRID_DATA.actual_duration =
+        cyclic ? static_cast<double>(samples) * dt : static_cast<double>(c.cycle_samples - 1) * dt;
+    return SeriesFit::MADE;
+}
+
+// The sample counts of the regular wave's series in the mode of the type word; PERIODS receives its
+// periods in the closing series.
+void size_series(FArray1<std::int32_t>& periods) {
+    if (!WAVETYPE_DATA.cyclic()) duration_samples();
+    stop_unless_made(fit_kept_components(periods));
+}
+
+// TRUE when component J's own frequency, as asked, lies below the steering's low cut.
+bool asked_below_low_cut(std::int32_t j) {
+    return COMPONENT_DATA.frequency(j) < static_cast<float>(LOW_CUT_FREQUENCY);
+}
+
+// The series of a multi-chromatic wave and the components that the steering's low cut leaves out,
+// marked in COMPONENT_DATA.left_out: the one decision that the boxes below and every later step of
+// the run read. The cut takes a component whose frequency in the series fitted to every component
+// lies below it; the series is then fitted again to the others alone, as if it were not there, and a
+// component that this moves below the cut goes too, until none does or none is left. Where no
+// series holds every component, those whose own frequency lies below the cut are left out first,
+// marked in AS_GIVEN, as long as one stays. A run that makes no steering series keeps every
+// component. Returns how the last search for a series ended.
+SeriesFit fit_and_leave_out(FArray1<std::int32_t>& periods, OneBased<bool, MAX_COMPONENTS>& as_given) {
+    ComponentData& c = COMPONENT_DATA;
+    SeriesFit fit = fit_kept_components(periods);
+    if (!MAKES_STEERING_SERIES()) return fit;
+    if (fit != SeriesFit::MADE) {
+        std::int32_t below = 0;
+        for (std::int32_t j = 1; j <= c.component_count; ++j) below += asked_below_low_cut(j) ? 1 : 0;
+        if (below == 0 || below == c.component_count) return fit;
+        for (std::int32_t j = 1; j <= c.component_count; ++j) as_given(j) = c.left_out(j) = asked_below_low_cut(j);
+        fit = fit_kept_components(periods);
+        if (fit != SeriesFit::MADE) return fit;
+    }
+    // Each round leaves out one component more or is the last.
+    for (;;) {
+        std::int32_t cut = 0;
+        std::int32_t kept = 0;
+        for (std::int32_t j = 1; j <= c.component_count; ++j) {
+            if (c.left_out(j)) continue;
+            if (below_low_cut(j, periods)) {
+                c.left_out(j) = true;
+                ++cut;
+            } else {
+                ++kept;
+            }
+        }
+        if (cut == 0 || kept == 0) return SeriesFit::MADE;
+        fit = fit_kept_components(periods);
+        if (fit != SeriesFit::MADE) return fit;
+    }
+}
+
+// A steering run whose every multi-chromatic component is left out stops; a component left out
+// beside others that stay is told (SHOWN(J) its COMPONENT line), and the run goes on. Each box shows
+// the frequency on which its component was left out: as fitted to the series, or as given where
+// AS_GIVEN says so.
+void multi_chromatic_low_cut(const std::vector<std::string>& shown, const OneBased<bool, MAX_COMPONENTS>& as_given) {
+    const ComponentData& c = COMPONENT_DATA;
+    std::int32_t cut = 0;
+    std::int32_t highest = 1;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j)) ++cut;
+        if (c.period_used(j) < c.period_used(highest)) highest = j;
+    }
+    if (cut == c.component_count) {
+        const auto [wave, limit] = low_cut_lines(
+            as_given(highest) ? "Highest, as given" : "Highest, as fitted to the series", highest);
+        FATAL_MESSAGE({" ", "Every component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES,
+                       wave, limit, "No wave would be generated.", " ", "Please correct."});
+    }
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (!c.left_out(j)) continue;
+        const auto [wave, limit] = low_cut_lines(as_given(j) ? GIVEN_WAVE : FITTED_WAVE, j);
+        WARNING_MESSAGE({"WARNING", "=======", " ", "Directive:", shown[static_cast<std::size_t>(j - 1)],
+                         "This component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES, wave,
+                         limit, "This component is not generated; the run goes on.", " "});
     }
 }
 
@@ -200,21 +289,8 @@ void debug_grid_head(std::string_view module) {
 
 // ---- N_PERIODS --------------------------------------------------------------------------------
 
-[[noreturn]] void accuracy_beyond_maximum() {
-    FATAL_MESSAGE({" ", "The accuracy for CYCLIC generation", "is not reached within the maximum duration.",
-           "Change this duration or the accuracy", " "});
-}
-
-[[noreturn]] void accuracy_beyond_sample_limit() {
-    FATAL_MESSAGE({" ", "The sine series that closes on itself with the", "given accuracy needs more samples than the",
-           "program can handle (" + std::to_string(MAX_SERIES_SAMPLES) + ").", "Change the accuracy or the wave periods",
-           " "});
-}
-
-}  // namespace
-
-void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
-               std::int32_t& sample_count, FArray1<std::int32_t>& periods) {
+SeriesFit fit_series(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy,
+                     float max_duration, std::int32_t& sample_count, FArray1<std::int32_t>& periods) {
     assert(n >= 1 && n <= MAX_COMPONENTS && n <= period_used.extent() && n <= periods.extent());
     // T(0) the time step, T(1..n) the periods ascending with their component numbers IDX; NP the
     // whole periods of each in the current attempt (NP(0) its sample count).
@@ -242,16 +318,16 @@ void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, flo
             if (i == 0) {
                 // The samples: twice the smallest transform-friendly even count of at least half of
                 // them. Beyond the program's largest series the search ends.
-                if (quotient > static_cast<double>(MAX_SERIES_SAMPLES)) accuracy_beyond_sample_limit();
+                if (quotient > static_cast<double>(MAX_SERIES_SAMPLES)) return SeriesFit::BEYOND_SAMPLE_LIMIT;
                 const std::int64_t k = static_cast<std::int64_t>(quotient);
                 const std::int64_t wanted = 2 * ((k + 3) / 4);
-                if (2 * wanted > MAX_SERIES_SAMPLES) accuracy_beyond_sample_limit();
+                if (2 * wanted > MAX_SERIES_SAMPLES) return SeriesFit::BEYOND_SAMPLE_LIMIT;
                 std::int32_t r = static_cast<std::int32_t>(wanted);
                 std::int32_t status = 0;
                 NSAMP(static_cast<std::int32_t>(wanted), r, static_cast<std::int32_t>(2 * wanted), NSAMP_ABOVE, status,
                       true);
                 s = 2 * static_cast<std::int64_t>(r);
-                if (s > MAX_SERIES_SAMPLES) accuracy_beyond_sample_limit();
+                if (s > MAX_SERIES_SAMPLES) return SeriesFit::BEYOND_SAMPLE_LIMIT;
                 // The longest component gets every whole period that fits in the S samples.
                 m = std::max(m, static_cast<std::int64_t>(std::trunc(static_cast<double>(s) * step / tmax)));
                 np[0] = s;
@@ -275,12 +351,19 @@ void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, flo
                 period_used(c) = static_cast<float>(static_cast<double>(s) * step / static_cast<double>(whole));
                 periods(c) = static_cast<std::int32_t>(whole);
             }
-            return;
+            return SeriesFit::MADE;
         }
         if (max_duration > 0.0f && static_cast<double>(s) * step > static_cast<double>(max_duration))
-            accuracy_beyond_maximum();
+            return SeriesFit::BEYOND_MAXIMUM;
         ++m;
     }
+}
+
+}  // namespace
+
+void N_PERIODS(OneBased<float, MAX_COMPONENTS>& period_used, std::int32_t n, float dt, float accuracy, float max_duration,
+               std::int32_t& sample_count, FArray1<std::int32_t>& periods) {
+    stop_unless_made(fit_series(period_used, n, dt, accuracy, max_duration, sample_count, periods));
 }
 
 bool read_wanted_duration() {
@@ -470,12 +553,16 @@ void MEMORY_MULTI_CHROMATIC() {
         named_value(line, "PHASE", 0.0f, 360.0f, c.phase(j));
     }
 
-    for (std::int32_t j = 1; j <= c.component_count; ++j) c.period_used(j) = c.period(j);
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        c.period_used(j) = c.period(j);
+        c.left_out(j) = false;
+    }
+    if (!WAVETYPE_DATA.cyclic()) duration_samples();
     FArray1<std::int32_t> periods(MAX_COMPONENTS, 0);
-    size_series(periods);
-    leave_out_below_cut(periods);
+    OneBased<bool, MAX_COMPONENTS> as_given{};
+    const SeriesFit fit = fit_and_leave_out(periods, as_given);
 
-    if (DEBUG_DATA.report) {
+    if (fit == SeriesFit::MADE && DEBUG_DATA.report) {
         const bool cyclic = WAVETYPE_DATA.cyclic();
         debug_grid_head("Memory_multi_chromatic");
         if (cyclic) {
@@ -488,14 +575,17 @@ void MEMORY_MULTI_CHROMATIC() {
             DEBUG_RECORD(" ========= ");
             DEBUG_RECORD(" period asked: " + fmt_free(c.period(j)));
             DEBUG_RECORD(" new period  : " + fmt_free(c.period_used(j)));
-            if (cyclic) DEBUG_RECORD(" # periods   : " + fmt_free(periods(j)));
+            // A component left out has no periods in the series; its period is the one it was left out on.
+            if (cyclic && !c.left_out(j)) DEBUG_RECORD(" # periods   : " + fmt_free(periods(j)));
             DEBUG_RECORD(" phase       : " + fmt_free(c.phase(j)));
             DEBUG_RECORD(" angle       : " + fmt_free(c.angle(j)));
             if (c.left_out(j)) DEBUG_RECORD(" left out    : below the lowest frequency of the steering");
         }
         if (!cyclic) DEBUG_RECORD("");
     }
-    multi_chromatic_low_cut(component_lines);
+    // The components left out are told before a series of the others that cannot be made.
+    multi_chromatic_low_cut(component_lines, as_given);
+    stop_unless_made(fit);
 
     // Second-order generation: two components closer together in frequency than the facility's
     // minimum frequency are told once; the run goes on. A component left out makes no pair.

@@ -182,7 +182,9 @@ struct ComponentData {
     // The steering's low cut leaves the component out (told in a WARNING box): it takes no part in
     // any steering series, neither in its first-order wave nor in the second-order terms, nor in
     // the reference frequency, nor in the wave that reflection compensation wants; no board makes
-    // it. Set only for a run that makes steering series.
+    // it. Nor is it in the fit of the series: sample_count and the period_used of the others are
+    // those of the run without it, and its own period_used is the one it was left out on. Set only
+    // for a run that makes steering series.
     OneBased<bool, MAX_COMPONENTS> left_out{};
     // The frequency step of the series of sample_count samples at the time step DT, Hz: a component
     // with m whole periods in the series lies at m times it.

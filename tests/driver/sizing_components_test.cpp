@@ -469,5 +469,57 @@ TEST_F(Sizing, DebugReportOfTheGenerationModes) {
     }
 }
 
+// The debug report of each component says whether the steering's low cut leaves it out, in a line of
+// its own; a component left out has no periods in the series, which is fitted to the others. A 50 s
+// component lies on the cut (0.02 Hz) and is kept.
+TEST_F(Sizing, DebugReportSaysWhichComponentIsLeftOut) {
+    struct Case {
+        const char* lines;
+        std::vector<bool> left_out;   // of each component
+    };
+    const Case cases[] = {
+        {"COMPONENT,HEIGHT=0.1,PERIOD=60\nCOMPONENT,HEIGHT=0.1,PERIOD=2\n", {true, false}},
+        {"COMPONENT,HEIGHT=0.1,PERIOD=2\nCOMPONENT,HEIGHT=0.1,PERIOD=50\n", {false, false}},
+        {"COMPONENT,HEIGHT=0.1,PERIOD=2\nCOMPONENT,HEIGHT=0.1,PERIOD=60\nDURATION,60\n", {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        reset_run_state();
+        SetUp();
+        debug_on();
+        load_block(MULTI, c.lines);
+        ASSERT_TRUE(completes(MEMORY_TO_ALLOCATE));
+        const std::string text = debug_text();
+        const bool cyclic = WAVETYPE_DATA.cyclic();
+        for (std::size_t j = 1; j <= c.left_out.size(); ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(COMPONENT_DATA.left_out(static_cast<std::int32_t>(j)), c.left_out[j - 1]);
+            const std::size_t begin = text.find(" COMPONENT " + std::to_string(j) + "\n");
+            ASSERT_NE(begin, std::string::npos) << text;
+            const std::string part = text.substr(begin, text.find(" COMPONENT ", begin + 1) - begin);
+            EXPECT_EQ(part.find(" left out    : below the lowest frequency of the steering\n") != std::string::npos,
+                      c.left_out[j - 1])
+                << part;
+            EXPECT_EQ(part.find(" # periods   :") != std::string::npos, cyclic && !c.left_out[j - 1]) << part;
+        }
+    }
+}
+
+// No series holds 130 s, 13 s and 2 s within the accuracy: the 130 s component is left out on its
+// own frequency and told first; then the series of the other two, which cannot be made either,
+// stops the run with its own box.
+TEST_F(Sizing, AComponentLeftOutIsToldBeforeTheSeriesOfTheOthersStops) {
+    load_block(MULTI,
+               "COMPONENT,HEIGHT=0.1,PERIOD=130\nCOMPONENT,HEIGHT=0.1,PERIOD=13\nCOMPONENT,HEIGHT=0.1,PERIOD=2\n"
+               "ACCURACY,0.00001\nDURATION,300\n");
+    EXPECT_STOP(10, MEMORY_TO_ALLOCATE());
+    const auto all = boxes();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0][0], "WARNING");
+    EXPECT_EQ(all[0][4], "    COMPONENT,HEIGHT=0.1,PERIOD=130");
+    EXPECT_EQ(all[0][8], "   Wave, as given               : 0.769231E-02 Hz (0.483322E-01 rad/s)");
+    EXPECT_EQ(all[1][1], "The sine series that closes on itself with the");
+}
+
 }  // namespace
 }  // namespace ruvo::test

@@ -1336,6 +1336,12 @@ std::string line_value(const std::string& text, const std::string& keyword) {
     return "";
 }
 
+// The segments of the board of the facility file FACILITY (its SEGMENT,NUMBER=n line).
+std::size_t segments_of(const std::string& facility) {
+    const std::string number = line_value(facility, "SEGMENT");
+    return static_cast<std::size_t>(std::stoi(number.substr(number.find('=') + 1)));
+}
+
 // The steering data file that the command file COMMAND names in its DATA line: the name with DAT.
 std::string data_file_of(const std::string& command) {
     const std::string data = line_value(command, "DATA");
@@ -1465,8 +1471,7 @@ TEST(GuideProse, TheMinFrequencyExampleDiffersAsItsRunsDo) {
         const std::string& command = files.at("TALVIREN.KDF").second;
         const std::string& facility = files.at("BASIN.POS").second;
         EXPECT_EQ(line_value(command, "SECOND-ORDER"), "YES");
-        const std::string number = line_value(facility, "SEGMENT");
-        segments = static_cast<std::size_t>(std::stoi(number.substr(number.find('=') + 1)));
+        segments = segments_of(facility);
         dt = std::stod(line_value(command, "TIME-STEP"));
         stored[line_value(facility, "MIN-FREQUENCY")] = stored_data(files, job->set);
     }
@@ -1556,6 +1561,53 @@ TEST(GuideProse, TheSecondOrderExampleKeepsTheHarmonicUpToTheMaximum) {
         const double found = std::abs(component_at(d, 1, 0, dt, 2.0 / period, first, count)) * resolution * 1000.0;
         EXPECT_NEAR(found, std::stod(amplitude), half_digit(amplitude)) << "mm";
     }
+}
+
+// The left-out component of the page on the outputs: the bundled example with a component below
+// 0.02 Hz gets that component's WARNING box and writes the very files of the same run without it,
+// as many records, and as long a series, as the page says.
+TEST(GuideProse, TheLeftOutComponentExampleWritesTheFilesOfTheRunWithoutIt) {
+    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "outputs.md"));
+    static const std::regex sentence(
+        R"(gets the `WARNING` box of the ([0-9]+) s component and writes the very files \(data, descriptor, IFG )"
+        R"(and STA\) of the same run without that line: ([0-9]+) records, a series of ([0-9]+) s)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the left-out example was not found";
+    const std::string period = m[1];
+    const std::size_t records = std::stoul(m[2]);
+    const double span = std::stod(m[3]);
+
+    std::map<std::string, RunResult> runs;
+    std::vector<std::string> outputs;
+    std::size_t segments = 0;
+    double dt = 0.0;
+    for (const std::string run : {"left-out", "left-out/without"}) {
+        const SetRun* job = guide_run(run);
+        ASSERT_NE(job, nullptr) << run;
+        const Files files = files_of(*job->set, job->left_out);
+        ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("BASIN.POS"));
+        const std::string& command = files.at("TALVIREN.KDF").second;
+        segments = segments_of(files.at("BASIN.POS").second);
+        dt = std::stod(line_value(command, "TIME-STEP"));
+        const std::string data = data_file_of(command);
+        const std::string stem = data.substr(0, data.size() - 4);
+        outputs = {data, stem + ".SEQ", stem + ".IFG", stem + ".STA"};
+        runs[run] = run_files(files, outputs, false, job->set);
+        ASSERT_EQ(runs[run].exit_status, 0) << runs[run].report;
+    }
+    const RunResult& with = runs.at("left-out");
+    const RunResult& without = runs.at("left-out/without");
+    EXPECT_NE(one_line(with.report).find("WARNING ======= Directive: COMPONENT,HEIGHT=0.02,PERIOD=" + period +
+                                         " This component of the MULTI-CHROMATIC wave lies"),
+              std::string::npos)
+        << with.report;
+    EXPECT_EQ(without.report.find("WARNING"), std::string::npos) << without.report;
+    for (const std::string& file : outputs) {
+        ASSERT_TRUE(with.files.count(file) && without.files.count(file)) << file;
+        EXPECT_TRUE(with.files.at(file) == without.files.at(file)) << file << " differs from the run without it";
+    }
+    EXPECT_EQ(stored_values(with.files.at(outputs[0])).size(), records * segments);
+    EXPECT_NEAR(static_cast<double>(records) * dt, span, 0.5 * dt);
 }
 
 // README's first run: the folder that its lines copy is one of the repository, the program that they

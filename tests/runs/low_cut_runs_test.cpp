@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -151,24 +152,74 @@ constexpr std::string_view DIRECTIONAL_FLAP = "MIN-FREQUENCY,0\nWAVEBOARD\n  IND
                                               "  DRIVING-TYPE,ANGLE,DEGREE\n  DEFLECTION,30\n  MAX-FREQUENCY,2.0\n"
                                               "END:WAVEBOARD\n";
 
-std::string multi_chromatic(const std::vector<std::string>& components) {
+std::string multi_chromatic(const std::vector<std::string>& components, const std::string& lines = "") {
     std::string block = "WAVETYPE,MULTI-CHROMATIC\n";
     for (const std::string& c : components) block += "  COMPONENT," + c + "\n";
-    return block + "END:WAVETYPE\n";
+    return block + lines + "END:WAVETYPE\n";
 }
 
-// A 60 s component beside other waves is told and left out wholly, and the run goes on: it takes
-// no part in the first-order series, in the second-order terms (its own second harmonic, its sum and
-// difference terms with the others, their reference frequency), in the wave that reflection
-// compensation wants, in which boards make waves (or at which angle), in the direction that second
-// order asks all components to share, nor in the pairs that are told closer than MIN-FREQUENCY. Its
-// data file is that of the others alone (repeated where that series is the shorter), or that of the
-// same wave with the component perpendicular to the board.
+// A component that the cut leaves out: its COMPONENT line and the frequency line of its box.
+struct Told {
+    std::string component;
+    std::string wave = "Wave, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)";
+};
+
+// The WARNING box of a component left out.
+BoxLines warning_box(const Told& told) {
+    std::string wave = told.wave.substr(0, told.wave.find(" : "));
+    std::string limit = "Lowest frequency of steering";
+    const std::size_t width = std::max(wave.size(), limit.size());
+    wave.resize(width, ' ');
+    limit.resize(width, ' ');
+    return {"WARNING",
+            "=======",
+            "",
+            "Directive:",
+            "    COMPONENT," + told.component,
+            "This component of the MULTI-CHROMATIC wave lies",
+            "below the lowest frequency of the steering, which",
+            "leaves out every wave below it:",
+            "   " + wave + told.wave.substr(told.wave.find(" : ")),
+            "   " + limit + " : " + std::string(LIMIT_LINE),
+            "This component is not generated; the run goes on.",
+            ""};
+}
+
+// The largest difference between the set-points of WITH and WITHOUT, value by value; the first
+// value that differs is put into FIRST. Files of different lengths differ by INT_MAX.
+int largest_difference(const std::string& with, const std::string& without, std::size_t& first) {
+    const std::vector<int> x = set_points(with);
+    const std::vector<int> y = set_points(without);
+    if (x.size() != y.size()) return std::numeric_limits<int>::max();
+    int largest = 0;
+    first = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const int difference = std::abs(x[i] - y[i]);
+        if (difference > 0 && largest == 0) first = i + 1;
+        largest = std::max(largest, difference);
+    }
+    return largest;
+}
+
+// A component below the cut beside other waves is told and left out wholly, and the run goes on: it
+// takes no part in the fit of the series (its length, the periods of the others, the frequency step
+// of the corrections), in the first-order series, in the second-order terms (its own second harmonic,
+// its sum and difference terms with the others, their reference frequency), in the wave that
+// reflection compensation wants, in which boards make waves (or at which angle), in the direction
+// that second order asks all components to share, nor in the pairs that are told closer than
+// MIN-FREQUENCY. Its data file is that of the others alone, or that of the same wave with the
+// component perpendicular to the board. A component that the series of the others moves below the
+// cut goes too, with its own box; where no series holds every component (the 130 s wave), the
+// components are left out on their own frequency, as given. A 50 s component lies on the cut and is
+// kept: no box, and data of both waves.
 TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
-    const std::string left_out = "HEIGHT=0.01,PERIOD=60";
-    const std::string regular_2s = "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\nEND:WAVETYPE\n";
+    const Told sixty{"HEIGHT=0.01,PERIOD=60"};
+    const auto regular_2s_with = [](const std::string& lines) {
+        return "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,2\n" + lines + "END:WAVETYPE\n";
+    };
+    const std::string regular_2s = regular_2s_with("");
     const std::vector<std::string> two_waves = {"HEIGHT=0.1,PERIOD=2", "HEIGHT=0.1,PERIOD=2.5"};
-    std::vector<std::string> perpendicular = {left_out};
+    std::vector<std::string> perpendicular = {sixty.component};
     perpendicular.insert(perpendicular.end(), two_waves.begin(), two_waves.end());
     struct Row {
         std::string label;
@@ -176,68 +227,157 @@ TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
         std::string depth;
         std::string extra;
         std::string_view compensation;
-        std::string left_out;                 // its COMPONENT line
+        std::vector<Told> told;               // the components left out, in their order
         std::vector<std::string> others;      // the components made
-        std::string without;                  // the WAVETYPE block of the run to compare with
+        std::string without = "";             // the WAVETYPE block of the run to compare with; "": the others
+        std::string lines = "";               // further lines of the WAVETYPE block
     };
     const std::string second_order = "SECOND-ORDER,YES\n";
+    const std::string duration = "  DURATION,0:01:00\n";
+    const std::string coarse = "  ACCURACY,2\n";
     const std::vector<Row> rows = {
-        {"piston", PISTON, "0.6", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
-        {"flap", FLAP, "2.0", "", "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
-        {"flap, second order", FLAP, "2.0", second_order, "NO", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
-        {"flap, compensated", COMPENSATED_FLAP, "2.0", "", "YES", left_out, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
-        {"flap, compensated, second order", COMPENSATED_FLAP, "2.0", second_order, "YES", left_out,
+        {"piston", PISTON, "0.6", "", "NO", {sixty}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap", FLAP, "2.0", "", "NO", {sixty}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, second order", FLAP, "2.0", second_order, "NO", {sixty}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, compensated", COMPENSATED_FLAP, "2.0", "", "YES", {sixty}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        {"flap, compensated, second order", COMPENSATED_FLAP, "2.0", second_order, "YES", {sixty},
          {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
         {"directional flap, the component at 180 degrees, which no board makes", DIRECTIONAL_FLAP, "2.0", "", "NO",
-         left_out + ",ANGLE=180", {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+         {{sixty.component + ",ANGLE=180"}}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
         {"directional flap, second order, the component at 20 degrees beside two waves", DIRECTIONAL_FLAP, "2.0",
-         second_order, "NO", left_out + ",ANGLE=20", two_waves, multi_chromatic(perpendicular)},
-        {"piston, second order, a 45 s component 0.0056 Hz above it", PISTON, "0.6", second_order, "NO", left_out,
+         second_order, "NO", {{sixty.component + ",ANGLE=20"}}, two_waves, multi_chromatic(perpendicular)},
+        {"piston, second order, a 45 s component 0.0056 Hz above it", PISTON, "0.6", second_order, "NO", {sixty},
          {"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"},
          multi_chromatic({"HEIGHT=0.01,PERIOD=45", "HEIGHT=0.05,PERIOD=2"})},
+        {"piston, DURATION", PISTON, "0.6", "", "NO", {sixty}, {"HEIGHT=0.05,PERIOD=2"}, regular_2s_with(duration),
+         duration},
+        // No series holds 130 s beside 2 s within the program's largest (DURATION) or the maximum
+        // duration (CYCLIC): the 130 s wave is left out on its own frequency.
+        {"piston, 130 s, DURATION", PISTON, "0.6", "", "NO",
+         {{"HEIGHT=0.01,PERIOD=130", "Wave, as given : 0.769231E-02 Hz (0.483322E-01 rad/s)"}},
+         {"HEIGHT=0.05,PERIOD=2"}, regular_2s_with(duration), duration},
+        {"piston, 130 s, CYCLIC", PISTON, "0.6", "", "NO",
+         {{"HEIGHT=0.01,PERIOD=130", "Wave, as given : 0.769231E-02 Hz (0.483322E-01 rad/s)"}},
+         {"HEIGHT=0.05,PERIOD=2"}, regular_2s},
+        // Fitted with the 60 s wave, the 49.5 s one gets 5 periods in 240 s, 0.0208 Hz; the series of it
+        // and the 3 s wave alone is 51.2 s, one period of it: 0.0195 Hz, below the cut.
+        {"piston, ACCURACY,2, 49.5 s moved below the cut", PISTON, "0.6", "", "NO",
+         {sixty, {"HEIGHT=0.01,PERIOD=49.5", "Wave, as fitted to the series : 0.195313E-01 Hz (0.122718E+00 rad/s)"}},
+         {"HEIGHT=0.05,PERIOD=3"}, "WAVETYPE,REGULAR\n  HEIGHT,0.05\n  PERIOD,3\n" + coarse + "END:WAVETYPE\n", coarse},
+        {"piston, 50 s on the cut", PISTON, "0.6", "", "NO", {}, {"HEIGHT=0.01,PERIOD=50", "HEIGHT=0.05,PERIOD=2"},
+         regular_2s},
+        // Left out on their own frequency, as given, are those below 0.02 Hz only.
+        {"piston, 50 s on the cut beside a 130 s wave", PISTON, "0.6", "", "NO",
+         {{"HEIGHT=0.01,PERIOD=130", "Wave, as given : 0.769231E-02 Hz (0.483322E-01 rad/s)"}},
+         {"HEIGHT=0.01,PERIOD=50", "HEIGHT=0.05,PERIOD=2"}},
     };
     // Each row on its own: a row that fails does not end the others.
     const auto check = [&](const Row& row) {
         SCOPED_TRACE(row.label);
-        std::vector<std::string> all = {row.left_out};
+        std::vector<std::string> all;
+        for (const Told& told : row.told) all.push_back(told.component);
         all.insert(all.end(), row.others.begin(), row.others.end());
-        const RunResult with = run_job({row.facility, row.depth, multi_chromatic(all), row.extra, {FLAP_ARC},
-                                        row.compensation});
+        const RunResult with = run_job({row.facility, row.depth, multi_chromatic(all, row.lines), row.extra,
+                                        {FLAP_ARC}, row.compensation});
         EXPECT_EQ(with.exit_status, 0) << with.report;
-        const auto boxes = boxes_of(with.report);
-        ASSERT_EQ(boxes.size(), 1u) << with.report;
-        const BoxLines warning = {"WARNING",
-                                  "=======",
-                                  "",
-                                  "Directive:",
-                                  "    COMPONENT," + row.left_out,
-                                  "This component of the MULTI-CHROMATIC wave lies",
-                                  "below the lowest frequency of the steering, which",
-                                  "leaves out every wave below it:",
-                                  "   Wave, as fitted to the series : 0.166667E-01 Hz (0.104720E+00 rad/s)",
-                                  "   Lowest frequency of steering  : 0.200000E-01 Hz (0.125664E+00 rad/s)",
-                                  "This component is not generated; the run goes on.",
-                                  ""};
-        EXPECT_EQ(boxes[0], warning);
+        std::vector<BoxLines> told;
+        for (const Told& t : row.told) told.push_back(warning_box(t));
+        EXPECT_EQ(boxes_of(with.report), told) << with.report;
 
+        const std::string without_block = row.without.empty() ? multi_chromatic(row.others, row.lines) : row.without;
         const RunResult without =
-            run_job({row.facility, row.depth, row.without, row.extra, {FLAP_ARC}, row.compensation});
+            run_job({row.facility, row.depth, without_block, row.extra, {FLAP_ARC}, row.compensation});
         ASSERT_EQ(without.exit_status, 0) << without.report;
-        const std::vector<int> x = set_points(with.files.at("RUN1.DAT"));
+        ASSERT_EQ(with.files.count("RUN1.DAT"), 1u);
         const std::vector<int> y = set_points(without.files.at("RUN1.DAT"));
         ASSERT_FALSE(y.empty());
-        ASSERT_EQ(x.size() % y.size(), 0u) << x.size() << " values against " << y.size();
         EXPECT_GT(*std::max_element(y.begin(), y.end()), 0) << "the wave is made";
-        int largest = 0;
         std::size_t first = 0;
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            const int difference = std::abs(x[i] - y[i % y.size()]);
-            if (difference > 0 && largest == 0) first = i + 1;
-            largest = std::max(largest, difference);
+        const int largest = largest_difference(with.files.at("RUN1.DAT"), without.files.at("RUN1.DAT"), first);
+        if (row.told.empty()) {
+            EXPECT_GT(largest, 0) << "the component on the cut is made";
+            return;
         }
-        EXPECT_EQ(largest, 0) << "the largest difference, first at value " << first;
+        EXPECT_EQ(largest, 0) << "the largest difference, first at value " << first << " of "
+                              << set_points(with.files.at("RUN1.DAT")).size() << " against " << y.size();
+        for (const std::string name : {"RUN1.SEQ", "RUN1.IFG", "RUN1.STA"}) {
+            EXPECT_EQ(with.files.count(name), 1u) << name;
+            EXPECT_EQ(with.files.count(name) ? with.files.at(name) : "", without.files.count(name) ? without.files.at(name) : "")
+                << name;
+        }
     };
     for (const Row& row : rows) check(row);
+}
+
+// A worked job of examples/ (FOLDER; "" the bundled example, examples/ itself) with BLOCK for its
+// WAVETYPE block, without paging. The outputs of its DATA name NAME are returned.
+RunResult run_example(const std::string& folder, const std::string& name, const std::string& block) {
+    const std::filesystem::path from = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / folder;
+    std::string command = read_text(from / "TALVIREN.KDF");
+    const std::string end = "END:WAVETYPE\n";
+    const std::size_t first = command.find("WAVETYPE,");
+    const std::size_t last = command.find(end);
+    EXPECT_TRUE(first != std::string::npos && last != std::string::npos) << folder;
+    if (first != std::string::npos && last != std::string::npos)
+        command.replace(first, last + end.size() - first, block);
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = command;
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::string file = entry.path().filename().string();
+        if (entry.is_regular_file() && file != "TALVIREN.KDF" && file != "DEVICE.CNF")
+            setup.files.push_back({file, read_text(entry.path())});
+    }
+    for (const char* extension : {".DAT", ".SEQ", ".IFG", ".STA"}) setup.output_files.push_back(name + extension);
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+// The worked examples with a component that the cut leaves out write the files of the same run
+// without it, its series as long as that run's. The bundled example (second order, reflection
+// compensation, FADE-TIME,10) with 0.02 m at 60 s beside 0.08 m at 2.0 s and 0.04 m at 1.5 s: a cyclic
+// series of 12 s, not 60 s, and the second-order terms and the compensation on its frequency step.
+// Worked job 1 made cyclic with a 60 s component beside its wave: 300 records, not 3,000.
+TEST(LowCutRuns, AWorkedExampleWithAComponentLeftOutWritesTheFilesOfTheRunWithoutIt) {
+    struct Row {
+        std::string label;
+        std::string folder;
+        std::string name;                     // the DATA name
+        std::size_t segments;                 // the set-points of a record
+        std::string left_out;                 // the COMPONENT line left out
+        std::vector<std::string> others;      // the components made
+        std::string without;                  // the WAVETYPE block of the run to compare with
+        std::size_t records;
+    };
+    const std::vector<Row> rows = {
+        {"the bundled example", "", "EXAMPLE", 20, "HEIGHT=0.02,PERIOD=60",
+         {"HEIGHT=0.08,PERIOD=2.0", "HEIGHT=0.04,PERIOD=1.5"},
+         multi_chromatic({"HEIGHT=0.08,PERIOD=2.0", "HEIGHT=0.04,PERIOD=1.5"}), 300},
+        {"worked job 1, cyclic", "regular-piston", "REGULAR", 1, "HEIGHT=0.02,PERIOD=60", {"HEIGHT=0.08,PERIOD=1.5"},
+         "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD,1.5\nEND:WAVETYPE\n", 300},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> all = {row.left_out};
+        all.insert(all.end(), row.others.begin(), row.others.end());
+        const RunResult with = run_example(row.folder, row.name, multi_chromatic(all));
+        EXPECT_EQ(with.exit_status, 0) << with.report;
+        EXPECT_EQ(boxes_of(with.report), std::vector<BoxLines>{warning_box({row.left_out})}) << with.report;
+        const RunResult without = run_example(row.folder, row.name, row.without);
+        ASSERT_EQ(without.exit_status, 0) << without.report;
+        const std::string data = row.name + ".DAT";
+        ASSERT_EQ(with.files.count(data), 1u);
+        EXPECT_EQ(set_points(with.files.at(data)).size(), row.records * row.segments);
+        EXPECT_EQ(set_points(without.files.at(data)).size(), row.records * row.segments);
+        std::size_t first = 0;
+        EXPECT_EQ(largest_difference(with.files.at(data), without.files.at(data), first), 0)
+            << "first at value " << first;
+        for (const char* extension : {".SEQ", ".IFG", ".STA"}) {
+            const std::string file = row.name + extension;
+            ASSERT_EQ(with.files.count(file), 1u) << file;
+            EXPECT_EQ(with.files.at(file), without.files.at(file)) << file;
+        }
+    }
 }
 
 // Every component of a multi-chromatic wave below the cut: the run stops.
