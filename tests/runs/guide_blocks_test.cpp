@@ -1567,12 +1567,11 @@ TEST(GuideProse, TheSecondOrderExampleKeepsTheHarmonicUpToTheMaximum) {
 // 0.02 Hz gets that component's WARNING box and writes the very files of the same run without it,
 // as many records, and as long a series, as the page says.
 TEST(GuideProse, TheLeftOutComponentExampleWritesTheFilesOfTheRunWithoutIt) {
-    const std::string page = one_line(read_text(fs::path(TALVIREN_DOCS_DIR) / "outputs.md"));
     static const std::regex sentence(
         R"(gets the `WARNING` box of the ([0-9]+) s component and writes the very files \(data, descriptor, IFG )"
         R"(and STA\) of the same run without that line: ([0-9]+) records, a series of ([0-9]+) s)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page, m, sentence)) << "the left-out example was not found";
+    const std::vector<std::string> m = sentence_of("outputs.md", sentence, "left-out");
+    ASSERT_EQ(m.size(), 4u);
     const std::string period = m[1];
     const std::size_t records = std::stoul(m[2]);
     const double span = std::stod(m[3]);
