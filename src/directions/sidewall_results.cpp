@@ -73,11 +73,33 @@ float block_frequency(std::string_view line) {
     return f;
 }
 
-// The first component within TOLERANCE of F.
+// TRUE when the low cut leaves component I out of the run (sine waves only).
+bool left_out(std::int32_t i) { return !WAVETYPE_DATA.spectral_waves() && COMPONENT_DATA.left_out(i); }
+
+// The component whose block F is: the nearest within TOLERANCE, of two as near one that the run
+// makes before one the low cut leaves out, and else the first. A block near no component is
+// refused; where the run leaves components out, the box adds that a wave-info file written before
+// (which listed them, at the frequencies of a series fitted to every component) may need its
+// PREPARE run again.
 std::int32_t matching_component(float f, const FArray1<float>& DAL_FREQUENCY, std::int32_t nc, float tolerance) {
-    for (std::int32_t i = 1; i <= nc; ++i)
-        if (std::fabs(DAL_FREQUENCY(i) - f) <= tolerance) return i;
-    frequency_refused(f, " is no", "frequency component.");
+    std::int32_t match = 0;
+    float nearest = 0.0f;
+    bool any_left_out = false;
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        any_left_out = any_left_out || left_out(i);
+        const float distance = std::fabs(DAL_FREQUENCY(i) - f);
+        if (!(distance <= tolerance)) continue;
+        if (match == 0 || distance < nearest || (distance == nearest && left_out(match) && !left_out(i))) {
+            match = i;
+            nearest = distance;
+        }
+    }
+    if (match != 0) return match;
+    if (!any_left_out) frequency_refused(f, " is no", "frequency component.");
+    FATAL_MESSAGE({" ", CONTINUED_HEAD, "but the frequency " + e12(f) + " in file", results_file() + " is no",
+                   "frequency component.", " ", "The low cut leaves components of this wave out",
+                   "and fits the others without them. A wave-info", "file written by an earlier run may need its",
+                   "PREPARE run again.", " ", "Please correct."});
 }
 
 // Every line read counts towards the progress bar.
@@ -91,9 +113,11 @@ struct LineCounter {
     }
 };
 
+// A component used shows YES, one without a block NO, and one whose block was read although the
+// low cut leaves it out "left out".
 void overview(std::int32_t mode_count, std::int32_t nc, const FArray1<std::uint8_t>& DAL_USE_FREQUENCY,
               const FArray1<std::uint8_t>& DAL_USE_MODE, const FArray1<float>& DAL_FREQUENCY,
-              std::span<const float> DPHASE) {
+              std::span<const float> DPHASE, const std::vector<bool>& left_out_block) {
     PAGN2(PageWord::PROGRESS, "Compute the wanted signal. Write an overview.");
     report_lines({" ", "Overview of used/not-used modes", std::string(31, '^'), " #       mode      used",
                   "---  ------------  ----"});
@@ -105,8 +129,10 @@ void overview(std::int32_t mode_count, std::int32_t nc, const FArray1<std::uint8
     }
     report_lines({" ", "Overview of used/not-used frequencies", std::string(37, '^'), "  frequency   used",
                   " -----------  ----"});
-    for (std::int32_t i = 1; i <= nc; ++i)
-        report_line(e12(DAL_FREQUENCY(i)) + "  " + (DAL_USE_FREQUENCY(i) != 0 ? "YES" : " NO"));
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        const bool read_left_out = left_out_block[static_cast<std::size_t>(i - 1)];
+        report_line(e12(DAL_FREQUENCY(i)) + "  " + (DAL_USE_FREQUENCY(i) != 0 ? "YES" : read_left_out ? "left out" : " NO"));
+    }
 }
 
 [[noreturn]] void mode_line_refused(std::string_view file_name, float block_frequency, std::string_view line,
@@ -116,6 +142,22 @@ void overview(std::int32_t mode_count, std::int32_t nc, const FArray1<std::uint8
     lines.insert(lines.end(), why.begin(), why.end());
     lines.insert(lines.end(), {" ", "Please correct."});
     FATAL_MESSAGE(lines);
+}
+
+// The values of a mode LINE of the block at BLOCK_FREQUENCY; a line that is none, or names a mode
+// that the DPHASE-MODE block does not give, is refused.
+ModeLine checked_mode_line(std::string_view line, std::int32_t mode_count, float block_frequency,
+                           std::string_view file_name) {
+    ModeLine m;
+    if (!READ_MODE_LINE(line, m))
+        mode_line_refused(file_name, block_frequency, line,
+                          {"  is no mode line: columns 1-5, 7-18, 20-29 and 31-40",
+                           "  must hold the mode number, amplitude, phase and direction."});
+    if (m.mode < 1 || m.mode > mode_count)
+        mode_line_refused(file_name, block_frequency, line,
+                          {"  has the mode number " + std::to_string(m.mode) + ", but the DPHASE-MODE block",
+                           "  gives the modes 1 to " + std::to_string(mode_count) + "."});
+    return m;
 }
 
 }  // namespace
@@ -177,11 +219,17 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
 
     LineCounter lines;
     INIBAR(RESULTS_BAR_TEXT, 1, line_total, 1, lines.every);
+    // The blocks read of components that the low cut leaves out: accepted, and their lines checked,
+    // but they serve nothing (a wave-info file written before listed such components).
+    std::vector<bool> left_out_block(static_cast<std::size_t>(std::max(nc, 0)), false);
     bool more = true;
     while (more) {
         const float f = block_frequency(head);
         const std::int32_t i = matching_component(f, DAL_FREQUENCY, nc, tolerance);
-        if (DAL_USE_FREQUENCY(i) != 0) frequency_refused(f, " has more", "frequency blocks.");
+        const bool serves = !left_out(i);
+        std::vector<bool>::reference seen = left_out_block[static_cast<std::size_t>(i - 1)];
+        if (DAL_USE_FREQUENCY(i) != 0 || seen) frequency_refused(f, " has more", "frequency blocks.");
+        if (!serves) seen = true;
         const float max_angle = SPURIOUS_DIRECTION(f, width, DIRECTIVE_DATA.depth, minimum_angle);
 
         more = false;
@@ -196,11 +244,14 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
                 more = true;
                 break;
             }
-            HANDLE_MODE_LINE(raw, mode_count, nc, i, f, DAL_NR, DAL_AMPL, DAL_PHASE, DAL_DIR, name, DAL_USE_MODE,
-                             DAL_USE_FREQUENCY, max_angle);
+            if (serves)
+                HANDLE_MODE_LINE(raw, mode_count, nc, i, f, DAL_NR, DAL_AMPL, DAL_PHASE, DAL_DIR, name, DAL_USE_MODE,
+                                 DAL_USE_FREQUENCY, max_angle);
+            else
+                checked_mode_line(raw, mode_count, f, name);
         }
     }
-    overview(mode_count, nc, DAL_USE_FREQUENCY, DAL_USE_MODE, DAL_FREQUENCY, DPHASE);
+    overview(mode_count, nc, DAL_USE_FREQUENCY, DAL_USE_MODE, DAL_FREQUENCY, DPHASE, left_out_block);
 }
 
 void HANDLE_MODE_LINE(std::string_view line, std::int32_t mode_count, std::int32_t nc, std::int32_t component,
@@ -208,15 +259,7 @@ void HANDLE_MODE_LINE(std::string_view line, std::int32_t mode_count, std::int32
                       FArray2<float>& DAL_PHASE, FArray2<float>& DAL_DIR, std::string_view file_name,
                       FArray1<std::uint8_t>& DAL_USE_MODE, FArray1<std::uint8_t>& DAL_USE_FREQUENCY, float max_angle) {
     const float limit = 90.0f - BOARD_DATA.minimum_angle(board_in_use());
-    ModeLine m;
-    if (!READ_MODE_LINE(line, m))
-        mode_line_refused(file_name, block_frequency, line,
-                          {"  is no mode line: columns 1-5, 7-18, 20-29 and 31-40",
-                           "  must hold the mode number, amplitude, phase and direction."});
-    if (m.mode < 1 || m.mode > mode_count)
-        mode_line_refused(file_name, block_frequency, line,
-                          {"  has the mode number " + std::to_string(m.mode) + ", but the DPHASE-MODE block",
-                           "  gives the modes 1 to " + std::to_string(mode_count) + "."});
+    const ModeLine m = checked_mode_line(line, mode_count, block_frequency, file_name);
     if (component < 1 || component > nc) CODING_ERROR("HANDLE_MODE_LINE", "component outside the arrays");
     if (DAL_NR(m.mode, component) != 0)
         FATAL_MESSAGE({" ", "File: " + std::string(file_name), " Frequency block " + e12(block_frequency),

@@ -110,9 +110,9 @@ constexpr std::string_view GIVEN_WAVE = "Wave, as given";
 constexpr std::string_view BELOW_THE_CUT = "below the lowest frequency of the steering, which";
 constexpr std::string_view WHAT_THE_CUT_DOES = "leaves out every wave below it:";
 
-// A steering run whose regular wave the low cut removes stops.
+// A run whose regular wave the low cut removes stops (LOW_CUT_DECIDES_COMPONENTS).
 void regular_low_cut(const FArray1<std::int32_t>& periods, const std::string& shown) {
-    if (!MAKES_STEERING_SERIES() || !below_low_cut(1, periods)) return;
+    if (!LOW_CUT_DECIDES_COMPONENTS() || !below_low_cut(1, periods)) return;
     const auto [wave, limit] = low_cut_lines(FITTED_WAVE, 1);
     FATAL_MESSAGE({" ", "Directive:", shown, "The REGULAR wave lies below the lowest frequency",
                    "of the steering, which leaves out every wave below it:", wave, limit, "No wave would be generated.",
@@ -199,42 +199,63 @@ bool asked_below_low_cut(std::int32_t j) {
     return COMPONENT_DATA.frequency(j) < static_cast<float>(LOW_CUT_FREQUENCY);
 }
 
+// Where no series holds the components still in, those of them whose own frequency lies below the
+// cut are left out, marked in AS_GIVEN, as long as one stays, and the others are fitted again.
+// FALSE when no component could go, FIT then unchanged.
+bool leave_out_as_given(SeriesFit& fit, FArray1<std::int32_t>& periods, OneBased<bool, MAX_COMPONENTS>& as_given) {
+    ComponentData& c = COMPONENT_DATA;
+    std::int32_t kept = 0;
+    std::int32_t below = 0;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j)) continue;
+        ++kept;
+        below += asked_below_low_cut(j) ? 1 : 0;
+    }
+    if (below == 0 || below == kept) return false;
+    for (std::int32_t j = 1; j <= c.component_count; ++j)
+        if (!c.left_out(j) && asked_below_low_cut(j)) as_given(j) = c.left_out(j) = true;
+    fit = fit_kept_components(periods);
+    return true;
+}
+
+// The component still in that the low cut takes in the series fitted last: the lowest in the
+// series, the first in the command file of two as low; 0 when the cut takes none.
+std::int32_t lowest_below_low_cut(const FArray1<std::int32_t>& periods) {
+    const ComponentData& c = COMPONENT_DATA;
+    std::int32_t lowest = 0;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j) || !below_low_cut(j, periods)) continue;
+        if (lowest == 0 || periods(j) < periods(lowest)) lowest = j;
+    }
+    return lowest;
+}
+
 // The series of a multi-chromatic wave and the components that the steering's low cut leaves out,
 // marked in COMPONENT_DATA.left_out: the one decision that the boxes below and every later step of
-// the run read. The cut takes a component whose frequency in the series fitted to every component
-// lies below it; the series is then fitted again to the others alone, as if it were not there, and a
-// component that this moves below the cut goes too, until none does or none is left. Where no
-// series holds every component, those whose own frequency lies below the cut are left out first,
-// marked in AS_GIVEN, as long as one stays. A run that makes no steering series keeps every
-// component. Returns how the last search for a series ended.
+// the run read, the steering's and the wave-info file's alike (LOW_CUT_DECIDES_COMPONENTS; every
+// other run keeps every component). While the series fitted to the components still in has one
+// below the cut, the lowest of them is left out and the others are fitted again, as if it were not
+// there: a component goes only where the run without those left out before it would leave it out
+// too. The last component is never left out of a fit, so no series is fitted to none. Where no
+// series holds the components still in, those whose own frequency lies below the cut go first
+// (leave_out_as_given). Returns how the last search for a series ended.
 SeriesFit fit_and_leave_out(FArray1<std::int32_t>& periods, OneBased<bool, MAX_COMPONENTS>& as_given) {
     ComponentData& c = COMPONENT_DATA;
     SeriesFit fit = fit_kept_components(periods);
-    if (!MAKES_STEERING_SERIES()) return fit;
-    if (fit != SeriesFit::MADE) {
-        std::int32_t below = 0;
-        for (std::int32_t j = 1; j <= c.component_count; ++j) below += asked_below_low_cut(j) ? 1 : 0;
-        if (below == 0 || below == c.component_count) return fit;
-        for (std::int32_t j = 1; j <= c.component_count; ++j) as_given(j) = c.left_out(j) = asked_below_low_cut(j);
-        fit = fit_kept_components(periods);
-        if (fit != SeriesFit::MADE) return fit;
-    }
-    // Each round leaves out one component more or is the last.
+    if (!LOW_CUT_DECIDES_COMPONENTS()) return fit;
     for (;;) {
-        std::int32_t cut = 0;
-        std::int32_t kept = 0;
-        for (std::int32_t j = 1; j <= c.component_count; ++j) {
-            if (c.left_out(j)) continue;
-            if (below_low_cut(j, periods)) {
-                c.left_out(j) = true;
-                ++cut;
-            } else {
-                ++kept;
-            }
+        if (fit != SeriesFit::MADE) {
+            if (!leave_out_as_given(fit, periods, as_given)) return fit;
+            continue;
         }
-        if (cut == 0 || kept == 0) return SeriesFit::MADE;
+        const std::int32_t lowest = lowest_below_low_cut(periods);
+        if (lowest == 0) return fit;
+        c.left_out(lowest) = true;
+        std::int32_t kept = 0;
+        for (std::int32_t j = 1; j <= c.component_count; ++j) kept += c.left_out(j) ? 0 : 1;
+        // Every component below the cut: the box of the whole wave follows.
+        if (kept == 0) return fit;
         fit = fit_kept_components(periods);
-        if (fit != SeriesFit::MADE) return fit;
     }
 }
 

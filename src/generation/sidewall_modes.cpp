@@ -31,12 +31,17 @@ float component_frequency(std::int32_t i) {
 }
 
 // How far a block's frequency may lie from a component's: a tenth of the frequency step, or of the
-// smallest distance between two component frequencies.
+// smallest distance between two frequencies of components that the run makes (one the low cut
+// leaves out does not narrow it).
 float matching_tolerance(const FArray1<float>& frequency, std::int32_t nc) {
     if (WAVETYPE_DATA.spectral_waves()) return GRID_DATA.df / 10.0f;
+    const ComponentData& c = COMPONENT_DATA;
     float smallest = NO_DISTANCE;
-    for (std::int32_t i = 1; i <= nc; ++i)
-        for (std::int32_t j = i + 1; j <= nc; ++j) smallest = std::min(smallest, std::fabs(frequency(i) - frequency(j)));
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        if (c.left_out(i)) continue;
+        for (std::int32_t j = i + 1; j <= nc; ++j)
+            if (!c.left_out(j)) smallest = std::min(smallest, std::fabs(frequency(i) - frequency(j)));
+    }
     return smallest / 10.0f;
 }
 

@@ -21,6 +21,10 @@ bool MAKES_STEERING_SERIES() {
     return !(DIRECTIVE_DATA.signal_kind.sub(1, 4) == "WAVE") && SIDEWALL_DATA.method_word() != "PREPARE";
 }
 
+bool LOW_CUT_DECIDES_COMPONENTS() {
+    return MAKES_STEERING_SERIES() || SIDEWALL_DATA.method_word() == "PREPARE";
+}
+
 std::string LOW_CUT_LINE(std::string_view label) {
     return "   " + std::string(label) + " : " + FREQUENCY_IN_BOTH_UNITS(static_cast<float>(LOW_CUT_FREQUENCY));
 }

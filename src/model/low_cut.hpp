@@ -25,6 +25,12 @@ std::int32_t STEERING_CUT_COUNT(float df, std::int32_t n);
 // of SIGNAL write the wave series uncut.
 bool MAKES_STEERING_SERIES();
 
+// TRUE when the low cut decides which sine components the run makes: a run that makes steering
+// series, and a side-wall PREPARE run whatever its SIGNAL, whose wave-info file its CONTINUED run
+// answers with the steering of the same components at the same frequencies. Every other run keeps
+// every component.
+bool LOW_CUT_DECIDES_COMPONENTS();
+
 // The line of a box that shows the limit: "   " LABEL " : 0.200000E-01 Hz (0.125664E+00 rad/s)".
 std::string LOW_CUT_LINE(std::string_view label);
 

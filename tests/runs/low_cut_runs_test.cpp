@@ -311,26 +311,41 @@ TEST(LowCutRuns, AMultiChromaticComponentBelowTheCutIsToldAndLeftOut) {
 
 // A worked job of examples/ (FOLDER; "" the bundled example, examples/ itself) with BLOCK for its
 // WAVETYPE block, without paging. The outputs of its DATA name NAME are returned.
-RunResult run_example(const std::string& folder, const std::string& name, const std::string& block) {
-    const std::filesystem::path from = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / folder;
-    std::string command = read_text(from / "TALVIREN.KDF");
+// COMMAND with BLOCK in place of its WAVETYPE block.
+std::string with_block(std::string command, const std::string& block) {
     const std::string end = "END:WAVETYPE\n";
     const std::size_t first = command.find("WAVETYPE,");
     const std::size_t last = command.find(end);
-    EXPECT_TRUE(first != std::string::npos && last != std::string::npos) << folder;
+    EXPECT_TRUE(first != std::string::npos && last != std::string::npos) << command;
     if (first != std::string::npos && last != std::string::npos)
         command.replace(first, last + end.size() - first, block);
+    return command;
+}
+
+// The run of COMMAND in a copy of FOLDER's files, TALVIREN.KDF and DEVICE.CNF aside, where FILES
+// take the place of those of their names; OUTPUTS are returned.
+RunResult run_in_folder(const std::filesystem::path& from, const std::string& command, std::vector<RunFile> files,
+                        std::vector<std::string> outputs) {
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     setup.command_file = command;
     for (const auto& entry : std::filesystem::directory_iterator(from)) {
         const std::string file = entry.path().filename().string();
-        if (entry.is_regular_file() && file != "TALVIREN.KDF" && file != "DEVICE.CNF")
+        const bool given = std::any_of(files.begin(), files.end(), [&file](const RunFile& f) { return f.name == file; });
+        if (entry.is_regular_file() && file != "TALVIREN.KDF" && file != "DEVICE.CNF" && !given)
             setup.files.push_back({file, read_text(entry.path())});
     }
-    for (const char* extension : {".DAT", ".SEQ", ".IFG", ".STA"}) setup.output_files.push_back(name + extension);
+    setup.files.insert(setup.files.end(), files.begin(), files.end());
+    setup.output_files = std::move(outputs);
     setup.entry = [] { TALVIREN(); };
     return run_talviren(setup);
+}
+
+RunResult run_example(const std::string& folder, const std::string& name, const std::string& block) {
+    const std::filesystem::path from = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / folder;
+    std::vector<std::string> outputs;
+    for (const char* extension : {".DAT", ".SEQ", ".IFG", ".STA"}) outputs.push_back(name + extension);
+    return run_in_folder(from, with_block(read_text(from / "TALVIREN.KDF"), block), {}, outputs);
 }
 
 // The worked examples with a component that the cut leaves out write the files of the same run
@@ -421,26 +436,270 @@ TEST(LowCutRuns, ARegularWaveFittedBelowTheCutStops) {
                 "   Wave, as fitted to the series : 0.195313E-01 Hz (0.122718E+00 rad/s)", true, "PERIOD,49.5");
 }
 
-// The side-walls worked job as its PREPARE run with a 60 s wave: it makes no steering series, so
-// the cut does not stop it; it writes its wave-info file and ends normally.
-TEST(LowCutRuns, ASideWallPrepareRunIsNotCut) {
-    const std::filesystem::path folder = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "side-walls";
-    RunSetup setup;
-    std::string command = read_text(folder / "TALVIREN.KDF");
-    command = replaced(command, "\nDALRYMPLE,CONTINUED\n", "\nDALRYMPLE,PREPARE\n");
-    command = replaced(command, "\nDATA,WALLS,DELETE\n", "\nDATA,PREPARE,DELETE\n");
-    command = replaced(command, "PERIOD,1.6", "PERIOD,60");
-    setup.command_file = command;
-    setup.files = {{"BASIN.POS", read_text(folder / "BASIN.POS")}, {"DEVICE.CNF", read_text(folder / "DEVICE.CNF")}};
-    setup.device_cnf.reset();
-    setup.output_files = {"SECTION.WVE", "PREPARE.DAT"};
-    setup.entry = [] { TALVIREN(); };
-    const RunResult r = run_talviren(setup);
-    EXPECT_EQ(r.exit_status, 0) << r.report;
-    EXPECT_TRUE(boxes_of(r.report).empty()) << r.report;
-    ASSERT_EQ(r.files.count("SECTION.WVE"), 1u);
-    EXPECT_NE(r.files.at("SECTION.WVE").find("WAVE-INFO"), std::string::npos);
-    EXPECT_EQ(r.files.count("PREPARE.DAT"), 0u);
+// Worked job 1 for 5 minutes with COMPONENTS as a multi-chromatic wave.
+std::string job_1_for_5_minutes(const std::vector<std::string>& components) {
+    return multi_chromatic(components, "  DURATION,0:05:00\n");
+}
+
+// The outputs of two runs of worked job 1 are the same.
+void expect_same_outputs(const RunResult& with, const RunResult& without) {
+    for (const std::string name : {"REGULAR.DAT", "REGULAR.SEQ", "REGULAR.IFG", "REGULAR.STA"}) {
+        ASSERT_EQ(with.files.count(name), 1u) << name;
+        ASSERT_EQ(without.files.count(name), 1u) << name;
+        EXPECT_TRUE(with.files.at(name) == without.files.at(name)) << name;
+    }
+}
+
+// A component below the cut goes only where the run without those left out before it would leave
+// it out too: one below the cut that a fit with it pulls a 50 s component (0.02 Hz, on the cut)
+// below leaves that component in, and the run writes the files of the run without it. Of two below
+// the cut the lowest goes first, and the other's box shows the frequency of the series fitted
+// without the first, as the run without the first shows it.
+TEST(LowCutRuns, AComponentIsLeftOutOnlyWhereTheRunWithoutThoseBeforeItLeavesItOut) {
+    const std::string made = "HEIGHT=0.06,PERIOD=1.5";
+    for (const std::string low : {"65", "51", "52", "85", "95"}) {
+        for (const std::string fifty : {"PERIOD=50", "FREQUENCY=0.02"}) {
+            SCOPED_TRACE(low + " s beside " + fifty);
+            const std::string left_out = "HEIGHT=0.02,PERIOD=" + low;
+            const std::vector<std::string> others = {"HEIGHT=0.005," + fifty, made};
+            std::vector<std::string> all = {left_out};
+            all.insert(all.end(), others.begin(), others.end());
+            const RunResult with = run_example("regular-piston", "REGULAR", job_1_for_5_minutes(all));
+            EXPECT_EQ(with.exit_status, 0) << with.report;
+            const auto boxes = boxes_of(with.report);
+            ASSERT_EQ(boxes.size(), 1u) << with.report;
+            EXPECT_TRUE(holds(boxes[0], "    COMPONENT," + left_out)) << with.report;
+            const RunResult without = run_example("regular-piston", "REGULAR", job_1_for_5_minutes(others));
+            ASSERT_EQ(without.exit_status, 0) << without.report;
+            EXPECT_TRUE(boxes_of(without.report).empty()) << without.report;
+            expect_same_outputs(with, without);
+        }
+    }
+    // 95 s and 60 s below the cut: the 95 s wave goes first; the 60 s wave, fitted without it, too.
+    const std::string ninety_five = "HEIGHT=0.02,PERIOD=95";
+    const std::string sixty = "HEIGHT=0.005,PERIOD=60";
+    const RunResult both = run_example("regular-piston", "REGULAR", job_1_for_5_minutes({ninety_five, sixty, made}));
+    EXPECT_EQ(both.exit_status, 0) << both.report;
+    const RunResult sixty_only = run_example("regular-piston", "REGULAR", job_1_for_5_minutes({sixty, made}));
+    EXPECT_EQ(sixty_only.exit_status, 0) << sixty_only.report;
+    const auto boxes = boxes_of(both.report);
+    ASSERT_EQ(boxes.size(), 2u) << both.report;
+    EXPECT_TRUE(holds(boxes[0], "    COMPONENT," + ninety_five)) << both.report;
+    EXPECT_EQ(boxes_of(sixty_only.report), std::vector<BoxLines>{boxes[1]}) << both.report;
+    expect_same_outputs(both, sixty_only);
+}
+
+// No series holds two components below the cut (130 s and 170.3 s within the program's largest
+// series): as no other component would stay, none is left out, and the run stops with the box of
+// the series that cannot be made.
+TEST(LowCutRuns, TwoComponentsBelowTheCutThatNoSeriesHoldsStopWithTheSampleLimit) {
+    const RunResult r = run_example("regular-piston", "REGULAR",
+                                    job_1_for_5_minutes({"HEIGHT=0.02,PERIOD=130", "HEIGHT=0.02,PERIOD=170.3"}));
+    EXPECT_EQ(r.exit_status, 10) << r.report;
+    const auto boxes = boxes_of(r.report);
+    ASSERT_EQ(boxes.size(), 1u) << r.report;
+    EXPECT_TRUE(holds(boxes[0], "The sine series that closes on itself with the")) << r.report;
+    EXPECT_TRUE(holds(boxes[0], "program can handle (")) << r.report;
+}
+
+// The side-walls worked job with BLOCK for its WAVETYPE block: its PREPARE run (which writes
+// SECTION.WVE), or its CONTINUED run with RESULTS as SECTION.DAL ("": the job's own). EXTRA stands
+// after its first line.
+RunResult run_side_walls(bool prepare, const std::string& block, const std::string& results = "",
+                         const std::string& extra = "") {
+    const std::filesystem::path from = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "side-walls";
+    std::string command = with_block(read_text(from / "TALVIREN.KDF"), block);
+    command = replaced(command, "\nDEPTH,0.80\n", "\nDEPTH,0.80\n" + extra);
+    if (prepare) {
+        command = replaced(command, "\nDALRYMPLE,CONTINUED\n", "\nDALRYMPLE,PREPARE\n");
+        command = replaced(command, "\nDATA,WALLS,DELETE\n", "\nDATA,PREPARE,DELETE\n");
+        return run_in_folder(from, command, {}, {"SECTION.WVE", "PREPARE.DAT", "PREPARE.SEQ"});
+    }
+    std::vector<RunFile> files;
+    if (!results.empty()) files.push_back({"SECTION.DAL", results});
+    return run_in_folder(from, command, files, {"WALLS.DAT", "WALLS.SEQ", "WALLS.IFG", "WALLS.STA"});
+}
+
+// The lines of the wave block of a wave-info file.
+std::vector<std::string> wave_lines(const std::string& wave_info) {
+    std::vector<std::string> lines;
+    bool in = false;
+    for (const std::string& line : lines_of(wave_info)) {
+        if (line == "END:WAVE-INFO") in = false;
+        if (in) lines.push_back(line);
+        if (line == "WAVE-INFO") in = true;
+    }
+    return lines;
+}
+
+// The frequency (the first field) of each line of the wave block of WAVE_INFO.
+std::vector<std::string> wave_frequencies(const std::string& wave_info) {
+    std::vector<std::string> frequencies;
+    for (const std::string& line : wave_lines(wave_info)) {
+        std::string f = line.substr(0, line.find(','));
+        f.erase(0, f.find_first_not_of(' '));
+        frequencies.push_back(f);
+    }
+    return frequencies;
+}
+
+// A side-wall results file that gives modes 1 and 2, as the worked job's does, at each of FREQUENCIES.
+std::string results_at(const std::vector<std::string>& frequencies) {
+    std::string text = "DPHASE-MODE\n11.25\n-11.25\n";
+    for (const std::string& f : frequencies)
+        text += "FREQUENCY," + f + "\n    1  2.50000E-02   343.1250   -12.8000\n    2  2.50000E-02    16.8750    12.8000\n";
+    return text;
+}
+
+// The outputs of two CONTINUED runs of the side-walls job are the same.
+void expect_same_walls_outputs(const RunResult& with, const RunResult& without) {
+    for (const std::string name : {"WALLS.DAT", "WALLS.SEQ", "WALLS.IFG", "WALLS.STA"}) {
+        ASSERT_EQ(with.files.count(name), 1u) << name;
+        ASSERT_EQ(without.files.count(name), 1u) << name;
+        EXPECT_TRUE(with.files.at(name) == without.files.at(name)) << name;
+    }
+}
+
+// The frequency rows of the overview of a CONTINUED run's report.
+std::vector<std::string> frequency_overview(const std::string& report) {
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const std::string& line : lines_of(report)) {
+        if (in && line.rfind(" -----------", 0) == 0) continue;
+        if (in && (line.empty() || line[0] == ' ' || line.find("E") == std::string::npos)) {
+            if (!rows.empty()) break;
+            continue;
+        }
+        if (in) rows.push_back(line);
+        if (line == "Overview of used/not-used frequencies") in = true;
+    }
+    return rows;
+}
+
+// A side-wall PREPARE run leaves out what its CONTINUED run leaves out, with the same box, and
+// lists the others in its wave-info file at the frequencies that the CONTINUED run fits them to:
+// the CONTINUED run that answers that file writes the files of the pair of runs without the
+// component. So too a CYCLIC wave, whose series with the 60 s component the maximum duration does
+// not hold, and a PREPARE run of SIGNAL WAVE-TO-GENERATE.
+TEST(LowCutRuns, ASideWallPrepareRunLeavesOutWhatItsContinuedRunLeavesOut) {
+    struct Row {
+        std::string label;
+        std::string left_out;
+        std::vector<std::string> others;
+        std::string lines;
+    };
+    const std::vector<Row> rows = {
+        {"65 s beside 2.0 s and 1.995 s, DURATION", "HEIGHT=0.02,PERIOD=65",
+         {"HEIGHT=0.1,PERIOD=2.0", "HEIGHT=0.05,PERIOD=1.995"}, "  DURATION,0:05:00\n"},
+        {"60 s beside 1.6 s and 2.1 s, CYCLIC", "HEIGHT=0.02,PERIOD=60",
+         {"HEIGHT=0.1,PERIOD=1.6", "HEIGHT=0.05,PERIOD=2.1"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<std::string> all = {row.left_out};
+        all.insert(all.end(), row.others.begin(), row.others.end());
+        const RunResult prepared = run_side_walls(true, multi_chromatic(all, row.lines));
+        EXPECT_EQ(prepared.exit_status, 0) << prepared.report;
+        const auto boxes = boxes_of(prepared.report);
+        EXPECT_EQ(boxes, std::vector<BoxLines>{warning_box({row.left_out, boxes.empty() ? "" : boxes[0][8].substr(3)})})
+            << prepared.report;
+        const RunResult prepared_without = run_side_walls(true, multi_chromatic(row.others, row.lines));
+        ASSERT_EQ(prepared_without.exit_status, 0) << prepared_without.report;
+        ASSERT_EQ(prepared.files.count("SECTION.WVE"), 1u);
+        EXPECT_EQ(prepared.files.at("SECTION.WVE"), prepared_without.files.at("SECTION.WVE"));
+        EXPECT_EQ(prepared.files.count("PREPARE.DAT"), 0u);
+
+        const std::vector<std::string> listed = wave_frequencies(prepared.files.at("SECTION.WVE"));
+        EXPECT_EQ(listed.size(), row.others.size());
+        const RunResult continued = run_side_walls(false, multi_chromatic(all, row.lines), results_at(listed));
+        EXPECT_EQ(continued.exit_status, 0) << continued.report;
+        EXPECT_EQ(boxes_of(continued.report), boxes) << continued.report;
+        const RunResult continued_without =
+            run_side_walls(false, multi_chromatic(row.others, row.lines), results_at(listed));
+        ASSERT_EQ(continued_without.exit_status, 0) << continued_without.report;
+        expect_same_walls_outputs(continued, continued_without);
+        const std::vector<std::string> overview = frequency_overview(continued.report);
+        ASSERT_EQ(overview.size(), all.size()) << continued.report;
+        EXPECT_EQ(overview[0].substr(12), "   NO") << "the component left out has no block";
+    }
+    // Whatever its SIGNAL, a PREPARE run decides alike.
+    const std::string block = multi_chromatic({rows[0].left_out, rows[0].others[0], rows[0].others[1]}, rows[0].lines);
+    const RunResult generated = run_side_walls(true, block, "", "SIGNAL,WAVE-TO-GENERATE,ASCII\n");
+    EXPECT_EQ(generated.exit_status, 0) << generated.report;
+    EXPECT_EQ(boxes_of(generated.report).size(), 1u) << generated.report;
+    EXPECT_EQ(generated.files.count("SECTION.WVE") ? generated.files.at("SECTION.WVE") : "",
+              run_side_walls(true, block).files.at("SECTION.WVE"));
+}
+
+// What would stop the CONTINUED run on the low cut stops its PREPARE run with the same box, and no
+// wave-info file takes its name.
+TEST(LowCutRuns, ASideWallPrepareRunStopsWhereItsContinuedRunStops) {
+    const std::string for_5_minutes = "  DURATION,0:05:00\n";
+    for (const std::string& block :
+         {"WAVETYPE,REGULAR\n  HEIGHT,0.01\n  PERIOD,65\n" + for_5_minutes + "END:WAVETYPE\n",
+          multi_chromatic({"HEIGHT=0.01,PERIOD=60", "HEIGHT=0.05,PERIOD=75"}, for_5_minutes)}) {
+        SCOPED_TRACE(block);
+        const RunResult prepared = run_side_walls(true, block);
+        EXPECT_EQ(prepared.exit_status, 10) << prepared.report;
+        EXPECT_EQ(prepared.files.count("SECTION.WVE"), 0u);
+        for (const std::string& name : prepared.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        const auto boxes = boxes_of(prepared.report);
+        ASSERT_EQ(boxes.size(), 1u) << prepared.report;
+        EXPECT_TRUE(holds(boxes[0], "below the lowest frequency")) << prepared.report;
+        const RunResult continued = run_side_walls(false, block);
+        EXPECT_EQ(continued.exit_status, 10) << continued.report;
+        EXPECT_EQ(boxes_of(continued.report), boxes) << continued.report;
+    }
+}
+
+// A CONTINUED run matches the blocks of its results file with a tolerance from the components it
+// makes alone, a kept component before one left out. A block at the frequency of a component
+// left out (as a wave-info file of an earlier version listed it) is read, serves nothing and is
+// shown as left out; one near no kept component stops the run with a box that points at the
+// PREPARE run, where the run leaves components out.
+TEST(LowCutRuns, AContinuedRunReadsTheBlocksOfComponentsLeftOut) {
+    const std::string low = "HEIGHT=0.02,PERIOD=65";
+    const std::vector<std::string> others = {"HEIGHT=0.1,PERIOD=2.0", "HEIGHT=0.05,PERIOD=1.995"};
+    const std::string lines = "  DURATION,0:05:00\n";
+    const std::string block = multi_chromatic({low, others[0], others[1]}, lines);
+    const RunResult prepared = run_side_walls(true, multi_chromatic(others, lines));
+    ASSERT_EQ(prepared.exit_status, 0) << prepared.report;
+    const std::vector<std::string> kept = wave_frequencies(prepared.files.at("SECTION.WVE"));
+    ASSERT_EQ(kept.size(), 2u);
+    const RunResult without = run_side_walls(false, multi_chromatic(others, lines), results_at(kept));
+    ASSERT_EQ(without.exit_status, 0) << without.report;
+
+    // The 65 s component's block at its frequency in the series of every component.
+    const RunResult with_block = run_side_walls(false, block, results_at({"0.0153845", kept[0], kept[1]}));
+    EXPECT_EQ(with_block.exit_status, 0) << with_block.report;
+    expect_same_walls_outputs(with_block, without);
+    const std::vector<std::string> overview = frequency_overview(with_block.report);
+    ASSERT_EQ(overview.size(), 3u) << with_block.report;
+    EXPECT_EQ(overview[0], "0.153845E-01  left out");
+    EXPECT_EQ(overview[1].substr(12), "  YES");
+
+    // One component made: every block lies within its tolerance, yet the left-out one's goes to it.
+    const RunResult one_kept = run_side_walls(false, multi_chromatic({low, others[0]}, lines),
+                                              results_at({"0.0153845", "0.5"}));
+    EXPECT_EQ(one_kept.exit_status, 0) << one_kept.report;
+    EXPECT_EQ(frequency_overview(one_kept.report).at(0), "0.153845E-01  left out") << one_kept.report;
+
+    // The blocks of a wave-info file of an earlier version, every component fitted: the 1.995 s
+    // wave's lies 1.43E-4 Hz from its frequency now, beyond a tenth of the distance of the two kept.
+    const RunResult earlier = run_side_walls(false, block, results_at({"0.0153845", "0.4999952", "0.5012455"}));
+    EXPECT_EQ(earlier.exit_status, 10) << earlier.report;
+    const auto boxes = boxes_of(earlier.report);
+    ASSERT_EQ(boxes.size(), 2u) << earlier.report;
+    EXPECT_TRUE(holds(boxes[1], "but the frequency 0.501245E+00 in file")) << earlier.report;
+    EXPECT_TRUE(holds(boxes[1], "file written by an earlier run may need its")) << earlier.report;
+    EXPECT_TRUE(holds(boxes[1], "PREPARE run again.")) << earlier.report;
+    // Without a component left out, the box is as it was.
+    const RunResult no_match = run_side_walls(false, multi_chromatic(others, lines), results_at({kept[0], "0.6"}));
+    EXPECT_EQ(no_match.exit_status, 10) << no_match.report;
+    const auto plain = boxes_of(no_match.report);
+    ASSERT_EQ(plain.size(), 1u) << no_match.report;
+    EXPECT_TRUE(holds(plain[0], "frequency component.")) << no_match.report;
+    EXPECT_FALSE(holds(plain[0], "PREPARE run again.")) << no_match.report;
 }
 
 // A record of 4096 samples at 0.04 s, each written to DECIMALS decimals: A m at 51.2 s (three
