@@ -10,7 +10,9 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "generation/correction_factors.hpp"
+#include "generation/corrections.hpp"
 #include "generation/transfer_factors.hpp"
+#include "model/constants.hpp"
 #include "model/facility_records.hpp"
 #include "model/generation_records.hpp"
 #include "model/input_records.hpp"
@@ -110,6 +112,27 @@ void second_order_board_values(std::int32_t b, int board_regime) {
     const double bound = s.g_squared * h * (2.0 * omega * k + (s.k_squared - s.nu_squared) * cg) /
                          (4.0 * s.omega_squared * (cg * cg - g * h));
     s.subharmonic_factor(b) = (bound + g * k / (2.0 * omega)) / (s.double_profile_area(b) * 0.5);
+}
+
+// The grid number m (frequency m DF) of the highest first-order component of the steering series of
+// 2N samples: a wave's highest component that is not left out, a spectrum's or record's highest, at
+// most the highest grid frequency within the lowest MAX-FREQUENCY of the generating boards. -1 for
+// none.
+std::int32_t highest_first_order(std::int32_t n, float df) {
+    std::int32_t highest = -1;
+    if (WAVETYPE_DATA.spectral_waves()) {
+        highest = GRID_DATA.last_component - 1;
+    } else {
+        const ComponentData& c = COMPONENT_DATA;
+        // A component has whole periods in the series: it lies on the grid up to rounding.
+        for (std::int32_t j = 1; j <= c.component_count; ++j)
+            if (!c.left_out(j))
+                highest = std::max(highest, static_cast<std::int32_t>(std::lround(
+                                                static_cast<double>(c.frequency_used(j)) / static_cast<double>(df))));
+    }
+    for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
+        if (BOARD_DATA.generates(b)) highest = std::min(highest, HIGH_CUT_FIRST(BOARD_DATA.max_frequency(b), df, n) - 2);
+    return highest;
 }
 
 }  // namespace
@@ -224,6 +247,25 @@ void BOARD_SETUP(std::int32_t b) {
         TRANSFER_FACTORS(b);
     }
     CHECK_CORRECTION_FACTORS(FactorSetup::BOARD, b);
+}
+
+void CHECK_COARSE_TIME_STEP(std::int32_t n, float df) {
+    if (!DIRECTIVE_DATA.second_order || !(df > 0.0f) || !std::isfinite(df)) return;
+    const std::int32_t highest = highest_first_order(n, df);
+    if (highest < 1 || 2 * static_cast<std::int64_t>(highest) < n) return;
+    const float f = static_cast<float>(highest) * df;
+    WARNING_MESSAGE({"WARNING", "=======", " ", "The second-order terms reach half the sampling rate:",
+                     "   TIME-STEP              : " + e12(GRID_DATA.dt) + " s",
+                     "   Highest frequency f    : " + FREQUENCY_IN_BOTH_UNITS(f),
+                     "   Half the sampling rate : " + FREQUENCY_IN_BOTH_UNITS(static_cast<float>(n) * df),
+                     "A term at half the sampling rate stays in the series'",
+                     "top component, which the cut at MAX-FREQUENCY keeps;",
+                     "a term above it folds back to 1/TIME-STEP less its",
+                     "frequency: twice f to 1/TIME-STEP - 2 f, which lies",
+                     "at or below f where TIME-STEP >= 1/(3 f).",
+                     "A TIME-STEP below 1/(4 f) keeps twice f below it:",
+                     "   TIME-STEP limit        : " + e12(0.25 / static_cast<double>(f)) + " s",
+                     "The run goes on.", " "});
 }
 
 }  // namespace ruvo

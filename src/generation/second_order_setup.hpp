@@ -41,4 +41,13 @@ void GENERAL_SETUP(std::int32_t n, float frequency);
 // A factor of the board's movement that is not finite stops the run with a box.
 void BOARD_SETUP(std::int32_t board);
 
+// Before the computation of a run with second order, of steering series of 2N samples at the
+// frequency step DF: where twice the highest first-order frequency f of the series reaches half
+// the sampling rate, a WARNING box says that the second-order terms there stay in the series' top
+// component or fold back to lower frequencies, and names the limit of TIME-STEP. f is the highest
+// component of a wave that is not left out, or the highest of a spectrum or record, at most the
+// lowest MAX-FREQUENCY of the generating boards; both sides are compared on the series' grid
+// (component m at m DF, half the sampling rate at N DF), where the program holds the frequencies.
+void CHECK_COARSE_TIME_STEP(std::int32_t n, float df);
+
 }  // namespace ruvo

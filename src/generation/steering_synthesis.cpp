@@ -13,6 +13,7 @@
 #include "generation/board_transfer.hpp"
 #include "generation/fade.hpp"
 #include "generation/generation.hpp"
+#include "generation/second_order_setup.hpp"
 #include "generation/spectrum_move.hpp"
 #include "generation/steering_file.hpp"
 #include "model/allocation.hpp"
@@ -174,6 +175,7 @@ void XSTEER(const WaveArrays& wave, std::int64_t& allocated_bytes, const FArray2
     SteeringFade fade;
     FADE_IN_AND_OUT(fade, image.record_count, allocated_bytes);
     CHECK_COMPENSATION_FILTERS(image.series_length / 2, GRID_DATA.df);
+    CHECK_COARSE_TIME_STEP(image.series_length / 2, GRID_DATA.df);
 
     SynthesisArguments a{wave.SINE_SIGNAL, wave.SPECTRAL_SIGNAL, wave.angles, ETA, allocated_bytes, USE_BIESEL,
                          modes,            DPHASE};

@@ -581,5 +581,97 @@ TEST(CorrectionRuns, TheSecondOrderTermsKeepEveryComponentUpToTheMaximum) {
     }
 }
 
+
+// Worked job 1 at the time step DT with the waves of the WAVETYPE block WAVES, its piston's
+// MAX-FREQUENCY at MAX_FREQUENCY, SECOND-ORDER as SECOND_ORDER and SIGNAL as SIGNAL.
+RunResult coarse_run(const std::string& dt, const std::string& waves, bool second_order,
+                     const std::string& max_frequency, const std::string& signal) {
+    const std::filesystem::path job = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "regular-piston";
+    std::string command = read_text(job / "TALVIREN.KDF");
+    command = replaced(command, "TIME-STEP,0.02,S", "TIME-STEP," + dt + ",S");
+    command = replaced(command, "REFLECTION-COMPENSATION,NO\n",
+                       "REFLECTION-COMPENSATION,NO\nSECOND-ORDER," + std::string(second_order ? "YES" : "NO") +
+                           "\nSIGNAL," + signal + "\n");
+    command = command.substr(0, command.find("WAVETYPE,")) + waves;
+    RunSetup setup;
+    setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+    setup.command_file = command;
+    setup.files = {{"FLUME.POS", replaced(read_text(job / "FLUME.POS"), "MAX-FREQUENCY,2.0",
+                                          "MAX-FREQUENCY," + max_frequency)}};
+    setup.entry = [] { TALVIREN(); };
+    return run_talviren(setup);
+}
+
+// A second-order run whose highest first-order frequency f (a wave's highest component, a
+// spectrum's highest component, at most the board's MAX-FREQUENCY) lies at a quarter of the
+// sampling rate or above, so that twice f reaches half of it (2 f >= 1 / (2 TIME-STEP)), is told
+// with a WARNING box before the computation: f and half the sampling rate on the series' own
+// grid, and the limit 1/(4 f) of TIME-STEP. The run goes on to its normal end. Job 1 at 0.2 s with
+// 0.8 s waves (1.25 Hz, twice it exactly half of 5 Hz) and at 0.125 s with 0.5 s waves (2 Hz,
+// on the piston's maximum, twice it exactly half of 8 Hz) get the box, and so do 0.625 s and
+// 0.6667 s waves (fitted to 1.5 Hz) at 0.2 s and a sea at 0.1 s whose board stops at 3 Hz; at
+// 0.1 s, for a sea at 0.04 s whose board stops at 5 Hz, with SECOND-ORDER,NO, and where the run
+// makes no steering series, there is none.
+TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
+    struct Row {
+        std::string label;
+        std::string dt;
+        std::string waves;
+        bool second_order = true;
+        std::string max_frequency = "2.0";
+        std::string signal = "GENERATION";
+        double f = 0.0;   // the box's f, Hz; 0 where no box
+    };
+    auto regular = [](const std::string& period) {
+        return "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD," + period + "\n  DURATION,0:05:00\nEND:WAVETYPE\n";
+    };
+    const std::string sea = "WAVETYPE,JONSWAP-SPECTRUM\n  LONGCRESTED\n  DURATION,0:02:00\n  HM0,0.05\n"
+                            "  PEAK,FP=0.8\n  GAMMA,3.3\nEND:WAVETYPE\n";
+    const std::string two_waves = "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.04,PERIOD=2.0\n"
+                                  "  COMPONENT,HEIGHT=0.04,PERIOD=0.625\n  DURATION,0:05:00\nEND:WAVETYPE\n";
+    const std::vector<Row> rows = {
+        {"0.2 s, 0.625 s", "0.2", regular("0.625"), true, "2.0", "GENERATION", 1.6},
+        {"0.2 s, 0.6667 s", "0.2", regular("0.6667"), true, "2.0", "GENERATION", 1.5},   // as fitted
+        {"0.2 s, 0.8 s", "0.2", regular("0.8"), true, "2.0", "GENERATION", 1.25},
+        {"0.125 s, 0.5 s", "0.125", regular("0.5"), true, "2.0", "GENERATION", 2.0},
+        {"0.2 s, two waves", "0.2", two_waves, true, "2.0", "GENERATION", 1.6},
+        // The sea, which reaches above 3 Hz, keeps its components below the board's 3 Hz: the highest
+        // lies a step of its 120 s series below.
+        {"0.1 s, sea, 3 Hz", "0.1", sea, true, "3.0", "GENERATION", 3.0 - 1.0 / 120.0},
+        {"0.1 s, 0.625 s", "0.1", regular("0.625")},
+        {"0.1 s, 0.6667 s", "0.1", regular("0.6667")},
+        {"0.1 s, 0.8 s", "0.1", regular("0.8")},
+        {"0.04 s, sea, 5 Hz", "0.04", sea, true, "5.0"},
+        {"0.2 s, 0.8 s, SECOND-ORDER,NO", "0.2", regular("0.8"), false},
+        {"0.2 s, 0.8 s, WAVE-WANTED", "0.2", regular("0.8"), true, "2.0", "WAVE-WANTED"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const RunResult r = coarse_run(row.dt, row.waves, row.second_order, row.max_frequency, row.signal);
+        EXPECT_EQ(r.exit_status, 0) << r.report;
+        EXPECT_EQ(r.stop_text, "normal end");
+        const auto boxes = boxes_of(r.report);
+        if (row.f == 0.0) {
+            EXPECT_TRUE(boxes.empty()) << r.report;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << r.report;
+        const BoxLines& box = boxes[0];
+        ASSERT_EQ(box.size(), 16u) << r.report;
+        const double dt = std::stod(row.dt);
+        auto value = [&](std::size_t line) { return std::stod(box[line].substr(box[line].find(':') + 1)); };
+        EXPECT_EQ(box[0], "WARNING");
+        EXPECT_EQ(box[1], "=======");
+        EXPECT_EQ(box[3], "The second-order terms reach half the sampling rate:");
+        EXPECT_NEAR(value(4), dt, 1e-6 * dt);
+        EXPECT_NEAR(value(5), row.f, 1e-5 * row.f);
+        EXPECT_NEAR(value(6), 0.5 / dt, 1e-5 / dt);
+        EXPECT_EQ(box[12], "A TIME-STEP below 1/(4 f) keeps twice f below it:");
+        EXPECT_NEAR(value(13), 0.25 / row.f, 1e-5 / row.f);
+        EXPECT_EQ(box[14], "The run goes on.");
+        EXPECT_EQ(box[15], "");
+    }
+}
+
 }  // namespace
 }  // namespace ruvo::test

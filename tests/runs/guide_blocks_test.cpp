@@ -1563,6 +1563,81 @@ TEST(GuideProse, TheSecondOrderExampleKeepsTheHarmonicUpToTheMaximum) {
     }
 }
 
+// The differences of SECOND-ORDER,YES against NO, record by record, of the steering data of FILES
+// (the set SET) with its SECOND-ORDER line as YES and as NO.
+std::vector<int> second_order_difference(Files files, const RunSet* set) {
+    std::map<std::string, std::vector<int>> stored;
+    for (const std::string answer : {"YES", "NO"}) {
+        insert_into(files, "TALVIREN.KDF", {"SECOND-ORDER," + answer});
+        stored[answer] = stored_data(files, set);
+    }
+    const std::vector<int>& yes = stored.at("YES");
+    const std::vector<int>& no = stored.at("NO");
+    EXPECT_EQ(yes.size(), no.size());
+    std::vector<int> d(std::min(yes.size(), no.size()));
+    for (std::size_t i = 0; i < d.size(); ++i) d[i] = yes[i] - no[i];
+    return d;
+}
+
+// The SECOND-ORDER example of the second-order part of the first harmonic: worked job 1 with the
+// page's two waves (a series of whole periods of both, without a fade) stores with SECOND-ORDER YES
+// set-points whose difference from those with NO holds the page's amplitude at the page's
+// frequency, which is the upper wave's frequency and the difference of the two, and lies above the
+// piston's MAX-FREQUENCY as the page gives it.
+TEST(GuideProse, TheFirstHarmonicExampleReachesAboveTheMaximumAsItsRunsDo) {
+    static const std::regex sentence(
+        R"(stores with SECOND-ORDER,YES set-points whose difference from those with NO holds ([0-9.]+) units at )"
+        R"(([0-9.]+) Hz, above the piston's MAX-FREQUENCY of ([0-9.]+) \(([0-9.]+) Hz and the difference of )"
+        R"(([0-9.]+) Hz\))");
+    const std::vector<std::string> m = sentence_of("command-file.md", sentence, "first-harmonic");
+    ASSERT_EQ(m.size(), 6u);
+    const SetRun* job = guide_run("first-harmonic-above");
+    ASSERT_NE(job, nullptr);
+    const Files files = files_of(*job->set, job->left_out);
+    ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("FLUME.POS"));
+    EXPECT_EQ(line_value(files.at("FLUME.POS").second, "MAX-FREQUENCY"), m[3]);
+    EXPECT_EQ(line_value(files.at("TALVIREN.KDF").second, "REFLECTION-COMPENSATION"), "NO");
+    const double frequency = std::stod(m[2]);
+    EXPECT_GT(frequency, std::stod(m[3]));
+    EXPECT_NEAR(std::stod(m[4]) + std::stod(m[5]), frequency, 1e-9);
+    const double dt = std::stod(line_value(files.at("TALVIREN.KDF").second, "TIME-STEP"));
+    const std::vector<int> d = second_order_difference(files, job->set);
+    ASSERT_FALSE(d.empty());
+    const double found = std::abs(component_at(d, 1, 0, dt, frequency, 0, d.size()));
+    EXPECT_NEAR(found, std::stod(m[1]), half_digit(m[1])) << "units";
+}
+
+// The SECOND-ORDER example at a coarse time step: its run shows the box (compared as a block), and
+// the same run with SECOND-ORDER YES and NO stores set-points whose difference over the steady part
+// holds the page's amplitude at the page's frequency, the second harmonic 2/PERIOD folded back to
+// 1/TIME-STEP less it, at or below the piston's MAX-FREQUENCY.
+TEST(GuideProse, TheCoarseTimeStepExampleFoldsTheHarmonicAsItsRunsDo) {
+    static const std::regex sentence(
+        R"(stores with SECOND-ORDER,YES set-points whose difference from those with NO holds ([0-9.]+) units at )"
+        R"(([0-9.]+) Hz: the second harmonic of ([0-9.]+) Hz, folded back below the piston's MAX-FREQUENCY of )"
+        R"(([0-9.]+)\.)");
+    const std::vector<std::string> m = sentence_of("command-file.md", sentence, "coarse time step");
+    ASSERT_EQ(m.size(), 5u);
+    const SetRun* job = guide_run("coarse-time-step");
+    ASSERT_NE(job, nullptr);
+    const Files files = files_of(*job->set, job->left_out);
+    ASSERT_TRUE(files.count("TALVIREN.KDF") && files.count("FLUME.POS"));
+    const std::string& command = files.at("TALVIREN.KDF").second;
+    EXPECT_EQ(line_value(files.at("FLUME.POS").second, "MAX-FREQUENCY"), m[4]);
+    const double period = std::stod(line_value(command, "PERIOD"));
+    const double dt = std::stod(line_value(command, "TIME-STEP"));
+    const double fade = std::stod(line_value(command, "FADE-TIME"));
+    EXPECT_NEAR(2.0 / period, std::stod(m[3]), half_digit(m[3]));
+    const double folded = 1.0 / dt - 2.0 / period;
+    EXPECT_NEAR(folded, std::stod(m[2]), half_digit(m[2]));
+    EXPECT_LE(folded, std::stod(m[4]));
+    const std::vector<int> d = second_order_difference(files, job->set);
+    ASSERT_FALSE(d.empty());
+    const auto [first, count] = steady_part(d.size(), fade, period, dt);
+    const double found = std::abs(component_at(d, 1, 0, dt, folded, first, count));
+    EXPECT_NEAR(found, std::stod(m[1]), 0.5) << "units, a whole number";
+}
+
 // The left-out component of the page on the outputs: the bundled example with a component below
 // 0.02 Hz gets that component's WARNING box and writes the very files of the same run without it,
 // as many records, and as long a series, as the page says.
