@@ -404,6 +404,40 @@ TEST_F(SecondOrderFactors, TheSetUpsStopAtAFactorThatIsNotFinite) {
     EXPECT_TRUE(boxes().empty()) << report();
 }
 
+// The set-up of the run and that of the board check what they make from their inputs too. A group
+// speed of the shallow-water limit, cg * cg = g * h, divides the reflection's subharmonic factor a
+// by 0; a flap hinged at the surface has no depth below its hinge, and its first-order factor is
+// 0 / 0 also in a run without second order, where the board's set-up stops on it all the same.
+TEST_F(SecondOrderFactors, TheSetUpsStopAtAnInputThatMakesAFactorNotFinite) {
+    set_up(0.3f, 0.6f, 1.0f, 20, false);
+    ASSERT_TRUE(boxes().empty()) << report();
+    SecondOrderData& s = SECOND_ORDER_DATA;
+    // A depth a few rounding steps from 1 m whose g * h is a square in double precision.
+    double h = s.depth;
+    double cg = std::sqrt(s.g * h);
+    for (int step = 0; step < 64 && cg * cg != s.g * h; ++step) {
+        h = std::nextafter(h, 2.0);
+        cg = std::sqrt(s.g * h);
+    }
+    ASSERT_EQ(cg * cg, s.g * h);
+    s.depth = h;
+    s.group_speed(1) = cg;
+    EXPECT_STOP(10, REFLECTION_SETUP());
+    auto all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][2], "  A factor of the reflection compensation is not finite:");
+    EXPECT_EQ(all[0][3], "     a[*A2 ] of board PADDLE");
+
+    next_case();
+    DIRECTIVE_DATA.second_order = false;
+    EXPECT_STOP(10, set_up(1.0f, 0.6f, 1.0f, 20, false));
+    all = boxes();
+    ASSERT_EQ(all.size(), 1u) << report();
+    EXPECT_EQ(all[0][2], "  A factor of the first-order movement is not finite:");
+    EXPECT_EQ(all[0][3], "     first order first harmonic of board PADDLE");
+    EXPECT_EQ(all[0][7], "  Every run of the board needs it.");
+}
+
 // No modes: the sums vanish and the totals come from the closed forms; one mode: the double sum is
 // its diagonal term alone.
 TEST_F(SecondOrderFactors, NoModesAndOneMode) {
