@@ -70,6 +70,7 @@ struct Connection {
     std::string unwritten;           // keep_unwritten: what the file did not take
     bool pipe = false;               // a pipe or a socket (a display channel's only)
     bool terminal = false;           // a terminal on a descriptor of the run's own (Units::open_terminal)
+    bool line_cut = false;           // terminal: it took a part of the last text, without its line end
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -178,8 +179,9 @@ bool pipe_has_room(int fd, std::size_t n) {
 // it (its file is theirs, so it is not made non-blocking), without waiting on a pipe or a socket
 // (Units::write_stream_line), or the run's own non-blocking descriptor of a terminal
 // (Units::write_terminal_line). A socket takes a short text in one piece; should it or the terminal
-// take a part only, the rest follows when it fits at once.
-int write_without_waiting(int fd, std::string_view text) {
+// take a part only, the rest follows when it fits at once. WRITTEN, when given, tells how many bytes
+// of TEXT went.
+int write_without_waiting(int fd, std::string_view text, std::size_t* written = nullptr) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     if (S_ISFIFO(st.st_mode) && !pipe_has_room(fd, text.size())) return EAGAIN;
@@ -195,6 +197,7 @@ int write_without_waiting(int fd, std::string_view text) {
             return errno == EWOULDBLOCK ? EAGAIN : errno;
         }
         done += static_cast<std::size_t>(w);
+        if (written) *written = done;
     }
     return 0;
 }
@@ -1346,7 +1349,7 @@ int Units::open_terminal(int unit, const std::string& path) {
 }
 
 int Units::write_terminal_line(int unit, std::string_view line) {
-    const Connection* c = impl_->find(unit);
+    Connection* c = impl_->find(unit);
     if (c == nullptr || !c->terminal) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
     // A run outside the terminal's foreground group writes nothing there (SIGTTOU would stop it
     // under `stty tostop`). A terminal that is not the run's controlling one has no such group.
@@ -1355,17 +1358,32 @@ int Units::write_terminal_line(int unit, std::string_view line) {
     // What the run wrote to its standard output or error on this terminal stands before the line,
     // and the screen's open line there is ended first.
     const unsigned int device = terminal_device(c->fd);
+    const bool on_stderr = device != 0 && terminal_device(STDERR_FILENO) == device;
     if (device != 0 && terminal_device(STDOUT_FILENO) == device) std::fflush(stdout);
-    if (device != 0 && terminal_device(STDERR_FILENO) == device) {
+    if (on_stderr) {
         std::fflush(stderr);
         end_stderr_line();
     }
-    std::string text(line);
+    // After a text that the terminal took a part of, the next one starts on a line of its own.
+    const std::size_t line_end = c->line_cut ? 1 : 0;
+    std::string text(line_end, '\n');
+    text.append(line);
     text.push_back('\n');
-    // Should the foreground group change under the run, the write goes on and does not stop it.
-    const SignalHeld stop(SIGTTOU);
-    if (const int err = write_without_waiting(c->fd, text)) return impl_->fail(err);
-    return 0;
+    std::size_t written = 0;
+    int err;
+    {
+        // Should the foreground group change under the run, the write goes on and does not stop it.
+        const SignalHeld stop(SIGTTOU);
+        err = write_without_waiting(c->fd, text, &written);
+    }
+    if (written > 0) c->line_cut = false;
+    if (err != 0 && written > line_end) {
+        // The run's own next line on standard error ends the cut line first, as it ends the
+        // screen's open line.
+        if (on_stderr) stderr_line_opened();
+        else c->line_cut = true;
+    }
+    return err != 0 ? impl_->fail(err) : 0;
 }
 
 void Units::capture(int unit, std::string* sink) {

@@ -222,7 +222,9 @@ public:
     // One line to the terminal of UNIT (open_terminal), after what the run wrote to its standard
     // output and error on that terminal (flushed, the screen's open line ended). Nothing waits: a
     // terminal whose output is held (Ctrl-S) or full (nobody reads it) takes nothing and fails with
-    // EAGAIN, and one that takes a part of the line keeps that part, as a socket does. A run outside
+    // EAGAIN, and one that takes a part of the line keeps that part, which then stands on a line of
+    // its own: the next line that the run writes there (this one's next, or its own on standard
+    // error when that is the terminal) starts on a new line. A run outside
     // the foreground group of its controlling terminal writes nothing there (EAGAIN), and SIGTTOU is
     // held while the line is written, so that the run is never stopped by it.
     int write_terminal_line(int unit, std::string_view line);
