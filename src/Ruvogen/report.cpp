@@ -191,6 +191,9 @@ ProgressPlaceData progress_place(const std::string& name) {
         if (made.result == Resolve::Ambiguous) return nowhere(several);
         return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
     }
+    // A terminal, under whatever name (also one that a descriptor the run was started with has
+    // open): the texts go there through a descriptor of the run's own, which never waits.
+    if (UNITS().leads_to_terminal(found.path)) return lands(ProgressLanding::TERMINAL, found.path);
     // The file that a descriptor the run was started with has open (standard error or output, or
     // `3>>batch.log` of the shell), under whatever name: the texts go there through that
     // descriptor, after what the run writes there itself. The path compared with the run's files
@@ -240,7 +243,11 @@ ProgressPlaceData progress_place(const std::string& name) {
 // into the pipe whole or not at all. The file that a descriptor the run was started with has open
 // (standard error or output among them) is never opened, replaced or cut: each text goes there as a
 // line through that descriptor, after what the run wrote there before, and as a pipe of its own
-// takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened.
+// takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened. A
+// terminal is the exception: it is written through a descriptor of the run's own, opened at the
+// first text and kept to the end of the run, and a text that it does not take at once (its output
+// is stopped, or nobody reads it) is skipped without a word, as is every text of a run in the
+// background of its terminal.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
@@ -251,10 +258,16 @@ void write_progress_file(std::string_view text) {
         return;
     }
     const ProgressPlaceData& place = PROGRESS_PLACE;
-    if (place.landing == ProgressLanding::STREAM) {
+    if (place.landing == ProgressLanding::TERMINAL && !UNITS().connected(unit) &&
+        UNITS().open_terminal(unit, place.path) != 0) {
+        tell_progress_unopened(name);
+        return;
+    }
+    if (place.landing == ProgressLanding::STREAM || place.landing == ProgressLanding::TERMINAL) {
         // The line follows the screen's open line on standard error, not into it.
         if (place.stream == STDERR_FILENO) end_stderr_line();
-        const int error = UNITS().write_stream_line(place.stream, text);
+        const int error = place.landing == ProgressLanding::TERMINAL ? UNITS().write_terminal_line(unit, text)
+                                                                     : UNITS().write_stream_line(place.stream, text);
         if (error == 0) pd.progress_file_failed = false;
         else if (error != EAGAIN) tell_progress_unwritten(name, error);
         return;
@@ -578,10 +591,11 @@ void PRGRSS(std::string_view text) {
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0 || pd.progress_unit <= 0) return;
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
-    // A pipe that a reader holds open, and a descriptor that the run was started with, take every
-    // text as it comes; any other file waits its turn.
-    if (!pd.progress_held &&
-        (UNITS().pipe(pd.progress_unit) || PROGRESS_PLACE.landing == ProgressLanding::STREAM)) {
+    // A pipe that a reader holds open, a descriptor that the run was started with and a terminal
+    // take every text as it comes; any other file waits its turn.
+    const ProgressLanding landing = PROGRESS_PLACE.landing;
+    if (!pd.progress_held && (UNITS().pipe(pd.progress_unit) || landing == ProgressLanding::STREAM ||
+                              landing == ProgressLanding::TERMINAL)) {
         write_progress_file(shown);
         return;
     }

@@ -115,6 +115,8 @@ enum class ProgressLanding {
     OPENED,       // something else (a pipe, a device) that is opened for the texts
     STREAM,       // the file that a descriptor the run was started with has open (its standard error
                   // or output, say): the texts go there as lines, through that descriptor
+    TERMINAL,     // a terminal, however it is named: the texts go there as lines, through a
+                  // descriptor of the run's own (never one that it shares with the shell)
     NOWHERE,      // no file can be meant: the texts are skipped
 };
 
@@ -122,7 +124,7 @@ enum class ProgressLanding {
 // compared with the files of the run, and kept, so that every text goes to the place compared.
 struct ProgressPlaceData {
     ProgressLanding landing = ProgressLanding::UNPLACED;
-    std::string path;      // WHOLE_FILE, OPENED and STREAM: the file (compared with the run's files)
+    std::string path;      // WHOLE_FILE, OPENED, STREAM and TERMINAL: the file (compared with the run's files)
     int stream = -1;       // STREAM: the descriptor
     std::string nowhere;   // NOWHERE: why, as the line on standard error says it
     void reset() { *this = ProgressPlaceData{}; }
@@ -151,9 +153,10 @@ void ENDPR();
 void PRGRSS(std::string_view text);
 // The place where the progress file's texts land (PROGRESS_PLACE), decided the first time and
 // kept: the regular file that its name leads to (through a link to one, the file linked to), or a
-// new file of that name; what else the name leads to (a pipe, a socket, a device, also through a
-// link of /dev/fd or /proc/self/fd); a descriptor that the run was started with (its standard
-// error or output, or another) when the name leads to the file that one of them has open. A name
+// new file of that name; a terminal, by whatever name; what else the name leads to (a pipe, a
+// socket, a device, also through a link of /dev/fd or /proc/self/fd); a descriptor that the run was
+// started with (its standard error or output, or another) when the name leads to the file that one
+// of them has open and that is no terminal. A name
 // that ends in a separator, a link that leads to nothing and a name that fits several files but
 // for case lead nowhere: false then.
 bool PLACE_PROGRESS_FILE();

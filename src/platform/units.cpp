@@ -69,6 +69,8 @@ struct Connection {
     int unwritten_error = 0;         // keep_unwritten: the failed write after which the file gets nothing
     std::string unwritten;           // keep_unwritten: what the file did not take
     bool pipe = false;               // a pipe or a socket (a display channel's only)
+    bool terminal = false;           // a terminal on a descriptor of the run's own (Units::open_terminal)
+    bool line_cut = false;           // terminal: it took a part of the last text, without its line end
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -106,28 +108,29 @@ struct Connection {
     std::int64_t pending_capacity = 0;
 };
 
-// While it lives, a write into a pipe whose reader has gone fails with EPIPE instead of ending the
-// process by SIGPIPE: the signal is held for the thread, and the one that such a write raised is
-// taken before it is let through again.
-class BrokenPipeHeld {
+// While it lives, SIGNO is held for the thread: a write into a pipe whose reader has gone
+// (SIGPIPE) fails with EPIPE instead of ending the process, and a write to the terminal of a run
+// outside its foreground group (SIGTTOU) never stops it. A SIGPIPE that such a write raised is taken
+// before the signal is let through again.
+class SignalHeld {
 public:
-    BrokenPipeHeld() {
-        ::sigemptyset(&pipe_);
-        ::sigaddset(&pipe_, SIGPIPE);
-        ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    explicit SignalHeld(int signo) {
+        ::sigemptyset(&held_);
+        ::sigaddset(&held_, signo);
+        ::pthread_sigmask(SIG_BLOCK, &held_, &previous_);
     }
-    ~BrokenPipeHeld() {
+    ~SignalHeld() {
         const struct timespec now {0, 0};
-        if (raised_) ::sigtimedwait(&pipe_, nullptr, &now);
+        if (raised_) ::sigtimedwait(&held_, nullptr, &now);
         ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
-    BrokenPipeHeld(const BrokenPipeHeld&) = delete;
-    BrokenPipeHeld& operator=(const BrokenPipeHeld&) = delete;
+    SignalHeld(const SignalHeld&) = delete;
+    SignalHeld& operator=(const SignalHeld&) = delete;
     // A write failed with EPIPE.
     void raised() { raised_ = true; }
 
 private:
-    sigset_t pipe_;
+    sigset_t held_;
     sigset_t previous_;
     bool raised_ = false;
 };
@@ -137,8 +140,8 @@ private:
 int write_all(const Connection& c, const char* p, std::size_t n, std::int64_t offset, std::size_t* written = nullptr) {
     // A display channel that cannot be written costs its text only, also when it is a pipe whose
     // reader has gone; one whose pipe is full fails with EAGAIN (its file is non-blocking).
-    std::optional<BrokenPipeHeld> broken_pipe;
-    if (c.display) broken_pipe.emplace();
+    std::optional<SignalHeld> broken_pipe;
+    if (c.display) broken_pipe.emplace(SIGPIPE);
     if (written) *written = 0;
     while (n > 0) {
         ssize_t w = c.regular && !c.append ? ::pwrite(c.fd, p, n, static_cast<off_t>(offset)) : ::write(c.fd, p, n);
@@ -174,13 +177,15 @@ bool pipe_has_room(int fd, std::size_t n) {
 
 // Writes TEXT to FD, a descriptor open for writing that the run shares with the processes around
 // it (its file is theirs, so it is not made non-blocking), without waiting on a pipe or a socket
-// (Units::write_stream_line). A socket takes a short text in one piece; should it take a part only,
-// the rest follows when it fits at once.
-int write_without_waiting(int fd, std::string_view text) {
+// (Units::write_stream_line), or the run's own non-blocking descriptor of a terminal
+// (Units::write_terminal_line). A socket takes a short text in one piece; should it or the terminal
+// take a part only, the rest follows when it fits at once. WRITTEN, when given, tells how many bytes
+// of TEXT went.
+int write_without_waiting(int fd, std::string_view text, std::size_t* written = nullptr) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return errno;
     if (S_ISFIFO(st.st_mode) && !pipe_has_room(fd, text.size())) return EAGAIN;
-    BrokenPipeHeld broken_pipe;
+    SignalHeld broken_pipe(SIGPIPE);
     const bool socket = S_ISSOCK(st.st_mode);
     for (std::size_t done = 0; done < text.size();) {
         const char* p = text.data() + done;
@@ -192,6 +197,7 @@ int write_without_waiting(int fd, std::string_view text) {
             return errno == EWOULDBLOCK ? EAGAIN : errno;
         }
         done += static_cast<std::size_t>(w);
+        if (written) *written = done;
     }
     return 0;
 }
@@ -367,10 +373,11 @@ bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 // Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
 // the open does not wait (for the other end of a pipe, say), and a directory, or a pipe or a
 // socket unless it is a DISPLAY channel's, is refused. Later reads and writes then wait as they do
-// on any file, except a display channel's, which never wait.
+// on any file, except a display channel's, which never wait, and which never becomes the run's
+// controlling terminal.
 // 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
 int open_checked(const std::string& path, int flags, bool display, int& fd, struct stat& st) {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | (display ? O_NOCTTY : 0), 0666);
     if (fd < 0) return errno;
     int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
     if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
@@ -401,6 +408,31 @@ struct StartedDescriptor {
     ino_t inode = 0;
     bool writable = false;
 };
+
+// D has FILE open, and has it still: a descriptor that the run has closed since, and whose number a
+// file of the run's own has taken, no longer has the file it was started with. Files are the same
+// by device and inode together (/proc and /sys are both inode 1).
+bool still_has(const StartedDescriptor& d, const struct stat& file) {
+    struct stat now;
+    return d.device == file.st_dev && d.inode == file.st_ino && ::fstat(d.fd, &now) == 0 &&
+           now.st_dev == d.device && now.st_ino == d.inode;
+}
+
+// A descriptor of the run's own for the terminal PATH: for writing, without waiting, never the
+// run's controlling terminal, closed on exec; -1 (errno tells) when it cannot be opened.
+int open_own_terminal(const std::string& path) {
+    int fd;
+    do fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The device of the terminal on FD, as the terminal itself tells it (also through /dev/tty); 0
+// when it is no terminal.
+unsigned int terminal_device(int fd) {
+    unsigned int device = 0;
+    return ::isatty(fd) == 1 && ::ioctl(fd, TIOCGDEV, &device) == 0 ? device : 0;
+}
 
 // The descriptors open now, in the order in which a file is looked for among them: standard error,
 // standard output, then the others from the lowest. Read from /proc/self/fd (its own descriptor
@@ -1273,18 +1305,85 @@ int Units::started_descriptor_of(const std::string& path) const {
     if (::stat(path.c_str(), &file) != 0) return -1;
     int reading_only = -1;
     for (const StartedDescriptor& d : impl_->started) {
-        // A descriptor that the run has closed since, and whose number a file of the run's own has
-        // taken, no longer has the file it was started with.
-        struct stat now;
-        if (d.device != file.st_dev || d.inode != file.st_ino || ::fstat(d.fd, &now) != 0 ||
-            now.st_dev != d.device || now.st_ino != d.inode)
-            continue;
+        if (!still_has(d, file)) continue;
         if (d.writable) return d.fd;
         // A device is not replaced by opening it for writing: one held for reading only (standard
         // input from /dev/null) is opened by its name as before.
         if (reading_only < 0 && !S_ISCHR(file.st_mode) && !S_ISBLK(file.st_mode)) reading_only = d.fd;
     }
     return reading_only;
+}
+
+bool Units::leads_to_terminal(const std::string& path) const {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0 || !S_ISCHR(file.st_mode)) return false;
+    for (const StartedDescriptor& d : impl_->started)
+        if (still_has(d, file)) return ::isatty(d.fd) == 1;
+    const int fd = open_own_terminal(path);
+    if (fd < 0) return false;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+}
+
+int Units::open_terminal(int unit, const std::string& path) {
+    if (unit < 0) return impl_->fail(UNIT_ERROR_BAD_UNIT);
+    if (connected(unit)) close(unit);
+    // The table's slot is had before the terminal is opened, so that nothing can fail in between.
+    std::map<int, Connection> staging;
+    auto slot = staging.extract(staging.try_emplace(unit).first);
+    slot.mapped().path = path;
+    const int fd = open_own_terminal(path);
+    if (fd < 0) return impl_->fail(errno);
+    if (::isatty(fd) != 1) {
+        ::close(fd);
+        return impl_->fail(ENOTTY);
+    }
+    Connection& c = slot.mapped();
+    c.fd = fd;
+    c.can_write = true;
+    c.display = true;
+    c.terminal = true;
+    impl_->table.insert(std::move(slot));
+    return 0;
+}
+
+int Units::write_terminal_line(int unit, std::string_view line) {
+    Connection* c = impl_->find(unit);
+    if (c == nullptr || !c->terminal) return impl_->fail(UNIT_ERROR_NOT_CONNECTED);
+    // A run outside the terminal's foreground group writes nothing there (SIGTTOU would stop it
+    // under `stty tostop`). A terminal that is not the run's controlling one has no such group.
+    const pid_t foreground = ::tcgetpgrp(c->fd);
+    if (foreground >= 0 && foreground != ::getpgrp()) return impl_->fail(EAGAIN);
+    // What the run wrote to its standard output or error on this terminal stands before the line,
+    // and the screen's open line there is ended first.
+    const unsigned int device = terminal_device(c->fd);
+    const bool on_stderr = device != 0 && terminal_device(STDERR_FILENO) == device;
+    if (device != 0 && terminal_device(STDOUT_FILENO) == device) std::fflush(stdout);
+    if (on_stderr) {
+        std::fflush(stderr);
+        end_stderr_line();
+    }
+    // After a text that the terminal took a part of, the next one starts on a line of its own.
+    const std::size_t line_end = c->line_cut ? 1 : 0;
+    std::string text(line_end, '\n');
+    text.append(line);
+    text.push_back('\n');
+    std::size_t written = 0;
+    int err;
+    {
+        // Should the foreground group change under the run, the write goes on and does not stop it.
+        const SignalHeld stop(SIGTTOU);
+        err = write_without_waiting(c->fd, text, &written);
+    }
+    if (written > 0) c->line_cut = false;
+    if (err != 0 && written > line_end) {
+        // The run's own next line on standard error ends the cut line first, as it ends the
+        // screen's open line.
+        if (on_stderr) stderr_line_opened();
+        else c->line_cut = true;
+    }
+    return err != 0 ? impl_->fail(err) : 0;
 }
 
 void Units::capture(int unit, std::string* sink) {

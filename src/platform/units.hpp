@@ -42,7 +42,7 @@ struct OpenSpec {
     // A display channel (the progress file): a pipe that a reader holds open is taken as the file,
     // no write waits (a pipe that cannot take the bytes at once fails the flush with EAGAIN, and
     // they are dropped), and a write, flush or close that fails is not kept for the end of the run
-    // (write_failure).
+    // (write_failure); it never becomes the run's controlling terminal.
     bool display = false;
     // A file whose text must reach the user (the report and the error file; sequential only): from
     // a write that fails on, what the file did not take (from the start of the line the failure
@@ -201,13 +201,33 @@ public:
     // EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without the signal. A socket
     // is sent the line without waiting: one that takes nothing fails with EAGAIN; one that takes a
     // part keeps that part, and the rest is sent when it fits at once, else the line stays cut there
-    // (EAGAIN), and the next line follows the cut part. A terminal, a regular file and another
-    // device are written as they are (the descriptor is shared with the processes around the run,
-    // so it is not made non-blocking): a terminal whose output is held (Ctrl-S) takes lines until
-    // its buffer is full and then holds the write until it is let go, as it holds the run's own
-    // lines, and a file that takes a part only (a full disk) keeps that part, the failure returned. While units 0 and 6 are captured, a line
-    // for FD 2 or 1 goes to the capture.
+    // (EAGAIN), and the next line follows the cut part. A regular file and a device are written as
+    // they are (the descriptor is shared with the processes around the run, so it is not made
+    // non-blocking), and a file that takes a part only (a full disk) keeps that part, the failure
+    // returned. A terminal is not written here: the run writes it through a descriptor of its own
+    // (open_terminal), since a write through the shared one would wait while its output is held.
+    // While units 0 and 6 are captured, a line for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
+
+    // Whether PATH (links followed) leads to a terminal: the one decision for every name of it (its
+    // own path, /dev/tty, /dev/fd/N, /proc/self/fd/N, /dev/stdout). One that a descriptor the run was
+    // started with has open is told by that descriptor; any other is opened as open_terminal opens
+    // it, and closed again (a name that cannot be opened so is no terminal here).
+    bool leads_to_terminal(const std::string& path) const;
+    // Connects UNIT (a display channel) to the terminal PATH through a descriptor of the run's own,
+    // never one that it shares with the shell: opened for writing, without waiting, never as the
+    // run's controlling terminal, closed on exec and at close, close_files and close_all. 0, or the
+    // error number of the open (ENOTTY: PATH is no terminal).
+    int open_terminal(int unit, const std::string& path);
+    // One line to the terminal of UNIT (open_terminal), after what the run wrote to its standard
+    // output and error on that terminal (flushed, the screen's open line ended). Nothing waits: a
+    // terminal whose output is held (Ctrl-S) or full (nobody reads it) takes nothing and fails with
+    // EAGAIN, and one that takes a part of the line keeps that part, which then stands on a line of
+    // its own: the next line that the run writes there (this one's next, or its own on standard
+    // error when that is the terminal) starts on a new line. A run outside
+    // the foreground group of its controlling terminal writes nothing there (EAGAIN), and SIGTTOU is
+    // held while the line is written, so that the run is never stopped by it.
+    int write_terminal_line(int unit, std::string_view line);
 
     // The descriptor that the run was started with (open when this table was made, or at its last
     // close_all: before the program opens any file of its own) that has open the file that PATH

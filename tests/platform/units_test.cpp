@@ -1073,5 +1073,40 @@ TEST(Units, OnlyADescriptorThatTheRunWasStartedWithTakesAStreamLine) {
     for (const int fd : {reading, log, input, reused, own}) ::close(fd);
 }
 
+// A file is known by its device and inode together: /proc and /sys are both inode 1, on different
+// devices. A descriptor that the run was started with on /proc is found by that name, not by /sys.
+TEST(Units, AStartedDescriptorIsTheFileOfItsDeviceAndInodeTogether) {
+    struct stat proc {}, sys {};
+    if (::stat("/proc", &proc) != 0 || ::stat("/sys", &sys) != 0 || proc.st_ino != sys.st_ino ||
+        proc.st_dev == sys.st_dev)
+        GTEST_SKIP() << "/proc and /sys are not two file systems whose roots share their inode";
+    const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Units units;
+    EXPECT_EQ(units.started_descriptor_of("/proc"), fd);
+    EXPECT_EQ(units.started_descriptor_of("/sys"), -1);
+    EXPECT_FALSE(units.leads_to_terminal("/sys"));
+    ::close(fd);
+}
+
+// A descriptor that dup2 has pointed at another file since the run started is not the file that
+// the run was started with: neither the old file's name nor the new file's name leads to it.
+TEST(Units, ADescriptorPointedAtAnotherFileSinceTheStartHasNeitherFile) {
+    TempDir dir;
+    dir.write("OLD", "old\n");
+    dir.write("NEW", "new\n");
+    const int started = ::open(dir.file("OLD").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(started, 0);
+    Units units;
+    ASSERT_EQ(units.started_descriptor_of(dir.file("OLD")), started);
+    const int other = ::open(dir.file("NEW").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::dup2(other, started), started);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("OLD")), -1);
+    EXPECT_EQ(units.started_descriptor_of(dir.file("NEW")), -1);
+    ::close(other);
+    ::close(started);
+}
+
 }  // namespace
 }  // namespace ruvo

@@ -682,7 +682,24 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
         const auto bytes = std::filesystem::file_size(work_.path() / "REGULAR.DAT", missing);
         const std::int64_t records = missing ? 0 : static_cast<std::int64_t>(bytes / 2);
         EXPECT_EQ(records, 15001) << "five minutes at 0.02 s, the last sample at rest";
-        EXPECT_TRUE(bar == last_bar_texts(records)) << bar.size() << " texts of the last bar";
+        const std::vector<std::string> texts = last_bar_texts(records);
+        if (c.kind == Kind::TERMINAL) {
+            // A terminal takes a text only when it has room for it at once: one that a burst of the
+            // run's lines has filled (its reader, or the system behind it, is slower than the run)
+            // misses texts, or takes the start of one, which then stands on a line of its own. What
+            // comes is in order.
+            std::size_t next = 0;
+            bool in_order = !bar.empty();
+            for (const std::string& text : bar) {
+                const auto at = std::find_if(texts.begin() + static_cast<std::ptrdiff_t>(next), texts.end(),
+                                             [&text](const std::string& t) { return t.starts_with(text); });
+                in_order = in_order && at != texts.end();
+                next = in_order ? static_cast<std::size_t>(at - texts.begin()) + 1 : texts.size();
+            }
+            EXPECT_TRUE(in_order) << bar.size() << " texts of the last bar";
+        } else {
+            EXPECT_TRUE(bar == texts) << bar.size() << " texts of the last bar";
+        }
         EXPECT_EQ(lines.empty() ? std::string("(nothing)") : lines.back(), c.fd == STDERR_FILENO ? std::string("normal end") : last_bar_texts(records).back());
         EXPECT_EQ(err.substr(err.size() - std::min<std::size_t>(err.size(), 11)),
                   c.fd == STDERR_FILENO ? "" : "normal end\n");

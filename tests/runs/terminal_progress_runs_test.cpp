@@ -1,0 +1,260 @@
+// The real program with a terminal as its progress file (a pseudo-terminal that the test holds):
+// whatever name leads to the terminal, the run writes it through a descriptor of its own that never
+// waits, skips a text that the terminal does not take at once, and leaves the descriptor that it
+// shares with the shell as it found it. A run in the background of its terminal skips the texts and
+// is never stopped. Each run is killed when it has not ended in time, so a run that waits fails the
+// test instead of holding it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_run.hpp"
+#include "support/temp_dir.hpp"
+#include "support/text_file.hpp"
+
+extern char** environ;
+
+namespace ruvo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
+// Case c runs for about a second: long enough to be signalled after its first text.
+const fs::path CASE_C = fs::path(TALVIREN_BENCH_CASES_DIR) / "c";
+constexpr auto CASE_C_LIMIT = std::chrono::seconds(60);
+
+// A pseudo-terminal whose master side the test holds; nobody reads it unless the test does.
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[256];
+        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0 &&
+            ::ptsname_r(master_, name, sizeof name) == 0)
+            slave_ = name;
+    }
+    ~PseudoTerminal() {
+        if (master_ >= 0) ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    bool open() const { return !slave_.empty(); }
+    const std::string& slave() const { return slave_; }
+    // The slave side opened as FLAGS say, never as the test's controlling terminal.
+    int open_slave(int flags) const { return ::open(slave_.c_str(), flags | O_NOCTTY | O_CLOEXEC); }
+    // What the terminal has shown so far, read without waiting.
+    std::string shown() const {
+        std::string text;
+        char buffer[4096];
+        for (pollfd ready{master_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+    // Waits up to LIMIT for the terminal to show something; whether it did.
+    bool shows_within(std::chrono::seconds limit) const {
+        pollfd ready{master_, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(limit).count())) == 1;
+    }
+    // Fills the terminal's output until it takes no more: nobody reads the master.
+    void fill() const {
+        const int fd = open_slave(O_WRONLY | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        for (pollfd room{fd, POLLOUT, 0}; fd >= 0;) {
+            if (::write(fd, block.data(), block.size()) > 0) continue;
+            if (errno != EAGAIN || ::poll(&room, 1, 100) != 1) break;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+// The folder FROM (its files, not its folders) in a new directory, with LINE added to DEVICE.CNF.
+void copy_run(const fs::path& from, const TempDir& to, const std::string& line) {
+    for (const fs::directory_entry& e : fs::directory_iterator(from))
+        if (e.is_regular_file())
+            to.write(e.path().filename().string(),
+                     read_text(e.path()) + (e.path().filename() == "DEVICE.CNF" ? line : std::string()));
+}
+
+// In a child: the program in DIRECTORY, standard output and error to OUT.TXT and ERR.TXT there, the
+// terminal descriptor TERMINAL on descriptor HOLDER (0 or 3; standard input from /dev/null when 3).
+[[noreturn]] void exec_program(const std::string& directory, int terminal, int holder) {
+    const int in = holder == STDIN_FILENO ? terminal : ::open("/dev/null", O_RDONLY);
+    const int out = ::open((directory + "/OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open((directory + "/ERR.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+        ::dup2(err, STDERR_FILENO) < 0 || ::dup2(terminal, holder) < 0 || ::fcntl(holder, F_SETFD, 0) != 0 ||
+        ::chdir(directory.c_str()) != 0)
+        ::_exit(127);
+    ::setenv("TERM", "dumb", 1);
+    char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
+    ::execve(TALVIREN_EXE, argv, environ);
+    ::_exit(127);
+}
+
+pid_t start_program(const TempDir& dir, int terminal, int holder) {
+    const pid_t child = ::fork();
+    if (child == 0) exec_program(dir.path().string(), terminal, holder);
+    return child;
+}
+
+// The exit status of PID as a shell gives it (128 + N after signal N), or -1 when it has not ended
+// within LIMIT (it is then killed).
+int status_within(pid_t pid, std::chrono::seconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// The data file of the bundled example run without a progress file (made once).
+const std::string& example_data() {
+    static const std::string data = [] {
+        TempDir plain;
+        copy_run(EXAMPLE, plain, "");
+        const int terminal = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(status_within(start_program(plain, terminal, STDIN_FILENO), HANG_LIMIT), 0) << plain.read("ERR.TXT");
+        ::close(terminal);
+        return plain.read("EXAMPLE.DAT");
+    }();
+    return data;
+}
+
+enum class Output {
+    STOPPED,   // Ctrl-S: the terminal takes no output until it is let go
+    FULL,      // nobody reads it, and it holds all it can
+    READ,      // the test reads what comes, and ends the run with SIGTERM after its first text
+};
+
+struct TerminalCase {
+    const char* what;
+    std::string name;   // the progress file of DEVICE.CNF ("": the terminal's own path)
+    int holder;         // the descriptor that holds the terminal for reading and writing
+    Output output;
+};
+
+// Row 3: the bundled example (case c for the signalled run) with its progress on a terminal that
+// the run was started with, held as an interactive shell holds it. Each run ends within its bound,
+// with the data of the run without progress, and the flags of the descriptor that the run shared
+// stay as they were, at the normal end and after SIGTERM.
+TEST(TerminalProgressRuns, ATerminalNeverHoldsTheRunNorHasTheSharedDescriptorChanged) {
+    const std::vector<TerminalCase> cases = {
+        {"its own path, held on standard input, output stopped", "", STDIN_FILENO, Output::STOPPED},
+        {"/dev/fd/3 of a terminal on descriptor 3, output stopped", "/dev/fd/3", 3, Output::STOPPED},
+        {"/proc/self/fd/0, a terminal that nobody reads", "/proc/self/fd/0", STDIN_FILENO, Output::FULL},
+        {"its own path, SIGTERM after the first text", "", STDIN_FILENO, Output::READ},
+    };
+    for (const TerminalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PseudoTerminal pty;
+        if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+        const int terminal = pty.open_slave(O_RDWR);
+        ASSERT_GE(terminal, 0);
+        const int flags = ::fcntl(terminal, F_GETFL);
+        if (c.output == Output::STOPPED) {
+            ASSERT_EQ(::tcflow(terminal, TCOOFF), 0);
+        }
+        if (c.output == Output::FULL) pty.fill();
+        const bool signalled = c.output == Output::READ;
+        TempDir dir;
+        copy_run(signalled ? CASE_C : EXAMPLE, dir, "PROGRESS,YES," + (c.name.empty() ? pty.slave() : c.name) + "\n");
+        const pid_t run = start_program(dir, terminal, c.holder);
+        ASSERT_GT(run, 0);
+        if (signalled) {
+            EXPECT_TRUE(pty.shows_within(CASE_C_LIMIT)) << "no text came";
+            ::kill(run, SIGTERM);
+            EXPECT_EQ(status_within(run, CASE_C_LIMIT), 128 + SIGTERM) << dir.read("ERR.TXT");
+        } else {
+            const int status = status_within(run, HANG_LIMIT);
+            EXPECT_EQ(status, 0) << "the run did not end by itself within " << HANG_LIMIT.count() << " s\n"
+                                 << dir.read("ERR.TXT");
+            if (status == 0) {
+                EXPECT_TRUE(dir.read("EXAMPLE.DAT") == example_data());
+                EXPECT_EQ(dir.read("ERR.TXT").find("PRGRSS>"), std::string::npos) << dir.read("ERR.TXT");
+            }
+        }
+        EXPECT_EQ(::fcntl(terminal, F_GETFL), flags);
+        ::close(terminal);
+    }
+}
+
+// A run in a process group of its own, in the background of its controlling terminal (a
+// pseudo-terminal with TOSTOP set, as under `stty tostop`): it ends at its normal end, is not
+// stopped by SIGTTOU, and the terminal gets none of its texts. The session's leader reports a run
+// that was stopped as 128 + the stopping signal.
+TEST(TerminalProgressRuns, ARunInTheBackgroundOfItsTerminalSkipsTheTextsAndIsNeverStopped) {
+    PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    TempDir dir;
+    copy_run(EXAMPLE, dir, "PROGRESS,YES," + pty.slave() + "\n");
+    const std::string& plain = example_data();
+    int told[2];
+    ASSERT_EQ(::pipe2(told, O_CLOEXEC), 0);
+    const pid_t leader = ::fork();
+    ASSERT_GE(leader, 0);
+    if (leader == 0) {
+        // A new session whose controlling terminal is the pseudo-terminal, its foreground group the
+        // leader's own.
+        const int terminal = ::setsid() < 0 ? -1 : pty.open_slave(O_RDWR);
+        struct termios modes {};
+        if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::tcgetattr(terminal, &modes) != 0) ::_exit(125);
+        modes.c_lflag |= TOSTOP;
+        if (::tcsetattr(terminal, TCSANOW, &modes) != 0) ::_exit(125);
+        const pid_t run = ::fork();
+        if (run == 0) {
+            if (::setpgid(0, 0) != 0) ::_exit(125);
+            exec_program(dir.path().string(), terminal, STDIN_FILENO);
+        }
+        ::setpgid(run, run);
+        if (run < 0 || ::write(told[1], &run, sizeof run) != sizeof run) ::_exit(125);
+        int status = 0;
+        if (::waitpid(run, &status, WUNTRACED) != run) ::_exit(125);
+        if (WIFSTOPPED(status)) {
+            ::kill(run, SIGKILL);
+            ::_exit(128 + WSTOPSIG(status));
+        }
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    ::close(told[1]);
+    pid_t run = -1;
+    const bool started = ::read(told[0], &run, sizeof run) == sizeof run;
+    ::close(told[0]);
+    const int status = status_within(leader, HANG_LIMIT);
+    if (status == -1 && started) ::kill(run, SIGKILL);
+    EXPECT_NE(status, 128 + SIGTTOU) << "the run was stopped by SIGTTOU";
+    EXPECT_EQ(status, 0) << dir.read("ERR.TXT");
+    EXPECT_TRUE(dir.read("EXAMPLE.DAT") == plain);
+    EXPECT_EQ(dir.read("ERR.TXT").find("PRGRSS>"), std::string::npos) << dir.read("ERR.TXT");
+    EXPECT_EQ(pty.shown(), "");
+}
+
+}  // namespace
+}  // namespace ruvo::test
