@@ -296,7 +296,8 @@ void multi_chromatic_low_cut(const std::vector<std::string>& shown, const OneBas
 // in the wave-info file and in the intake of the results) stops: the side-wall results give one
 // FREQUENCY block a frequency, which serves one component only. SHOWN(J) is component J's line.
 void side_wall_frequencies_apart(const std::vector<std::string>& shown, const FArray1<std::int32_t>& periods) {
-    if (SIDEWALL_DATA.method_word() == "NONE") return;
+    const std::string_view method = SIDEWALL_DATA.method_word();
+    if (method != "PREPARE" && method != "CONTINUED") return;
     const ComponentData& c = COMPONENT_DATA;
     std::vector<std::string> lines{" ", "The side-wall results give one FREQUENCY block",
                                    "a frequency, but the series puts components of",
