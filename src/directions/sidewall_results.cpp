@@ -76,25 +76,31 @@ float block_frequency(std::string_view line) {
 // TRUE when the low cut leaves component I out of the run (sine waves only).
 bool left_out(std::int32_t i) { return !WAVETYPE_DATA.spectral_waves() && COMPONENT_DATA.left_out(i); }
 
-// The component whose block F is: the nearest within TOLERANCE, of two as near one that the run
-// makes before one the low cut leaves out, and else the first. A block near no component is
-// refused; where the run leaves components out, the box adds that a wave-info file written before
-// (which listed them, at the frequencies of a series fitted to every component) may need its
-// PREPARE run again.
-std::int32_t matching_component(float f, const FArray1<float>& DAL_FREQUENCY, std::int32_t nc, float tolerance) {
+// The component whose block F is: the nearest; of two as near, one that the run makes before one
+// that the low cut leaves out, and of those left out one without a block yet (HAS_BLOCK) before one
+// with, so that components left out at one frequency take a block each; of the rest the first. A
+// component made takes the block within TOLERANCE.made, one left out within TOLERANCE.left_out.
+// A block beyond the reach of its nearest component is refused; where the run leaves components
+// out, the box adds that a wave-info file written before (which listed them, at the frequencies of
+// a series fitted to every component) may need its PREPARE run again.
+std::int32_t matching_component(float f, const FArray1<float>& DAL_FREQUENCY, std::int32_t nc,
+                                MatchingTolerance tolerance, const std::vector<bool>& has_block) {
+    // The order of preference among components as near: made, left out without a block, left out.
+    const auto rank = [&has_block](std::int32_t i) {
+        return !left_out(i) ? 0 : has_block[static_cast<std::size_t>(i - 1)] ? 2 : 1;
+    };
     std::int32_t match = 0;
     float nearest = 0.0f;
     bool any_left_out = false;
     for (std::int32_t i = 1; i <= nc; ++i) {
         any_left_out = any_left_out || left_out(i);
         const float distance = std::fabs(DAL_FREQUENCY(i) - f);
-        if (!(distance <= tolerance)) continue;
-        if (match == 0 || distance < nearest || (distance == nearest && left_out(match) && !left_out(i))) {
+        if (match == 0 || distance < nearest || (distance == nearest && rank(i) < rank(match))) {
             match = i;
             nearest = distance;
         }
     }
-    if (match != 0) return match;
+    if (match != 0 && nearest <= (left_out(match) ? tolerance.left_out : tolerance.made)) return match;
     if (!any_left_out) frequency_refused(f, " is no", "frequency component.");
     FATAL_MESSAGE({" ", CONTINUED_HEAD, "but the frequency " + e12(f) + " in file", results_file() + " is no",
                    "frequency component.", " ", "The low cut leaves components of this wave out",
@@ -204,8 +210,8 @@ std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
 void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::uint8_t>& DAL_NR,
                        FArray2<float>& DAL_AMPL, FArray2<float>& DAL_PHASE, FArray2<float>& DAL_DIR,
                        FArray1<std::uint8_t>& DAL_USE_FREQUENCY, FArray1<std::uint8_t>& DAL_USE_MODE,
-                       const FArray1<float>& DAL_FREQUENCY, float tolerance, std::span<const float> DPHASE,
-                       std::int32_t line_total) {
+                       const FArray1<float>& DAL_FREQUENCY, MatchingTolerance tolerance,
+                       std::span<const float> DPHASE, std::int32_t line_total) {
     const std::int32_t unit = SIDEWALL_DATA.wave_info_unit;
     const std::string name = results_file();
     const std::int32_t b = board_in_use();
@@ -225,7 +231,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
     bool more = true;
     while (more) {
         const float f = block_frequency(head);
-        const std::int32_t i = matching_component(f, DAL_FREQUENCY, nc, tolerance);
+        const std::int32_t i = matching_component(f, DAL_FREQUENCY, nc, tolerance, left_out_block);
         const bool serves = !left_out(i);
         std::vector<bool>::reference seen = left_out_block[static_cast<std::size_t>(i - 1)];
         if (DAL_USE_FREQUENCY(i) != 0 || seen) frequency_refused(f, " has more", "frequency blocks.");

@@ -45,16 +45,25 @@ bool READ_MODE_LINE(std::string_view line, ModeLine& m);
 // that is not a number ends the run in UNFORM.
 std::int32_t DPHASE_MODE(std::span<float> DPHASE);
 
+// How far, in Hz, a block's frequency may lie from the frequency of the component it serves: of a
+// component that the run makes (MADE), and of one that the low cut leaves out (LEFT_OUT).
+struct MatchingTolerance {
+    float made = 0.0f;
+    float left_out = 0.0f;
+};
+
 // The FREQUENCY blocks into the mode arrays of MODE_COUNT modes and NC components, whose flags the
-// caller has cleared: each block belongs to the first component whose DAL_FREQUENCY lies within
-// TOLERANCE Hz of its frequency, and every mode line within the direction limits is stored. Then
-// the report's overviews of the modes (DPHASE's values above -1.0E9) and of the components used.
-// LINE_TOTAL is the length of the progress bar. Every failure is a boxed message and stop code 10.
+// caller has cleared: each block belongs to the component whose DAL_FREQUENCY lies nearest to its
+// frequency (of two as near, one that the run makes before one that the low cut leaves out, and of
+// those left out one without a block before one with), and only within that component's TOLERANCE;
+// every mode line within the direction limits is stored. Then the report's overviews of the modes
+// (DPHASE's values above -1.0E9) and of the components used. LINE_TOTAL is the length of the
+// progress bar. Every failure is a boxed message and stop code 10.
 void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::uint8_t>& DAL_NR,
                        FArray2<float>& DAL_AMPL, FArray2<float>& DAL_PHASE, FArray2<float>& DAL_DIR,
                        FArray1<std::uint8_t>& DAL_USE_FREQUENCY, FArray1<std::uint8_t>& DAL_USE_MODE,
-                       const FArray1<float>& DAL_FREQUENCY, float tolerance, std::span<const float> DPHASE,
-                       std::int32_t line_total);
+                       const FArray1<float>& DAL_FREQUENCY, MatchingTolerance tolerance,
+                       std::span<const float> DPHASE, std::int32_t line_total);
 
 // One mode LINE of the block of COMPONENT (frequency BLOCK_FREQUENCY, for the messages): stored
 // when its direction lies within 90 degrees minus the minimum angle and within MAX_ANGLE, passed

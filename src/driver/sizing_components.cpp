@@ -20,6 +20,7 @@
 #include "driver/sizing_seas.hpp"
 #include "driver/sizing_support.hpp"
 #include "model/constants.hpp"
+#include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
 #include "model/low_cut.hpp"
@@ -219,13 +220,17 @@ bool leave_out_as_given(SeriesFit& fit, FArray1<std::int32_t>& periods, OneBased
 }
 
 // The component still in that the low cut takes in the series fitted last: the lowest in the
-// series, the first in the command file of two as low; 0 when the cut takes none.
+// series (the fewest whole periods); of two that the series puts at one frequency, the one asked at
+// the lower frequency (COMPONENT_DATA.frequency, Hz), so that the command file's order decides only
+// between components asked alike; 0 when the cut takes none.
 std::int32_t lowest_below_low_cut(const FArray1<std::int32_t>& periods) {
     const ComponentData& c = COMPONENT_DATA;
     std::int32_t lowest = 0;
     for (std::int32_t j = 1; j <= c.component_count; ++j) {
         if (c.left_out(j) || !below_low_cut(j, periods)) continue;
-        if (lowest == 0 || periods(j) < periods(lowest)) lowest = j;
+        if (lowest == 0 || periods(j) < periods(lowest) ||
+            (periods(j) == periods(lowest) && c.frequency(j) < c.frequency(lowest)))
+            lowest = j;
     }
     return lowest;
 }
@@ -284,6 +289,38 @@ void multi_chromatic_low_cut(const std::vector<std::string>& shown, const OneBas
                          "This component of the MULTI-CHROMATIC wave lies", BELOW_THE_CUT, WHAT_THE_CUT_DOES, wave,
                          limit, "This component is not generated; the run goes on.", " "});
     }
+}
+
+// A side-wall run, PREPARE or CONTINUED, whose series puts two components that it makes at one
+// frequency (the same whole periods in the series, so the same fitted period and the same frequency
+// in the wave-info file and in the intake of the results) stops: the side-wall results give one
+// FREQUENCY block a frequency, which serves one component only. SHOWN(J) is component J's line.
+void side_wall_frequencies_apart(const std::vector<std::string>& shown, const FArray1<std::int32_t>& periods) {
+    const std::string_view method = SIDEWALL_DATA.method_word();
+    if (method != "PREPARE" && method != "CONTINUED") return;
+    const ComponentData& c = COMPONENT_DATA;
+    std::vector<std::string> lines{" ", "The side-wall results give one FREQUENCY block",
+                                   "a frequency, but the series puts components of",
+                                   "the MULTI-CHROMATIC wave at one frequency:"};
+    const std::size_t head = lines.size();
+    OneBased<bool, MAX_COMPONENTS> named{};
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j) || named(j)) continue;
+        std::vector<std::int32_t> group{j};
+        for (std::int32_t k = j + 1; k <= c.component_count; ++k)
+            if (!c.left_out(k) && periods(k) == periods(j)) group.push_back(k);
+        if (group.size() < 2) continue;
+        for (const std::int32_t k : group) {
+            named(k) = true;
+            lines.push_back(shown[static_cast<std::size_t>(k - 1)]);
+        }
+        lines.push_back("   Frequency, as fitted to the series : " + FREQUENCY_IN_BOTH_UNITS(1.0f / c.period_used(j)));
+    }
+    if (lines.size() == head) return;
+    lines.insert(lines.end(), {"A block serves one component only: give such",
+                               "components as one, or at periods that the fit", "keeps apart (a smaller ACCURACY).",
+                               " ", "Please correct."});
+    FATAL_MESSAGE(lines);
 }
 
 // The debug lines of the grid that both sine wave types share.
@@ -607,6 +644,7 @@ void MEMORY_MULTI_CHROMATIC() {
     // The components left out are told before a series of the others that cannot be made.
     multi_chromatic_low_cut(component_lines, as_given);
     stop_unless_made(fit);
+    side_wall_frequencies_apart(component_lines, periods);
 
     // Second-order generation: two components closer together in frequency than the facility's
     // minimum frequency are told once; the run goes on. A component left out makes no pair.

@@ -45,6 +45,22 @@ float matching_tolerance(const FArray1<float>& frequency, std::int32_t nc) {
     return smallest / 10.0f;
 }
 
+// How far a block's frequency may lie from a component that the low cut leaves out: a tenth of the
+// smallest distance above 0 between the frequencies of any two components, made or left out, so
+// that such a block is taken only where it can be no other component's. Components that share a
+// frequency leave their distance out: each of them takes a block of its own there.
+float left_out_tolerance(const FArray1<float>& frequency, std::int32_t nc) {
+    if (WAVETYPE_DATA.spectral_waves()) return GRID_DATA.df / 10.0f;
+    float smallest = NO_DISTANCE;
+    for (std::int32_t i = 1; i <= nc; ++i) {
+        for (std::int32_t j = i + 1; j <= nc; ++j) {
+            const float distance = std::fabs(frequency(i) - frequency(j));
+            if (distance > 0.0f) smallest = std::min(smallest, distance);
+        }
+    }
+    return smallest / 10.0f;
+}
+
 }  // namespace
 
 void READ_SIDEWALL_RESULTS(SidewallModes& modes, std::int32_t nc, std::int64_t& allocated_bytes) {
@@ -67,7 +83,7 @@ void READ_SIDEWALL_RESULTS(SidewallModes& modes, std::int32_t nc, std::int64_t& 
     modes.rows = nc;
 
     for (std::int32_t i = 1; i <= nc; ++i) DAL_FREQUENCY(i) = component_frequency(i);
-    const float tolerance = matching_tolerance(DAL_FREQUENCY, nc);
+    const MatchingTolerance tolerance{matching_tolerance(DAL_FREQUENCY, nc), left_out_tolerance(DAL_FREQUENCY, nc)};
     DALRYMPLE_RESULTS(mode_count, nc, modes.DAL_NR, modes.DAL_AMPL, modes.DAL_PHASE, modes.DAL_DIR,
                       modes.DAL_USE_FREQUENCY, modes.DAL_USE_MODE, DAL_FREQUENCY, tolerance,
                       std::span<const float>(DPHASE.data(), MAX_DPHASE_VALUES), nc * mode_count);

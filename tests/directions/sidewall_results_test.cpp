@@ -90,7 +90,7 @@ protected:
 
     void read(Modes& m, float tolerance) {
         DALRYMPLE_RESULTS(m.count, m.nc, m.nr, m.amplitude, m.phase, m.direction, m.use_frequency, m.use_mode,
-                          m.frequency, tolerance, m.dphase, m.nc * m.count);
+                          m.frequency, {tolerance, tolerance}, m.dphase, m.nc * m.count);
     }
     // The box of the reading of TEXT into M, which must stop the run with stop code 10.
     BoxLines refused(const std::string& text, Modes m, float tolerance = 0.001f) {

@@ -120,6 +120,20 @@ TEST_F(SidewallModesRun, BlocksMatchWithinATenthOfTheComponentDistance) {
     EXPECT_EQ(matched(0.1011f, 3), 0);
 }
 
+// With a component left out (0.625 Hz beside 0.5 and 1.5 Hz made), a block goes to the nearest
+// component, one made before one left out at the same distance (0.5625 Hz), and only within that
+// component's reach: a tenth of the distance between the components made (0.1 Hz) for one made, a
+// tenth of the smallest distance between any two (0.0125 Hz) for one left out. A block at 0.59 Hz,
+// within the reach of the 0.5 Hz component but nearer the one left out, is refused.
+TEST_F(SidewallModesRun, ABlockGoesToTheNearestComponentWithinItsReach) {
+    sine_components({0.5f, 0.625f, 1.5f});
+    COMPONENT_DATA.left_out(2) = true;
+    EXPECT_EQ(matched(0.5625f, 3), 1);
+    EXPECT_EQ(matched(0.63f, 3), -1) << "taken by the component left out, which uses no block";
+    EXPECT_EQ(matched(0.59f, 3), 0);
+    EXPECT_EQ(matched(0.41f, 3), 1);
+}
+
 // Mode 1 given for both components, mode 2 for none, mode 3 for the second only (at 90 degrees in
 // one test, so its weight vanishes), with the board's transfer 2 and 0.5 times its reference.
 class ModeSeries : public SidewallModesRun {

@@ -4,7 +4,10 @@
 // output is written; a multi-chromatic component it takes beside others that stay is told, and the
 // run goes on; steering data that hold no set-point other than 0 (every wave cut, or what is left
 // rounding to 0 at the set-point resolution) stop before the outputs take their names; a wave
-// series (SIGNAL WAVE-...) and a side-wall PREPARE run make no steering series, and run.
+// series (SIGNAL WAVE-...) makes no steering series, and runs. A side-wall PREPARE run leaves out
+// what its CONTINUED run leaves out; the CONTINUED run gives each block of its results file to the
+// nearest component within that component's own reach; two components made at one frequency stop
+// a side-wall run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -341,11 +344,12 @@ RunResult run_in_folder(const std::filesystem::path& from, const std::string& co
     return run_talviren(setup);
 }
 
-RunResult run_example(const std::string& folder, const std::string& name, const std::string& block) {
+RunResult run_example(const std::string& folder, const std::string& name, const std::string& block,
+                      const std::string& directives = "") {
     const std::filesystem::path from = std::filesystem::path(TALVIREN_EXAMPLE_DIR) / folder;
     std::vector<std::string> outputs;
     for (const char* extension : {".DAT", ".SEQ", ".IFG", ".STA"}) outputs.push_back(name + extension);
-    return run_in_folder(from, with_block(read_text(from / "TALVIREN.KDF"), block), {}, outputs);
+    return run_in_folder(from, directives + with_block(read_text(from / "TALVIREN.KDF"), block), {}, outputs);
 }
 
 // The worked examples with a component that the cut leaves out write the files of the same run
@@ -489,6 +493,65 @@ TEST(LowCutRuns, AComponentIsLeftOutOnlyWhereTheRunWithoutThoseBeforeItLeavesItO
     expect_same_outputs(both, sixty_only);
 }
 
+// Of the components below the cut that the series puts at one frequency (the same whole periods),
+// the one asked at the lowest frequency in Hz goes first, whichever line comes first and however
+// it is given: worked job 1 with 49.99 s (0.020004 Hz as asked) and 50.02 s (0.019992 Hz) beside its
+// 1.5 s wave, both fitted to 0.0199890 Hz at ACCURACY,0.05, leaves out the 50.02 s component alone,
+// in either order, and writes the files of the run without it. So too with FREQUENCY=0.1256 under
+// RADIAL-FREQUENCY,YES (0.019990 Hz, the lower, although the number written is the larger) and at
+// ACCURACY,0.3, CYCLIC. At ACCURACY,3 both 64 s and 66 s are fitted to 0.015 Hz: the 66 s component
+// goes first, and the 64 s one, fitted without it to 1/64 Hz, goes next: the files are those of the
+// 1.5 s wave alone.
+TEST(LowCutRuns, OfComponentsAtOneFrequencyTheOneAskedLowestGoesFirstInEitherOrder) {
+    const std::string made = "HEIGHT=0.06,PERIOD=1.5";
+    struct Row {
+        std::string label;
+        std::string directives;
+        std::string first, second;   // the two components below the cut, in one of the orders
+        std::string lines;           // further lines of the WAVETYPE block
+        std::vector<Told> told;      // those left out, with the frequency of each box
+        std::string kept;            // the one of the two that is made; "" when none is
+    };
+    const std::string five_minutes = "  DURATION,0:05:00\n";
+    const std::string fitted = "Wave, as fitted to the series : ";
+    const std::vector<Row> rows = {
+        {"49.99 s and 50.02 s", "", "HEIGHT=0.004,PERIOD=49.99", "HEIGHT=0.005,PERIOD=50.02",
+         "  ACCURACY,0.05\n" + five_minutes,
+         {{"HEIGHT=0.005,PERIOD=50.02", fitted + "0.199890E-01 Hz (0.125595E+00 rad/s)"}}, "HEIGHT=0.004,PERIOD=49.99"},
+        {"49.99 s and 0.1256 rad/s", "RADIAL-FREQUENCY,YES\n", "HEIGHT=0.004,PERIOD=49.99",
+         "HEIGHT=0.005,FREQUENCY=0.1256", "  ACCURACY,0.05\n" + five_minutes,
+         {{"HEIGHT=0.005,FREQUENCY=0.1256", fitted + "0.199890E-01 Hz (0.125595E+00 rad/s)"}},
+         "HEIGHT=0.004,PERIOD=49.99"},
+        {"49.98 s and 50.03 s, CYCLIC", "", "HEIGHT=0.005,PERIOD=49.98", "HEIGHT=0.004,PERIOD=50.03", "  ACCURACY,0.3\n",
+         {{"HEIGHT=0.004,PERIOD=50.03", fitted + "0.198929E-01 Hz (0.124991E+00 rad/s)"}}, "HEIGHT=0.005,PERIOD=49.98"},
+        {"64 s and 66 s", "", "HEIGHT=0.01,PERIOD=64", "HEIGHT=0.01,PERIOD=66", "  ACCURACY,3\n" + five_minutes,
+         {{"HEIGHT=0.01,PERIOD=66", fitted + "0.150000E-01 Hz (0.942478E-01 rad/s)"},
+          {"HEIGHT=0.01,PERIOD=64", fitted + "0.156250E-01 Hz (0.981748E-01 rad/s)"}},
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string alone = "WAVETYPE,REGULAR\n  HEIGHT,0.06\n  PERIOD,1.5\n" + row.lines + "END:WAVETYPE\n";
+        const RunResult without = run_example(
+            "regular-piston", "REGULAR", row.kept.empty() ? alone : multi_chromatic({row.kept, made}, row.lines),
+            row.directives);
+        ASSERT_EQ(without.exit_status, 0) << without.report;
+        for (const auto& [a, b] : {std::pair{row.first, row.second}, std::pair{row.second, row.first}}) {
+            SCOPED_TRACE(a + " first");
+            const RunResult with =
+                run_example("regular-piston", "REGULAR", multi_chromatic({a, b, made}, row.lines), row.directives);
+            EXPECT_EQ(with.exit_status, 0) << with.report;
+            // The boxes stand in the order of the COMPONENT lines.
+            std::vector<BoxLines> boxes;
+            for (const std::string& component : {a, b})
+                for (const Told& told : row.told)
+                    if (told.component == component) boxes.push_back(warning_box(told));
+            EXPECT_EQ(boxes_of(with.report), boxes) << with.report;
+            expect_same_outputs(with, without);
+        }
+    }
+}
+
 // No series holds two components below the cut (130 s and 170.3 s within the program's largest
 // series): as no other component would stay, none is left out, and the run stops with the box of
 // the series that cannot be made.
@@ -543,12 +606,25 @@ std::vector<std::string> wave_frequencies(const std::string& wave_info) {
     return frequencies;
 }
 
-// A side-wall results file that gives modes 1 and 2, as the worked job's does, at each of FREQUENCIES.
-std::string results_at(const std::vector<std::string>& frequencies) {
+// The block at the frequency F of a side-wall results file that gives modes 1 and 2, as the worked
+// job's does, of the amplitude AMPLITUDE (in columns 7-18), and the further mode lines MORE.
+std::string block_at(const std::string& f, const std::string& amplitude = "2.50000E-02", const std::string& more = "") {
+    return "FREQUENCY," + f + "\n    1  " + amplitude + "   343.1250   -12.8000\n    2  " + amplitude +
+           "    16.8750    12.8000\n" + more;
+}
+
+// The DPHASE-MODE block of the worked job's results file and BLOCKS.
+std::string results_of(const std::vector<std::string>& blocks) {
     std::string text = "DPHASE-MODE\n11.25\n-11.25\n";
-    for (const std::string& f : frequencies)
-        text += "FREQUENCY," + f + "\n    1  2.50000E-02   343.1250   -12.8000\n    2  2.50000E-02    16.8750    12.8000\n";
+    for (const std::string& block : blocks) text += block;
     return text;
+}
+
+// A side-wall results file with the worked job's block at each of FREQUENCIES.
+std::string results_at(const std::vector<std::string>& frequencies) {
+    std::vector<std::string> blocks;
+    for (const std::string& f : frequencies) blocks.push_back(block_at(f));
+    return results_of(blocks);
 }
 
 // The outputs of two CONTINUED runs of the side-walls job are the same.
@@ -700,6 +776,158 @@ TEST(LowCutRuns, AContinuedRunReadsTheBlocksOfComponentsLeftOut) {
     ASSERT_EQ(plain.size(), 1u) << no_match.report;
     EXPECT_TRUE(holds(plain[0], "frequency component.")) << no_match.report;
     EXPECT_FALSE(holds(plain[0], "PREPARE run again.")) << no_match.report;
+}
+
+// A CONTINUED run gives each block of its results file to the nearest component, one that it makes
+// before one that the low cut leaves out at the same distance. A component made takes a block within
+// a tenth of the smallest distance between the components made (any block, where one is made), as
+// the run without the others; one left out only within a tenth of the smallest distance above 0
+// between any two components, and one block for each component left out at a frequency. So a block
+// at 0.2 Hz beside a 65 s component left out and a 2.0 s one made is no component's; a block
+// 1E-3 Hz above a 45 s component made serves it, though it lies further from it than a tenth of the
+// 6.8E-3 Hz between it and the 65 s component; two blocks at the frequency of 64 s, left out twice,
+// serve one each, and a third stops the run. The mode lines of a block of a component left out are
+// checked as any others.
+TEST(LowCutRuns, AContinuedRunGivesABlockToTheNearestComponentWithinItsOwnReach) {
+    const std::string lines = "  DURATION,0:05:00\n";
+    const std::string sixty_five = "HEIGHT=0.02,PERIOD=65";
+    const std::string forty_five = "HEIGHT=0.002,PERIOD=45";
+    const std::string two = "HEIGHT=0.1,PERIOD=2.0";
+    const std::string sixty_four = "HEIGHT=0.02,PERIOD=64";
+    const std::string one_six = "HEIGHT=0.05,PERIOD=1.6";
+    // The 45 s wave's blocks, small enough for the piston's stroke.
+    const std::string small = "2.50000E-04";
+    struct Row {
+        std::string label;
+        std::vector<std::string> components;
+        std::vector<std::string> blocks;
+        std::vector<std::string> overview;   // the frequency rows of a run that ends normally
+        std::vector<std::string> refused;    // lines of the box of a run that stops
+        std::vector<std::string> made = {};  // the components of the run without those left out
+        std::vector<std::string> made_blocks = {};
+    };
+    const std::vector<Row> rows = {
+        {"a block at 0.2 Hz beside 65 s left out and 2.0 s made",
+         {sixty_five, two},
+         {block_at("0.2"), block_at("0.5")},
+         {},
+         {"but the frequency 0.200000E+00 in file", "SECTION.DAL is no", "frequency component."}},
+        {"a block 1E-3 Hz above the 45 s component made",
+         {sixty_five, forty_five, two},
+         {block_at("0.0153845"), block_at("0.0232222", small), block_at("0.5")},
+         {"0.153845E-01  left out", "0.222222E-01  YES", "0.500000E+00  YES"},
+         {},
+         {forty_five, two},
+         {block_at("0.0232222", small), block_at("0.5")}},
+        {"a second block at the frequency of the one component left out",
+         {sixty_five, two},
+         {block_at("0.0153845"), block_at("0.0153845"), block_at("0.5")},
+         {},
+         {"but the frequency 0.153845E-01 in file", "SECTION.DAL has more", "frequency blocks."}},
+        {"mode 3 in the block of a component left out",
+         {sixty_five, two},
+         {block_at("0.0153845", "2.50000E-02", "    3  2.50000E-02    16.8750    12.8000\n"), block_at("0.5")},
+         {},
+         {" Frequency block 0.153845E-01", "  has the mode number 3, but the DPHASE-MODE block"}},
+        {"two blocks at the frequency of 64 s, left out twice",
+         {sixty_four, sixty_four, two, one_six},
+         {block_at("0.015625"), block_at("0.015625"), block_at("0.5"), block_at("0.6250001")},
+         {"0.156250E-01  left out", "0.156250E-01  left out", "0.500000E+00  YES", "0.625000E+00  YES"},
+         {},
+         {two, one_six},
+         {block_at("0.5"), block_at("0.6250001")}},
+        {"three blocks at the frequency of 64 s, left out twice",
+         {sixty_four, sixty_four, two, one_six},
+         {block_at("0.015625"), block_at("0.015625"), block_at("0.015625"), block_at("0.5"), block_at("0.6250001")},
+         {},
+         {"but the frequency 0.156250E-01 in file", "SECTION.DAL has more", "frequency blocks."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const RunResult r = run_side_walls(false, multi_chromatic(row.components, lines), results_of(row.blocks));
+        if (!row.refused.empty()) {
+            EXPECT_EQ(r.exit_status, 10) << r.report;
+            const std::vector<BoxLines> boxes = boxes_of(r.report);
+            ASSERT_FALSE(boxes.empty()) << r.report;
+            for (const std::string& line : row.refused) EXPECT_TRUE(holds(boxes.back(), line)) << line << r.report;
+            for (const std::string name : {"WALLS.DAT", "WALLS.SEQ", "WALLS.STA"}) EXPECT_EQ(r.files.count(name), 0u);
+            continue;
+        }
+        EXPECT_EQ(r.exit_status, 0) << r.report;
+        EXPECT_EQ(frequency_overview(r.report), row.overview) << r.report;
+        const RunResult without = run_side_walls(false, multi_chromatic(row.made, lines), results_of(row.made_blocks));
+        ASSERT_EQ(without.exit_status, 0) << without.report;
+        expect_same_walls_outputs(r, without);
+    }
+}
+
+// Two components that a side-wall run makes at one frequency of its series (the same whole periods)
+// stop it, PREPARE and CONTINUED alike, before any output takes its name, with one box that names
+// them: the side-wall results give one block a frequency, which serves one component only. 2.0 s
+// twice, the second at 10 degrees, beside 1.6 s; 1.01 s and 1.0 s, both fitted to 1 Hz at
+// ACCURACY,0.05, beside 1.6 s; and two such pairs in one box. Worked job 1, without the side-wall
+// method, makes the first wave. Components at one frequency that the low cut leaves out take a
+// block each (above).
+TEST(LowCutRuns, TwoComponentsMadeAtOneFrequencyStopASideWallRun) {
+    const std::string five_minutes = "  DURATION,0:05:00\n";
+    const auto box = [](const std::vector<std::string>& named) {
+        BoxLines lines = {"", "The side-wall results give one FREQUENCY block",
+                          "a frequency, but the series puts components of", "the MULTI-CHROMATIC wave at one frequency:"};
+        lines.insert(lines.end(), named.begin(), named.end());
+        lines.insert(lines.end(), {"A block serves one component only: give such",
+                                   "components as one, or at periods that the fit", "keeps apart (a smaller ACCURACY).",
+                                   "", "Please correct."});
+        return lines;
+    };
+    const std::string at_half = "   Frequency, as fitted to the series : 0.500000E+00 Hz (0.314159E+01 rad/s)";
+    const std::string at_one = "   Frequency, as fitted to the series : 0.100000E+01 Hz (0.628319E+01 rad/s)";
+    const std::string at_1_6 = "   Frequency, as fitted to the series : 0.625000E+00 Hz (0.392699E+01 rad/s)";
+    struct Row {
+        std::string label;
+        std::vector<std::string> components;
+        std::string lines;
+        std::vector<std::string> blocks;   // the frequencies of the wave-info file's lines
+        BoxLines box;
+    };
+    const std::vector<Row> rows = {
+        {"2.0 s twice beside 1.6 s",
+         {"HEIGHT=0.1,PERIOD=2.0", "HEIGHT=0.1,PERIOD=2.0,ANGLE=10", "HEIGHT=0.05,PERIOD=1.6"},
+         five_minutes,
+         {"0.5", "0.5", "0.6250001"},
+         box({"    COMPONENT,HEIGHT=0.1,PERIOD=2.0", "    COMPONENT,HEIGHT=0.1,PERIOD=2.0,ANGLE=10", at_half})},
+        {"1.01 s and 1.0 s beside 1.6 s, ACCURACY,0.05",
+         {"HEIGHT=0.1,PERIOD=1.6", "HEIGHT=0.1,PERIOD=1.01", "HEIGHT=0.05,PERIOD=1.0"},
+         "  ACCURACY,0.05\n" + five_minutes,
+         {"0.6250001", "1.0", "1.0"},
+         box({"    COMPONENT,HEIGHT=0.1,PERIOD=1.01", "    COMPONENT,HEIGHT=0.05,PERIOD=1.0", at_one})},
+        {"2.0 s twice and 1.6 s twice",
+         {"HEIGHT=0.05,PERIOD=1.6", "HEIGHT=0.1,PERIOD=2.0", "HEIGHT=0.05,PERIOD=1.6", "HEIGHT=0.1,PERIOD=2.0"},
+         five_minutes,
+         {"0.6250001", "0.5", "0.6250001", "0.5"},
+         box({"    COMPONENT,HEIGHT=0.05,PERIOD=1.6", "    COMPONENT,HEIGHT=0.05,PERIOD=1.6", at_1_6,
+              "    COMPONENT,HEIGHT=0.1,PERIOD=2.0", "    COMPONENT,HEIGHT=0.1,PERIOD=2.0", at_half})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string block = multi_chromatic(row.components, row.lines);
+        const RunResult prepared = run_side_walls(true, block);
+        EXPECT_EQ(prepared.exit_status, 10) << prepared.report;
+        EXPECT_EQ(boxes_of(prepared.report), std::vector<BoxLines>{row.box}) << prepared.report;
+        EXPECT_EQ(prepared.files.count("SECTION.WVE"), 0u);
+        for (const std::string& name : prepared.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        // The results that answer every line of the wave-info file an earlier version wrote.
+        const RunResult continued = run_side_walls(false, block, results_at(row.blocks));
+        EXPECT_EQ(continued.exit_status, 10) << continued.report;
+        EXPECT_EQ(boxes_of(continued.report), std::vector<BoxLines>{row.box}) << continued.report;
+        for (const std::string name : {"WALLS.DAT", "WALLS.SEQ", "WALLS.IFG", "WALLS.STA"})
+            EXPECT_EQ(continued.files.count(name), 0u) << name;
+        for (const std::string& name : continued.left) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+    }
+    const RunResult flume = run_example("regular-piston", "REGULAR",
+                                        multi_chromatic({"HEIGHT=0.1,PERIOD=2.0", "HEIGHT=0.1,PERIOD=2.0",
+                                                         "HEIGHT=0.05,PERIOD=1.6"}, five_minutes));
+    EXPECT_EQ(flume.exit_status, 0) << flume.report;
+    EXPECT_TRUE(boxes_of(flume.report).empty()) << flume.report;
 }
 
 // A record of 4096 samples at 0.04 s, each written to DECIMALS decimals: A m at 51.2 s (three
