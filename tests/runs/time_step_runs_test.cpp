@@ -1,11 +1,14 @@
 // Whole runs against the time step of a sine wave. A REGULAR or MULTI-CHROMATIC component whose
 // frequency, as fitted to the series, lies at or above half the sampling rate cannot be held by the
 // series (its samples are those of the wave folded back to 1/TIME-STEP less its frequency): the run
-// stops with a box before any output takes its name, whatever the run writes.
+// stops with a box before any output takes its name, whatever the run writes. With SECOND-ORDER,YES
+// the box of a coarse time step names the highest frequency the series holds, as fitted, and a limit
+// of TIME-STEP below which the same job never gets the box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -205,6 +208,128 @@ TEST(TimeStepRuns, ASideWallPrepareRunStopsWhereItsContinuedRunDoes) {
     };
     check(true);
     check(false);
+}
+
+// ---- the coarse-time-step box at its edges -------------------------------------------------------
+
+// The WARNING box of a coarse time step in REPORT; empty when there is none.
+BoxLines coarse_box(const std::string& report) {
+    for (const BoxLines& box : boxes_of(report))
+        if (box.size() > 3 && box[3] == "The second-order terms reach half the sampling rate:") return box;
+    return {};
+}
+
+// The box's f is the highest frequency the series holds, as fitted, whatever the board's
+// MAX-FREQUENCY: a period just longer than 4 time steps that the fit moves onto 4 (0.8009 s at
+// 0.2 s, 1.25 Hz) gets the box with a MAX-FREQUENCY of 1/0.8009 s = 1.2488 Hz, below the fitted
+// frequency, as it does with 0.8 s and 1.25 Hz; so at 0.1, 0.05 and 0.25 s, piston and flap. Its
+// limit allows for the fit: (T - ACCURACY)/4, which the time step of the box lies above.
+TEST(TimeStepRuns, TheCoarseTimeStepBoxNamesTheFrequencyAsFitted) {
+    struct Row {
+        std::string dt;
+        std::string period;
+        std::string max_frequency;
+        bool flap = false;
+    };
+    const std::vector<Row> rows = {
+        {"0.2", "0.8009", "1.2488"},  {"0.2", "0.8", "1.25"},       {"0.1", "0.4009", "2.494388"},
+        {"0.05", "0.2009", "4.977601"}, {"0.25", "1.0009", "0.999101"}, {"0.2", "0.8009", "1.2488", true},
+        {"0.1", "0.4009", "2.494388", true},
+    };
+    auto check = [](const Row& row) {
+        SCOPED_TRACE(row.dt + " s, " + row.period + " s" + (row.flap ? ", flap" : ""));
+        const double dt = std::stod(row.dt);
+        const double period = std::stod(row.period);
+        Job job{row.dt, regular("PERIOD," + row.period), "SECOND-ORDER,YES\n", row.max_frequency, row.flap};
+        const RunResult r = run_job(job);
+        EXPECT_EQ(r.exit_status, 0) << r.report;
+        const BoxLines box = coarse_box(r.report);
+        ASSERT_FALSE(box.empty()) << r.report;
+        // Four time steps a period: f = 1/(4 dt).
+        EXPECT_NEAR(value_of(line_of(box, "Highest frequency f")), 0.25 / dt, 1e-5 / dt);
+        const double limit = value_of(line_of(box, "TIME-STEP limit"));
+        EXPECT_NEAR(limit, (period - 0.001) / 4.0, 1e-6);
+        EXPECT_GT(dt, limit);
+    };
+    for (const Row& row : rows) check(row);
+}
+
+// Worked job 1 at TIME-STEP DT with BLOCK, second order on: the coarse-time-step box, if any.
+BoxLines coarse_box_of(const std::string& dt, const std::string& block) {
+    const RunResult r = run_job({dt, block, "SECOND-ORDER,YES\n", "2.0"});
+    EXPECT_EQ(r.exit_status, 0) << r.report;
+    return coarse_box(r.report);
+}
+
+// The limit the box names holds: the same job at a time step below it never gets the box. For a
+// regular wave of period T the fit moves T by less than ACCURACY, so the limit is (T - ACCURACY)/4:
+// 0.625 s at 0.2 s gets 0.156 s (not 1/(4 f) = 0.15625 s: at 0.156 s the fit makes 0.625 s 0.624 s,
+// four time steps, and the box is met again); 0.8 s at 0.1999 s and at 0.1998 s gets 0.19975 s. For a
+// multi-chromatic wave whose shortest period is T the fit moves each period by less than 2 ACCURACY:
+// (T - 2 ACCURACY)/4, 0.15575 s for 0.625 s beside 2.0 s. A sweep of time steps below the limit the
+// box names, each written with 6 digits as the box writes it: no box.
+TEST(TimeStepRuns, NoTimeStepBelowTheLimitOfTheBoxGetsTheBox) {
+    struct Row {
+        std::string label;
+        std::string dt;
+        std::string block;
+        double limit;   // (T - ACCURACY)/4 or (T - 2 ACCURACY)/4, s
+    };
+    const std::vector<Row> rows = {
+        {"0.625 s", "0.2", regular("PERIOD,0.625"), (0.625 - 0.001) / 4.0},
+        {"0.625 s at 0.156 s", "0.156", regular("PERIOD,0.625"), (0.625 - 0.001) / 4.0},
+        {"0.8 s at 0.1999 s", "0.1999", regular("PERIOD,0.8"), (0.8 - 0.001) / 4.0},
+        {"0.8 s at 0.1998 s", "0.1998", regular("PERIOD,0.8"), (0.8 - 0.001) / 4.0},
+        {"0.8 s, DURATION", "0.2", regular("PERIOD,0.8", "  DURATION,0:00:30\n"), (0.8 - 0.001) / 4.0},
+        {"0.6667 s, ACCURACY,0.002", "0.2", regular("PERIOD,0.6667", "  ACCURACY,0.002\n"), (0.6667 - 0.002) / 4.0},
+        {"0.625 s beside 2.0 s", "0.2", multi({"HEIGHT=0.01,PERIOD=2.0", "HEIGHT=0.01,PERIOD=0.625"}),
+         (0.625 - 0.002) / 4.0},
+        {"FREQUENCY,1.6 beside 2.0 s, CYCLIC", "0.2", multi({"HEIGHT=0.01,PERIOD=2.0", "HEIGHT=0.01,FREQUENCY=1.6"}),
+         (0.625 - 0.002) / 4.0},
+    };
+    auto check = [](const Row& row) {
+        SCOPED_TRACE(row.label);
+        const BoxLines box = coarse_box_of(row.dt, row.block);
+        ASSERT_FALSE(box.empty());
+        const double named = value_of(line_of(box, "TIME-STEP limit"));
+        EXPECT_NEAR(named, row.limit, 1e-6);
+        for (const double below : {1e-5, 1e-4, 3e-4, 1e-3, 2e-3, 5e-3, 1e-2, 3e-2, 0.1, 0.25}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", named * (1.0 - below));
+            const std::string dt(text);
+            SCOPED_TRACE(dt);
+            ASSERT_LT(std::stod(dt), named);
+            EXPECT_TRUE(coarse_box_of(dt, row.block).empty());
+        }
+    };
+    for (const Row& row : rows) check(row);
+}
+
+// Where the fit may move a period by as much as the period less four time steps, no TIME-STEP is
+// sure to keep twice f below half the sampling rate, and the box says so instead of a limit: 0.8 s
+// in DURATION mode with ACCURACY,1.0; 0.8 s beside 1.0 s with ACCURACY,0.4, both fitted to 0.8 s.
+TEST(TimeStepRuns, TheBoxSaysWhereNoTimeStepEnsuresIt) {
+    struct Row {
+        std::string block;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Row> rows = {
+        {regular("PERIOD,0.8", "  DURATION,0:00:30\n  ACCURACY,1.0\n"),
+         {"No TIME-STEP ensures that twice f stays below it:", "the fit moves T, the period as asked, by less than",
+          "ACCURACY, and (T - ACCURACY)/4 is not above 0."}},
+        {multi({"HEIGHT=0.01,PERIOD=0.8", "HEIGHT=0.01,PERIOD=1.0"}, "  ACCURACY,0.4\n"),
+         {"No TIME-STEP ensures that twice f stays below it:", "the fit moves each period by less than 2 ACCURACY,",
+          "and (T - 2 ACCURACY)/4, T the shortest period as", "asked, is not above 0."}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.block);
+        const BoxLines box = coarse_box_of("0.2", row.block);
+        ASSERT_EQ(box.size(), 12 + row.lines.size() + 2);
+        EXPECT_NEAR(value_of(line_of(box, "Highest frequency f")), 1.25, 1e-6);
+        EXPECT_TRUE(line_of(box, "TIME-STEP limit").empty());
+        EXPECT_EQ(std::vector<std::string>(box.begin() + 12, box.end() - 2), row.lines);
+        EXPECT_EQ(box[box.size() - 2], "The run goes on.");
+    }
 }
 
 }  // namespace
