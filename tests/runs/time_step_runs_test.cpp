@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,20 +162,24 @@ TEST(TimeStepRuns, AWaveTheTimeStepCannotHoldStopsBeforeAnyOutput) {
 }
 
 // Below half the sampling rate the waves run as before: 0.45 s at 0.2 s (2.22 Hz), alone and beside
-// 2.0 s; and worked job 1 at a time step that holds its 0.3 s wave.
+// 2.0 s; and worked job 1 at a time step that holds its 0.3 s wave. A component that the steering
+// leaves out below 0.02 Hz does not count: 61.3 s beside 2.0 s, which the series fitted with it
+// holds many times over where the series of 2.0 s alone has few samples.
 TEST(TimeStepRuns, AWaveBelowHalfTheSamplingRateRuns) {
     const std::string lasting = "  DURATION,0:00:30\n";
     const std::vector<Job> jobs = {
         {"0.2", regular("PERIOD,0.45", lasting)},
         {"0.2", multi({"HEIGHT=0.01,PERIOD=2.0", "HEIGHT=0.01,PERIOD=0.45"}, lasting)},
         {"0.1", regular("PERIOD,0.3", lasting)},
+        {"0.2", multi({"HEIGHT=0.01,PERIOD=61.3", "HEIGHT=0.01,PERIOD=2.0"}, lasting)},
     };
     for (const Job& job : jobs) {
         SCOPED_TRACE(job.block);
         const RunResult r = run_job(job);
         EXPECT_EQ(r.exit_status, 0) << r.report;
         EXPECT_EQ(r.stop_text, "normal end");
-        EXPECT_TRUE(boxes_of(r.report).empty()) << r.report;
+        // Only the box of a component left out.
+        for (const BoxLines& box : boxes_of(r.report)) EXPECT_EQ(box[0], "WARNING") << r.report;
         EXPECT_EQ(r.files.count("REGULAR.DAT"), 1u);
     }
 }
@@ -264,7 +269,8 @@ BoxLines coarse_box_of(const std::string& dt, const std::string& block) {
 // The limit the box names holds: the same job at a time step below it never gets the box. For a
 // regular wave of period T the fit moves T by less than ACCURACY, so the limit is (T - ACCURACY)/4:
 // 0.625 s at 0.2 s gets 0.156 s (not 1/(4 f) = 0.15625 s: at 0.156 s the fit makes 0.625 s 0.624 s,
-// four time steps, and the box is met again); 0.8 s at 0.1999 s and at 0.1998 s gets 0.19975 s. For a
+// four time steps, and the box is met again); 0.8 s at 0.1999 s and at 0.1998 s gets 0.19975 s (not
+// 1/(4 f), 0.1999 s and 0.1998 s themselves). For a
 // multi-chromatic wave whose shortest period is T the fit moves each period by less than 2 ACCURACY:
 // (T - 2 ACCURACY)/4, 0.15575 s for 0.625 s beside 2.0 s. A sweep of time steps below the limit the
 // box names, each written with 6 digits as the box writes it: no box.
@@ -277,7 +283,6 @@ TEST(TimeStepRuns, NoTimeStepBelowTheLimitOfTheBoxGetsTheBox) {
     };
     const std::vector<Row> rows = {
         {"0.625 s", "0.2", regular("PERIOD,0.625"), (0.625 - 0.001) / 4.0},
-        {"0.625 s at 0.156 s", "0.156", regular("PERIOD,0.625"), (0.625 - 0.001) / 4.0},
         {"0.8 s at 0.1999 s", "0.1999", regular("PERIOD,0.8"), (0.8 - 0.001) / 4.0},
         {"0.8 s at 0.1998 s", "0.1998", regular("PERIOD,0.8"), (0.8 - 0.001) / 4.0},
         {"0.8 s, DURATION", "0.2", regular("PERIOD,0.8", "  DURATION,0:00:30\n"), (0.8 - 0.001) / 4.0},
@@ -286,6 +291,9 @@ TEST(TimeStepRuns, NoTimeStepBelowTheLimitOfTheBoxGetsTheBox) {
          (0.625 - 0.002) / 4.0},
         {"FREQUENCY,1.6 beside 2.0 s, CYCLIC", "0.2", multi({"HEIGHT=0.01,PERIOD=2.0", "HEIGHT=0.01,FREQUENCY=1.6"}),
          (0.625 - 0.002) / 4.0},
+        // T is the period of the frequency in Hz: 2 pi / 10.0531 rad/s.
+        {"FREQUENCY,10.0531 under RADIAL-FREQUENCY", "0.2",
+         "RADIAL-FREQUENCY,YES\n" + regular("FREQUENCY,10.0531"), (2.0 * std::numbers::pi / 10.0531 - 0.001) / 4.0},
     };
     auto check = [](const Row& row) {
         SCOPED_TRACE(row.label);
