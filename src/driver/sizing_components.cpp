@@ -16,6 +16,7 @@
 #include "Ruvogen/sorting.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/nsamp.hpp"
+#include "driver/sampling_check.hpp"
 #include "driver/sizing_measurement.hpp"
 #include "driver/sizing_seas.hpp"
 #include "driver/sizing_support.hpp"
@@ -550,6 +551,7 @@ void MEMORY_REGULAR() {
         }
     }
     regular_low_cut(periods, shown);
+    CHECK_HALF_SAMPLING_RATE(periods, {shown});
 }
 
 void MEMORY_MULTI_CHROMATIC() {
@@ -644,6 +646,7 @@ void MEMORY_MULTI_CHROMATIC() {
     // The components left out are told before a series of the others that cannot be made.
     multi_chromatic_low_cut(component_lines, as_given);
     stop_unless_made(fit);
+    CHECK_HALF_SAMPLING_RATE(periods, component_lines);
     side_wall_frequencies_apart(component_lines, periods);
 
     // Second-order generation: two components closer together in frequency than the facility's

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RuvoPCMath/dispersion.hpp"
 #include "Ruvogen/failure.hpp"
@@ -10,7 +12,6 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "generation/correction_factors.hpp"
-#include "generation/corrections.hpp"
 #include "generation/transfer_factors.hpp"
 #include "model/constants.hpp"
 #include "model/facility_records.hpp"
@@ -114,25 +115,39 @@ void second_order_board_values(std::int32_t b, int board_regime) {
     s.subharmonic_factor(b) = (bound + g * k / (2.0 * omega)) / (s.double_profile_area(b) * 0.5);
 }
 
-// The grid number m (frequency m DF) of the highest first-order component of the steering series of
-// 2N samples: a wave's highest component that is not left out, a spectrum's or record's highest, at
-// most the highest grid frequency within the lowest MAX-FREQUENCY of the generating boards. -1 for
-// none.
-std::int32_t highest_first_order(std::int32_t n, float df) {
+// The grid number m (frequency m DF) of the highest first-order component of the steering series:
+// a wave's highest component that is not left out, as fitted to the series, or a spectrum's or
+// record's highest (which lies within the lowest MAX-FREQUENCY of the boards already). -1 for none.
+std::int32_t highest_first_order(float df) {
+    if (WAVETYPE_DATA.spectral_waves()) return GRID_DATA.last_component - 1;
     std::int32_t highest = -1;
-    if (WAVETYPE_DATA.spectral_waves()) {
-        highest = GRID_DATA.last_component - 1;
-    } else {
-        const ComponentData& c = COMPONENT_DATA;
-        // A component has whole periods in the series: it lies on the grid up to rounding.
-        for (std::int32_t j = 1; j <= c.component_count; ++j)
-            if (!c.left_out(j))
-                highest = std::max(highest, static_cast<std::int32_t>(std::lround(
-                                                static_cast<double>(c.frequency_used(j)) / static_cast<double>(df))));
-    }
-    for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)
-        if (BOARD_DATA.generates(b)) highest = std::min(highest, HIGH_CUT_FIRST(BOARD_DATA.max_frequency(b), df, n) - 2);
+    const ComponentData& c = COMPONENT_DATA;
+    // A component has whole periods in the series: it lies on the grid up to rounding.
+    for (std::int32_t j = 1; j <= c.component_count; ++j)
+        if (!c.left_out(j))
+            highest = std::max(highest, static_cast<std::int32_t>(std::lround(static_cast<double>(c.frequency_used(j)) /
+                                                                              static_cast<double>(df))));
     return highest;
+}
+
+// The lines of the box that name the limit of TIME-STEP for the highest frequency F, or say that
+// none ensures it.
+std::vector<std::string> limit_lines(float f) {
+    const double limit = COARSE_TIME_STEP_LIMIT(f);
+    const std::string named = "   TIME-STEP limit        : " + e12(limit) + " s";
+    if (WAVETYPE_DATA.spectral_waves()) return {"A TIME-STEP below 1/(4 f) keeps twice f below it:", named};
+    if (WAVETYPE_DATA.wave_type == WAVE_TYPE_REGULAR) {
+        if (limit > 0.0)
+            return {"A TIME-STEP below (T - ACCURACY)/4, T the period as", "asked, keeps twice f below it (the fit moves T by",
+                    "less than ACCURACY):", named};
+        return {"No TIME-STEP ensures that twice f stays below it:", "the fit moves T, the period as asked, by less than",
+                "ACCURACY, and (T - ACCURACY)/4 is not above 0."};
+    }
+    if (limit > 0.0)
+        return {"A TIME-STEP below (T - 2 ACCURACY)/4, T the shortest", "period as asked, keeps twice f below it (the fit",
+                "moves each period by less than 2 ACCURACY):", named};
+    return {"No TIME-STEP ensures that twice f stays below it:", "the fit moves each period by less than 2 ACCURACY,",
+            "and (T - 2 ACCURACY)/4, T the shortest period as", "asked, is not above 0."};
 }
 
 }  // namespace
@@ -249,23 +264,43 @@ void BOARD_SETUP(std::int32_t b) {
     CHECK_CORRECTION_FACTORS(FactorSetup::BOARD, b);
 }
 
+double COARSE_TIME_STEP_LIMIT(float f) {
+    if (WAVETYPE_DATA.spectral_waves()) return 0.25 / static_cast<double>(f);
+    // The fit of the series moves a regular wave's period by less than ACCURACY, a multi-chromatic
+    // component's by less than 2 ACCURACY: every period, as fitted, stays above 4 time steps.
+    const ComponentData& c = COMPONENT_DATA;
+    double shortest = 0.0;
+    bool any = false;
+    for (std::int32_t j = 1; j <= c.component_count; ++j) {
+        if (c.left_out(j)) continue;
+        shortest = any ? std::min(shortest, static_cast<double>(c.period(j))) : static_cast<double>(c.period(j));
+        any = true;
+    }
+    const double moved = (WAVETYPE_DATA.wave_type == WAVE_TYPE_REGULAR ? 1.0 : 2.0) * static_cast<double>(c.accuracy);
+    return (shortest - moved) / 4.0;
+}
+
 void CHECK_COARSE_TIME_STEP(std::int32_t n, float df) {
     if (!DIRECTIVE_DATA.second_order || !(df > 0.0f) || !std::isfinite(df)) return;
-    const std::int32_t highest = highest_first_order(n, df);
+    const std::int32_t highest = highest_first_order(df);
     if (highest < 1 || 2 * static_cast<std::int64_t>(highest) < n) return;
     const float f = static_cast<float>(highest) * df;
-    WARNING_MESSAGE({"WARNING", "=======", " ", "The second-order terms reach half the sampling rate:",
-                     "   TIME-STEP              : " + e12(GRID_DATA.dt) + " s",
-                     "   Highest frequency f    : " + FREQUENCY_IN_BOTH_UNITS(f),
-                     "   Half the sampling rate : " + FREQUENCY_IN_BOTH_UNITS(static_cast<float>(n) * df),
-                     "A term at half the sampling rate stays in the series'",
-                     "top component, which the cut at MAX-FREQUENCY keeps;",
-                     "a term above it folds back to 1/TIME-STEP less its",
-                     "frequency: twice f to 1/TIME-STEP - 2 f, which lies",
-                     "at or below f where TIME-STEP >= 1/(3 f).",
-                     "A TIME-STEP below 1/(4 f) keeps twice f below it:",
-                     "   TIME-STEP limit        : " + e12(0.25 / static_cast<double>(f)) + " s",
-                     "The run goes on.", " "});
+    std::vector<std::string> lines = {"WARNING",
+                                      "=======",
+                                      " ",
+                                      "The second-order terms reach half the sampling rate:",
+                                      "   TIME-STEP              : " + e12(GRID_DATA.dt) + " s",
+                                      "   Highest frequency f    : " + FREQUENCY_IN_BOTH_UNITS(f),
+                                      "   Half the sampling rate : " + FREQUENCY_IN_BOTH_UNITS(static_cast<float>(n) * df),
+                                      "A term at half the sampling rate stays in the series'",
+                                      "top component, which the cut at MAX-FREQUENCY keeps;",
+                                      "a term above it folds back to 1/TIME-STEP less its",
+                                      "frequency: twice f to 1/TIME-STEP - 2 f, which lies",
+                                      "at or below f where TIME-STEP >= 1/(3 f)."};
+    for (std::string& line : limit_lines(f)) lines.push_back(std::move(line));
+    lines.push_back("The run goes on.");
+    lines.push_back(" ");
+    WARNING_MESSAGE(lines);
 }
 
 }  // namespace ruvo

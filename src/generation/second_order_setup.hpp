@@ -44,10 +44,22 @@ void BOARD_SETUP(std::int32_t board);
 // Before the computation of a run with second order, of steering series of 2N samples at the
 // frequency step DF: where twice the highest first-order frequency f of the series reaches half
 // the sampling rate, a WARNING box says that the second-order terms there stay in the series' top
-// component or fold back to lower frequencies, and names the limit of TIME-STEP. f is the highest
-// component of a wave that is not left out, or the highest of a spectrum or record, at most the
-// lowest MAX-FREQUENCY of the generating boards; both sides are compared on the series' grid
-// (component m at m DF, half the sampling rate at N DF), where the program holds the frequencies.
+// component or fold back to lower frequencies, and names the limit of TIME-STEP below which the
+// same waves never reach it (COARSE_TIME_STEP_LIMIT), or says that none ensures it. f is the
+// highest component of a wave that is not left out, as fitted to the series, whatever the boards'
+// MAX-FREQUENCY, or the highest of a spectrum or record; both sides are compared on the series'
+// grid (component m at m DF, half the sampling rate at N DF), where the program holds the
+// frequencies.
 void CHECK_COARSE_TIME_STEP(std::int32_t n, float df);
+
+// The limit of TIME-STEP below which the series of the run's waves keeps twice its highest
+// first-order frequency below half the sampling rate, s; 0 or less where no TIME-STEP ensures it.
+// For a spectrum or a record whose highest frequency is F, 1/(4 F). For regular and multi-chromatic
+// waves, whose series is fitted to the periods asked, (T - ACCURACY)/4 and (T - 2 ACCURACY)/4, T
+// the shortest period asked of the components that are not left out: the fit moves a regular
+// wave's period by less than ACCURACY and a multi-chromatic component's by less than 2 ACCURACY
+// (its span and the longest component's both lie within ACCURACY a period of the longest), so
+// below the limit every period, as fitted, spans more than 4 time steps.
+double COARSE_TIME_STEP_LIMIT(float f);
 
 }  // namespace ruvo

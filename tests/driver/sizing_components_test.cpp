@@ -80,16 +80,14 @@ struct RegularCase {
 const RegularCase REGULARS[] = {
     // M = 1: 50 steps round up to 60 samples and miss by 0.4 s; M = 2: 100 samples, 2 periods.
     {"PERIOD,2.0\n", 0.04f, 100, 0, 2.0f, 100.0 * 0.04f},
-    // A period of one time step: 4 samples of 4 periods.
-    {"PERIOD,0.04\n", 0.04f, 4, 0, 0.04f, 4.0 * 0.04f},
     {"PERIOD,2.0\n", DT_EXACT, 32, 0, 2.0f, 2.0},
     {"FREQUENCY,0.5\n", DT_EXACT, 32, 0, 2.0f, 2.0},
     // DURATION mode: the samples before the wanted duration; one cycle of the series.
     {"PERIOD,2.0\nDURATION,900\n", DT_EXACT, 32, 14400, 2.0f, 899.9375},
     {"PERIOD,2.0\nDURATION,900\n", 0.04f, 100, 22501, 2.0f, 22500.0 * 0.04f},
     {"PERIOD,2.0\nDURATION,0.125\n", DT_EXACT, 32, 2, 2.0f, 0.0625},
-    // A period equal to the time step passes the sampling test.
-    {"PERIOD,0.0625\n", DT_EXACT, 4, 0, 0.0625f, 0.25},
+    // Just more than two time steps a period: 9 periods in 20 samples.
+    {"PERIOD,0.1388889\n", DT_EXACT, 20, 0, 0.1388889f, 1.25},
 };
 
 TEST_F(Sizing, RegularWaveSampleCounts) {
@@ -114,6 +112,67 @@ TEST_F(Sizing, RegularWaveSampleCounts) {
         EXPECT_EQ(k.phase(1), 0.0f);
         EXPECT_FALSE(k.user_angle(1));
     }
+}
+
+// A period of one time step passes the sampling test (a shorter one would not), and the fit makes
+// a series of 4 periods in 4 samples: the wave lies at 1/TIME-STEP, twice half the sampling rate,
+// where the series holds it as a constant. So do two time steps, 2 periods in 4 samples, on half
+// the sampling rate. The run stops with the box of a wave the time step cannot hold, which shows
+// the directive line (of the REGULAR wave, or the COMPONENT line), the frequency as fitted, the time
+// step and half the sampling rate.
+TEST_F(Sizing, AWaveOfOneOrTwoTimeStepsStopsAtHalfTheSamplingRate) {
+    struct Case {
+        int type;
+        const char* lines;
+        float dt;
+        const char* shown;
+        const char* fitted;   // the frequency as fitted, 1 / period
+        const char* step;
+        const char* half;     // 1 / (2 dt)
+    };
+    const Case cases[] = {
+        {REGULAR, "PERIOD,0.0625\n", DT_EXACT, "    PERIOD,0.0625", "0.160000E+02 Hz (0.100531E+03 rad/s)",
+         "0.625000E-01 s", "0.800000E+01 Hz (0.502655E+02 rad/s)"},
+        {REGULAR, "PERIOD,0.04\nDURATION,60\n", 0.04f, "    PERIOD,0.04", "0.250000E+02 Hz (0.157080E+03 rad/s)",
+         "0.400000E-01 s", "0.125000E+02 Hz (0.785398E+02 rad/s)"},
+        {REGULAR, "FREQUENCY,8\n", DT_EXACT, "    FREQUENCY,8", "0.800000E+01 Hz (0.502655E+02 rad/s)",
+         "0.625000E-01 s", "0.800000E+01 Hz (0.502655E+02 rad/s)"},
+        {MULTI, "COMPONENT,HEIGHT=0.1,PERIOD=2\nCOMPONENT,HEIGHT=0.1,PERIOD=0.125\n", DT_EXACT,
+         "    COMPONENT,HEIGHT=0.1,PERIOD=0.125", "0.800000E+01 Hz (0.502655E+02 rad/s)", "0.625000E-01 s",
+         "0.800000E+01 Hz (0.502655E+02 rad/s)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        reset_run_state();
+        SetUp();
+        set_time_step(c.dt);
+        load_block(c.type, std::string(c.type == REGULAR ? "HEIGHT,0.1\n" : "") + c.lines);
+        BOARD_DATA.max_frequency(1) = 100.0f;
+        EXPECT_STOP(10, MEMORY_TO_ALLOCATE());
+        const Lines head = c.type == REGULAR ? Lines{"The REGULAR wave lies at or above half the sampling",
+                                                     "rate, which a series at this TIME-STEP cannot hold:"}
+                                             : Lines{"This component of the MULTI-CHROMATIC wave lies at",
+                                                     "or above half the sampling rate, which a series at",
+                                                     "this TIME-STEP cannot hold:"};
+        Lines box = {"", "Directive:", c.shown};
+        box.insert(box.end(), head.begin(), head.end());
+        for (const std::string& line : {"   Wave, as fitted to the series : " + std::string(c.fitted),
+                                       "   TIME-STEP                     : " + std::string(c.step),
+                                       "   Half the sampling rate        : " + std::string(c.half),
+                                       std::string("A smaller TIME-STEP makes it."), std::string(""),
+                                       std::string("Please correct.")})
+            box.push_back(line);
+        EXPECT_EQ(first_box(), box);
+    }
+
+    // The fit itself: a period of one time step is 4 periods in 4 samples.
+    OneBased<float, MAX_COMPONENTS> period{DT_EXACT};
+    FArray1<std::int32_t> periods(1, 0);
+    std::int32_t samples = 0;
+    N_PERIODS(period, 1, DT_EXACT, 0.001f, 900.0f, samples, periods);
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(periods(1), 4);
+    EXPECT_EQ(period(1), DT_EXACT);
 }
 
 TEST_F(Sizing, RegularFrequencyIsDividedUnderRadialFrequencies) {

@@ -602,16 +602,18 @@ RunResult coarse_run(const std::string& dt, const std::string& waves, bool secon
     return run_talviren(setup);
 }
 
-// A second-order run whose highest first-order frequency f (a wave's highest component, a
-// spectrum's highest component, at most the board's MAX-FREQUENCY) lies at a quarter of the
-// sampling rate or above, so that twice f reaches half of it (2 f >= 1 / (2 TIME-STEP)), is told
-// with a WARNING box before the computation: f and half the sampling rate on the series' own
-// grid, and the limit 1/(4 f) of TIME-STEP. The run goes on to its normal end. Job 1 at 0.2 s with
-// 0.8 s waves (1.25 Hz, twice it exactly half of 5 Hz) and at 0.125 s with 0.5 s waves (2 Hz,
-// on the piston's maximum, twice it exactly half of 8 Hz) get the box, and so do 0.625 s and
-// 0.6667 s waves (fitted to 1.5 Hz) at 0.2 s and a sea at 0.1 s whose board stops at 3 Hz; at
-// 0.1 s, for a sea at 0.04 s whose board stops at 5 Hz, with SECOND-ORDER,NO, and where the run
-// makes no steering series, there is none.
+// A second-order run whose highest first-order frequency f (a wave's highest component as fitted
+// to the series, a spectrum's highest component) lies at a quarter of the sampling rate or above,
+// so that twice f reaches half of it (2 f >= 1 / (2 TIME-STEP)), is told with a WARNING box before
+// the computation: f and half the sampling rate on the series' own grid, and the limit of TIME-STEP
+// below which the same waves never reach it: 1/(4 f) for a spectrum, (T - ACCURACY)/4 for a regular
+// wave of period T and (T - 2 ACCURACY)/4 for a multi-chromatic wave of shortest period T, which
+// the fit of the series moves by less than ACCURACY and 2 ACCURACY. The run goes on to its normal
+// end. Job 1 at 0.2 s with 0.8 s waves (1.25 Hz, twice it exactly half of 5 Hz) and at 0.125 s with
+// 0.5 s waves (2 Hz, on the piston's maximum, twice it exactly half of 8 Hz) get the box, and so do
+// 0.625 s and 0.6667 s waves (fitted to 1.5 Hz) at 0.2 s and a sea at 0.1 s whose board stops at
+// 3 Hz; at 0.1 s, for a sea at 0.04 s whose board stops at 5 Hz, with SECOND-ORDER,NO, and where the
+// run makes no steering series, there is none.
 TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
     struct Row {
         std::string label;
@@ -620,8 +622,12 @@ TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
         bool second_order = true;
         std::string max_frequency = "2.0";
         std::string signal = "GENERATION";
-        double f = 0.0;   // the box's f, Hz; 0 where no box
+        double f = 0.0;       // the box's f, Hz; 0 where no box
+        double limit = 0.0;   // its limit of TIME-STEP, s; 0: 1/(4 f)
+        std::string rule = "A TIME-STEP below 1/(4 f) keeps twice f below it:";
     };
+    const std::string one = "A TIME-STEP below (T - ACCURACY)/4, T the period as";
+    const std::string two = "A TIME-STEP below (T - 2 ACCURACY)/4, T the shortest";
     auto regular = [](const std::string& period) {
         return "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD," + period + "\n  DURATION,0:05:00\nEND:WAVETYPE\n";
     };
@@ -630,11 +636,12 @@ TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
     const std::string two_waves = "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.04,PERIOD=2.0\n"
                                   "  COMPONENT,HEIGHT=0.04,PERIOD=0.625\n  DURATION,0:05:00\nEND:WAVETYPE\n";
     const std::vector<Row> rows = {
-        {"0.2 s, 0.625 s", "0.2", regular("0.625"), true, "2.0", "GENERATION", 1.6},
-        {"0.2 s, 0.6667 s", "0.2", regular("0.6667"), true, "2.0", "GENERATION", 1.5},   // as fitted
-        {"0.2 s, 0.8 s", "0.2", regular("0.8"), true, "2.0", "GENERATION", 1.25},
-        {"0.125 s, 0.5 s", "0.125", regular("0.5"), true, "2.0", "GENERATION", 2.0},
-        {"0.2 s, two waves", "0.2", two_waves, true, "2.0", "GENERATION", 1.6},
+        {"0.2 s, 0.625 s", "0.2", regular("0.625"), true, "2.0", "GENERATION", 1.6, (0.625 - 0.001) / 4, one},
+        {"0.2 s, 0.6667 s", "0.2", regular("0.6667"), true, "2.0", "GENERATION", 1.5,   // as fitted
+         (0.6667 - 0.001) / 4, one},
+        {"0.2 s, 0.8 s", "0.2", regular("0.8"), true, "2.0", "GENERATION", 1.25, (0.8 - 0.001) / 4, one},
+        {"0.125 s, 0.5 s", "0.125", regular("0.5"), true, "2.0", "GENERATION", 2.0, (0.5 - 0.001) / 4, one},
+        {"0.2 s, two waves", "0.2", two_waves, true, "2.0", "GENERATION", 1.6, (0.625 - 0.002) / 4, two},
         // The sea, which reaches above 3 Hz, keeps its components below the board's 3 Hz: the highest
         // lies a step of its 120 s series below.
         {"0.1 s, sea, 3 Hz", "0.1", sea, true, "3.0", "GENERATION", 3.0 - 1.0 / 120.0},
@@ -657,7 +664,8 @@ TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
         }
         ASSERT_EQ(boxes.size(), 1u) << r.report;
         const BoxLines& box = boxes[0];
-        ASSERT_EQ(box.size(), 16u) << r.report;
+        const bool sine = row.limit > 0.0;
+        ASSERT_EQ(box.size(), sine ? 18u : 16u) << r.report;
         const double dt = std::stod(row.dt);
         auto value = [&](std::size_t line) { return std::stod(box[line].substr(box[line].find(':') + 1)); };
         EXPECT_EQ(box[0], "WARNING");
@@ -666,10 +674,12 @@ TEST(CorrectionRuns, ACoarseTimeStepUnderSecondOrderIsTold) {
         EXPECT_NEAR(value(4), dt, 1e-6 * dt);
         EXPECT_NEAR(value(5), row.f, 1e-5 * row.f);
         EXPECT_NEAR(value(6), 0.5 / dt, 1e-5 / dt);
-        EXPECT_EQ(box[12], "A TIME-STEP below 1/(4 f) keeps twice f below it:");
-        EXPECT_NEAR(value(13), 0.25 / row.f, 1e-5 / row.f);
-        EXPECT_EQ(box[14], "The run goes on.");
-        EXPECT_EQ(box[15], "");
+        EXPECT_EQ(box[12], row.rule);
+        const std::size_t limit = box.size() - 3;
+        EXPECT_EQ(box[limit].substr(0, 27), "   TIME-STEP limit        :");
+        EXPECT_NEAR(value(limit), sine ? row.limit : 0.25 / row.f, 1e-5 * value(limit));
+        EXPECT_EQ(box[limit + 1], "The run goes on.");
+        EXPECT_EQ(box[limit + 2], "");
     }
 }
 
