@@ -854,14 +854,15 @@ TEST(Units, AnAbandonedFileGetsNoneOfItsPendingRecords) {
 }
 
 // Runs CHECKS in a child process that an alarm ends when they wait: an open that waits for the other
-// end of a pipe fails the test instead of holding it. True when the checks passed.
+// end of a pipe fails the test instead of holding it. True when the checks passed. The alarm only
+// tells checks that wait: a loaded machine may take long over those that do not.
 bool passes_without_waiting(const std::function<bool()>& checks) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        ::alarm(5);
+        ::alarm(60);
         ::_exit(checks() ? 0 : 1);
     }
     int status = 0;

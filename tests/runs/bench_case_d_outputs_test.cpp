@@ -27,6 +27,7 @@
 #include "main_sequence.hpp"
 #include "model/generation_records.hpp"
 #include "platform/stop.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -119,8 +120,8 @@ std::map<std::string, std::string, std::less<>> program_outputs(int threads, int
     if (child == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-            ::dup2(out, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0)
+        if (!place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {out, STDERR_FILENO}}) ||
+            ::chdir(directory.c_str()) != 0)
             ::_exit(127);
         ::execve(TALVIREN_EXE, argv, envp.data());
         ::_exit(127);

@@ -30,6 +30,7 @@ extern char** environ;
 #include "main_sequence.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -214,8 +215,8 @@ int run_program_in(const TempDir& dir, std::chrono::seconds limit) {
     if (child == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-            ::dup2(out, STDERR_FILENO) < 0 || ::chdir(directory.c_str()) != 0)
+        if (!place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {out, STDERR_FILENO}}) ||
+            ::chdir(directory.c_str()) != 0)
             ::_exit(127);
         ::execve(TALVIREN_EXE, argv, environ);
         ::_exit(127);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
 #include "support/run_helper.hpp"
 
@@ -33,8 +34,8 @@ namespace {
 using test::TempDir;
 
 // A guard against a hang only: the program ends in well under a second when it does not wait, and
-// would wait 100 seconds for a key if it did.
-constexpr auto HANG_LIMIT = std::chrono::seconds(30);
+// would wait 100 seconds for a key if it did. A loaded machine may take many times as long.
+constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
 // The environment of the run: the caller's, without RUVOPC (so that no DEVICE.CNF is found through
 // it), with TERM as given.
@@ -58,9 +59,10 @@ private:
 };
 
 // Waits for PID, calling IDLE between looks; false (and the process killed) when it has not ended
-// within the hang limit.
-bool wait_for_exit(pid_t pid, int& status, const std::function<void()>& idle = [] {}) {
-    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+// within LIMIT.
+bool wait_for_exit(pid_t pid, int& status, const std::function<void()>& idle = [] {},
+                   std::chrono::seconds limit = HANG_LIMIT) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < give_up) {
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
         if (r == pid) return true;
@@ -88,9 +90,12 @@ protected:
                                    std::vector<std::string> arguments = {}, std::string program = {}) {
         if (stderr_to_file) {
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, STDERR_FILENO);
+            if (!test::place_descriptors({{err, STDERR_FILENO}})) ::_exit(127);
         }
         if (program.empty()) program = program_;
+        // The signals that a test sends end the program as they end any program, whatever the
+        // test's caller left them at (nohup, or a script's job in the background, ignores some).
+        for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
         // File permissions do not bind the superuser: a run that must meet them runs as nobody.
         if (unprivileged_ && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
@@ -118,8 +123,7 @@ protected:
         if (pid == 0) {
             ::close(said[0]);
             const int in = ::open("/dev/null", O_RDONLY);
-            if (in >= 0) ::dup2(in, STDIN_FILENO);
-            ::dup2(said[1], STDERR_FILENO);
+            if (!test::place_descriptors({{in, STDIN_FILENO}, {said[1], STDERR_FILENO}})) ::_exit(127);
             if (in_child) in_child();
             exec_program(env.get(), false, std::move(arguments), std::move(program));
         }
@@ -166,8 +170,7 @@ TEST_F(Program, WithoutDeviceFileStopsWithStatusOneAndDoesNotWaitWithoutATermina
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in >= 0) ::dup2(in, STDIN_FILENO);
-        if (out >= 0) ::dup2(out, STDOUT_FILENO);
+        if (!test::place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}})) ::_exit(127);
         exec_program(env.get());
     }
     int status = 0;
@@ -349,7 +352,7 @@ TEST_F(Program, TwoRunsAtOnceInOneFolderKeepBothReports) {
         ASSERT_GE(pids[r], 0);
         if (pids[r] == 0) {
             const int in = ::open("/dev/null", O_RDONLY);
-            if (in >= 0) ::dup2(in, STDIN_FILENO);
+            if (!test::place_descriptors({{in, STDIN_FILENO}})) ::_exit(127);
             exec_program(env.get(), false, {r == 0 ? "IN=A.KDF" : "IN=B.KDF"});
         }
     }
@@ -615,12 +618,15 @@ TEST_F(Program, AProgressFileOnTheRunsOwnStreamGetsTheTextsAfterWhatItHolds) {
             if (c.kind == Kind::TERMINAL) stream = terminal.take_as_controlling_terminal();
             if (c.kind == Kind::NAMED_FIFO) stream = ::open(fifo_path.c_str(), O_WRONLY);
             const int nothing = ::open("/dev/null", O_RDWR);
-            ::dup2(nothing, STDIN_FILENO);
-            ::dup2(nothing, STDOUT_FILENO);
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(err, STDERR_FILENO);
-            if (::chdir(work_.path().c_str()) != 0 || ::dup2(stream, c.fd) != c.fd) ::_exit(127);
-            if (c.also >= 0 && ::dup2(stream, c.also) != c.also) ::_exit(127);
+            // A later placement replaces an earlier one: the stream /dev/null or the error file.
+            if (!test::place_descriptors({{nothing, STDIN_FILENO},
+                                          {nothing, STDOUT_FILENO},
+                                          {err, STDERR_FILENO},
+                                          {stream, c.fd},
+                                          {stream, c.also >= 0 ? c.also : c.fd}}) ||
+                ::chdir(work_.path().c_str()) != 0)
+                ::_exit(127);
             exec_program(env.get(), false);
         }
         if (ends[1] >= 0) ::close(ends[1]);
@@ -716,7 +722,7 @@ TEST_F(Program, AProgressFileOnTheDeviceOfStandardInputIsOpenedByItsName) {
     const std::string out = out_.file("stdout.txt");
     const int status = run_without_terminal({}, [&out] {
         const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (file >= 0) ::dup2(file, STDOUT_FILENO);
+        if (!test::place_descriptors({{file, STDOUT_FILENO}})) ::_exit(127);
     });
     EXPECT_EQ(status, 0) << error_text();
     EXPECT_EQ(error_text().find("PRGRSS"), std::string::npos) << error_text();
@@ -773,9 +779,10 @@ TEST_F(Program, AProgressFileOnAStandardStreamThatIsNotReadHoldsNoRun) {
             ends[0] = -1;
         }
         const int status = run_without_terminal({}, [&ends, &c] {
-            if (c.fd != STDOUT_FILENO) ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-            ::dup2(ends[1], c.fd);
+            // The read end is closed before anything is put on a number that it may hold.
             if (ends[0] >= 0) ::close(ends[0]);
+            const int nothing = c.fd != STDOUT_FILENO ? ::open("/dev/null", O_WRONLY) : ends[1];
+            if (!test::place_descriptors({{nothing, STDOUT_FILENO}, {ends[1], c.fd}})) ::_exit(127);
         });
         ::close(ends[1]);
         if (c.reader_gone) {
@@ -842,8 +849,7 @@ TEST_P(ProgramOnATerminal, GivesTheTerminalBack) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int tty = terminal.take_as_controlling_terminal();
-        ::dup2(tty, STDIN_FILENO);
-        ::dup2(tty, STDOUT_FILENO);
+        if (!test::place_descriptors({{tty, STDIN_FILENO}, {tty, STDOUT_FILENO}})) ::_exit(127);
         exec_program(env.get());
     }
 
@@ -904,9 +910,7 @@ TEST_F(Program, ScreenLinesOfAStopStayVisibleAfterTheTerminalIsGivenBack) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         const int tty = terminal.take_as_controlling_terminal();
-        ::dup2(tty, STDIN_FILENO);
-        ::dup2(tty, STDOUT_FILENO);
-        ::dup2(tty, STDERR_FILENO);
+        if (!test::place_descriptors({{tty, STDIN_FILENO}, {tty, STDOUT_FILENO}, {tty, STDERR_FILENO}})) ::_exit(127);
         exec_program(env.get(), false);
     }
     int status = 0;
@@ -935,12 +939,11 @@ TEST_F(Program, AsABackgroundJobRunsAsWithoutATerminal) {
         const pid_t job = ::fork();
         if (job == 0) {
             ::setpgid(0, 0);
-            ::dup2(tty, STDIN_FILENO);
-            ::dup2(tty, STDOUT_FILENO);
+            if (!test::place_descriptors({{tty, STDIN_FILENO}, {tty, STDOUT_FILENO}})) ::_exit(127);
             exec_program(env.get());
         }
         ::setpgid(job, job);
-        for (int look = 0; look < 3000; ++look) {
+        for (const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT; std::chrono::steady_clock::now() < give_up;) {
             int st = 0;
             const pid_t r = ::waitpid(job, &st, WNOHANG | WUNTRACED);
             if (r == job && WIFEXITED(st)) ::_exit(WEXITSTATUS(st));
@@ -955,7 +958,8 @@ TEST_F(Program, AsABackgroundJobRunsAsWithoutATerminal) {
         ::_exit(97);   // waited for a key
     }
     int status = 0;
-    ASSERT_TRUE(wait_for_exit(session, status, [&] { terminal.drain(); }));
+    // The session's leader gives up on the job first.
+    ASSERT_TRUE(wait_for_exit(session, status, [&] { terminal.drain(); }, 2 * HANG_LIMIT));
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_NE(WEXITSTATUS(status), 99) << "the terminal stopped the background job";
     EXPECT_NE(WEXITSTATUS(status), 97) << "the background job waited for a key";
@@ -977,11 +981,10 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int in = ::open("/dev/null", O_RDONLY);
-            if (in >= 0) ::dup2(in, STDIN_FILENO);
             const int err = ::open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) ::dup2(err, STDERR_FILENO);
             const int nothing = ::open("/dev/null", O_WRONLY);
-            if (nothing >= 0) ::dup2(nothing, STDOUT_FILENO);
+            if (!test::place_descriptors({{in, STDIN_FILENO}, {err, STDERR_FILENO}, {nothing, STDOUT_FILENO}}))
+                ::_exit(127);
             exec_program(env.get(), false, std::move(arguments));
         }
         return pid;

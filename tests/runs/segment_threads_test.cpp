@@ -36,6 +36,7 @@
 #include "platform/stop.hpp"
 #include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -197,8 +198,8 @@ std::vector<std::string> run_program(const RunSetup& setup, int threads, rlim_t 
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
         const int err = ::open(progress.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-            ::dup2(err, STDERR_FILENO) < 0 || ::chdir(dir.path().c_str()) != 0)
+        if (!place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) ||
+            ::chdir(dir.path().c_str()) != 0)
             ::_exit(127);
         if (address_space > 0 && (::setrlimit(RLIMIT_STACK, &stack) != 0 || ::setrlimit(RLIMIT_AS, &space) != 0))
             ::_exit(126);

@@ -29,6 +29,7 @@
 
 #include "main_sequence.hpp"
 #include "platform/temporary_files.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
 
@@ -39,8 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A guard against a hang only.
-constexpr auto HANG_LIMIT = std::chrono::seconds(30);
+// A guard against a hang only: a loaded machine may take many times as long as the run.
+constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
 // The bench case d: its steering data file (CASED.DAT, 144000 bytes) is the last output to be
 // complete, after 24 segments each with its progress texts.
@@ -75,9 +76,9 @@ void copy_case_d(const fs::path& directory, const std::string& device_cnf) {
                                int screen = -1) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int err = screen >= 0 ? screen : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-        (screen >= 0 && ::dup2(screen, STDOUT_FILENO) < 0) || ::chdir(directory.c_str()) != 0)
-        ::_exit(127);
+    const bool placed = screen >= 0 ? place_descriptors({{in, STDIN_FILENO}, {err, STDERR_FILENO}, {screen, STDOUT_FILENO}})
+                                    : place_descriptors({{in, STDIN_FILENO}, {err, STDERR_FILENO}});
+    if (!placed || ::chdir(directory.c_str()) != 0) ::_exit(127);
     ::setenv("TALVIREN_THREADS", "1", 1);
     ::setenv("TERM", "dumb", 1);
     char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
@@ -156,7 +157,8 @@ protected:
             // SIGQUIT, SIGXCPU and SIGSYS end a process with a core dump: none is made in the folder.
             const struct rlimit no_core {0, 0};
             ::setrlimit(RLIMIT_CORE, &no_core);
-            if (ignored) ::signal(way.signo, SIG_IGN);
+            // Ignored or not as the test says, whatever the test's caller left it at (nohup, `&`).
+            ::signal(way.signo, ignored ? SIG_IGN : SIG_DFL);
             exec_program(work_.path().string(), errors, 0, screen);
         }
         if (screen >= 0) ::close(screen);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/child_run.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
 
@@ -103,8 +104,7 @@ void copy_run(const fs::path& from, const TempDir& to, const std::string& line) 
     const int in = holder == STDIN_FILENO ? terminal : ::open("/dev/null", O_RDONLY);
     const int out = ::open((directory + "/OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open((directory + "/ERR.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-        ::dup2(err, STDERR_FILENO) < 0 || ::dup2(terminal, holder) < 0 || ::fcntl(holder, F_SETFD, 0) != 0 ||
+    if (!place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}, {terminal, holder}}) ||
         ::chdir(directory.c_str()) != 0)
         ::_exit(127);
     ::setenv("TERM", "dumb", 1);

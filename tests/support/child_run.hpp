@@ -11,8 +11,9 @@
 
 namespace ruvo::test {
 
-// A run that does not wait ends in well under a second; one that waits never does.
-inline constexpr auto HANG_LIMIT = std::chrono::seconds(10);
+// A run that does not wait ends in well under a second; one that waits never does. A loaded machine
+// (or a sanitizer's build) may take many times as long: the limit only tells a run that waits.
+inline constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
 // What the parent learns of a run in the child.
 struct ChildRun {

@@ -24,6 +24,7 @@
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo::test {
@@ -64,10 +65,7 @@ public:
         // No terminal: with stdin on /dev/null the keyboard thread never starts.
         stdin_ = ::dup(STDIN_FILENO);
         const int null_input = ::open("/dev/null", O_RDONLY);
-        if (null_input >= 0) {
-            ::dup2(null_input, STDIN_FILENO);
-            ::close(null_input);
-        }
+        if (null_input >= 0) place_descriptors({{null_input, STDIN_FILENO}});
     }
     ~ProcessState() {
         if (stdin_ >= 0) {
