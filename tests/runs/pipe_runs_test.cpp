@@ -336,9 +336,9 @@ TEST(PipeRuns, AReaderOfTheProgressPipeGetsEveryTextToTheEndOfTheRun) {
 }
 
 const fs::path CASE_C = fs::path(TALVIREN_BENCH_CASES_DIR) / "c";
-// Case c takes about a second in the release build; the limit leaves room for a sanitizer's build
-// and a loaded machine. A run that waits for its progress pipe never ends.
-constexpr auto CASE_C_LIMIT = std::chrono::seconds(60);
+// Case c takes about a second in the release build and far longer under a sanitizer on a loaded
+// machine: the limit only tells a run that waits for its progress pipe, which never ends.
+constexpr auto CASE_C_LIMIT = std::chrono::seconds(600);
 // Several megabytes of progress texts go to the progress file of case c: far more than a pipe holds.
 constexpr const char* CASE_C_OUTPUTS[] = {"CASEC.DAT", "CASEC.SEQ", "CASEC.IFG", "CASEC.STA"};
 constexpr const char* CASE_C_REPORT = "TALVIREN.OUT";

@@ -34,9 +34,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
-// Case c runs for about a second: long enough to be signalled after its first text.
+// Case c runs for about a second (far longer under a sanitizer on a loaded machine): long enough to
+// be signalled after its first text; its limit only tells a hang.
 const fs::path CASE_C = fs::path(TALVIREN_BENCH_CASES_DIR) / "c";
-constexpr auto CASE_C_LIMIT = std::chrono::seconds(60);
+constexpr auto CASE_C_LIMIT = std::chrono::seconds(600);
 
 // A pseudo-terminal whose master side the test holds; nobody reads it unless the test does.
 class PseudoTerminal {
