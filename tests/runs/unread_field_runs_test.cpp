@@ -174,8 +174,10 @@ TEST(UnreadFieldRuns, EachKeywordFileListsTheFieldsThatNothingReads) {
         const RunResult r = run(c.inputs);
         EXPECT_EQ(r.exit_status, 0) << r.report;
         const std::vector<BoxLines> found = warnings(r);
-        ASSERT_EQ(found.size(), 1u) << r.report;
-        EXPECT_EQ(found[0], warning(c.listed)) << r.report;
+        EXPECT_EQ(found.size(), 1u) << r.report;
+        if (found.size() == 1) {
+            EXPECT_EQ(found[0], warning(c.listed)) << r.report;
+        }
     }
 }
 
@@ -254,7 +256,8 @@ TEST(UnreadFieldRuns, TheWarningComesBeforeAStopThatFollows) {
         const RunResult r = run(c.inputs);
         EXPECT_EQ(r.exit_status, 10) << r.report;
         const std::vector<BoxLines> boxes = boxes_of(r.report);
-        ASSERT_GE(boxes.size(), 2u) << r.report;
+        EXPECT_GE(boxes.size(), 2u) << r.report;
+        if (boxes.size() < 2) continue;
         const BoxLines& told = boxes[boxes.size() - 2];
         EXPECT_NE(std::find(told.begin(), told.end(), c.listed), told.end()) << r.report;
         EXPECT_NE(std::find(boxes.back().begin(), boxes.back().end(), c.stop), boxes.back().end()) << r.report;
