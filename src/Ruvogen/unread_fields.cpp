@@ -217,7 +217,7 @@ void WARN_UNREAD_FIELDS(KeywordFile file) {
                                   "=======",
                                   " ",
                                   std::string(UNREAD_FIELDS_HEAD),
-                                  "behind those that the line's keyword takes, or a named field whose",
+                                  "behind the fields that its line takes, or a named field whose",
                                   "name the keyword does not take. Each line is read without it.",
                                   " ",
                                   "File " + UNITS().name(unit) + ":"};

@@ -95,7 +95,7 @@ BoxLines warning(const std::vector<std::string>& listed) {
                     "=======",
                     "",
                     std::string(HEAD),
-                    "behind those that the line's keyword takes, or a named field whose",
+                    "behind the fields that its line takes, or a named field whose",
                     "name the keyword does not take. Each line is read without it.",
                     ""};
     box.insert(box.end(), listed.begin(), listed.end());
