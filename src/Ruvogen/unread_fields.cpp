@@ -8,6 +8,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/report.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -229,8 +230,10 @@ void WARN_UNREAD_FIELDS(KeywordFile file) {
         for (const UnreadField& f : l.fields) {
             std::string told = "      field " + std::to_string(f.number) + " is not read: " +
                                written_field(as_written, f.number, f.text);
-            if (!f.name.empty())
-                told += " (" + (l.keyword.empty() ? std::string("the line") : l.keyword) + " takes no " + f.name + ")";
+            const std::string why =
+                " (" + (l.keyword.empty() ? std::string("the line") : l.keyword) + " takes no " + f.name + ")";
+            // A report line holds MAX_REPORT_TEXT characters: a long name is told by its field alone.
+            if (!f.name.empty() && told.size() + why.size() <= static_cast<std::size_t>(MAX_REPORT_TEXT)) told += why;
             text.push_back(told);
         }
     }

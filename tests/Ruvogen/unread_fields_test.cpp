@@ -253,6 +253,23 @@ TEST_F(UnreadFieldLines, TwentyLinesAreShownWithTheCount) {
     EXPECT_EQ(lines[41], "25 such lines in all; the first 20 are shown.");
 }
 
+// A report line holds 140 characters: a named field whose name would make it longer is told by its
+// field alone.
+TEST_F(UnreadFieldLines, ALongUnknownNameIsToldByItsFieldAlone) {
+    const std::string name(70, 'N');
+    const int lu = keyword_file(KeywordFile::COMMAND, "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=1," + name +
+                                                          "=1\n  COMPONENT,HEIGHT=1,PHSE=1\nEND:WAVETYPE\n");
+    VULREG("WAVETYPE", "END:WAVETYPE", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
+    READER_DATA.restart = true;
+    while (ZOEK("COMPONENT")) {
+    }
+    WARN_UNREAD_FIELDS(KeywordFile::COMMAND);
+    const std::vector<std::string> lines = listed();
+    ASSERT_EQ(lines.size(), 5u) << report();
+    EXPECT_EQ(lines[2], "      field 3 is not read: " + name + "=1");
+    EXPECT_EQ(lines[4], "      field 3 is not read: PHSE=1 (COMPONENT takes no PHSE)");
+}
+
 // A line inside a block within the block is held to the keyword of that block: the ZERO of a
 // FILTER takes its two parts, the POLE of ARC-COEFFICIENTS a list.
 TEST_F(UnreadFieldLines, ALineIsHeldToTheBlockItStandsIn) {
