@@ -63,16 +63,10 @@ std::int32_t find_named_field(std::string_view string, std::int32_t nchars, std:
     }
 }
 
-// A named field or option word looked up on a line must be one that the line's keyword declares.
+// A named field or option word looked up on a line must be one that the line's keyword declares
+// (checked in debug builds).
 void check_name(std::string_view routine, std::string_view string, std::int32_t nchars, std::string_view name) {
-#ifndef NDEBUG
     CHECK_NAME_TAKEN(routine, head(string, nchars), name);
-#else
-    (void)routine;
-    (void)string;
-    (void)nchars;
-    (void)name;
-#endif
 }
 
 template <class T>
