@@ -12,12 +12,14 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/directions.hpp"
 #include "driver/debug_directive.hpp"
 #include "driver/directives.hpp"
 #include "driver/file_name_check.hpp"
+#include "driver/named_files.hpp"
 #include "driver/sidewall_names.hpp"
 #include "driver/sizing_components.hpp"
 #include "driver/wavetype.hpp"
@@ -28,6 +30,7 @@
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/input_records.hpp"
+#include "model/low_cut.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
@@ -58,6 +61,16 @@ void two_boards() {
 }
 
 bool method_is(std::string_view word) { return SIDEWALL_DATA.method_word() == word; }
+
+// The directives that the computation reads are read now, where the computation reads them, so
+// that the fields of the command file that nothing reads are told before it.
+void read_ahead_of_the_computation() {
+    if (!(DIRECTIVE_DATA.signal_kind.sub(1, 11) == "WAVE-WANTED")) {
+        RESPONSE_FILE_NAME();
+        if (WAVETYPE_DATA.spectral_waves()) DUMP_FILE_NAME();
+    }
+    if (MAKES_STEERING_SERIES()) find_directive(UNIT_DATA.command_unit, "FADE-TIME");
+}
 
 // The wave, by wave type: the arrays of the series and, for the spectra, the series itself.
 void compute_the_wave() {
@@ -136,6 +149,7 @@ namespace {
 
 [[noreturn]] void main_sequence() {
     INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
+    WARN_UNREAD_FIELDS(KeywordFile::DEVICE);
     CONSTA();
     GET_DEBUG_DIRECTIVE();
     PAGN2(PageWord::PROGRESS, "Read information.");
@@ -157,6 +171,9 @@ namespace {
     compute_the_wave();
     if (WAVETYPE_DATA.spectral_waves()) set_directions();
     prepare_the_computation();
+
+    read_ahead_of_the_computation();
+    WARN_UNREAD_FIELDS(KeywordFile::COMMAND);
 
     WorkArrays& w = WORK_ARRAYS;
     PAGN2(PageWord::PROGRESS, "Compute the wanted signal.");

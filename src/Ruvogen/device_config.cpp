@@ -10,6 +10,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/screen_keyboard.hpp"
 #include "Ruvogen/startup.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/file_names.hpp"
 #include "platform/stop.hpp"
@@ -110,6 +111,7 @@ void OPEN_DEVICE_FILE() {
         error = UNITS().open(unit, how);
         if (error == 0) {
             NOTE_INPUT_FILE(unit, name, "device configuration file");
+            set_keyword_file(unit, KeywordFile::DEVICE);
             DEVICE_DATA.unit = unit;
             DEVICE_DATA.file_name.assign(name);
             DEVICE_DATA.file_name_length = DEVICE_DATA.file_name.length();
@@ -158,6 +160,7 @@ void INITCL(std::int32_t lu) {
         std::int32_t len = -1;
         PARAM(line, nchars, 1, name.span(), len, ",");
         if (len <= 0) continue;
+        NOTE_BLOCK_LINE(i);
         std::int32_t first = -1;
         std::int32_t second = 1;
         UNFORM(line, nchars, 2, "I4", first, ",");

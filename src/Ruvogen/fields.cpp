@@ -8,6 +8,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/number_parser.hpp"
@@ -253,6 +254,10 @@ void PARAM(std::string_view string, std::int32_t nchars, std::int32_t n, TextSpa
     if (sep_used >= 2 && sep[1] != '=') separator_bad(sep, text);
     const char sepc = sep[0];
     const bool whole = sep.size() >= 2 && sep[1] == '=';
+#ifndef NDEBUG
+    // A field taken by its place must be one that the keyword of the line declares.
+    if (sep_used == 1 && sepc == ',' && n >= 2) CHECK_FIELD_TAKEN("PARAM", text, n);
+#endif
 
     // 2. Backquotes come in pairs over the whole text.
     // Read for names only, the last piece runs to the end of the line (closing_backquote).

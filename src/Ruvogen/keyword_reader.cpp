@@ -10,6 +10,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/stop.hpp"
@@ -152,11 +153,13 @@ void warn_long_line(std::int32_t lu, const std::string& record, std::size_t capa
     });
 }
 
-void store_block_line(std::int32_t index) {
+// The line in READER_DATA.line, just read from LU, as block line INDEX.
+void store_block_line(std::int32_t index, std::int32_t lu) {
     ReaderData& r = READER_DATA;
     const std::int32_t len = std::clamp(r.line_length, 0, LINE_LENGTH);
     r.block_line_length(index) = len;
     r.block_line(index).assign(r.line.sub(1, len));
+    r.block_line_number(index) = UNITS().record_number(lu);
     if (r.names_only) r.block_line_cut(index) = r.line_cut;
 }
 
@@ -212,6 +215,12 @@ std::string file_word(KeywordFile file) {
             return "the command file";
         case KeywordFile::FACILITY:
             return "the facility file";
+        case KeywordFile::DEVICE:
+            return "DEVICE.CNF";
+        case KeywordFile::SIDEWALL_RESULTS:
+            return "the side-wall results file";
+        case KeywordFile::K_FACTORS:
+            return "the k-factor file";
         case KeywordFile::OTHER:
             break;
     }
@@ -246,7 +255,10 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
         CASEF(r.parameter);
         const std::string_view field = r.parameter.sub(1, r.parameter_length);
         if (stopkey != nullptr && same_text(field, *stopkey)) return false;
-        if (same_text(field, key)) return true;
+        if (same_text(field, key)) {
+            if (!r.names_only) NOTE_BLOCK_LINE(r.current_line);
+            return true;
+        }
     }
 }
 
@@ -268,7 +280,7 @@ void read_block_lines(std::string_view name, std::string_view endname, std::int3
             return;
         }
         ++r.block_line_count;
-        store_block_line(r.block_line_count);
+        store_block_line(r.block_line_count, lu);
         if (last) return;
     } while (SLEZEN(lu, r.line, r.line_length, mode));
 }
@@ -363,7 +375,10 @@ bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& n
         PARAM(line.view(), nchars, 1, field, field_length, ",");
         if (field_length <= 0) continue;
         CASEF(field);
-        if (same_text(key.view(), field.view())) return true;
+        if (same_text(key.view(), field.view())) {
+            if (!READER_DATA.names_only) NOTE_READ_LINE(lu, "", line.sub(1, nchars));
+            return true;
+        }
     }
     return false;
 }
@@ -392,12 +407,14 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     r.restart = false;
     r.block_more = false;
     r.block_file = file;
+    r.block_unit = lu;
+    r.block_line_number = {};
     r.block_name = start_name.view();
     CASEF(r.block_name);
     if (found) {
         if (n > 0) {
             r.block_line_count = 1;
-            store_block_line(1);
+            store_block_line(1, lu);
         }
         if (SLEZEN(lu, r.line, r.line_length, mode)) read_block_lines(start_name.used(), end_name.used(), lu, mode);
     }
@@ -432,26 +449,29 @@ bool ZOEKBF(std::string_view key, std::string_view stopkey) {
 }
 
 void set_keyword_file(std::int32_t lu, KeywordFile file) {
-    ReaderData& r = READER_DATA;
-    switch (file) {
-        case KeywordFile::COMMAND:
-            r.command_file_unit = lu;
-            return;
-        case KeywordFile::FACILITY:
-            r.facility_file_unit = lu;
-            return;
-        case KeywordFile::OTHER:
-            break;
-    }
-    CODING_ERROR("set_keyword_file", "No keyword file.");
+    const auto kind = static_cast<std::size_t>(file);
+    if (file == KeywordFile::OTHER || kind >= READER_DATA.keyword_file_unit.size())
+        CODING_ERROR("set_keyword_file", "No keyword file.");
+    READER_DATA.keyword_file_unit[kind] = lu;
+}
+
+void forget_keyword_file(std::int32_t lu) {
+    for (std::int32_t& unit : READER_DATA.keyword_file_unit)
+        if (unit == lu) unit = 0;
 }
 
 KeywordFile keyword_file_of(std::int32_t lu) {
-    const ReaderData& r = READER_DATA;
     if (lu <= 0) return KeywordFile::OTHER;
-    if (lu == r.command_file_unit) return KeywordFile::COMMAND;
-    if (lu == r.facility_file_unit) return KeywordFile::FACILITY;
+    const auto& units = READER_DATA.keyword_file_unit;
+    for (std::size_t k = 0; k < units.size(); ++k)
+        if (units[k] == lu) return static_cast<KeywordFile>(k);
     return KeywordFile::OTHER;
+}
+
+std::int32_t keyword_file_unit(KeywordFile file) {
+    const auto kind = static_cast<std::size_t>(file);
+    return file == KeywordFile::OTHER || kind >= READER_DATA.keyword_file_unit.size() ? 0
+                                                                                       : READER_DATA.keyword_file_unit[kind];
 }
 
 bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, std::int32_t& nchars) {

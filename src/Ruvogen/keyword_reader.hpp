@@ -19,6 +19,7 @@
 // Reading for names only (NamesOnly, below): the same lines, cleaned and split the same way, but
 // nothing is told, nothing stops the run, and a line that the run would refuse is read as far as
 // the reader can.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -55,13 +56,16 @@ struct ReaderData {
     // Lines cut at a caller's shorter capacity and already reported (file name, line feed, the
     // whole line): files are read again and again, and each such line is told to the user once.
     std::unordered_set<std::string> long_lines_reported;
-    // The units of the command file and the facility file (0: not open). Look-ups on them, and in
-    // a block that VULREG read from them (block_file, block_name), are checked against the table
-    // of known keywords.
-    std::int32_t command_file_unit = 0;
-    std::int32_t facility_file_unit = 0;
+    // The unit of each keyword file, by its KeywordFile (0: not open). Look-ups on them, and in a
+    // block that VULREG read from them (block_file, block_name), are checked against the table of
+    // known keywords.
+    std::array<std::int32_t, KEYWORD_FILE_KINDS> keyword_file_unit{};
     KeywordFile block_file = KeywordFile::OTHER;
     FixedText<BLOCK_NAME_LENGTH> block_name;
+    // The unit that VULREG read the block in the buffer from, and the line number in that file of
+    // each block line (0: a line that the program put there itself).
+    std::int32_t block_unit = 0;
+    OneBased<std::int64_t, MAX_BLOCK_LINES> block_line_number;
     // A NamesOnly reading is in force.
     bool names_only = false;
     // Under NamesOnly: the directive line in LINE, and each line of the block buffer, was longer
@@ -148,12 +152,18 @@ bool ZOEK(std::string_view key);
 // As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose field 1 is STOPKEY.
 bool ZOEKBF(std::string_view key, std::string_view stopkey);
 
-// LU holds the command file (COMMAND) or the facility file (FACILITY): from now on every look-up
-// on LU, and in a block read from it, must be a keyword of that file in the table of known keywords
-// (Ruvogen/known_keywords.hpp); another one is a coding error.
+// LU holds the keyword file FILE (not OTHER): from now on every look-up on LU, and in a block read
+// from it, must be a keyword of that file in the table of known keywords
+// (Ruvogen/known_keywords.hpp); another one is a coding error. And every line that the reader hands
+// out from it (a line that OPDR, ZOEK or ZOEKBF finds) is a line that the run reads: its fields are
+// held to its keyword's declaration (Ruvogen/unread_fields.hpp).
 void set_keyword_file(std::int32_t lu, KeywordFile file);
-// Which of the two keyword files LU holds; OTHER for any other unit.
+// LU no longer holds a keyword file (it is closed).
+void forget_keyword_file(std::int32_t lu);
+// Which keyword file LU holds; OTHER for any other unit.
 KeywordFile keyword_file_of(std::int32_t lu);
+// The unit of the keyword file FILE; 0 when it is not open.
+std::int32_t keyword_file_unit(KeywordFile file);
 
 // ---- the searches of every input routine ----
 

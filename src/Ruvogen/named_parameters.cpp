@@ -7,6 +7,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/fortran_format.hpp"
 
@@ -62,9 +63,16 @@ std::int32_t find_named_field(std::string_view string, std::int32_t nchars, std:
     }
 }
 
+// A named field or option word looked up on a line must be one that the line's keyword declares
+// (checked in debug builds).
+void check_name(std::string_view routine, std::string_view string, std::int32_t nchars, std::string_view name) {
+    CHECK_NAME_TAKEN(routine, head(string, nchars), name);
+}
+
 template <class T>
 bool named_value(std::string_view string, std::int32_t nchars, std::string_view name,
                  std::string_view type, T& value) {
+    check_name("NAMEDV", string, nchars, name);
     FixedText<NAMED_FIELD_LENGTH> field;
     std::int32_t len = -1;
     if (find_named_field(string, nchars, name, ",", field, len) == 0) return false;
@@ -77,6 +85,7 @@ bool named_value(std::string_view string, std::int32_t nchars, std::string_view 
 // word itself; 0 when there is none. CAPACITY is the working text of the word and the fields.
 template <std::size_t CAPACITY>
 std::int32_t find_word(std::string_view word, std::string_view string, bool bare_words) {
+    check_name(bare_words ? "PAR0" : "PAR", string, CHARL(string), word);
     const std::string key = upper_without_blanks(word.substr(0, std::min(word.size(), CAPACITY)));
 
     FixedText<NAMED_FIELD_LENGTH> work;
@@ -132,6 +141,7 @@ bool NAMEDV(std::string_view string, std::int32_t nchars, std::string_view name,
 bool NAMEDS(std::string_view string, std::int32_t nchars, std::string_view name, TextSpan out,
             std::int32_t& outn, std::string_view sep) {
     outn = 0;
+    check_name("NAMEDS", string, nchars, name);
     FixedText<NAMED_FIELD_LENGTH> field;
     std::int32_t len = -1;
     if (find_named_field(string, nchars, name, sep, field, len) == 0) return false;

@@ -126,9 +126,8 @@ std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const 
 }
 
 void WARN_UNKNOWN_KEYWORDS() {
-    const ReaderData& r = READER_DATA;
-    const std::int32_t command = r.command_file_unit;
-    const std::int32_t facility = r.facility_file_unit;
+    const std::int32_t command = keyword_file_unit(KeywordFile::COMMAND);
+    const std::int32_t facility = keyword_file_unit(KeywordFile::FACILITY);
     const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
 
     struct Listed {

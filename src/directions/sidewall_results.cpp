@@ -8,6 +8,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "directions/sidewall_method.hpp"
 #include "directions/spurious.hpp"
 #include "facility/reading_tools.hpp"
@@ -184,6 +185,7 @@ bool READ_MODE_LINE(std::string_view line, ModeLine& m) {
 std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
     const std::int32_t unit = SIDEWALL_DATA.wave_info_unit;
     const std::string name = results_file();
+    set_keyword_file(unit, KeywordFile::SIDEWALL_RESULTS);
     UNITS().rewind(unit);
     if (!OPDR("DPHASE-MODE", unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE))
         FATAL_MESSAGE({" ", CONTINUED_HEAD, "but no DPHASE-MODE block in file " + name, " ", "Please correct."});
@@ -192,6 +194,7 @@ std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
         const facility::Field first = facility::directive_field(1);
         if (!first.given()) continue;
         if (first == "FREQUENCY") break;
+        NOTE_READ_LINE(unit, "DPHASE-MODE", READER_DATA.line.sub(1, READER_DATA.line_length));
         float value = 0.0f;
         UNFORM(READER_DATA.line.view(), READER_DATA.line_length, 1, "R4", value, ",");
         if (count >= DPHASE.size())
@@ -247,6 +250,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
             if (!first.given()) continue;
             if (first.used() == "FREQUENCY") {
                 head = raw;
+                NOTE_READ_LINE(unit, "", head);
                 more = true;
                 break;
             }
@@ -258,6 +262,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
         }
     }
     overview(mode_count, nc, DAL_USE_FREQUENCY, DAL_USE_MODE, DAL_FREQUENCY, DPHASE, left_out_block);
+    WARN_UNREAD_FIELDS(KeywordFile::SIDEWALL_RESULTS);
 }
 
 void HANDLE_MODE_LINE(std::string_view line, std::int32_t mode_count, std::int32_t nc, std::int32_t component,

@@ -7,6 +7,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/reading_tools.hpp"
 #include "facility/value_files.hpp"
@@ -56,6 +57,7 @@ void K_FACTOR_INFO() {
                    " ", "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ",
                    "Error number=" + fmt_I(error, 4)});
     NOTE_INPUT_FILE(unit, file_name, "k-factor file");
+    set_keyword_file(unit, KeywordFile::K_FACTORS);
     KFACTOR_DATA.file_name = file_name;
 
     ValueFileRules rules;
@@ -65,6 +67,8 @@ void K_FACTOR_INFO() {
     rules.faults = k_faults();
     rules.refuse_empty_first_field = true;
     read_value_blocks(unit, rules);
+    WARN_UNREAD_FIELDS(KeywordFile::K_FACTORS);
+    forget_keyword_file(unit);
     UNITS().close(unit);
 
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b)

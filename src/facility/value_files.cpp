@@ -3,6 +3,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "facility/reading_tools.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/units.hpp"
@@ -145,6 +146,7 @@ void read_blocks(std::int32_t unit, const ValueFileRules& rules) {
                               "has no END:WAVEBOARD line.", BLANK, "Please correct.", BLANK});
             if (keyword.used() == "END:WAVEBOARD") break;
             if (keyword.length > 0 && rules.keyword_line && rules.keyword_line(at, keyword.used())) continue;
+            NOTE_READ_LINE(unit, "WAVEBOARD", at.line);
             data_line(at, rules);
         }
     }

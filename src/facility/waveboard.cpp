@@ -11,6 +11,7 @@
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/unknown_keywords.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/board_blocks.hpp"
 #include "facility/board_information.hpp"
@@ -189,6 +190,8 @@ void WAVEBOARD() {
     setpoint_resolution();
     amplification();
     factors_blocks();
+    // The facility file is read: the fields of its lines that nothing reads are told.
+    WARN_UNREAD_FIELDS(KeywordFile::FACILITY);
 }
 
 }  // namespace ruvo

@@ -735,6 +735,15 @@ std::string shown_as_code_page_437(std::string text) {
 
 // The first line of the warning box of lines whose keyword the program does not read.
 constexpr std::string_view UNKNOWN_KEYWORDS_BOX = "These lines are skipped: their keyword is not one that the program";
+// The first line of the warning box of fields that the program does not read.
+constexpr std::string_view UNREAD_FIELDS_BOX = "These lines hold a field that the program does not read: a field";
+
+// The warnings of lines and fields that the program does not read that a run may write: those its
+// set shows.
+struct ShownWarnings {
+    bool unknown_keywords = false;
+    bool unread_fields = false;
+};
 
 // The run of the files FILES (by upper-case name) whose entry, started in their folder, is ENTRY.
 RunSetup setup_of(const Files& files, std::function<void()> entry) {
@@ -747,7 +756,7 @@ RunSetup setup_of(const Files& files, std::function<void()> entry) {
 
 // The run of the files FILES (by upper-case name), with the outputs OUTPUTS returned; with SET, in a
 // folder that also holds the directories of its there= words, and with its run string.
-RunResult run_files(const Files& files, const std::vector<std::string>& outputs, bool unknown_keywords_shown,
+RunResult run_files(const Files& files, const std::vector<std::string>& outputs, ShownWarnings shown,
                     const RunSet* set = nullptr) {
     std::vector<std::string> directories;
     if (set != nullptr)
@@ -759,7 +768,8 @@ RunResult run_files(const Files& files, const std::vector<std::string>& outputs,
     });
     if (set != nullptr) setup.arguments = set->args;
     setup.output_files = outputs;
-    setup.unknown_keywords_expected = unknown_keywords_shown;
+    setup.unknown_keywords_expected = shown.unknown_keywords;
+    setup.unread_fields_expected = shown.unread_fields;
     return run_talviren(setup);
 }
 
@@ -995,15 +1005,17 @@ TEST_P(GuideRun, EndsAsItsSetSaysAndWritesWhatTheGuideShows) {
     const RunSet& set = *run->set;
     SCOPED_TRACE("run set " + set.name + (set.from.empty() ? "" : " from " + set.from));
     std::vector<std::string> outputs;
-    bool unknown_keywords_shown = false;
+    ShownWarnings shown;
     for (const Block* block : set.blocks) {
         if (block->tag.kind != TagKind::OUTPUT) continue;
         if (!block->tag.standard_error) outputs.push_back(block->tag.name);
-        for (const std::string& line : block->lines)
-            unknown_keywords_shown = unknown_keywords_shown || line.find(UNKNOWN_KEYWORDS_BOX) != std::string::npos;
+        for (const std::string& line : block->lines) {
+            shown.unknown_keywords = shown.unknown_keywords || line.find(UNKNOWN_KEYWORDS_BOX) != std::string::npos;
+            shown.unread_fields = shown.unread_fields || line.find(UNREAD_FIELDS_BOX) != std::string::npos;
+        }
     }
     const Files files = files_of(set, run->left_out);
-    const RunResult result = run_files(files, outputs, unknown_keywords_shown, &set);
+    const RunResult result = run_files(files, outputs, shown, &set);
     if (set.status) {
         EXPECT_EQ(result.exit_status, *set.status) << result.report << result.error_file << result.standard_error;
     } else {
@@ -1106,7 +1118,7 @@ TEST(GuideTables, TheLargestSetPointsOfTwoBoardsAreThoseOfTheirRuns) {
         std::vector<std::string> command = lines_of(files.at("TALVIREN.KDF").second);
         insert_lines(command, {"ANGLE," + angle, "DEBUG"}, KeywordFile::COMMAND);
         files.at("TALVIREN.KDF").second = joined(command);
-        const RunResult result = run_files(files, {"DIAGONAL.DAT", "DIAGONAL.IFG", "TALVIREN.DBG"}, false);
+        const RunResult result = run_files(files, {"DIAGONAL.DAT", "DIAGONAL.IFG", "TALVIREN.DBG"}, {});
         ASSERT_EQ(result.exit_status, 0) << result.report;
         const std::vector<int> largest = largest_of_boards(result.files.at("DIAGONAL.DAT"), {20, 20});
         for (std::size_t b = 0; b < boards.size(); ++b) {
@@ -1226,7 +1238,7 @@ TEST(GuideTables, TheMessagesOfAFileThatCannotBeReadAreThoseOfItsRuns) {
             std::vector<std::pair<Files, const RunSet*>> cases{{files, nullptr}, {files, &directory}};
             if (!file.missing.empty()) cases.push_back({with(file.missing), nullptr});
             for (const auto& [run_files_of, place] : cases) {
-                const RunResult result = run_files(run_files_of, {}, false, place);
+                const RunResult result = run_files(run_files_of, {}, {}, place);
                 EXPECT_EQ(result.exit_status, 10) << file.name << "\n" << result.report;
                 std::string text;
                 for (const std::string& line : report_text(lines_of(result.report + result.error_file))) text += line + "\n";
@@ -1314,7 +1326,7 @@ TEST(GuideProse, TheHingeExampleGivesTheAmplitudesOfItsRuns) {
         std::vector<std::string> board{"HINGE," + hinge, "SETPOINT-RESOLUTION," + resolution + ",M"};
         if (hinge != "NO") board.push_back("DRIVING-TYPE,POSITION," + depth);
         insert_into(files, "FLUME.POS", board);
-        const RunResult result = run_files(files, {"REGULAR.DAT"}, false);
+        const RunResult result = run_files(files, {"REGULAR.DAT"}, {});
         ASSERT_EQ(result.exit_status, 0) << result.report;
         ASSERT_EQ(result.files.count("REGULAR.DAT"), 1u);
         const std::vector<int> x = stored_values(result.files.at("REGULAR.DAT"));
@@ -1352,7 +1364,7 @@ std::string data_file_of(const std::string& command) {
 // reach its normal end.
 std::vector<int> stored_data(const Files& files, const RunSet* set) {
     const std::string data = data_file_of(files.at("TALVIREN.KDF").second);
-    const RunResult result = run_files(files, {data}, false, set);
+    const RunResult result = run_files(files, {data}, {}, set);
     EXPECT_EQ(result.exit_status, 0) << result.report;
     if (result.files.count(data) == 0) {
         ADD_FAILURE() << data << " was not written";
@@ -1666,7 +1678,7 @@ TEST(GuideProse, TheLeftOutComponentExampleWritesTheFilesOfTheRunWithoutIt) {
         const std::string data = data_file_of(command);
         const std::string stem = data.substr(0, data.size() - 4);
         outputs = {data, stem + ".SEQ", stem + ".IFG", stem + ".STA"};
-        runs[run] = run_files(files, outputs, false, job->set);
+        runs[run] = run_files(files, outputs, {}, job->set);
         ASSERT_EQ(runs[run].exit_status, 0) << runs[run].report;
     }
     const RunResult& with = runs.at("left-out");
@@ -1744,7 +1756,7 @@ TEST(GuideProse, TheFirstRunNamesItsFolderItsProgramAndTheFilesOfItsRun) {
         if (!files.count(upper(name))) outputs.push_back(name);
     for (const auto& [key, file] : files)
         EXPECT_TRUE(named.count(file.first)) << "the text does not name the file " << file.first << " of " << folder;
-    const RunResult result = run_files(files, outputs, false);
+    const RunResult result = run_files(files, outputs, {});
     EXPECT_EQ(result.stop_text, "normal end") << result.report;
     for (const std::string& name : outputs)
         EXPECT_TRUE(result.files.count(name)) << name << " is neither a file of " << folder << " nor one that its run writes";

@@ -50,10 +50,15 @@ std::set<Row> guide_rows() {
 
 std::string file_name(KeywordFile f) { return f == KeywordFile::COMMAND ? "command file" : "facility file"; }
 
+// The guide's table holds the keywords of the command file and the facility file; the other
+// keyword files are described with their files.
+bool in_the_table(KeywordFile f) { return f == KeywordFile::COMMAND || f == KeywordFile::FACILITY; }
+
 TEST(GuideKeywords, EveryKeywordTheProgramReadsHasItsRowInTheGuide) {
     const std::set<Row> rows = guide_rows();
     ASSERT_GT(rows.size(), 50u) << "the guide's keyword table was not found";
     for (const KnownKeyword& k : KNOWN_KEYWORDS()) {
+        if (!in_the_table(k.file)) continue;
         const Row wanted{file_name(k.file), std::string(k.block), std::string(k.keyword)};
         EXPECT_EQ(rows.count(wanted), 1u) << "no row for " << k.keyword << " in block '" << k.block << "' of the "
                                           << file_name(k.file);
@@ -68,6 +73,7 @@ TEST(GuideKeywords, EveryKeywordTheProgramReadsHasItsRowInTheGuide) {
 TEST(GuideKeywords, TheGuideListsNoKeywordTheProgramDoesNotRead) {
     std::set<Row> known;
     for (const KnownKeyword& k : KNOWN_KEYWORDS()) {
+        if (!in_the_table(k.file)) continue;
         known.insert({file_name(k.file), std::string(k.block), std::string(k.keyword)});
         if (k.opens != Opens::NOTHING) {
             known.insert({file_name(k.file), std::string(k.block), end_keyword(k.keyword)});

@@ -32,6 +32,7 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "driver/value_sets.hpp"
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
@@ -112,6 +113,11 @@ const std::map<std::type_index, std::function<void()>>& dirtiers() {
              READER_DATA.block_line(MAX_BLOCK_LINES) = "END:BLOCK";
              READER_DATA.current_line = 3;
              READER_DATA.long_lines_reported.insert("A LONG LINE");
+         }},
+        {typeid(UnreadFieldData),
+         [] {
+             UNREAD_FIELD_DATA.seen.insert({1, 3});
+             UNREAD_FIELD_DATA.handed_line = "PERIOD,1,5";
          }},
         {typeid(WavetypeData),
          [] {

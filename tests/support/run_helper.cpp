@@ -18,6 +18,7 @@
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
 #include "Ruvogen/unknown_keywords.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "platform/file_names.hpp"
 #include "platform/keys.hpp"
 #include "platform/program_arguments.hpp"
@@ -196,6 +197,11 @@ RunResult run_talviren(const RunSetup& setup) {
         for (const std::string* text : {&result.report, &result.error_file})
             if (text->find(UNKNOWN_KEYWORDS_HEAD) != std::string::npos)
                 ADD_FAILURE() << "The run lists lines whose keyword the program does not read:\n" << *text;
+    }
+    if (!setup.unread_fields_expected) {
+        for (const std::string* text : {&result.report, &result.error_file})
+            if (text->find(UNREAD_FIELDS_HEAD) != std::string::npos)
+                ADD_FAILURE() << "The run lists fields that the program does not read:\n" << *text;
     }
     return result;
 }

@@ -56,6 +56,9 @@ struct RunSetup {
     // The run may list lines of its command or facility file whose keyword the program does not
     // read; without it such a list fails the test (the inputs of the tests use only known keywords).
     bool unknown_keywords_expected = false;
+    // The run may list fields of the lines it reads that the program does not read; without it
+    // such a list fails the test (the inputs of the tests hold only fields the program reads).
+    bool unread_fields_expected = false;
 };
 
 struct RunResult {
