@@ -1,6 +1,8 @@
 #pragma once
 // The paged report writer and the progress display: every report line, boxed message and
 // progress text goes through PAGN2.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -127,6 +129,7 @@ struct ProgressPlaceData {
     std::string path;      // WHOLE_FILE, OPENED, STREAM and TERMINAL: the file (compared with the run's files)
     int stream = -1;       // STREAM: the descriptor
     std::string nowhere;   // NOWHERE: why, as the line on standard error says it
+    dev_t device = 0;      // TERMINAL: the terminal's device number, as the name led to it
     void reset() { *this = ProgressPlaceData{}; }
     bool operator==(const ProgressPlaceData&) const = default;
 };
