@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "Ruvogen/report.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -258,6 +259,43 @@ TEST(OutputFenceRuns, NothingIsEverWrittenOntoABlockDevice) {
         EXPECT_EQ(status, c.status) << told;
         EXPECT_NE(told.find(named(c.told)), std::string::npos) << told;
         EXPECT_TRUE(device.untouched()) << "the device has been written";
+    }
+}
+
+// ---- a terminal paced -----------------------------------------------------------------------------
+
+struct PacedCase {
+    const char* what;
+    bool held;   // standard input is the terminal, held for reading and writing
+};
+
+// The bundled example with its progress on a terminal that the test reads, named by its path and
+// held by the run or not: the texts are paced as a file's are, at most one each
+// PROGRESS_FILE_INTERVAL (the first at once, the last at the end of the run, whatever its time),
+// so the terminal shows no more of the run's 162 texts than the run's time allows; and the last
+// text, the bar of `Write data to file`, is among them.
+TEST(OutputFenceRuns, ATerminalGetsTheTextsPacedAndTheLastOne) {
+    for (const PacedCase& c : {PacedCase{"named only", false}, PacedCase{"held on standard input", true}}) {
+        SCOPED_TRACE(c.what);
+        PseudoTerminal pty;
+        if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+        const int terminal = pty.open_slave(O_RDWR);
+        ASSERT_GE(terminal, 0);
+        TempDir dir;
+        copy_example(dir, "PROGRESS,YES," + pty.slave() + "\n");
+        ChildSetup setup;
+        if (c.held) setup.input = terminal;
+        std::string shown;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = run_program(dir, setup, pty.master(), &shown);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ::close(terminal);
+        shown += pty.shown();
+        EXPECT_EQ(status, 0) << dir.read("ERR.TXT");
+        const auto texts = std::count(shown.begin(), shown.end(), '\n');
+        EXPECT_LE(static_cast<double>(texts), 2.0 + took.count() / PROGRESS_FILE_INTERVAL)
+            << "in " << took.count() << " s the terminal showed:\n" << shown;
+        EXPECT_NE(shown.find("Write data to file @"), std::string::npos) << shown;
     }
 }
 
