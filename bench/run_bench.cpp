@@ -305,6 +305,30 @@ std::vector<double> PROGRESS_RATIOS;
 constexpr const char* PROGRESS_CASE = "c";
 constexpr const char* PROGRESS_LAST_TEXT = "Write data to file";
 
+// The four runs of a progress benchmark (without, with, with, without) ended normally; else the
+// benchmark is skipped with the stop of the one that did not.
+bool ended_normally(benchmark::State& state, const CaseResult (&runs)[4]) {
+    for (const CaseResult& r : runs)
+        if (r.exit_status != 0) {
+            ++FAILED_RUNS;
+            state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
+            return false;
+        }
+    return true;
+}
+
+// The wall time of the runs with a progress file over those without, as the benchmark's time and
+// counters, and into RATIOS.
+void count_ratio(benchmark::State& state, const CaseResult (&runs)[4], std::vector<double>& ratios) {
+    const double without = runs[0].wall_seconds + runs[3].wall_seconds;
+    const double with = runs[1].wall_seconds + runs[2].wall_seconds;
+    state.SetIterationTime(with / 2.0);
+    state.counters["without_s"] = without / 2.0;
+    state.counters["with_s"] = with / 2.0;
+    state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
+    ratios.push_back(state.counters["with/without"]);
+}
+
 void BM_ProgressFile(benchmark::State& state) {
     for (auto _ : state) {
         // Without, with, with, without: a load that grows or falls during the four runs falls on
@@ -312,25 +336,14 @@ void BM_ProgressFile(benchmark::State& state) {
         CaseResult runs[4];
         for (int i = 0; i < 4; ++i)
             runs[i] = run_in_child(PROGRESS_CASE, AUTO, i == 1 || i == 2 ? PROGRESS_LINE : "");
-        for (const CaseResult& r : runs)
-            if (r.exit_status != 0) {
-                ++FAILED_RUNS;
-                state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
-                return;
-            }
+        if (!ended_normally(state, runs)) return;
         for (const CaseResult* r : {&runs[1], &runs[2]})
             if (std::string(r->progress_text).rfind(PROGRESS_LAST_TEXT, 0) != 0) {
                 ++FAILED_RUNS;
                 state.SkipWithError(("the progress file does not hold the last text: " + std::string(r->progress_text)).c_str());
                 return;
             }
-        const double without = runs[0].wall_seconds + runs[3].wall_seconds;
-        const double with = runs[1].wall_seconds + runs[2].wall_seconds;
-        state.SetIterationTime(with / 2.0);
-        state.counters["without_s"] = without / 2.0;
-        state.counters["with_s"] = with / 2.0;
-        state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
-        PROGRESS_RATIOS.push_back(state.counters["with/without"]);
+        count_ratio(state, runs, PROGRESS_RATIOS);
     }
 }
 
@@ -406,25 +419,14 @@ void BM_ProgressTerminal(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (with) shown += terminal.taken();
         }
-        for (const CaseResult& r : runs)
-            if (r.exit_status != 0) {
-                ++FAILED_RUNS;
-                state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
-                return;
-            }
+        if (!ended_normally(state, runs)) return;
         if (shown.find(PROGRESS_LAST_TEXT) == std::string::npos) {
             ++FAILED_RUNS;
             state.SkipWithError("the terminal did not show the last text");
             return;
         }
-        const double without = runs[0].wall_seconds + runs[3].wall_seconds;
-        const double with = runs[1].wall_seconds + runs[2].wall_seconds;
-        state.SetIterationTime(with / 2.0);
-        state.counters["without_s"] = without / 2.0;
-        state.counters["with_s"] = with / 2.0;
-        state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
+        count_ratio(state, runs, TERMINAL_RATIOS);
         state.counters["texts"] = static_cast<double>(std::count(shown.begin(), shown.end(), '\n')) / 2.0;
-        TERMINAL_RATIOS.push_back(state.counters["with/without"]);
     }
 }
 
