@@ -196,7 +196,7 @@ ProgressPlaceData progress_place(const std::string& name) {
     // open): the texts go there through a descriptor of the run's own, which never waits. A device
     // that shows no text is never opened, nor written through a descriptor: a block device (a disk)
     // would lose its first bytes to the texts.
-    const FileKindAnswer kind = kind_of_name(found.path);
+    const FileKindAnswer kind = UNITS().kind_of(found.path);
     if (kind.kind == FileKind::TERMINAL) {
         place.device = kind.device;
         return lands(ProgressLanding::TERMINAL, found.path);
@@ -255,9 +255,10 @@ ProgressPlaceData progress_place(const std::string& name) {
 // line through that descriptor, after what the run wrote there before, and as a pipe of its own
 // takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened. A
 // terminal is the exception: it is written through a descriptor of the run's own, opened at the
-// first text and kept to the end of the run, and a text that it does not take at once (its output
-// is stopped, or nobody reads it) is skipped without a word, as is every text of a run in the
-// background of its terminal.
+// first text (by its name, or as /dev/tty where the run may not open that name and the terminal is
+// its controlling one) and kept to the end of the run, and a text that it does not take at once
+// (its output is stopped, or nobody reads it) is skipped without a word, as is every text of a run
+// in the background of its terminal.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;

@@ -1339,10 +1339,18 @@ int Units::write_stream_line(int fd, std::string_view line) {
     return 0;
 }
 
+FileKindAnswer Units::kind_of(const std::string& path) const {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) return {};
+    for (const StartedDescriptor& d : impl_->started)
+        if (still_has(d, file)) return kind_of_descriptor(d.fd);
+    return kind_of_name(path);
+}
+
 int Units::started_descriptor_of(const std::string& path) const {
     // A device is not replaced by opening it for writing: one held for reading only (standard
     // input from /dev/null) is opened by its name as before.
-    const bool device = is_device_kind(kind_of_name(path).kind);
+    const bool device = is_device_kind(kind_of(path).kind);
     struct stat file;
     if (::stat(path.c_str(), &file) != 0) return -1;
     int reading_only = -1;

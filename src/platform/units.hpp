@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_kind.hpp"
+
 namespace ruvo {
 
 enum class UnitStatus { Old, New, Unknown, Replace, Scratch };
@@ -41,7 +43,8 @@ struct OpenSpec {
     // Held until release() (sequential Append or Replace only): made (when missing) and, for
     // Replace, cut at the release.
     bool held = false;
-    // A display channel (the progress file): a pipe that a reader holds open is taken as the file,
+    // A display channel (the progress file), which goes to a file, a pipe, a socket, a terminal or
+    // /dev/null and to no other device: a pipe that a reader holds open is taken as the file,
     // no write waits (a pipe that cannot take the bytes at once fails the flush with EAGAIN, and
     // they are dropped), and a write, flush or close that fails is not kept for the end of the run
     // (write_failure); it never becomes the run's controlling terminal.
@@ -211,10 +214,11 @@ public:
     // EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without the signal. A socket
     // is sent the line without waiting: one that takes nothing fails with EAGAIN; one that takes a
     // part keeps that part, and the rest is sent when it fits at once, else the line stays cut there
-    // (EAGAIN), and the next line follows the cut part. A regular file and a device are written as
+    // (EAGAIN), and the next line follows the cut part. A regular file and /dev/null are written as
     // they are (the descriptor is shared with the processes around the run, so it is not made
     // non-blocking), and a file that takes a part only (a full disk) keeps that part, the failure
-    // returned. A terminal is not written here: the run writes it through a descriptor of its own
+    // returned. A block device gets nothing (UNIT_ERROR_BLOCK_DEVICE), nor does another device
+    // that is no terminal (UNIT_ERROR_NO_DISPLAY). A terminal is not written here: the run writes it through a descriptor of its own
     // (open_terminal), since a write through the shared one would wait while its output is held.
     // While units 0 and 6 are captured, a line for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
@@ -236,6 +240,10 @@ public:
     // the foreground group of its controlling terminal writes nothing there (EAGAIN), and SIGTTOU is
     // held while the line is written, so that the run is never stopped by it.
     int write_terminal_line(int unit, std::string_view line);
+
+    // What PATH leads to (platform/file_kind.hpp): told by a descriptor that the run was started
+    // with and that still has the file open (fstat, and isatty for a terminal), else by the name.
+    FileKindAnswer kind_of(const std::string& path) const;
 
     // The descriptor that the run was started with (open when this table was made, or at its last
     // close_all: before the program opens any file of its own) that has open the file that PATH
