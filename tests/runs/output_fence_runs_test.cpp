@@ -208,7 +208,7 @@ struct BlockDeviceCase {
     std::string device_cnf;     // added to DEVICE.CNF ({dev}: the device)
     std::string command_head;   // before the command file's lines
     std::string argument;       // of the run string ({dev}: the device)
-    bool link = false;          // TALVIREN.DBG is a link to the device
+    std::string link;           // a file of this name is a link to the device
     bool third = false;         // the device is descriptor 3 of the run, open for reading and writing
     int status;
     std::string told;           // in the report or on standard error
@@ -221,20 +221,23 @@ std::string with_device(std::string text, const std::string& device) {
 
 // The bundled example with a block device (a loop device on a scratch image) where an output may
 // go, by each name that can lead there: nothing is written onto the device, and each output that
-// cannot be written stops the run, or is left out, as it would be for a folder of that name.
+// cannot be written stops the run, or is left out, as it would be for a folder of that name; a data
+// file's name that leads there is refused as a device's is.
 TEST(OutputFenceRuns, NothingIsEverWrittenOntoABlockDevice) {
     const std::string reason = "The name is that of a block device (a disk), not of a file.";
     const std::vector<BlockDeviceCase> cases = {
-        {"PROGRESS,YES,{dev} in DEVICE.CNF", "PROGRESS,YES,{dev}\n", "", "", false, false, 0,
+        {"PROGRESS,YES,{dev} in DEVICE.CNF", "PROGRESS,YES,{dev}\n", "", "", "", false, 0,
          " PRGRSS>The progress file {DEV} is a block device (a disk), not a file; the progress texts are skipped.\n"},
-        {"OU={dev}", "", "", "OU={dev}", false, false, 14, " The report file cannot be opened: {dev}\n " + reason},
-        {"OUTPUT,{dev} in DEVICE.CNF", "OUTPUT,{dev}\n", "", "", false, false, 14,
+        {"OU={dev}", "", "", "OU={dev}", "", false, 14, " The report file cannot be opened: {dev}\n " + reason},
+        {"OUTPUT,{dev} in DEVICE.CNF", "OUTPUT,{dev}\n", "", "", "", false, 14,
          " The report file cannot be opened: {DEV}\n " + reason},
-        {"ER={dev} with an unknown keyword", "", "UNKNOWN-KEYWORD,1\n", "ER={dev}", false, false, 10,
+        {"ER={dev} with an unknown keyword", "", "UNKNOWN-KEYWORD,1\n", "ER={dev}", "", false, 10,
          "Error when opening errorfile {dev}\nError number : 1012\n" + reason},
-        {"TALVIREN.DBG a link to {dev} under DEBUG", "", "DEBUG\n", "", true, false, 0,
+        {"TALVIREN.DBG a link to {dev} under DEBUG", "", "DEBUG\n", "", "TALVIREN.DBG", false, 0,
          "The debug file TALVIREN.DBG cannot be made:\n   " + reason},
-        {"PROGRESS,YES,/dev/fd/3 with descriptor 3 on {dev}", "PROGRESS,YES,/dev/fd/3\n", "", "", false, true, 0,
+        {"EXAMPLE.DAT a link to {dev}", "", "", "", "EXAMPLE.DAT", false, 10,
+         "cannot be written: its name is a link to\n   {dev}\nwhich is a device."},
+        {"PROGRESS,YES,/dev/fd/3 with descriptor 3 on {dev}", "PROGRESS,YES,/dev/fd/3\n", "", "", "", true, 0,
          " PRGRSS>The progress file /DEV/FD/3 is a block device (a disk), not a file; the progress texts are skipped.\n"},
     };
     for (const BlockDeviceCase& c : cases) {
@@ -250,7 +253,7 @@ TEST(OutputFenceRuns, NothingIsEverWrittenOntoABlockDevice) {
             return t;
         };
         copy_example(dir, named(c.device_cnf), c.command_head);
-        if (c.link) fs::create_symlink(device.path(), dir.path() / "TALVIREN.DBG");
+        if (!c.link.empty()) fs::create_symlink(device.path(), dir.path() / c.link);
         ChildSetup setup;
         if (!c.argument.empty()) setup.arguments.push_back(named(c.argument));
         if (c.third) setup.third = device.fd();
