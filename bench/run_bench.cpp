@@ -24,7 +24,10 @@
 // thread choice, twice as it is and twice with a regular progress file in its working folder
 // (PROGRESS,YES,P.TXT in DEVICE.CNF), and reports the wall time of the runs with the file over those
 // without ("progress/c", counter with/without; the table ends with the median of the rounds). The
-// progress file must then hold the run's last text.
+// progress file must then hold the run's last text. And as much for a terminal that is read: case c
+// with its progress on a pseudo-terminal whose master a thread of the benchmark drains every 10 ms,
+// as a terminal window reads it ("progress-terminal/c", counters with/without and texts, the texts
+// the terminal showed); the terminal must then have shown the run's last text.
 //
 // Options beside Google Benchmark's own (--benchmark_filter=run/d runs case d alone):
 //   --threads=LIST   the thread settings, counts from 1 to 256 and "auto" (default 1,2,4,8,auto)
@@ -32,12 +35,15 @@
 //   --case-dir=DIR   the folder of the case folders (default this source tree's bench/cases)
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +51,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "FFT/fft.hpp"
@@ -296,6 +305,30 @@ std::vector<double> PROGRESS_RATIOS;
 constexpr const char* PROGRESS_CASE = "c";
 constexpr const char* PROGRESS_LAST_TEXT = "Write data to file";
 
+// The four runs of a progress benchmark (without, with, with, without) ended normally; else the
+// benchmark is skipped with the stop of the one that did not.
+bool ended_normally(benchmark::State& state, const CaseResult (&runs)[4]) {
+    for (const CaseResult& r : runs)
+        if (r.exit_status != 0) {
+            ++FAILED_RUNS;
+            state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
+            return false;
+        }
+    return true;
+}
+
+// The wall time of the runs with a progress file over those without, as the benchmark's time and
+// counters, and into RATIOS.
+void count_ratio(benchmark::State& state, const CaseResult (&runs)[4], std::vector<double>& ratios) {
+    const double without = runs[0].wall_seconds + runs[3].wall_seconds;
+    const double with = runs[1].wall_seconds + runs[2].wall_seconds;
+    state.SetIterationTime(with / 2.0);
+    state.counters["without_s"] = without / 2.0;
+    state.counters["with_s"] = with / 2.0;
+    state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
+    ratios.push_back(state.counters["with/without"]);
+}
+
 void BM_ProgressFile(benchmark::State& state) {
     for (auto _ : state) {
         // Without, with, with, without: a load that grows or falls during the four runs falls on
@@ -303,31 +336,105 @@ void BM_ProgressFile(benchmark::State& state) {
         CaseResult runs[4];
         for (int i = 0; i < 4; ++i)
             runs[i] = run_in_child(PROGRESS_CASE, AUTO, i == 1 || i == 2 ? PROGRESS_LINE : "");
-        for (const CaseResult& r : runs)
-            if (r.exit_status != 0) {
-                ++FAILED_RUNS;
-                state.SkipWithError(("the run did not end normally: " + std::string(r.stop_text)).c_str());
-                return;
-            }
+        if (!ended_normally(state, runs)) return;
         for (const CaseResult* r : {&runs[1], &runs[2]})
             if (std::string(r->progress_text).rfind(PROGRESS_LAST_TEXT, 0) != 0) {
                 ++FAILED_RUNS;
                 state.SkipWithError(("the progress file does not hold the last text: " + std::string(r->progress_text)).c_str());
                 return;
             }
-        const double without = runs[0].wall_seconds + runs[3].wall_seconds;
-        const double with = runs[1].wall_seconds + runs[2].wall_seconds;
-        state.SetIterationTime(with / 2.0);
-        state.counters["without_s"] = without / 2.0;
-        state.counters["with_s"] = with / 2.0;
-        state.counters["with/without"] = without > 0.0 ? with / without : 0.0;
-        PROGRESS_RATIOS.push_back(state.counters["with/without"]);
+        count_ratio(state, runs, PROGRESS_RATIOS);
+    }
+}
+
+// A pseudo-terminal that a thread reads as a terminal window does: whatever has come, every 10 ms.
+class ReadTerminal {
+public:
+    ReadTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[256];
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || ::ptsname_r(master_, name, sizeof name) != 0)
+            return;
+        slave_ = name;
+        // The slave held open by the benchmark, so that the terminal stays while no run has it open.
+        held_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            while (!stop_.load()) {
+                pollfd ready{master_, POLLIN, 0};
+                while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
+                    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    shown_.append(buffer, static_cast<std::size_t>(n));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
+    ~ReadTerminal() {
+        stop_.store(true);
+        if (reader_.joinable()) reader_.join();
+        if (held_ >= 0) ::close(held_);
+        if (master_ >= 0) ::close(master_);
+    }
+    ReadTerminal(const ReadTerminal&) = delete;
+    ReadTerminal& operator=(const ReadTerminal&) = delete;
+
+    const std::string& slave() const { return slave_; }
+    // What the terminal has shown since the last call.
+    std::string taken() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(shown_, std::string());
+    }
+
+private:
+    int master_ = -1;
+    int held_ = -1;
+    std::string slave_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string shown_;
+};
+
+// The wall time of case c with a terminal that is read as its progress file over the same run
+// without one, per round.
+std::vector<double> TERMINAL_RATIOS;
+
+void BM_ProgressTerminal(benchmark::State& state) {
+    for (auto _ : state) {
+        ReadTerminal terminal;
+        if (terminal.slave().empty()) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        const std::string line = "PROGRESS,YES," + terminal.slave() + "\n";
+        CaseResult runs[4];
+        std::string shown;
+        for (int i = 0; i < 4; ++i) {
+            const bool with = i == 1 || i == 2;
+            runs[i] = run_in_child(PROGRESS_CASE, AUTO, with ? line : "");
+            // What the last text of the run left on the terminal has been read by the next 10 ms.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (with) shown += terminal.taken();
+        }
+        if (!ended_normally(state, runs)) return;
+        if (shown.find(PROGRESS_LAST_TEXT) == std::string::npos) {
+            ++FAILED_RUNS;
+            state.SkipWithError("the terminal did not show the last text");
+            return;
+        }
+        count_ratio(state, runs, TERMINAL_RATIOS);
+        state.counters["texts"] = static_cast<double>(std::count(shown.begin(), shown.end(), '\n')) / 2.0;
     }
 }
 
 void register_progress(int round) {
     const std::string title = std::string("progress/") + PROGRESS_CASE + "/round:" + std::to_string(round);
     benchmark::RegisterBenchmark(title.c_str(), BM_ProgressFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    const std::string terminal = std::string("progress-terminal/") + PROGRESS_CASE + "/round:" + std::to_string(round);
+    benchmark::RegisterBenchmark(terminal.c_str(), BM_ProgressTerminal)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
 
 void register_run(const std::string& name, int threads, int round) {
@@ -420,6 +527,11 @@ void print_table(int rounds, const std::string& load_at_start, double session_se
         std::printf("case %s with a progress file over without one (wall time, %zu round%s): median %.3f\n",
                     PROGRESS_CASE, PROGRESS_RATIOS.size(), PROGRESS_RATIOS.size() == 1 ? "" : "s",
                     median(PROGRESS_RATIOS));
+    if (!TERMINAL_RATIOS.empty())
+        std::printf("case %s with a read terminal as its progress file over without one (wall time, %zu round%s): "
+                    "median %.3f\n",
+                    PROGRESS_CASE, TERMINAL_RATIOS.size(), TERMINAL_RATIOS.size() == 1 ? "" : "s",
+                    median(TERMINAL_RATIOS));
 }
 
 // The thread settings of LIST ("1,2,4,8,auto"); empty when one is not a count from 1 to 256 or "auto".
@@ -447,7 +559,8 @@ void usage() {
                  "  --rounds    how often every case runs with every setting, round after round\n"
                  "  --case-dir  the folder holding the case folders a, b, c and d\n"
                  "  --benchmark_filter=run/d  runs case d alone (run/c/threads:8 case c on 8 threads;\n"
-                 "                            progress: case c without and with a progress file)\n");
+                 "                            progress: case c without and with a progress file, a regular\n"
+                 "                            one and a read terminal)\n");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "Ruvogen/screen_keyboard.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "platform/clock.hpp"
+#include "platform/file_kind.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
@@ -192,8 +193,17 @@ ProgressPlaceData progress_place(const std::string& name) {
         return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
     }
     // A terminal, under whatever name (also one that a descriptor the run was started with has
-    // open): the texts go there through a descriptor of the run's own, which never waits.
-    if (UNITS().leads_to_terminal(found.path)) return lands(ProgressLanding::TERMINAL, found.path);
+    // open): the texts go there through a descriptor of the run's own, which never waits. A device
+    // that shows no text is never opened, nor written through a descriptor: a block device (a disk)
+    // would lose its first bytes to the texts.
+    const FileKindAnswer kind = UNITS().kind_of(found.path);
+    if (kind.kind == FileKind::TERMINAL) {
+        place.device = kind.device;
+        return lands(ProgressLanding::TERMINAL, found.path);
+    }
+    if (kind.kind == FileKind::BLOCK_DEVICE || kind.kind == FileKind::CHARACTER_DEVICE)
+        return nowhere("is " + std::string(file_kind_text(kind.kind)) +
+                       (kind.kind == FileKind::BLOCK_DEVICE ? ", not a file" : ""));
     // The file that a descriptor the run was started with has open (standard error or output, or
     // `3>>batch.log` of the shell), under whatever name: the texts go there through that
     // descriptor, after what the run writes there itself. The path compared with the run's files
@@ -245,9 +255,10 @@ ProgressPlaceData progress_place(const std::string& name) {
 // line through that descriptor, after what the run wrote there before, and as a pipe of its own
 // takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened. A
 // terminal is the exception: it is written through a descriptor of the run's own, opened at the
-// first text and kept to the end of the run, and a text that it does not take at once (its output
-// is stopped, or nobody reads it) is skipped without a word, as is every text of a run in the
-// background of its terminal.
+// first text (by its name, or as /dev/tty where the run may not open that name and the terminal is
+// its controlling one) and kept to the end of the run, and a text that it does not take at once
+// (its output is stopped, or nobody reads it) is skipped without a word, as is every text of a run
+// in the background of its terminal.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
@@ -259,7 +270,7 @@ void write_progress_file(std::string_view text) {
     }
     const ProgressPlaceData& place = PROGRESS_PLACE;
     if (place.landing == ProgressLanding::TERMINAL && !UNITS().connected(unit) &&
-        UNITS().open_terminal(unit, place.path) != 0) {
+        UNITS().open_terminal(unit, place.path, place.device) != 0) {
         tell_progress_unopened(name);
         return;
     }
@@ -591,11 +602,10 @@ void PRGRSS(std::string_view text) {
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);
     if (n == 0 || pd.progress_unit <= 0) return;
     const std::string_view shown = text.substr(0, static_cast<std::size_t>(n));
-    // A pipe that a reader holds open, a descriptor that the run was started with and a terminal
-    // take every text as it comes; any other file waits its turn.
+    // A pipe that a reader holds open and a descriptor that the run was started with take every
+    // text as it comes; any other file waits its turn, a terminal too: a person reads it.
     const ProgressLanding landing = PROGRESS_PLACE.landing;
-    if (!pd.progress_held && (UNITS().pipe(pd.progress_unit) || landing == ProgressLanding::STREAM ||
-                              landing == ProgressLanding::TERMINAL)) {
+    if (!pd.progress_held && (UNITS().pipe(pd.progress_unit) || landing == ProgressLanding::STREAM)) {
         write_progress_file(shown);
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The paged report writer and the progress display: every report line, boxed message and
 // progress text goes through PAGN2.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,7 +23,8 @@ inline constexpr int MAX_BAR_COLUMNS = 80;
 // Longest progress text (the report line itself is written whole).
 inline constexpr int MAX_REPORT_TEXT = 140;
 // Least time between two writes of the progress file, in seconds: a text that comes sooner waits,
-// and a later text takes its place (a pipe that a reader holds open takes every text at once).
+// and a later text takes its place (a pipe that a reader holds open, and a descriptor that the run
+// was started with, take every text at once; a terminal waits its turn as a file does).
 inline constexpr double PROGRESS_FILE_INTERVAL = 0.25;
 // Columns of the window that a progress text may take.
 inline constexpr int PROGRESS_SCREEN_COLUMNS = 80;
@@ -127,6 +130,7 @@ struct ProgressPlaceData {
     std::string path;      // WHOLE_FILE, OPENED, STREAM and TERMINAL: the file (compared with the run's files)
     int stream = -1;       // STREAM: the descriptor
     std::string nowhere;   // NOWHERE: why, as the line on standard error says it
+    dev_t device = 0;      // TERMINAL: the terminal's device number, as the name led to it
     void reset() { *this = ProgressPlaceData{}; }
     bool operator==(const ProgressPlaceData&) const = default;
 };
@@ -153,12 +157,13 @@ void ENDPR();
 void PRGRSS(std::string_view text);
 // The place where the progress file's texts land (PROGRESS_PLACE), decided the first time and
 // kept: the regular file that its name leads to (through a link to one, the file linked to), or a
-// new file of that name; a terminal, by whatever name; what else the name leads to (a pipe, a
-// socket, a device, also through a link of /dev/fd or /proc/self/fd); a descriptor that the run was
-// started with (its standard error or output, or another) when the name leads to the file that one
-// of them has open and that is no terminal. A name
-// that ends in a separator, a link that leads to nothing and a name that fits several files but
-// for case lead nowhere: false then.
+// new file of that name; a terminal, by whatever name (with its device number, which the texts
+// then go to); what else the name leads to (a pipe, a socket, /dev/null, also through a link of
+// /dev/fd or /proc/self/fd); a descriptor that the run was started with (its standard error or
+// output, or another) when the name leads to the file that one of them has open and that is no
+// terminal. A name that ends in a separator, a link that leads to nothing, a name that fits several
+// files but for case, and a name that leads to a block device or to a device other than a terminal
+// or /dev/null (by any road) lead nowhere: false then.
 bool PLACE_PROGRESS_FILE();
 // The progress file, held until the run's file names are compared: RELEASE writes its latest text
 // and lets the texts that follow through; SKIP (it is a file the run reads or writes, or it leads

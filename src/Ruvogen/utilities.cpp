@@ -155,6 +155,7 @@ std::string OPEN_FAILURE_REASON(int error) {
         case EISDIR: return "The name is that of a directory.";
         case UNIT_ERROR_NOT_A_FILE: return "The name is that of a device or a pipe, not of a file.";
         case UNIT_ERROR_PIPE: return "The name is that of a pipe or a socket, not of a file.";
+        case UNIT_ERROR_BLOCK_DEVICE: return "The name is that of a block device (a disk), not of a file.";
         case EACCES:
         case EPERM: return "The file may not be read.";
         default: break;

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/file_kind.hpp"
+
 namespace ruvo {
 namespace {
 
@@ -234,17 +236,17 @@ HolderOfName holder_of_name(std::string_view name) {
     const ResolvedName r = resolve_existing(name);
     struct stat st;
     if (r.result != Resolve::Found || ::lstat(r.path.c_str(), &st) != 0) return found;
-    if (S_ISLNK(st.st_mode)) {
+    const bool link = S_ISLNK(st.st_mode);
+    if (link) {
         std::error_code ec;
         found.link = fs::read_symlink(r.path, ec).string();
-        if (::stat(r.path.c_str(), &st) != 0) {
-            found.holder = NameHolder::LINK_TO_NOTHING;
-            return found;
-        }
     }
-    if (S_ISDIR(st.st_mode)) found.holder = NameHolder::DIRECTORY;
-    else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) found.holder = NameHolder::PIPE;
-    else if (!S_ISREG(st.st_mode)) found.holder = NameHolder::DEVICE;
+    // What the name leads to, as every output that is opened asks it.
+    const FileKind kind = kind_of_name(r.path).kind;
+    if (kind == FileKind::NOTHING && link) found.holder = NameHolder::LINK_TO_NOTHING;
+    else if (kind == FileKind::FOLDER) found.holder = NameHolder::DIRECTORY;
+    else if (is_pipe_kind(kind)) found.holder = NameHolder::PIPE;
+    else if (is_device_kind(kind)) found.holder = NameHolder::DEVICE;
     return found;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/fresh_pages.hpp"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -73,7 +74,8 @@ FreshPages& FreshPages::operator=(FreshPages&& other) noexcept {
 
 std::uint64_t AVAILABLE_MEMORY_BYTES() {
     // Linux tells it in /proc/meminfo ("MemAvailable:     123456 kB"); elsewhere the free pages.
-    if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "r")) {
         char line[256];
         unsigned long long kilobytes = 0;
         bool found = false;
@@ -81,6 +83,8 @@ std::uint64_t AVAILABLE_MEMORY_BYTES() {
             found = std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
         std::fclose(f);
         if (found) return static_cast<std::uint64_t>(kilobytes) * 1024u;
+    } else if (fd >= 0) {
+        ::close(fd);
     }
     const long pages = ::sysconf(_SC_AVPHYS_PAGES);
     return pages > 0 ? static_cast<std::uint64_t>(pages) * page_bytes() : 0;

@@ -26,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_kind.hpp"
 #include "platform/file_names.hpp"
+#include "platform/temporary_files.hpp"
 #include "platform/terminal.hpp"
 #include "platform/worker_thread.hpp"
 
@@ -38,6 +40,9 @@ constexpr std::size_t READ_CHUNK = std::size_t{1} << 16;
 // Long rests remembered per unit (a file of more is passed over the slow way, as before).
 constexpr std::size_t MAX_PASSED_RESTS = 4096;
 constexpr std::size_t DIRECT_BUFFER = std::size_t{1} << 20;       // pending direct-access bytes
+constexpr int MAX_SCRATCH_NAMES = 100;   // names tried for a scratch file
+// The name of the controlling terminal of a process, whatever terminal that is.
+constexpr const char* CONTROLLING_TERMINAL = "/dev/tty";
 
 enum class Mode { Idle, Reading, Writing };
 enum class Stream { None, Error, Input, Output };   // units 0, 5, 6 while preconnected
@@ -71,9 +76,13 @@ struct Connection {
     bool pipe = false;               // a pipe or a socket (a display channel's only)
     bool terminal = false;           // a terminal on a descriptor of the run's own (Units::open_terminal)
     bool line_cut = false;           // terminal: it took a part of the last text, without its line end
+    bool terminal_stdout = false;    // terminal: the run's standard output is that terminal too
+    bool terminal_stderr = false;    // terminal: the run's standard error is that terminal too
+    pid_t process_group = 0;         // terminal: the run's process group
     bool has_identity = false;
     dev_t device = 0;
     ino_t inode = 0;
+    FileKind held_kind = FileKind::NOTHING;   // held: what its name led to at the hold
 
     bool direct = false;
     std::int64_t record_length = 0;
@@ -175,25 +184,25 @@ bool pipe_has_room(int fd, std::size_t n) {
     return static_cast<std::size_t>(unread) + n <= static_cast<std::size_t>(capacity) / 2;
 }
 
-// Writes TEXT to FD, a descriptor open for writing that the run shares with the processes around
-// it (its file is theirs, so it is not made non-blocking), without waiting on a pipe or a socket
-// (Units::write_stream_line), or the run's own non-blocking descriptor of a terminal
-// (Units::write_terminal_line). A socket takes a short text in one piece; should it or the terminal
-// take a part only, the rest follows when it fits at once. WRITTEN, when given, tells how many bytes
-// of TEXT went.
-int write_without_waiting(int fd, std::string_view text, std::size_t* written = nullptr) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return errno;
-    if (S_ISFIFO(st.st_mode) && !pipe_has_room(fd, text.size())) return EAGAIN;
-    SignalHeld broken_pipe(SIGPIPE);
-    const bool socket = S_ISSOCK(st.st_mode);
+// Writes TEXT to FD, a descriptor open for writing of a file of KIND that the run shares with the
+// processes around it (its file is theirs, so it is not made non-blocking), without waiting on a
+// pipe or a socket (Units::write_stream_line), or the run's own non-blocking descriptor of a
+// terminal (Units::write_terminal_line). A socket takes a short text in one piece; should it or the
+// terminal take a part only, the rest follows when it fits at once. WRITTEN, when given, tells how
+// many bytes of TEXT went.
+int write_without_waiting(int fd, FileKind kind, std::string_view text, std::size_t* written = nullptr) {
+    if (kind == FileKind::PIPE && !pipe_has_room(fd, text.size())) return EAGAIN;
+    // A terminal has no reader to lose: only a pipe or a socket can raise SIGPIPE.
+    std::optional<SignalHeld> broken_pipe;
+    if (kind != FileKind::TERMINAL) broken_pipe.emplace(SIGPIPE);
+    const bool socket = kind == FileKind::SOCKET;
     for (std::size_t done = 0; done < text.size();) {
         const char* p = text.data() + done;
         const std::size_t n = text.size() - done;
         const ssize_t w = socket ? ::send(fd, p, n, MSG_DONTWAIT | MSG_NOSIGNAL) : ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            if (errno == EPIPE) broken_pipe.raised();
+            if (errno == EPIPE && broken_pipe) broken_pipe->raised();
             return errno == EWOULDBLOCK ? EAGAIN : errno;
         }
         done += static_cast<std::size_t>(w);
@@ -368,20 +377,33 @@ int pass_rest(Connection& c) {
     return 0;
 }
 
-bool is_pipe(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+// Why a file of KIND may not be opened as asked (WRITING: for writing; DISPLAY: as a display
+// channel); 0 when it may. A directory is no file; a pipe or a socket is one for a display channel
+// only; nothing is ever written onto a block device; a display goes to a file, a pipe, a socket, a
+// terminal or /dev/null, never to another device.
+int kind_refusal(FileKind kind, bool writing, bool display) {
+    if (kind == FileKind::FOLDER) return EISDIR;
+    if (is_pipe_kind(kind) && !display) return UNIT_ERROR_PIPE;
+    if (kind == FileKind::BLOCK_DEVICE && writing) return UNIT_ERROR_BLOCK_DEVICE;
+    if (display && !display_may_go_to(kind)) return UNIT_ERROR_NO_DISPLAY;
+    return 0;
+}
 
 // Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
-// the open does not wait (for the other end of a pipe, say), and a directory, or a pipe or a
-// socket unless it is a DISPLAY channel's, is refused. Later reads and writes then wait as they do
-// on any file, except a display channel's, which never wait, and which never becomes the run's
-// controlling terminal.
+// the open does not wait (for the other end of a pipe, say), never makes a terminal the run's
+// controlling terminal, and what the descriptor has open must be the kind ASKED that the name led
+// to before (a file where nothing was), else it is closed unused (UNIT_ERROR_CHANGED); a kind that
+// may not be opened so is refused as kind_refusal says. Later reads and writes then wait as they
+// do on any file, except a display channel's, which never wait.
 // 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
-int open_checked(const std::string& path, int flags, bool display, int& fd, struct stat& st) {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | (display ? O_NOCTTY : 0), 0666);
+int open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd, struct stat& st) {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return errno;
     int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
-    if (refusal == 0 && S_ISDIR(st.st_mode)) refusal = EISDIR;
-    if (refusal == 0 && is_pipe(st.st_mode) && !display) refusal = UNIT_ERROR_PIPE;
+    const FileKind found = kind_of_descriptor(fd).kind;
+    if (refusal == 0) refusal = kind_refusal(found, (flags & O_ACCMODE) != O_RDONLY, display);
+    if (refusal == 0 && found != asked && !(asked == FileKind::NOTHING && found == FileKind::REGULAR))
+        refusal = UNIT_ERROR_CHANGED;
     if (refusal == 0 && !display) {
         const int status_flags = ::fcntl(fd, F_GETFL);
         if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
@@ -427,11 +449,15 @@ int open_own_terminal(const std::string& path) {
     return fd;
 }
 
-// The device of the terminal on FD, as the terminal itself tells it (also through /dev/tty); 0
-// when it is no terminal.
-unsigned int terminal_device(int fd) {
-    unsigned int device = 0;
-    return ::isatty(fd) == 1 && ::ioctl(fd, TIOCGDEV, &device) == 0 ? device : 0;
+// The controlling terminal of the run (the name /dev/tty stands for), opened as open_own_terminal
+// opens a terminal, when it is the terminal DEVICE; -1 otherwise (errno tells).
+int open_controlling_terminal(dev_t device) {
+    const int fd = open_own_terminal(CONTROLLING_TERMINAL);
+    if (fd < 0) return -1;
+    if (device != 0 && terminal_device(fd) == device) return fd;
+    ::close(fd);
+    errno = ENXIO;
+    return -1;
 }
 
 // The descriptors open now, in the order in which a file is looked for among them: standard error,
@@ -562,6 +588,9 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_NOT_A_FILE: return "not a regular file";
         case UNIT_ERROR_PIPE: return "a pipe or a socket, not a file";
         case UNIT_ERROR_READING_ONLY: return "open for reading only";
+        case UNIT_ERROR_BLOCK_DEVICE: return "a block device (a disk), not a file";
+        case UNIT_ERROR_NO_DISPLAY: return "a device that is neither a terminal nor /dev/null";
+        case UNIT_ERROR_CHANGED: return "another kind of file took the name as it was opened";
         default: return std::strerror(error);
     }
 }
@@ -582,11 +611,15 @@ int Units::Impl::open_scratch(Connection& c) {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
-    std::string templ = (dir / "talviren-scratch-XXXXXX").string();
-    int fd = ::mkstemp(templ.data());
-    if (fd < 0) return errno;
-    ::unlink(templ.c_str());   // the file lives as long as the unit
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // A new file of a name that nothing holds (another process's scratch file keeps its own).
+    const std::string base = (dir / "talviren-scratch").string();
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        const std::string name = temporary_name(base, attempt);
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno != EEXIST || attempt == MAX_SCRATCH_NAMES)) return errno;
+        if (fd >= 0) ::unlink(name.c_str());   // the file lives as long as the unit
+    }
     c.fd = fd;
     c.regular = true;
     c.can_read = c.can_write = true;
@@ -608,9 +641,9 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
         if (how.status == UnitStatus::New) return EEXIST;
         struct stat st;
         if (::stat(existing.c_str(), &st) != 0) return errno;
-        if (S_ISDIR(st.st_mode)) return EISDIR;
+        c.held_kind = kind_of_name(existing).kind;
         // A pipe would make the run wait for its reader.
-        if (is_pipe(st.st_mode)) return UNIT_ERROR_PIPE;
+        if (const int refusal = kind_refusal(c.held_kind, true, false)) return refusal;
         if (::access(existing.c_str(), W_OK) != 0) {
             if (how.action != UnitAction::ReadWrite || (errno != EACCES && errno != EROFS && errno != EPERM))
                 return errno;
@@ -640,7 +673,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
     if (c.append) flags |= O_APPEND;
     int fd = -1;
     struct stat st;
-    if (int err = open_checked(c.path, flags, false, fd, st)) return err;
+    if (int err = open_checked(c.path, flags, false, c.held_kind, fd, st)) return err;
     c.regular = S_ISREG(st.st_mode);
     c.has_identity = true;
     c.device = st.st_dev;
@@ -698,14 +731,16 @@ int Units::open(int unit, const OpenSpec& how) {
 
         int flags = O_CLOEXEC;
         std::string path;
+        FileKind asked = FileKind::NOTHING;   // what the name leads to before the open
         if (exists) {
             if (how.status == UnitStatus::New) return impl_->fail(EEXIST);
             path = existing.path;
             if (how.status == UnitStatus::Replace) flags |= O_TRUNC;
+            asked = kind_of_name(path).kind;
             struct stat st;
             if (::stat(path.c_str(), &st) == 0) {
-                if (S_ISDIR(st.st_mode)) return impl_->fail(EISDIR);
-                if (is_pipe(st.st_mode) && !how.display) return impl_->fail(UNIT_ERROR_PIPE);
+                if (const int refusal = kind_refusal(asked, how.action != UnitAction::Read, how.display))
+                    return impl_->fail(refusal);
                 if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
                 impl_->flush_same_file(st.st_dev, st.st_ino);
             }
@@ -731,16 +766,15 @@ int Units::open(int unit, const OpenSpec& how) {
         if (c.append) flags |= O_APPEND;
         int fd = -1;
         struct stat st;
-        int err = open_checked(path, flags | access, how.display, fd, st);
+        int err = open_checked(path, flags | access, how.display, asked, fd, st);
         if ((err == EACCES || err == EROFS || err == ETXTBSY) && how.action == UnitAction::ReadWrite && exists &&
             !(flags & O_TRUNC)) {
-            err = open_checked(path, flags | O_RDONLY, how.display, fd, st);
+            err = open_checked(path, flags | O_RDONLY, how.display, asked, fd, st);
             c.can_write = false;
         }
         if (err != 0) {
             // A pipe that took the name after the look above, and has no reader.
-            struct stat now;
-            if (err == ENXIO && !how.display && ::stat(path.c_str(), &now) == 0 && is_pipe(now.st_mode))
+            if (err == ENXIO && !how.display && is_pipe_kind(kind_of_name(path).kind))
                 return impl_->fail(UNIT_ERROR_PIPE);
             return impl_->fail(err);
         }
@@ -752,7 +786,7 @@ int Units::open(int unit, const OpenSpec& how) {
         c.inode = st.st_ino;
         c.delete_on_close = how.delete_on_close;
         c.display = how.display;
-        c.pipe = is_pipe(st.st_mode);
+        c.pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
         if (!c.direct && how.position == UnitPosition::Append && c.regular) c.position = st.st_size;
         if (c.position > 0) c.records_read = -1;
     }
@@ -1291,59 +1325,75 @@ int Units::write_stream_line(int fd, std::string_view line) {
         return 0;
     }
     if (!started->writable) return impl_->fail(UNIT_ERROR_READING_ONLY);
+    // Nothing is written onto a block device, nor shown by a device other than a terminal or
+    // /dev/null, whichever descriptor leads there.
+    const FileKind kind = kind_of_descriptor(fd).kind;
+    if (kind == FileKind::BLOCK_DEVICE) return impl_->fail(UNIT_ERROR_BLOCK_DEVICE);
+    if (!display_may_go_to(kind)) return impl_->fail(UNIT_ERROR_NO_DISPLAY);
     // What the run wrote to the stream before stands before the line.
     if (fd == STDERR_FILENO || fd == STDOUT_FILENO)
         if (std::fflush(fd == STDERR_FILENO ? stderr : stdout) != 0) return impl_->fail(errno);
     std::string text(line);
     text.push_back('\n');
-    if (const int err = write_without_waiting(fd, text)) return impl_->fail(err);
+    if (const int err = write_without_waiting(fd, kind, text)) return impl_->fail(err);
     return 0;
 }
 
+FileKindAnswer Units::kind_of(const std::string& path) const {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) return {};
+    for (const StartedDescriptor& d : impl_->started)
+        if (still_has(d, file)) return kind_of_descriptor(d.fd);
+    return kind_of_name(path);
+}
+
 int Units::started_descriptor_of(const std::string& path) const {
+    // A device is not replaced by opening it for writing: one held for reading only (standard
+    // input from /dev/null) is opened by its name as before.
+    const bool device = is_device_kind(kind_of(path).kind);
     struct stat file;
     if (::stat(path.c_str(), &file) != 0) return -1;
     int reading_only = -1;
     for (const StartedDescriptor& d : impl_->started) {
         if (!still_has(d, file)) continue;
         if (d.writable) return d.fd;
-        // A device is not replaced by opening it for writing: one held for reading only (standard
-        // input from /dev/null) is opened by its name as before.
-        if (reading_only < 0 && !S_ISCHR(file.st_mode) && !S_ISBLK(file.st_mode)) reading_only = d.fd;
+        if (reading_only < 0 && !device) reading_only = d.fd;
     }
     return reading_only;
 }
 
-bool Units::leads_to_terminal(const std::string& path) const {
-    struct stat file;
-    if (::stat(path.c_str(), &file) != 0 || !S_ISCHR(file.st_mode)) return false;
-    for (const StartedDescriptor& d : impl_->started)
-        if (still_has(d, file)) return ::isatty(d.fd) == 1;
-    const int fd = open_own_terminal(path);
-    if (fd < 0) return false;
-    const bool terminal = ::isatty(fd) == 1;
-    ::close(fd);
-    return terminal;
-}
-
-int Units::open_terminal(int unit, const std::string& path) {
+int Units::open_terminal(int unit, const std::string& path, dev_t device) {
     if (unit < 0) return impl_->fail(UNIT_ERROR_BAD_UNIT);
     if (connected(unit)) close(unit);
     // The table's slot is had before the terminal is opened, so that nothing can fail in between.
     std::map<int, Connection> staging;
     auto slot = staging.extract(staging.try_emplace(unit).first);
     slot.mapped().path = path;
-    const int fd = open_own_terminal(path);
-    if (fd < 0) return impl_->fail(errno);
-    if (::isatty(fd) != 1) {
-        ::close(fd);
-        return impl_->fail(ENOTTY);
+    int fd = open_own_terminal(path);
+    int err = fd < 0 ? errno : 0;
+    // What the name leads to now is the terminal it led to before, or the descriptor goes unused.
+    if (fd >= 0) {
+        const FileKindAnswer opened = kind_of_descriptor(fd);
+        if (opened.kind != FileKind::TERMINAL || opened.device != device) {
+            ::close(fd);
+            fd = -1;
+            err = opened.kind != FileKind::TERMINAL ? ENOTTY : UNIT_ERROR_CHANGED;
+        }
     }
+    // A terminal that the run may not open by its name (another user's, the run's controlling
+    // terminal after su) is reached through the name of the controlling terminal.
+    if (fd < 0 && (fd = open_controlling_terminal(device)) < 0) return impl_->fail(err);
     Connection& c = slot.mapped();
     c.fd = fd;
     c.can_write = true;
     c.display = true;
     c.terminal = true;
+    // What the terminal is to the run, worked out once: whether the run's standard output or error
+    // is that terminal too, and the run's own process group.
+    const dev_t shown_on = terminal_device(fd);
+    c.terminal_stdout = shown_on != 0 && terminal_device(STDOUT_FILENO) == shown_on;
+    c.terminal_stderr = shown_on != 0 && terminal_device(STDERR_FILENO) == shown_on;
+    c.process_group = ::getpgrp();
     impl_->table.insert(std::move(slot));
     return 0;
 }
@@ -1354,12 +1404,11 @@ int Units::write_terminal_line(int unit, std::string_view line) {
     // A run outside the terminal's foreground group writes nothing there (SIGTTOU would stop it
     // under `stty tostop`). A terminal that is not the run's controlling one has no such group.
     const pid_t foreground = ::tcgetpgrp(c->fd);
-    if (foreground >= 0 && foreground != ::getpgrp()) return impl_->fail(EAGAIN);
+    if (foreground >= 0 && foreground != c->process_group) return impl_->fail(EAGAIN);
     // What the run wrote to its standard output or error on this terminal stands before the line,
     // and the screen's open line there is ended first.
-    const unsigned int device = terminal_device(c->fd);
-    const bool on_stderr = device != 0 && terminal_device(STDERR_FILENO) == device;
-    if (device != 0 && terminal_device(STDOUT_FILENO) == device) std::fflush(stdout);
+    const bool on_stderr = c->terminal_stderr;
+    if (c->terminal_stdout) std::fflush(stdout);
     if (on_stderr) {
         std::fflush(stderr);
         end_stderr_line();
@@ -1374,7 +1423,7 @@ int Units::write_terminal_line(int unit, std::string_view line) {
     {
         // Should the foreground group change under the run, the write goes on and does not stop it.
         const SignalHeld stop(SIGTTOU);
-        err = write_without_waiting(c->fd, text, &written);
+        err = write_without_waiting(c->fd, FileKind::TERMINAL, text, &written);
     }
     if (written > 0) c->line_cut = false;
     if (err != 0 && written > line_end) {

@@ -11,15 +11,19 @@
 // close_all.
 //
 // A held file is neither opened, made, cut nor written until release(): the open only checks that
-// it could be written (a directory or a pipe is refused), and the records written meanwhile wait in
-// memory, so that a file whose name may still turn out to be an input of the run is never written
-// into, and a run that stops before the release leaves no file behind that another run may have
-// taken up since. divert() sends the records to standard error instead.
+// it could be written (a directory, a pipe or a block device is refused), and the records written
+// meanwhile wait in memory, so that a file whose name may still turn out to be an input of the run
+// is never written into, and a run that stops before the release leaves no file behind that another
+// run may have taken up since. divert() sends the records to standard error instead.
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_kind.hpp"
 
 namespace ruvo {
 
@@ -39,7 +43,8 @@ struct OpenSpec {
     // Held until release() (sequential Append or Replace only): made (when missing) and, for
     // Replace, cut at the release.
     bool held = false;
-    // A display channel (the progress file): a pipe that a reader holds open is taken as the file,
+    // A display channel (the progress file), which goes to a file, a pipe, a socket, a terminal or
+    // /dev/null and to no other device: a pipe that a reader holds open is taken as the file,
     // no write waits (a pipe that cannot take the bytes at once fails the flush with EAGAIN, and
     // they are dropped), and a write, flush or close that fails is not kept for the end of the run
     // (write_failure); it never becomes the run's controlling terminal.
@@ -67,6 +72,9 @@ inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write i
 inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
 inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a socket opened as a file
 inline constexpr int UNIT_ERROR_READING_ONLY = 1011;   // a line for a descriptor open for reading only
+inline constexpr int UNIT_ERROR_BLOCK_DEVICE = 1012;   // a block device opened for writing
+inline constexpr int UNIT_ERROR_NO_DISPLAY = 1013;     // a display channel on a device that shows no text
+inline constexpr int UNIT_ERROR_CHANGED = 1014;        // the name led to another kind of file at the open
 
 // TEXT is only blanks (a tab or a NUL is none), as Units::rest_blank counts them.
 bool only_blanks(std::string_view text);
@@ -90,9 +98,14 @@ public:
     Units& operator=(const Units&) = delete;
 
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
-    // Opening a unit that is connected closes it first. The open never waits: a pipe or a socket
-    // is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a
-    // reader then fails at once (ENXIO); a device is opened as it is. ReadWrite falls back to
+    // Opening a unit that is connected closes it first. What the name leads to decides
+    // (platform/file_kind.hpp), before the open and again of the descriptor after it: a file of
+    // another kind than the name led to is closed unused (UNIT_ERROR_CHANGED). The open never
+    // waits and never makes a terminal the run's controlling terminal: a pipe or a socket is
+    // refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a
+    // reader then fails at once (ENXIO); a block device is never opened to be written
+    // (UNIT_ERROR_BLOCK_DEVICE), and a display channel goes to no device but a terminal or
+    // /dev/null (UNIT_ERROR_NO_DISPLAY); another device is opened as it is. ReadWrite falls back to
     // reading only when the file may not be written (read_only() then tells). A file that another
     // unit holds for reading only is never opened for writing, and a file open on another unit is
     // never replaced (UNIT_ERROR_IN_USE): an input file is never written into. For a held file,
@@ -201,24 +214,23 @@ public:
     // EAGAIN and gets nothing of it; a reader that has gone is EPIPE, without the signal. A socket
     // is sent the line without waiting: one that takes nothing fails with EAGAIN; one that takes a
     // part keeps that part, and the rest is sent when it fits at once, else the line stays cut there
-    // (EAGAIN), and the next line follows the cut part. A regular file and a device are written as
+    // (EAGAIN), and the next line follows the cut part. A regular file and /dev/null are written as
     // they are (the descriptor is shared with the processes around the run, so it is not made
     // non-blocking), and a file that takes a part only (a full disk) keeps that part, the failure
-    // returned. A terminal is not written here: the run writes it through a descriptor of its own
+    // returned. A block device gets nothing (UNIT_ERROR_BLOCK_DEVICE), nor does another device
+    // that is no terminal (UNIT_ERROR_NO_DISPLAY). A terminal is not written here: the run writes it through a descriptor of its own
     // (open_terminal), since a write through the shared one would wait while its output is held.
     // While units 0 and 6 are captured, a line for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
 
-    // Whether PATH (links followed) leads to a terminal: the one decision for every name of it (its
-    // own path, /dev/tty, /dev/fd/N, /proc/self/fd/N, /dev/stdout). One that a descriptor the run was
-    // started with has open is told by that descriptor; any other is opened as open_terminal opens
-    // it, and closed again (a name that cannot be opened so is no terminal here).
-    bool leads_to_terminal(const std::string& path) const;
-    // Connects UNIT (a display channel) to the terminal PATH through a descriptor of the run's own,
-    // never one that it shares with the shell: opened for writing, without waiting, never as the
-    // run's controlling terminal, closed on exec and at close, close_files and close_all. 0, or the
-    // error number of the open (ENOTTY: PATH is no terminal).
-    int open_terminal(int unit, const std::string& path);
+    // Connects UNIT (a display channel) to the terminal PATH, the device DEVICE as the name led to
+    // it before (platform/file_kind.hpp), through a descriptor of the run's own, never one that it
+    // shares with the shell: opened for writing, without waiting, never as the run's controlling
+    // terminal, closed on exec and at close, close_files and close_all. A terminal that the run may
+    // not open by PATH (another user's) is opened the same way as /dev/tty when it is the run's
+    // controlling terminal: when the terminal that /dev/tty stands for is DEVICE. 0, or the error
+    // number of the open by PATH (ENOTTY: PATH is no terminal; UNIT_ERROR_CHANGED: another terminal).
+    int open_terminal(int unit, const std::string& path, dev_t device);
     // One line to the terminal of UNIT (open_terminal), after what the run wrote to its standard
     // output and error on that terminal (flushed, the screen's open line ended). Nothing waits: a
     // terminal whose output is held (Ctrl-S) or full (nobody reads it) takes nothing and fails with
@@ -228,6 +240,10 @@ public:
     // the foreground group of its controlling terminal writes nothing there (EAGAIN), and SIGTTOU is
     // held while the line is written, so that the run is never stopped by it.
     int write_terminal_line(int unit, std::string_view line);
+
+    // What PATH leads to (platform/file_kind.hpp): told by a descriptor that the run was started
+    // with and that still has the file open (fstat, and isatty for a terminal), else by the name.
+    FileKindAnswer kind_of(const std::string& path) const;
 
     // The descriptor that the run was started with (open when this table was made, or at its last
     // close_all: before the program opens any file of its own) that has open the file that PATH

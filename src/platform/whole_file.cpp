@@ -10,7 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_kind.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo {
 namespace {
@@ -79,7 +81,7 @@ bool take_identity(int fd, const struct stat& old) {
 // that has taken the name since (a link, a pipe) is not opened or not written.
 int write_in_place(const std::string& path, const std::vector<std::string>& lines, const struct stat& old,
                    bool* made) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat now {};
     int error = 0;
@@ -108,7 +110,7 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
         int fd = -1;
         for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && fd < 0; ++attempt) {
             name = temporary_name(path, attempt);
-            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) {
                 const int failed = errno;
                 in_place = old != nullptr && failed == EACCES;
@@ -120,6 +122,8 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
         temporary.path = std::move(name);
         remove_at_signal(temporary.path);
     }
+    // A new name makes a regular file, and nothing else is written.
+    if (kind_of_descriptor(temporary.fd).kind != FileKind::REGULAR) return UNIT_ERROR_CHANGED;
     if (old != nullptr && !take_identity(temporary.fd, *old)) {
         in_place = true;
         return 0;
@@ -140,11 +144,11 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
 int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made,
                           ExistingFile existing) {
     if (made != nullptr) *made = false;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        if (S_ISDIR(status.st_mode)) return EISDIR;
-        if (::access(path.c_str(), W_OK) != 0) return errno;
-    }
+    // A whole text file replaces a file or takes a new name: never a folder, a device or a pipe.
+    const FileKind kind = kind_of_name(path).kind;
+    if (kind == FileKind::FOLDER) return EISDIR;
+    if (kind != FileKind::REGULAR && kind != FileKind::NOTHING) return UNIT_ERROR_NOT_A_FILE;
+    if (kind == FileKind::REGULAR && ::access(path.c_str(), W_OK) != 0) return errno;
     struct stat old {};
     const bool keep = existing == ExistingFile::KEPT && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     bool in_place = false;

@@ -22,9 +22,10 @@ enum class ExistingFile {
 
 // Writes LINES, each followed by a line end, as the file PATH. 0 on success, otherwise the error
 // number (errno): an existing PATH that may not be written (or is a directory) is refused as an
-// open for writing would refuse it. MADE, when given, tells whether the new file was made (or the
-// file opened to be written in place): a failure before it is one of opening the file, a later one
-// of writing it.
+// open for writing would refuse it, and one that is no regular file (a device, a pipe) is never
+// written (UNIT_ERROR_NOT_A_FILE of platform/units.hpp). MADE, when given, tells whether the new
+// file was made (or the file opened to be written in place): a failure before it is one of opening
+// the file, a later one of writing it.
 int write_whole_text_file(const std::string& path, const std::vector<std::string>& lines, bool* made = nullptr,
                           ExistingFile existing = ExistingFile::REPLACED);
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_kind.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo {
@@ -970,17 +971,66 @@ TEST(Units, ADisplayChannelMayBeAPipe) {
     }));
 }
 
+// A display channel's write that fails (a file beyond the file-size limit here) is its caller's
+// alone: it is not kept for close_files.
 TEST(Units, ADisplayChannelsFailedWriteIsNotKept) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    const std::string progress = dir.file("P.TXT");
+    EXPECT_TRUE(passes_without_waiting([&progress] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+        Units units;
+        OpenSpec display = spec_of(progress, UnitStatus::Replace);
+        display.action = UnitAction::Write;
+        display.display = true;
+        if (units.open(12, display) != 0) return false;
+        units.write_record(12, "Read information.");
+        return units.close(12) == EFBIG && units.write_failure().unit == 0 && units.close_files().unit == 0;
+    }));
+}
+
+// A display channel goes to a file, a pipe, a socket, a terminal or /dev/null: another device is
+// not opened for it (/dev/full would fail every text, a block device lose its first bytes), nor is
+// a block device opened to be written by any unit. Either may still be read.
+TEST(Units, NoDeviceButATerminalOrDevNullIsADisplayAndNoBlockDeviceIsWritten) {
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
     Units units;
-    OpenSpec full = spec_of("/dev/full", UnitStatus::Replace);
-    full.action = UnitAction::Write;
-    full.display = true;
-    ASSERT_EQ(units.open(12, full), 0);
-    units.write_record(12, "Read information.");
-    EXPECT_EQ(units.close(12), ENOSPC);
-    EXPECT_EQ(units.write_failure().unit, 0);
-    EXPECT_EQ(units.close_files().unit, 0);
+    OpenSpec display = spec_of("/dev/full", UnitStatus::Replace);
+    display.action = UnitAction::Write;
+    display.display = true;
+    EXPECT_EQ(units.open(12, display), UNIT_ERROR_NO_DISPLAY);
+    EXPECT_FALSE(units.connected(12));
+    display.name = "/dev/null";
+    EXPECT_EQ(units.open(12, display), 0);
+    EXPECT_EQ(units.close(12), 0);
+    OpenSpec plain = spec_of("/dev/full", UnitStatus::Old);
+    plain.action = UnitAction::Write;
+    EXPECT_EQ(units.open(13, plain), 0) << "a report may go to any character device, as before";
+    units.close(13);
+
+    // A block device, where the machine has one that this process may read.
+    std::string disk;
+    std::error_code failed;
+    for (const auto& e : std::filesystem::directory_iterator("/dev", failed))
+        if (::lstat(e.path().c_str(), &st) == 0 && S_ISBLK(st.st_mode) && ::access(e.path().c_str(), R_OK) == 0)
+            disk = e.path().string();
+    if (disk.empty()) GTEST_SKIP() << "no block device that this process may read";
+    for (const UnitAction action : {UnitAction::Write, UnitAction::ReadWrite}) {
+        for (const bool held : {false, true}) {
+            OpenSpec how = spec_of(disk, UnitStatus::Old);
+            how.action = action;
+            how.position = UnitPosition::Append;
+            how.held = held;
+            how.display = !held && action == UnitAction::Write;
+            EXPECT_EQ(units.open(14, how), UNIT_ERROR_BLOCK_DEVICE) << disk;
+            EXPECT_FALSE(units.connected(14));
+        }
+    }
+    OpenSpec reading = spec_of(disk, UnitStatus::Old);
+    reading.action = UnitAction::Read;
+    EXPECT_EQ(units.open(14, reading), 0) << disk;
 }
 
 TEST(Units, FreeUnitSkipsConnectedUnits) {
@@ -1086,7 +1136,7 @@ TEST(Units, AStartedDescriptorIsTheFileOfItsDeviceAndInodeTogether) {
     Units units;
     EXPECT_EQ(units.started_descriptor_of("/proc"), fd);
     EXPECT_EQ(units.started_descriptor_of("/sys"), -1);
-    EXPECT_FALSE(units.leads_to_terminal("/sys"));
+    EXPECT_NE(kind_of_name("/sys").kind, FileKind::TERMINAL);
     ::close(fd);
 }
 

@@ -287,8 +287,9 @@ TEST_F(Program, ARunWhoseReportOrDebugFileCannotBeWrittenKeepsTheEarlierOutputs)
     }
 }
 
-// The progress file only shows the run's progress: one that cannot be written (a full device) is
-// told once, on a line of its own, and the run ends as it would without it, with the same outputs.
+// The progress file only shows the run's progress: one that cannot take its texts (a full device,
+// which no text is written to) is told once, on a line of its own, and the run ends as it would
+// without it, with the same outputs.
 TEST_F(Program, AProgressFileThatCannotBeWrittenCostsTheRunNothing) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::vector<std::string> outputs = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"};
@@ -305,8 +306,8 @@ TEST_F(Program, AProgressFileThatCannotBeWrittenCostsTheRunNothing) {
     const std::string err = error_text();
     EXPECT_EQ(status, 0) << err;
     const std::string told =
-        "\n PRGRSS>The progress file /DEV/FULL cannot be written (No space left on device); the progress text is "
-        "skipped.\n";
+        "\n PRGRSS>The progress file /DEV/FULL is a device that is neither a terminal nor /dev/null; the progress "
+        "texts are skipped.\n";
     EXPECT_NE(err.find(told), std::string::npos) << err;
     EXPECT_EQ(err.find(told), err.rfind(told)) << err;
     EXPECT_NE(err.find("\nnormal end\n"), std::string::npos) << err;
