@@ -8,6 +8,7 @@
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
@@ -64,15 +65,18 @@ void open_box_with(const Lines& lines, std::string_view program = PROGRAM_ID) {
 }  // namespace
 
 void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
+    WARN_UNREAD_FIELDS_BEFORE_STOP();
     open_box_with(lines);
     END_FATAL_BOX();
 }
 
 void OUT_OF_MEMORY() {
     try {
-        FATAL_MESSAGE({" ", "There is not enough memory for the run:", "a memory allocation gives an error.", " ",
+        // The box alone: the fields that nothing reads wait, as they would take memory.
+        open_box_with(std::initializer_list<std::string_view>{" ", "There is not enough memory for the run:", "a memory allocation gives an error.", " ",
                        "Possible solution: fewer segment threads", "(TALVIREN_THREADS), a shorter DURATION",
                        "or a computer with more memory.", " "});
+        END_FATAL_BOX();
     } catch (const std::bad_alloc&) {
     }
     // Not even the box could be written: a line that needs no memory.
@@ -91,11 +95,13 @@ void write_no_memory_line() noexcept {
 }
 
 void FATAL_MESSAGE(std::span<const std::string> lines) {
+    WARN_UNREAD_FIELDS_BEFORE_STOP();
     open_box_with(lines);
     END_FATAL_BOX();
 }
 
 void FATAL_MESSAGE(std::string_view program, std::span<const std::string> lines) {
+    WARN_UNREAD_FIELDS_BEFORE_STOP();
     open_box_with(lines, program);
     END_FATAL_BOX();
 }

@@ -24,7 +24,8 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 // The end of a fatal box: the box is closed, the report completed, and the run stops with stop
 // code 10.
 [[noreturn]] void END_FATAL_BOX();
-// A whole fatal box of LINES under the program's name, then as END_FATAL_BOX.
+// A whole fatal box of LINES under the program's name, then as END_FATAL_BOX; the lines read so far
+// that hold fields nothing reads are told before it (WARN_UNREAD_FIELDS_BEFORE_STOP).
 [[noreturn]] void FATAL_MESSAGE(std::initializer_list<std::string_view> lines);
 [[noreturn]] void FATAL_MESSAGE(std::span<const std::string> lines);
 // The same box under the caller's PROGRAM name (the readers that are told the name to show).

@@ -30,6 +30,14 @@ std::string field_of(std::string_view line, std::int32_t n, std::string_view sep
     return length > 0 ? out.substr(0, static_cast<std::size_t>(length)) : std::string();
 }
 
+// FIELD as the named-field readers compare a name: upper case, without blanks.
+std::string bare_name(std::string_view field) {
+    std::string name;
+    for (const char c : field)
+        if (c != ' ') name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return name;
+}
+
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -146,58 +154,9 @@ std::string written_field(const std::string& written, std::int32_t n, const std:
     return length > 0 ? field : read;
 }
 
-}  // namespace
-
-std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken) {
-    std::vector<UnreadField> unread;
-    if (taken.last >= EVERY_FIELD || !even_backquotes(line)) return unread;
-    for (std::int32_t n = 2;; ++n) {
-        std::int32_t length = -1;
-        const std::string field = field_of(line, n, WHOLE_FIELD, length);
-        if (length < 0) break;
-        if (length == 0 || n <= taken.last) continue;
-        const std::string name = name_of(field);
-        if (!name.empty() ? takes_name(taken, name) : takes_word(taken, upper(field))) continue;
-        unread.push_back({n, field, name});
-    }
-    return unread;
-}
-
-void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line) {
-    const KeywordFile file = keyword_file_of(lu);
-    if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
-    const std::string key = keyword_of(line);
-    const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
-    const KnownKeyword* data = k == nullptr && !block.empty() ? data_block(file, "", block) : nullptr;
-    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
-    hand_out(line, taken);
-    if (taken != nullptr) note(file, lu, UNITS().record_number(lu), k != nullptr ? key : std::string(), *taken, line);
-}
-
-void NOTE_BLOCK_LINE(std::int32_t i) {
-    const ReaderData& r = READER_DATA;
-    const KeywordFile file = r.block_file;
-    if (file == KeywordFile::OTHER || r.names_only || i < 1 || i > std::min(r.block_line_count, MAX_BLOCK_LINES)) return;
-    const std::string_view line = block_line_text(i);
-    const std::string_view block = r.block_name.used();
-    const std::string key = keyword_of(line);
-    const KnownKeyword* k = nullptr;
-    const KnownKeyword* data = nullptr;
-    if (i == 1) {
-        k = known_keyword(file, "", key);   // the line that opens the block
-    } else {
-        const std::string inner = inner_block(i);
-        if (!inner.empty()) k = known_keyword(file, inner, key);
-        if (k == nullptr) k = known_keyword(file, block, key);
-        if (k == nullptr) data = inner.empty() ? data_block(file, "", block) : data_block(file, block, inner);
-    }
-    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
-    hand_out(line, taken);
-    if (taken != nullptr)
-        note(file, r.block_unit, r.block_line_number(i), k != nullptr ? key : std::string(), *taken, line);
-}
-
-void WARN_UNREAD_FIELDS(KeywordFile file) {
+// The warning for FILE (WARN_UNREAD_FIELDS); STOPPING: it comes right before the box that stops
+// the run.
+void warn_unread_fields(KeywordFile file, bool stopping) {
     UnreadFieldData& d = UNREAD_FIELD_DATA;
     if (file == KeywordFile::OTHER || d.told[index_of(file)]) return;
     d.told[index_of(file)] = true;
@@ -240,10 +199,76 @@ void WARN_UNREAD_FIELDS(KeywordFile file) {
     if (lines.size() > shown)
         text.push_back(std::to_string(lines.size()) + " such lines in all; the first " + std::to_string(shown) +
                        " are shown.");
-    text.insert(text.end(), {" ", "A number takes a decimal point, not a comma: 1.5, not 1,5.",
-                             "The program does not stop."});
+    text.insert(text.end(), {" ", "A number takes a decimal point, not a comma: 1.5, not 1,5."});
+    // Ahead of the box that stops the run, the run does not go on.
+    if (!stopping) text.emplace_back("The program does not stop.");
     WARNING_MESSAGE(text);
 }
+
+}  // namespace
+
+std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken) {
+    std::vector<UnreadField> unread;
+    if (taken.last >= EVERY_FIELD || !even_backquotes(line)) return unread;
+    for (std::int32_t n = 2;; ++n) {
+        std::int32_t length = -1;
+        const std::string field = field_of(line, n, WHOLE_FIELD, length);
+        if (length < 0) break;
+        if (length == 0 || n <= taken.last) continue;
+        const std::string name = name_of(field);
+        // A name written without its value is found by the reader of that name, which tells what
+        // is missing: the field is read.
+        if (!name.empty() ? takes_name(taken, name) : takes_word(taken, upper(field)) || takes_name(taken, bare_name(field)))
+            continue;
+        unread.push_back({n, field, name});
+    }
+    return unread;
+}
+
+void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line) {
+    const KeywordFile file = keyword_file_of(lu);
+    if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
+    const std::string key = keyword_of(line);
+    const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
+    const KnownKeyword* data = k == nullptr && !block.empty() ? data_block(file, "", block) : nullptr;
+    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
+    hand_out(line, taken);
+    if (taken != nullptr) note(file, lu, UNITS().record_number(lu), k != nullptr ? key : std::string(), *taken, line);
+}
+
+void NOTE_BLOCK_LINE(std::int32_t i) {
+    const ReaderData& r = READER_DATA;
+    const KeywordFile file = r.block_file;
+    if (file == KeywordFile::OTHER || r.names_only || i < 1 || i > std::min(r.block_line_count, MAX_BLOCK_LINES)) return;
+    const std::string_view line = block_line_text(i);
+    const std::string_view block = r.block_name.used();
+    const std::string key = keyword_of(line);
+    const KnownKeyword* k = nullptr;
+    const KnownKeyword* data = nullptr;
+    if (i == 1) {
+        k = known_keyword(file, "", key);   // the line that opens the block
+    } else {
+        const std::string inner = inner_block(i);
+        if (!inner.empty()) k = known_keyword(file, inner, key);
+        if (k == nullptr) k = known_keyword(file, block, key);
+        if (k == nullptr) data = inner.empty() ? data_block(file, "", block) : data_block(file, block, inner);
+    }
+    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
+    hand_out(line, taken);
+    if (taken != nullptr)
+        note(file, r.block_unit, r.block_line_number(i), k != nullptr ? key : std::string(), *taken, line);
+}
+
+void WARN_UNREAD_FIELDS(KeywordFile file) { warn_unread_fields(file, false); }
+
+void WARN_UNREAD_FIELDS_BEFORE_STOP() {
+    // The files in the order in which their first such line was read.
+    std::vector<KeywordFile> files;
+    for (const NotedLine& l : UNREAD_FIELD_DATA.lines)
+        if (std::find(files.begin(), files.end(), l.file) == files.end()) files.push_back(l.file);
+    for (const KeywordFile file : files) warn_unread_fields(file, true);
+}
+
 
 void CHECK_FIELD_TAKEN(std::string_view routine, std::string_view text, std::int32_t n) {
 #ifndef NDEBUG

@@ -80,6 +80,9 @@ void NOTE_BLOCK_LINE(std::int32_t i);
 // line as written and the fields, and that a number takes a decimal point. Once in a run; nothing
 // when no line holds such a field. Lines of the file read afterwards are not told.
 void WARN_UNREAD_FIELDS(KeywordFile file);
+// Before the box that stops the run: the warning of every file that has such lines and whose
+// warning is not written yet (the lines read so far), without the words that the run goes on.
+void WARN_UNREAD_FIELDS_BEFORE_STOP();
 
 // A coding check of the field readers (debug builds only; release builds check nothing): a reader
 // that asks field N, or the named field NAME, of the line last handed out must find it in the

@@ -56,6 +56,8 @@ TEST(UnreadFields, AFieldIsToldWhenTheDeclarationDoesNotTakeIt) {
         {"COMPONENT,HEIGHT=0.04,ANGLE,PERIOD=2", component, {}},       // an option word
         {"COMPONENT,HEIGHT=0.04,ANGLE=30,PERIOD=2", component, {}},
         {"COMPONENT,HEIGHT=0.04,SHIFT,PERIOD=2", component, {"3:SHIFT"}},
+        {"COMPONENT,HEIGHT=0.04,FREQUENCY", component, {}},  // a name without its value: its reader tells
+        {"COMPONENT,HEIGHT=0.04,fre quency", component, {}},
         {"COMPONENT,HEIGHT=0.04,=2", component, {"3:=2"}},             // no name before the '='
         {"Component, height = 0.04 , period=2", component, {}},        // as the named readers compare names
         {"DEBUG,1,FOURIER=YES,TRACE=YES", debug, {"4:TRACE=YES (TRACE)"}},

@@ -65,7 +65,7 @@ protected:
 
     // The lines of the first boxed message of the report.
     BoxLines first_box() {
-        auto all = boxes();
+        auto all = boxes_but_unread_fields(report());
         return all.empty() ? BoxLines{"(no box)"} : all.front();
     }
 };

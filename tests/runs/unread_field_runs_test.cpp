@@ -231,13 +231,16 @@ TEST(UnreadFieldRuns, WhatTheRunDoesNotReadSaysNothing) {
 }
 
 // A file's warning comes as soon as the run has read the file: a stop that follows shows it. The
-// command file's comes before the computation, with the directives that the computation reads.
+// command file's comes before the computation, with the directives that the computation reads. A
+// stop before that shows the lines read so far in a warning right before its box, which then does
+// not say that the run goes on: a decimal comma that makes a value out of range is told with it.
 TEST(UnreadFieldRuns, TheWarningComesBeforeAStopThatFollows) {
     struct Case {
         std::string what;
         Inputs inputs;
         std::string listed;   // the line of the warning
         std::string stop;     // a line of the box of the stop that follows it
+        bool goes_on = true;  // the warning says that the run goes on
     };
     const std::vector<Case> cases = {
         {"the facility file, then the wave",
@@ -250,6 +253,12 @@ TEST(UnreadFieldRuns, TheWarningComesBeforeAStopThatFollows) {
         {"the command file, then the computation",
          with_command(replaced(COMMAND, "WAVETYPE,REGULAR", "RESPONSE-FILE,NONE.RSP,TXT\nWAVETYPE,REGULAR")),
          "   line 6: RESPONSE-FILE,NONE.RSP,TXT", "The file from the filedescriptor not found."},
+        {"the command file, stopped while it is read",
+         with_command(replaced(COMMAND, "  PERIOD,1.5\n", "  PERIOD,1.5\n  ACCURACY,0,001\n")),
+         "   line 9: ACCURACY,0,001", "    ACCURACY,0,001", false},
+        {"the facility file, stopped while it is read",
+         with_facility(replaced(FACILITY, "MAX-FREQUENCY,2.0", "MAX-FREQUENCY,0,5")), "   line 8: MAX-FREQUENCY,0,5",
+         "   Directive: MAX-FREQUENCY,0,5", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,6 +270,7 @@ TEST(UnreadFieldRuns, TheWarningComesBeforeAStopThatFollows) {
         const BoxLines& told = boxes[boxes.size() - 2];
         EXPECT_NE(std::find(told.begin(), told.end(), c.listed), told.end()) << r.report;
         EXPECT_NE(std::find(boxes.back().begin(), boxes.back().end(), c.stop), boxes.back().end()) << r.report;
+        EXPECT_EQ(told.back() == "The program does not stop.", c.goes_on) << r.report;
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The boxed messages in a report's text, and its text without the date lines that the clock sets.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/unread_fields.hpp"
 #include "support/run_helper.hpp"
 
 namespace ruvo::test {
@@ -30,6 +32,16 @@ inline std::vector<BoxLines> boxes_of(const std::string& text) {
             all.back().push_back(line);
         }
     }
+    return all;
+}
+
+// Every boxed message of TEXT but the warning of fields that nothing reads, which a run whose
+// lines read so far hold such fields writes before the box that stops it: the boxes of a fault.
+inline std::vector<BoxLines> boxes_but_unread_fields(const std::string& text) {
+    std::vector<BoxLines> all = boxes_of(text);
+    std::erase_if(all, [](const BoxLines& box) {
+        return std::find(box.begin(), box.end(), std::string(UNREAD_FIELDS_HEAD)) != box.end();
+    });
     return all;
 }
 
