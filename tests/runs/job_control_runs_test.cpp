@@ -62,8 +62,10 @@ void copy_long_example(const TempDir& to) {
         if (!e.is_regular_file()) continue;
         std::string text = read_text(e.path());
         if (e.path().filename() == "TALVIREN.KDF") {
-            const std::size_t at = text.find("DURATION,0:10:00");
-            if (at != std::string::npos) text.replace(at, 16, "DURATION,2:00:00");
+            const std::string ten_minutes = "DURATION,0:10:00";
+            const std::size_t at = text.find(ten_minutes);
+            ASSERT_NE(at, std::string::npos) << text;
+            text.replace(at, ten_minutes.size(), "DURATION,2:00:00");
         }
         to.write(e.path().filename().string(), text);
     }
@@ -108,9 +110,12 @@ class Shell {
 public:
     Shell(int master, int terminal, int told) : master_(master), terminal_(terminal), told_(told) { remember_modes(); }
 
-    // Says NAME and what it is to the test.
+    // Says NAME and what it is to the test, on one line (a control character as '.').
     void tell(const std::string& name, const std::string& what) const {
-        const std::string line = name + " " + what + "\n";
+        std::string line = name + " " + what;
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 32) c = '.';
+        line += '\n';
         if (::write(told_, line.data(), line.size()) < 0) ::_exit(125);
     }
 
@@ -362,7 +367,7 @@ TEST(JobControlRuns, CtrlZGivesTheTerminalBackAndNothingOfTheTerminalStopsTheRun
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        copy_long_example(dir);
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
             if (c.then == Then::BACKGROUND_TOSTOP) {
                 termios modes = shell.modes_before();
@@ -430,7 +435,7 @@ TEST(JobControlRuns, ARunStartedInTheBackgroundShowsNoWindowLineThere) {
     for (const bool tostop : {false, true}) {
         SCOPED_TRACE(tostop ? "stty tostop" : "stty -tostop");
         TempDir dir;
-        copy_long_example(dir);
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
             termios modes = shell.modes_before();
             if (tostop) modes.c_lflag |= TOSTOP;
@@ -487,7 +492,7 @@ TEST(JobControlRuns, ASignalEndsTheRunAtOnceWhateverItsTerminalDoes) {
     for (const SignalCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        copy_long_example(dir);
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
             shell.start(dir.path().string(), "");
             if (!shell.run_holds_terminal()) return;
