@@ -35,7 +35,7 @@ static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_alw
 struct TerminalState {
     // The terminal's changes and the window's writes, one at a time: a stop never cuts a drawing in
     // two, nor does a drawing follow the giving back. The signal handler takes no lock.
-    std::timed_mutex lock;
+    std::mutex lock;
     // Raw input: wanted while the keyboard reads the terminal; set while the terminal holds the
     // run's raw modes. Saved: the modes the run found when it took the terminal last.
     std::atomic<bool> input_wanted{false};
@@ -65,6 +65,16 @@ constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // How long a stop waits for the window's drawing in progress, which a terminal whose output is
 // stopped can hold without end: then the terminal is given back without it.
 constexpr auto DRAWING_WAIT = std::chrono::milliseconds(100);
+
+// Takes DRAWING, waiting at most DRAWING_WAIT; whether it has it.
+bool lock_within_drawing_wait(std::unique_lock<std::mutex>& drawing) {
+    const auto give_up = std::chrono::steady_clock::now() + DRAWING_WAIT;
+    while (!drawing.try_lock()) {
+        if (std::chrono::steady_clock::now() >= give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // While it lives, the given signals wait on the calling thread.
 class SignalsHeld {
@@ -231,8 +241,8 @@ sigset_t job_control_signals() {
 // stopped) does not hold the stop: the terminal is then given back without the lock, and the
 // leaving of the window is lost.
 void stop_at_ctrl_z() {
-    std::unique_lock<std::timed_mutex> drawing(TERMINAL.lock, std::defer_lock);
-    (void)drawing.try_lock_for(DRAWING_WAIT);
+    std::unique_lock<std::mutex> drawing(TERMINAL.lock, std::defer_lock);
+    (void)lock_within_drawing_wait(drawing);
     give_back(true);
     sigset_t stop;
     sigemptyset(&stop);
@@ -246,8 +256,8 @@ void stop_at_ctrl_z() {
 // SIGCONT: a run continued in the foreground takes its terminal again. Should a drawing hold the
 // lock, the window's next write takes it.
 void continue_in_foreground() {
-    std::unique_lock<std::timed_mutex> drawing(TERMINAL.lock, std::defer_lock);
-    if (drawing.try_lock_for(DRAWING_WAIT)) take_again();
+    std::unique_lock<std::mutex> drawing(TERMINAL.lock, std::defer_lock);
+    if (lock_within_drawing_wait(drawing)) take_again();
 }
 
 void job_control_loop(sigset_t signals) {
@@ -302,7 +312,7 @@ bool terminal_enter_raw_input() {
 
 void terminal_screen_entered(int fd, const WindowPicture* window) {
     ensure_exit_hook();
-    const std::lock_guard<std::timed_mutex> guard(TERMINAL.lock);
+    const std::lock_guard<std::mutex> guard(TERMINAL.lock);
     if (TERMINAL.screen_quick_fd.load() < 0) TERMINAL.screen_quick_fd.store(open_quick_descriptor(fd));
     TERMINAL.window = window;
     TERMINAL.screen_shown.store(true);
@@ -310,12 +320,12 @@ void terminal_screen_entered(int fd, const WindowPicture* window) {
 }
 
 void terminal_screen_gone(const WindowPicture* window) {
-    const std::lock_guard<std::timed_mutex> guard(TERMINAL.lock);
+    const std::lock_guard<std::mutex> guard(TERMINAL.lock);
     if (TERMINAL.window == window) TERMINAL.window = nullptr;
 }
 
 void terminal_screen_write(int fd, std::string_view bytes) {
-    const std::lock_guard<std::timed_mutex> guard(TERMINAL.lock);
+    const std::lock_guard<std::mutex> guard(TERMINAL.lock);
     if (TERMINAL.screen_fd.load() != fd || terminal_in_background(fd)) return;
     if (!TERMINAL.screen_shown.load()) {
         take_again();
@@ -337,7 +347,7 @@ void terminal_restore() noexcept {
     end_stderr_line();
     // A lock that cannot be had (no room for the system's own use) does not keep the terminal from
     // its modes.
-    std::unique_lock<std::timed_mutex> guard(TERMINAL.lock, std::defer_lock);
+    std::unique_lock<std::mutex> guard(TERMINAL.lock, std::defer_lock);
     try {
         guard.lock();
     } catch (const std::system_error&) {
