@@ -137,7 +137,8 @@ private:
     static constexpr std::string_view ENTER_WINDOW = "\x1b[?1049h\x1b[?25l";
 
     // The window entered and drawn afresh: cleared in its background, then every row as it stands,
-    // wrapping off, the text position left at the upper-left cell. On the job-control thread.
+    // wrapping off, the text position left at the upper-left cell. Asked under the terminal's lock,
+    // by the job-control thread or by the next drawing.
     std::string picture() const override {
         const std::lock_guard<std::mutex> guard(shown_lock_);
         std::string out(ENTER_WINDOW);

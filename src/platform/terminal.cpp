@@ -390,8 +390,13 @@ void start_job_control() {
         return;
     }
     // The thread lives as long as the process; the terminating signals are the program thread's.
-    const TerminatingSignalsHeld held;
-    std::thread(job_control_loop, signals).detach();
+    // Without one (no room for a thread), Ctrl-Z stops the run as it stops any program.
+    try {
+        const TerminatingSignalsHeld held;
+        std::thread(job_control_loop, signals).detach();
+    } catch (const std::system_error&) {
+        ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
 }
 
 void write_all(int fd, const char* data, std::size_t n) noexcept {
