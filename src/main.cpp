@@ -63,6 +63,8 @@ void end_of_run(ruvo::RunStop& stop) {
 }
 
 void set_up(int argc, char** argv) {
+    // Before any other thread: SIGTSTP and SIGCONT are the job-control thread's.
+    ruvo::hold_job_control_signals();
     ruvo::install_terminal_signal_handlers();
     // A write beyond the file-size limit then fails like any other, and the run says so with its
     // stop, instead of being ended by the signal.
@@ -70,6 +72,7 @@ void set_up(int argc, char** argv) {
     ruvo::UNITS();
     ruvo::set_screen(ruvo::make_default_screen());
     if (::isatty(STDIN_FILENO)) ruvo::start_keyboard();
+    ruvo::start_job_control();
     ruvo::set_program_arguments(argc, argv);
 }
 

@@ -396,6 +396,8 @@ std::int32_t progress_attribute() {
 void show_progress(std::string_view text) {
     auto& pd = PAGE_DATA;
     const std::int32_t attr = progress_attribute();
+    // One drawing: a window drawn afresh after Ctrl-Z shows a whole text, never a cleared window.
+    const ScreenHold drawing;
     PUTCSR();
     CLRPAG(pd.line_colour[1]);
     const int n = std::min(CHARL(text), MAX_REPORT_TEXT);

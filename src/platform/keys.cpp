@@ -5,6 +5,8 @@
 #include <thread>
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/screen.hpp"
@@ -67,7 +69,7 @@ void script_keys(std::string_view keys) {
     for (char c : keys) key_push(c);
 }
 
-bool keyboard_interactive() { return KEYBOARD.reading.load(); }
+bool keyboard_interactive() { return KEYBOARD.reading.load() && !terminal_in_background(STDIN_FILENO); }
 
 bool start_keyboard() {
     if (KEYBOARD.thread.joinable()) return KEYBOARD.reading.load();
@@ -89,10 +91,21 @@ void stop_keyboard() {
 }
 
 void keyboard_reader_loop() {
+    // A read of the terminal from the background fails (EIO) instead of stopping the run.
+    sigset_t input_stop;
+    sigemptyset(&input_stop);
+    sigaddset(&input_stop, SIGTTIN);
+    ::pthread_sigmask(SIG_BLOCK, &input_stop, nullptr);
     KeyDecoder decoder;
     std::string keys;
     char bytes[64];
     while (!KEYBOARD.stop.load()) {
+        // The keys typed while the run is in the background are the shell's: the reader waits for
+        // the foreground, looking at its stop flag as when idle.
+        if (terminal_in_background(STDIN_FILENO)) {
+            ::poll(nullptr, 0, IDLE_POLL_MILLISECONDS);
+            continue;
+        }
         struct pollfd input {STDIN_FILENO, POLLIN, 0};
         int wait = decoder.pending() ? ESC_WAIT_MILLISECONDS : IDLE_POLL_MILLISECONDS;
         int ready = ::poll(&input, 1, wait);
@@ -106,6 +119,8 @@ void keyboard_reader_loop() {
         } else {
             ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            // Put into the background between the look and the read.
+            if (n < 0 && errno == EIO && terminal_in_background(STDIN_FILENO)) continue;
             if (n <= 0) break;   // the terminal went away: nobody can answer any more
             for (ssize_t i = 0; i < n; ++i) decoder.feed(static_cast<unsigned char>(bytes[i]), keys);
         }

@@ -47,11 +47,12 @@ bool start_keyboard();
 // is restored by restore_terminal().
 void stop_keyboard();
 // The keyboard thread's loop: reads the terminal into the ring until stop_keyboard() or the end
-// of the input.
+// of the input, only while the run is not in the background of its terminal.
 void keyboard_reader_loop();
 // Scripted keys for tests: pushes each character.
 void script_keys(std::string_view keys);
-// True when a person can answer at the keyboard (the keyboard thread runs).
+// True when a person can answer at the keyboard: the keyboard thread runs and the run is not in
+// the background of its terminal (there the keys are the shell's).
 bool keyboard_interactive();
 
 // How long the reader waits after an Esc for the rest of an escape sequence.

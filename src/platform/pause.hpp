@@ -1,6 +1,6 @@
 #pragma once
 // Waits never block a run without a terminal: the text is written to stderr and, only when a
-// person is at the keyboard, the run waits for a key.
+// person is at the keyboard (a terminal, the run not in its background), the run waits for a key.
 #include <string_view>
 
 namespace ruvo {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include <unistd.h>
@@ -65,19 +66,39 @@ std::string_view clip_to_row(int col, std::string_view text, int cols, int& firs
 
 bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// The colours of a cell as the ANSI terminal sets them: "\x1b[0;<text>;<background>m".
+std::string ansi_colours(int attr) {
+    const int back = attr / 32;
+    const int fore = attr - 32 * back;
+    return "\x1b[0;" + std::to_string(ansi_foreground(fore)) + ";" + std::to_string(ansi_background(back)) + "m";
+}
+
 // The ANSI terminal: an 80 x 25 window on the alternate screen, so the user's screen comes back
-// unchanged when the run ends.
-class AnsiScreen : public Screen {
+// unchanged when the run ends. It keeps what it shows, so that a run continued after Ctrl-Z draws
+// its window afresh.
+class AnsiScreen : public Screen, private WindowPicture {
 public:
-    explicit AnsiScreen(int fd) : fd_(fd) {
-        terminal_screen_entered(fd_);
-        emit("\x1b[?1049h\x1b[?25l");
+    explicit AnsiScreen(int fd)
+        : fd_(fd), cells_(SCREEN_ROWS, std::string(SCREEN_COLS, ' ')),
+          attrs_(SCREEN_ROWS, std::vector<int>(SCREEN_COLS, 7)) {
+        terminal_screen_entered(fd_, this);
+        emit(ENTER_WINDOW);
         clear();
         home();
     }
+    ~AnsiScreen() override { terminal_screen_gone(this); }
+    AnsiScreen(const AnsiScreen&) = delete;
+    AnsiScreen& operator=(const AnsiScreen&) = delete;
+
     int background() const override { return background_; }
     void set_background(int colour) override { background_ = colour; }
     void clear() override {
+        {
+            const std::lock_guard<std::mutex> guard(shown_lock_);
+            shown_background_ = background_;
+            for (auto& row : cells_) row.assign(SCREEN_COLS, ' ');
+            for (auto& row : attrs_) row.assign(SCREEN_COLS, 32 * background_ + 7);
+        }
         emit("\x1b[0;" + std::to_string(ansi_background(background_)) + "m\x1b[2J");
     }
     void home() override { emit("\x1b[H"); }
@@ -86,12 +107,18 @@ public:
         int first = 0;
         std::string_view shown = clip_to_row(col, text, cols(), first);
         if (shown.empty()) return;
-        int back = attr / 32;
-        int fore = attr - 32 * back;
+        {
+            const std::lock_guard<std::mutex> guard(shown_lock_);
+            std::string& cells = cells_[static_cast<std::size_t>(row)];
+            std::vector<int>& attrs = attrs_[static_cast<std::size_t>(row)];
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                cells[static_cast<std::size_t>(first) + i] = shown[i];
+                attrs[static_cast<std::size_t>(first) + i] = attr;
+            }
+        }
         // Save cursor and colours, wrapping off, write, wrapping on, restore cursor and colours.
-        std::string out = "\x1b" "7\x1b[?7l\x1b[" + std::to_string(row + 1) + ";" + std::to_string(first + 1) +
-                          "H\x1b[0;" + std::to_string(ansi_foreground(fore)) + ";" +
-                          std::to_string(ansi_background(back)) + "m";
+        std::string out = "\x1b" "7\x1b[?7l\x1b[" + std::to_string(row + 1) + ";" + std::to_string(first + 1) + "H" +
+                          ansi_colours(attr);
         for (char c : shown) append_cell(out, static_cast<unsigned char>(c));
         out += "\x1b[?7h\x1b" "8";
         emit(out);
@@ -101,40 +128,76 @@ public:
     void hold_output() override { ++holds_; }
     void release_output() override {
         if (holds_ == 0 || --holds_ > 0) return;
-        if (!held_.empty() && terminal_screen_active()) write_all(fd_, held_.data(), held_.size());
+        if (!held_.empty()) terminal_screen_write(fd_, held_);
         held_.clear();
     }
 
 private:
-    // Nothing is drawn once the terminal has been restored: the run is over.
+    // The window entered with the cursor hidden.
+    static constexpr std::string_view ENTER_WINDOW = "\x1b[?1049h\x1b[?25l";
+
+    // The window entered and drawn afresh: cleared in its background, then every row as it stands,
+    // wrapping off, the text position left at the upper-left cell. Asked under the terminal's lock,
+    // by the job-control thread or by the next drawing.
+    std::string picture() const override {
+        const std::lock_guard<std::mutex> guard(shown_lock_);
+        std::string out(ENTER_WINDOW);
+        out += "\x1b[0;" + std::to_string(ansi_background(shown_background_)) + "m\x1b[2J\x1b[?7l";
+        for (std::size_t row = 0; row < cells_.size(); ++row) {
+            out += "\x1b[" + std::to_string(row + 1) + ";1H";
+            int colours = -1;
+            for (std::size_t col = 0; col < cells_[row].size(); ++col) {
+                if (attrs_[row][col] != colours) {
+                    colours = attrs_[row][col];
+                    out += ansi_colours(colours);
+                }
+                append_cell(out, static_cast<unsigned char>(cells_[row][col]));
+            }
+        }
+        out += "\x1b[?7h\x1b[0;" + std::to_string(ansi_background(shown_background_)) + "m\x1b[H";
+        return out;
+    }
+
+    // Nothing is drawn once the terminal has been restored (the run is over), nor while the run is
+    // outside the terminal's foreground.
     void emit(std::string_view s) {
         if (holds_ > 0) {
             held_ += s;
             return;
         }
-        if (terminal_screen_active()) write_all(fd_, s.data(), s.size());
+        terminal_screen_write(fd_, s);
     }
     int fd_;
     int background_ = 0;
     int holds_ = 0;
     std::string held_;   // what the holds have gathered
+    // What the window shows (the background it was cleared in, characters and colour attributes,
+    // as the virtual screen keeps them); the job-control thread reads it.
+    mutable std::mutex shown_lock_;
+    int shown_background_ = 0;
+    std::vector<std::string> cells_;
+    std::vector<std::vector<int>> attrs_;
 };
 
 // No terminal: what the window would show goes to stderr as plain lines. Pieces written side by
 // side on one row (the progress marker and its text) form one line; a line ends when the window
-// is cleared, when another row or a gap follows, or when the terminal is restored.
+// is cleared, when another row or a gap follows, or when the terminal is restored. A run in the
+// background of the terminal on stderr shows nothing there (`talviren &`): the lines are the
+// window's, which that terminal is not the run's to show.
 class NullScreen : public Screen {
 public:
     int background() const override { return background_; }
     void set_background(int colour) override { background_ = colour; }
-    void clear() override { end_stderr_line(); }
+    void clear() override {
+        if (!terminal_in_background(STDERR_FILENO)) end_stderr_line();
+    }
     void home() override {}
     void put_text(int row, int col, int attr, std::string_view text) override {
         (void)attr;
         if (row < 0 || row >= rows()) return;
         int first = 0;
         std::string_view shown = clip_to_row(col, text, cols(), first);
-        if (all_blank(shown)) return;
+        if (all_blank(shown) || terminal_in_background(STDERR_FILENO)) return;
         if (stderr_line_open() && (row != row_ || first != next_col_)) end_stderr_line();
         std::string out;
         for (char c : shown) append_cell(out, static_cast<unsigned char>(c));

@@ -1,6 +1,7 @@
 #pragma once
 // The text window in three forms: an ANSI terminal (alternate screen, restored at every way out),
 // a null screen (no terminal: screen lines go to stderr), and a virtual 25 x 80 grid for tests.
+// The terminal and the null screen draw nothing on a terminal in whose background the run is.
 // Colour attribute = 32 x background + text colour, palette indices 0..15.
 #include <memory>
 #include <string>

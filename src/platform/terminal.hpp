@@ -1,11 +1,20 @@
 #pragma once
 // Process-wide terminal settings shared by the screen, the keyboard thread and main(): raw input
 // mode on stdin, the alternate screen on stdout, and their restoration. Everything that the
-// restoration touches is async-signal-safe, so the handler of the terminating signals may call it.
+// restoration by a signal touches is async-signal-safe, so the handler of the terminating signals
+// may call it.
+//
+// A run is never stopped by its terminal for what it does itself. On Ctrl-Z (SIGTSTP) it gives the
+// terminal back as it found it (its modes, the window left) and then stops; continued in the
+// foreground it takes the terminal again and draws its window afresh; outside the foreground it
+// draws nothing, changes no mode and reads no key. A thread of its own takes SIGTSTP and SIGCONT
+// for that (start_job_control).
 //
 // This is state of the process, not of a run: resetting a run must never touch the terminal.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace ruvo {
 
@@ -15,15 +24,35 @@ void write_all(int fd, const char* data, std::size_t n) noexcept;
 
 // True when FD is a terminal whose foreground process group is this process's own.
 bool terminal_in_foreground(int fd);
+// True when FD is the controlling terminal of this process and another process group is in its
+// foreground: the run is a background job there. Async-signal-safe.
+bool terminal_in_background(int fd) noexcept;
 
 // Puts stdin into raw mode (no line editing, no echo; Ctrl-C still raises SIGINT) after saving
 // its settings. False when stdin is not a terminal, the process is a background job, or its
 // settings cannot be changed.
 bool terminal_enter_raw_input();
 
-// Records that FD shows the alternate screen, so that the restoration leaves it.
-void terminal_screen_entered(int fd);
-// True while the alternate screen is shown and not yet restored.
+// What a window shows, as the bytes that enter it and draw it afresh on a terminal that shows
+// something else (the run continued in the foreground after Ctrl-Z).
+class WindowPicture {
+public:
+    virtual std::string picture() const = 0;
+
+protected:
+    ~WindowPicture() = default;
+};
+
+// Records that FD shows the alternate screen with WINDOW in it, so that the restoration leaves it
+// and the run can draw it again after a stop.
+void terminal_screen_entered(int fd, const WindowPicture* window);
+// WINDOW is no more (its screen is destroyed): it is never drawn again.
+void terminal_screen_gone(const WindowPicture* window);
+// The window's drawing on FD: written while the terminal shows the window and the run is not in
+// the background; a run that finds itself in the foreground again with its window not shown takes
+// the terminal again first (the window's picture holds the drawing). Nothing after the restoration.
+void terminal_screen_write(int fd, std::string_view bytes);
+// True while the terminal shows the window (not restored, not given back at a stop).
 bool terminal_screen_active();
 
 // The null screen writes a screen line to stderr at once and its line end only when the line is
@@ -34,15 +63,24 @@ bool stderr_line_open();
 // Ends an open line now (before other text goes to stderr).
 void end_stderr_line();
 
-// Restores everything entered above, each item once: cooked input mode, normal screen, cursor,
-// colours and wrapping. Async-signal-safe.
+// Restores everything entered above, each item once: cooked input mode (only where the terminal
+// still holds the run's own modes), normal screen, cursor, colours and wrapping. Nothing is drawn
+// or changed on a terminal in whose background the run is.
 void terminal_restore() noexcept;
 
 // The terminating signals (TERMINATING_SIGNALS, platform/temporary_files.hpp): remove the pending
 // temporary files, restore the terminal and end the process by the signal's default action, so that
 // its exit status tells the signal; one that the process was started with ignored (nohup's SIGHUP, a
 // SIGPIPE that the starting program ignores) stays ignored. An exception that nothing catches does
-// the same before the process aborts.
+// the same before the process aborts. The handler's writes to the terminal never wait: a terminal
+// whose output is stopped (Ctrl-S) or full misses them, and the signal ends the run all the same.
 void install_terminal_signal_handlers();
+
+// SIGTSTP (unless the process was started with it ignored) and SIGCONT wait on the calling thread
+// and on every thread started after it: called first of all, before any other thread.
+void hold_job_control_signals();
+// Once the terminal is taken (the window, raw input): a thread takes SIGTSTP and SIGCONT from here
+// on. A run that took nothing lets them have their default effect again.
+void start_job_control();
 
 }  // namespace ruvo
