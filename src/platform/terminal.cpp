@@ -20,7 +20,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/file_kind.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/units.hpp"
 
 namespace ruvo {
 
@@ -107,22 +109,12 @@ bool same_modes(const struct termios& a, const struct termios& b) noexcept {
 
 // A descriptor of the run's own for the terminal on FD, for writing without waiting, on an open file
 // description of its own (the flags of the one that FD shares with the shell stay as they are): the
-// terminal opened anew through FD, or, where this user may not open it by its name (another user's
-// terminal after `su`), through /dev/tty when that is the same terminal. -1 when FD is no terminal
-// or neither can be opened.
+// terminal opened anew through FD (open_own_terminal). -1 when FD is no terminal or it cannot be
+// opened.
 int open_quick_descriptor(int fd) {
-    unsigned int held = 0;
-    if (::isatty(fd) != 1 || ::ioctl(fd, TIOCGDEV, &held) != 0) return -1;
-    char through_fd[32];
-    std::snprintf(through_fd, sizeof through_fd, "/proc/self/fd/%d", fd);
-    for (const char* name : {static_cast<const char*>(through_fd), "/dev/tty"}) {
-        const int own = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (own < 0) continue;
-        unsigned int device = 0;
-        if (::ioctl(own, TIOCGDEV, &device) == 0 && device == held) return own;
-        ::close(own);
-    }
-    return -1;
+    const dev_t held = terminal_device(fd);
+    if (held == 0) return -1;
+    return open_own_terminal("/proc/self/fd/" + std::to_string(fd), held);
 }
 
 // Writes DATA to the terminal on SHARED without waiting: through QUICK, the run's own descriptor
@@ -272,6 +264,31 @@ void job_control_loop(sigset_t signals) {
 }
 
 }  // namespace
+
+int open_own_terminal(const std::string& path, dev_t device) {
+    const auto open_for_writing = [](const char* name) {
+        int fd;
+        do fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    int fd = open_for_writing(path.c_str());
+    int error = errno;
+    if (fd >= 0) {
+        // What the name leads to now is the terminal it led to before, or the descriptor goes unused.
+        const FileKindAnswer opened = kind_of_descriptor(fd);
+        if (opened.kind == FileKind::TERMINAL && opened.device == device) return fd;
+        ::close(fd);
+        error = opened.kind != FileKind::TERMINAL ? ENOTTY : UNIT_ERROR_CHANGED;
+    }
+    if (device != 0) {
+        fd = open_for_writing("/dev/tty");
+        if (fd >= 0 && terminal_device(fd) == device) return fd;
+        if (fd >= 0) ::close(fd);
+    }
+    errno = error;
+    return -1;
+}
 
 bool terminal_in_foreground(int fd) {
     const pid_t group = ::tcgetpgrp(fd);

@@ -16,11 +16,20 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace ruvo {
 
 // Writes all N bytes of DATA to FD, going on after interrupted writes; a failing write ends it
 // quietly. Async-signal-safe.
 void write_all(int fd, const char* data, std::size_t n) noexcept;
+
+// A descriptor of the run's own for the terminal DEVICE (its device number), for writing without
+// waiting, never the run's controlling terminal, closed on exec: PATH opened anew where it still
+// leads to that terminal, else, where this user may not open it by its name (another user's
+// terminal after `su`), /dev/tty where that is the same terminal. -1 when neither serves; errno
+// then tells why PATH did not (UNIT_ERROR_CHANGED: it leads to another terminal now).
+int open_own_terminal(const std::string& path, dev_t device);
 
 // True when FD is a terminal whose foreground process group is this process's own.
 bool terminal_in_foreground(int fd);

@@ -41,8 +41,6 @@ constexpr std::size_t READ_CHUNK = std::size_t{1} << 16;
 constexpr std::size_t MAX_PASSED_RESTS = 4096;
 constexpr std::size_t DIRECT_BUFFER = std::size_t{1} << 20;       // pending direct-access bytes
 constexpr int MAX_SCRATCH_NAMES = 100;   // names tried for a scratch file
-// The name of the controlling terminal of a process, whatever terminal that is.
-constexpr const char* CONTROLLING_TERMINAL = "/dev/tty";
 
 enum class Mode { Idle, Reading, Writing };
 enum class Stream { None, Error, Input, Output };   // units 0, 5, 6 while preconnected
@@ -438,26 +436,6 @@ bool still_has(const StartedDescriptor& d, const struct stat& file) {
     struct stat now;
     return d.device == file.st_dev && d.inode == file.st_ino && ::fstat(d.fd, &now) == 0 &&
            now.st_dev == d.device && now.st_ino == d.inode;
-}
-
-// A descriptor of the run's own for the terminal PATH: for writing, without waiting, never the
-// run's controlling terminal, closed on exec; -1 (errno tells) when it cannot be opened.
-int open_own_terminal(const std::string& path) {
-    int fd;
-    do fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// The controlling terminal of the run (the name /dev/tty stands for), opened as open_own_terminal
-// opens a terminal, when it is the terminal DEVICE; -1 otherwise (errno tells).
-int open_controlling_terminal(dev_t device) {
-    const int fd = open_own_terminal(CONTROLLING_TERMINAL);
-    if (fd < 0) return -1;
-    if (device != 0 && terminal_device(fd) == device) return fd;
-    ::close(fd);
-    errno = ENXIO;
-    return -1;
 }
 
 // The descriptors open now, in the order in which a file is looked for among them: standard error,
@@ -1369,20 +1347,9 @@ int Units::open_terminal(int unit, const std::string& path, dev_t device) {
     std::map<int, Connection> staging;
     auto slot = staging.extract(staging.try_emplace(unit).first);
     slot.mapped().path = path;
-    int fd = open_own_terminal(path);
-    int err = fd < 0 ? errno : 0;
-    // What the name leads to now is the terminal it led to before, or the descriptor goes unused.
-    if (fd >= 0) {
-        const FileKindAnswer opened = kind_of_descriptor(fd);
-        if (opened.kind != FileKind::TERMINAL || opened.device != device) {
-            ::close(fd);
-            fd = -1;
-            err = opened.kind != FileKind::TERMINAL ? ENOTTY : UNIT_ERROR_CHANGED;
-        }
-    }
-    // A terminal that the run may not open by its name (another user's, the run's controlling
-    // terminal after su) is reached through the name of the controlling terminal.
-    if (fd < 0 && (fd = open_controlling_terminal(device)) < 0) return impl_->fail(err);
+    // By its name, or, where the run may not open it so, as its controlling terminal.
+    const int fd = open_own_terminal(path, device);
+    if (fd < 0) return impl_->fail(errno);
     Connection& c = slot.mapped();
     c.fd = fd;
     c.can_write = true;

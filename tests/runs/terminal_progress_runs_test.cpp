@@ -23,6 +23,7 @@
 
 #include "support/child_run.hpp"
 #include "support/placed_descriptors.hpp"
+#include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
 
@@ -38,58 +39,6 @@ const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
 // be signalled after its first text; its limit only tells a hang.
 const fs::path CASE_C = fs::path(TALVIREN_BENCH_CASES_DIR) / "c";
 constexpr auto CASE_C_LIMIT = std::chrono::seconds(600);
-
-// A pseudo-terminal whose master side the test holds; nobody reads it unless the test does.
-class PseudoTerminal {
-public:
-    PseudoTerminal() {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[256];
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0 &&
-            ::ptsname_r(master_, name, sizeof name) == 0)
-            slave_ = name;
-    }
-    ~PseudoTerminal() {
-        if (master_ >= 0) ::close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    bool open() const { return !slave_.empty(); }
-    const std::string& slave() const { return slave_; }
-    // The slave side opened as FLAGS say, never as the test's controlling terminal.
-    int open_slave(int flags) const { return ::open(slave_.c_str(), flags | O_NOCTTY | O_CLOEXEC); }
-    // What the terminal has shown so far, read without waiting.
-    std::string shown() const {
-        std::string text;
-        char buffer[4096];
-        for (pollfd ready{master_, POLLIN, 0}; ::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;) {
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-    // Waits up to LIMIT for the terminal to show something; whether it did.
-    bool shows_within(std::chrono::seconds limit) const {
-        pollfd ready{master_, POLLIN, 0};
-        return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(limit).count())) == 1;
-    }
-    // Fills the terminal's output until it takes no more: nobody reads the master.
-    void fill() const {
-        const int fd = open_slave(O_WRONLY | O_NONBLOCK);
-        const std::string block(4096, 'x');
-        for (pollfd room{fd, POLLOUT, 0}; fd >= 0;) {
-            if (::write(fd, block.data(), block.size()) > 0) continue;
-            if (errno != EAGAIN || ::poll(&room, 1, 100) != 1) break;
-        }
-        if (fd >= 0) ::close(fd);
-    }
-
-private:
-    int master_ = -1;
-    std::string slave_;
-};
 
 // The folder FROM (its files, not its folders) in a new directory, with LINE added to DEVICE.CNF.
 void copy_run(const fs::path& from, const TempDir& to, const std::string& line) {

@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal whose master side the test holds: its slave's path names a terminal that
 // nobody reads unless the test does. Never the test's controlling terminal.
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -42,6 +43,21 @@ public:
             text.append(buffer, static_cast<std::size_t>(n));
         }
         return text;
+    }
+    // Waits up to LIMIT for the terminal to show something; whether it did.
+    bool shows_within(std::chrono::seconds limit) const {
+        pollfd ready{master_, POLLIN, 0};
+        return ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(limit).count())) == 1;
+    }
+    // Fills the terminal's output until it takes no more: nobody reads the master.
+    void fill() const {
+        const int fd = open_slave(O_WRONLY | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        for (pollfd room{fd, POLLOUT, 0}; fd >= 0;) {
+            if (::write(fd, block.data(), block.size()) > 0) continue;
+            if (errno != EAGAIN || ::poll(&room, 1, 100) != 1) break;
+        }
+        if (fd >= 0) ::close(fd);
     }
     // Exactly COUNT bytes of what the terminal shows, waiting for them at most LIMIT; fewer when
     // they do not come in time.
