@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
+#include "support/child_run.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -106,24 +107,14 @@ struct ChildSetup {
 // within RUN_LIMIT (it is then killed). DRAIN, when given, is read meanwhile (what a terminal
 // shows), and what it gives is added to SHOWN.
 int status_of(pid_t pid, int drain = -1, std::string* shown = nullptr) {
-    const auto give_up = std::chrono::steady_clock::now() + RUN_LIMIT;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
+    if (drain < 0) return shell_status_within(pid, RUN_LIMIT);
+    return shell_status_within(pid, RUN_LIMIT, [drain, shown] {
         pollfd ready{drain, POLLIN, 0};
-        if (drain >= 0 && ::poll(&ready, 1, 5) == 1 && (ready.revents & POLLIN) != 0) {
-            char buffer[4096];
-            const ssize_t n = ::read(drain, buffer, sizeof buffer);
-            if (n > 0 && shown != nullptr) shown->append(buffer, static_cast<std::size_t>(n));
-        } else if (drain < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+        if (::poll(&ready, 1, 5) != 1 || (ready.revents & POLLIN) == 0) return;
+        char buffer[4096];
+        const ssize_t n = ::read(drain, buffer, sizeof buffer);
+        if (n > 0 && shown != nullptr) shown->append(buffer, static_cast<std::size_t>(n));
+    });
 }
 
 int run_program(const TempDir& dir, const ChildSetup& setup, int drain = -1, std::string* shown = nullptr) {

@@ -69,21 +69,6 @@ pid_t start_program(const TempDir& dir, int terminal, int holder) {
     return child;
 }
 
-// The exit status of PID as a shell gives it (128 + N after signal N), or -1 when it has not ended
-// within LIMIT (it is then killed).
-int status_within(pid_t pid, std::chrono::seconds limit) {
-    const auto give_up = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-}
 
 // The data file of the bundled example run without a progress file (made once).
 const std::string& example_data() {
@@ -91,7 +76,7 @@ const std::string& example_data() {
         TempDir plain;
         copy_run(EXAMPLE, plain, "");
         const int terminal = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        EXPECT_EQ(status_within(start_program(plain, terminal, STDIN_FILENO), HANG_LIMIT), 0) << plain.read("ERR.TXT");
+        EXPECT_EQ(shell_status_within(start_program(plain, terminal, STDIN_FILENO), HANG_LIMIT), 0) << plain.read("ERR.TXT");
         ::close(terminal);
         return plain.read("EXAMPLE.DAT");
     }();
@@ -141,9 +126,9 @@ TEST(TerminalProgressRuns, ATerminalNeverHoldsTheRunNorHasTheSharedDescriptorCha
         if (signalled) {
             EXPECT_TRUE(pty.shows_within(CASE_C_LIMIT)) << "no text came";
             ::kill(run, SIGTERM);
-            EXPECT_EQ(status_within(run, CASE_C_LIMIT), 128 + SIGTERM) << dir.read("ERR.TXT");
+            EXPECT_EQ(shell_status_within(run, CASE_C_LIMIT), 128 + SIGTERM) << dir.read("ERR.TXT");
         } else {
-            const int status = status_within(run, HANG_LIMIT);
+            const int status = shell_status_within(run, HANG_LIMIT);
             EXPECT_EQ(status, 0) << "the run did not end by itself within " << HANG_LIMIT.count() << " s\n"
                                  << dir.read("ERR.TXT");
             if (status == 0) {
@@ -197,7 +182,7 @@ TEST(TerminalProgressRuns, ARunInTheBackgroundOfItsTerminalSkipsTheTextsAndIsNev
     pid_t run = -1;
     const bool started = ::read(told[0], &run, sizeof run) == sizeof run;
     ::close(told[0]);
-    const int status = status_within(leader, HANG_LIMIT);
+    const int status = shell_status_within(leader, HANG_LIMIT);
     if (status == -1 && started) ::kill(run, SIGKILL);
     EXPECT_NE(status, 128 + SIGTTOU) << "the run was stopped by SIGTTOU";
     EXPECT_EQ(status, 0) << dir.read("ERR.TXT");

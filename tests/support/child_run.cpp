@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 namespace ruvo::test {
 namespace {
@@ -99,6 +100,21 @@ std::optional<ChildRun> run_in_child(const RunSetup& setup, std::chrono::seconds
     ChildRun run = decoded(in);
     run.most_resident_kb = usage.ru_maxrss;
     return run;
+}
+
+int shell_status_within(pid_t pid, std::chrono::seconds limit, const std::function<void()>& meanwhile) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        if (meanwhile) meanwhile();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 }  // namespace ruvo::test

@@ -1,7 +1,10 @@
 #pragma once
 // A whole run in-process in a child process that the test kills when it has not ended in time: a
 // run that waits (for a pipe, say) or reads without end fails the test instead of holding it.
+#include <sys/types.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,5 +30,10 @@ struct ChildRun {
 // The run of SETUP in a child process; nothing when it has not ended within LIMIT (the child is
 // then killed).
 std::optional<ChildRun> run_in_child(const RunSetup& setup, std::chrono::seconds limit = HANG_LIMIT);
+
+// The exit status of the child PID as a shell gives it (128 + N after signal N), or -1 when it has
+// not ended within LIMIT (it is then killed). MEANWHILE, when given, is called between the looks
+// and takes the pause between them (a poll of what a terminal shows, say); else the look waits 5 ms.
+int shell_status_within(pid_t pid, std::chrono::seconds limit, const std::function<void()>& meanwhile = {});
 
 }  // namespace ruvo::test
