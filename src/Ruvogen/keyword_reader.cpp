@@ -350,7 +350,7 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mod
     return true;
 }
 
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut, std::string* keyword) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     std::string record;
@@ -366,6 +366,13 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
         SHOVE(line, 1, k, 5);
         std::fill(p + k, p + capacity, ' ');        // also trailing NULs
         nchars = k;
+        if (keyword != nullptr) {
+            FixedText<LINE_LENGTH> directive;
+            std::int32_t length = 0;
+            *keyword = CLEAN_DIRECTIVE_LINE(record, directive, length, ReaderMode::CHANGE)
+                           ? LINE_KEYWORD(directive.sub(1, length))
+                           : std::string();
+        }
         const bool lost = cut_short(record, capacity);
         if (cut != nullptr)
             *cut = lost;

@@ -138,8 +138,11 @@ bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mod
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
 // of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
-// about: *CUT tells the caller whether characters other than blanks were left behind.
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr);
+// about: *CUT tells the caller whether characters other than blanks were left behind. With KEYWORD
+// given, it receives the line's keyword as a directive line has it (LINE_KEYWORD of the line as
+// CLEAN_DIRECTIVE_LINE gives it in mode CHANGE; empty for a comment by that rule), for a table of
+// data lines that ends at a keyword line.
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr, std::string* keyword = nullptr);
 
 // First line at or after the current position of LU whose keyword (LINE_KEYWORD of the line as
 // mode CHANGE cleans it, in either MODE) equals NAME, upper-cased. Callers rewind LU first to find
