@@ -21,15 +21,21 @@ namespace {
 // The k factors of the example's flap: its segments 1 and 2 at half the stroke.
 const std::string K_FACTORS = "WAVEBOARD,FLAP\n1:2,0.5\nEND:WAVEBOARD\n";
 
-// The bundled example (the files of the examples folder itself) with its k-factor file BASIN.KF.
-std::vector<RunFile> example_files() {
+// The files of the folder FOLDER of the examples (empty: the bundled example itself).
+std::vector<RunFile> folder_files(const std::string& folder) {
     std::vector<RunFile> files;
-    for (const auto& entry : std::filesystem::directory_iterator(TALVIREN_EXAMPLE_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / folder)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         files.push_back({entry.path().filename().string(),
                          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
     }
+    return files;
+}
+
+// The bundled example with its k-factor file BASIN.KF.
+std::vector<RunFile> example_files() {
+    std::vector<RunFile> files = folder_files("");
     files.push_back({"BASIN.KF", K_FACTORS});
     return files;
 }
@@ -91,6 +97,35 @@ TEST(LineReadingRuns, ALineKeepingItsCaseReadsATabAsABlank) {
     ASSERT_EQ(without.files.count("EXAMPLE.DAT"), 1u);
     ASSERT_EQ(with.files.count("EXAMPLE.DAT"), 1u);
     EXPECT_FALSE(with.files.at("EXAMPLE.DAT") == without.files.at("EXAMPLE.DAT"));
+}
+
+// Worked job 1 as a prescribed spectrum whose table stands in the density file TABLE.DNS.
+RunResult density_file_run(const std::string& table) {
+    RunSetup setup;
+    setup.device_cnf.reset();
+    setup.files = folder_files("regular-piston");
+    std::string& command = file(setup.files, "TALVIREN.KDF");
+    command = replaced(command, "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD,1.5\n",
+                       "WAVETYPE,PRESCRIBED-SPECTRUM\n  HM0,0.10\n  DENSITY\n    FILE,TABLE.DNS\n  END:DENSITY\n");
+    setup.files.push_back({"TABLE.DNS", table});
+    setup.entry = [] { TALVIREN(); };
+    setup.output_files = {"REGULAR.DAT"};
+    return run_talviren(setup);
+}
+
+// The keyword lines of a table file (a density file's DENSITY line, its END:DENSITY line) are found
+// by their keyword as the same lines of the command file are: blanks and tabs inside and around
+// the keyword go.
+TEST(LineReadingRuns, TheKeywordLinesOfATableFileAreFoundAsInTheCommandFile) {
+    const RunResult plain = density_file_run("DENSITY,DF=0.05,FIRST=0.1,SEED=3\n0.0,0.5,1.0\n2.0,1.0\nEND:DENSITY\n");
+    const RunResult spaced =
+        density_file_run("Den sity , DF=0.05, FIRST=0.1,SEED=3\n0.0,0.5,1.0\n2.0,1.0\n\tEnd : Density\nnot read\n");
+    ASSERT_EQ(plain.exit_status, 0) << plain.report;
+    ASSERT_EQ(spaced.exit_status, 0) << spaced.report;
+    EXPECT_EQ(boxes_of(spaced.report), boxes_of(plain.report)) << spaced.report;
+    ASSERT_EQ(plain.files.count("REGULAR.DAT"), 1u);
+    ASSERT_EQ(spaced.files.count("REGULAR.DAT"), 1u);
+    EXPECT_TRUE(spaced.files.at("REGULAR.DAT") == plain.files.at("REGULAR.DAT"));
 }
 
 }  // namespace
