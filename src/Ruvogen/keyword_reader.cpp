@@ -68,9 +68,7 @@ bool cut_short(const std::string& record, std::size_t capacity) {
 
 // A piece of a raw line as it can stand in the report: control characters as blanks.
 std::string shown(std::string_view raw) {
-    std::string s(raw);
-    for (char& c : s)
-        if (!printable(c)) c = ' ';
+    std::string s = CONTROLS_AS_BLANKS(raw);
     s.resize(static_cast<std::size_t>(used_length(s)));
     return s;
 }
@@ -399,6 +397,13 @@ std::string LINE_KEYWORD(std::string_view line) {
     LINE_KEYWORD(line, TextSpan(keyword), length);
     keyword.resize(static_cast<std::size_t>(std::max(length, 0)));
     return keyword;
+}
+
+std::string CONTROLS_AS_BLANKS(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (!printable(c)) c = ' ';
+    return s;
 }
 
 std::string WRITTEN_LINE(std::string_view record) {

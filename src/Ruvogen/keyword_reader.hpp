@@ -174,6 +174,11 @@ void LINE_KEYWORD(std::string_view line, TextSpan keyword, std::int32_t& length)
 // The same as a text ("" when the line has none).
 std::string LINE_KEYWORD(std::string_view line);
 
+// TEXT with each character outside codes 32..126 as a blank: every reader of every file reads a
+// tab, a CR inside a line or another control character as a blank where it stands (a directive
+// line keeps it through the removal of blanks), and every message shows it so.
+std::string CONTROLS_AS_BLANKS(std::string_view text);
+
 // RECORD, a line as read, as a message quotes it as written: its first LINE_LENGTH characters,
 // characters outside codes 32..126 as blanks, outer blanks out.
 std::string WRITTEN_LINE(std::string_view record);

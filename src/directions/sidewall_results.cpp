@@ -260,6 +260,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
                 break;
             }
             if (raw.size() > static_cast<std::size_t>(MODE_LINE_LENGTH)) raw.resize(MODE_LINE_LENGTH);
+            raw = CONTROLS_AS_BLANKS(raw);
             if (serves)
                 HANDLE_MODE_LINE(raw, mode_count, nc, i, f, DAL_NR, DAL_AMPL, DAL_PHASE, DAL_DIR, name, DAL_USE_MODE,
                                  DAL_USE_FREQUENCY, max_angle);
