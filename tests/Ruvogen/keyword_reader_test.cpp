@@ -110,28 +110,29 @@ TEST_F(KeywordReaderTest, OpdrFindsWholeKeywordsFromTheCurrentPosition) {
 TEST_F(KeywordReaderTest, ALineKeepingItsCaseIsFoundByTheKeywordOfModeChange) {
     struct Case {
         const char* line;
-        bool found;
         const char* name;   // the name in mode NOCHNG
     };
     const std::vector<Case> cases = {
-        {"\tK-FILE,Basin.kf", true, "Basin.kf"},
-        {"K-FILE,\tBasin.kf", true, "Basin.kf"},
-        {"K-FILE,Basin.kf\t", true, "Basin.kf"},
-        {"K-FILE,$Basin.kf$", true, "Basin.kf"},
-        {"\x01k-file\t,\tMy\tBasin.kf\r", true, "My Basin.kf"},
-        {"K - FILE , My Basin.kf", true, "My Basin.kf"},
-        {"NAME=K-FILE,Basin.kf", true, "Basin.kf"},
-        {"K-\tFILE,Basin.kf", false, ""},   // in mode CHANGE too a blank that stays
+        {"\tK-FILE,Basin.kf", "Basin.kf"},
+        {"K-FILE,\tBasin.kf", "Basin.kf"},
+        {"K-FILE,Basin.kf\t", "Basin.kf"},
+        {"K-FILE,$Basin.kf$", "Basin.kf"},
+        {"\x01k-file\t,\tMy\tBasin.kf\r", "My Basin.kf"},
+        {"K - FILE , My Basin.kf", "My Basin.kf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const int lu = open_text("lines.pos", std::string("MIN-FREQUENCY,0.05\n") + c.line + "\nAMPLIFICATION,1\n");
         const NamedFile kept = DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::NOCHNG);
-        EXPECT_EQ(kept.line, c.found);
+        EXPECT_TRUE(kept.line);
         EXPECT_EQ(kept.name, c.name);
-        EXPECT_EQ(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::CHANGE).line, c.found);
+        EXPECT_TRUE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::CHANGE).line);
         UNITS().close(lu);
     }
+    // A tab inside the keyword is a blank that stays, in mode CHANGE as well.
+    const int lu = open_text("lines.pos", "K-\tFILE,Basin.kf\n");
+    EXPECT_FALSE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::NOCHNG).line);
+    EXPECT_FALSE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::CHANGE).line);
 }
 
 TEST_F(KeywordReaderTest, VulregCopiesABlockAndLeavesTheFileBehindIt) {

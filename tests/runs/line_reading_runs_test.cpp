@@ -102,7 +102,7 @@ TEST(LineReadingRuns, ALineKeepingItsCaseReadsATabAsABlank) {
     const std::vector<Case> cases = {
         {"BASIN.POS", "", "\tK-FILE,BASIN.KF", " K-FILE,BASIN.KF"},
         {"BASIN.POS", "", "K-FILE,\tBASIN.KF", "K-FILE, BASIN.KF"},
-        {"BASIN.POS", "", "K-FILE , BASIN.KF\t", "K-FILE , BASIN.KF "},
+        {"BASIN.POS", "", "\tK-FILE\t,\tBASIN.KF\t", " K-FILE , BASIN.KF "},
         {"BASIN.POS", "", "K - FILE,BASIN.KF", "K-FILE,BASIN.KF"},
         {"BASIN.POS", "ARC-FILE,FLAP.ARC", "\tARC-FILE,FLAP.ARC", " ARC-FILE,FLAP.ARC"},
         {"BASIN.POS", "ARC-FILE,FLAP.ARC", "ARC-FILE,\tFLAP.ARC", "ARC-FILE, FLAP.ARC"},
@@ -136,8 +136,8 @@ TEST(LineReadingRuns, TheFileNameCheckNamesTheFileAsItIsOpened) {
                                                                  "would replace the k-factor file", "   EXAMPLE.DAT"}));
 }
 
-// A control character reads as a blank where it stands, in every file: in a value of a measured
-// record, in a column of a side-wall mode line, in a field of a density file.
+// A control character reads as a blank where it stands, in every file (as in a density file, a data
+// line of the keyword reader): in a value of a measured record, in a column of a side-wall mode line.
 TEST(LineReadingRuns, AControlCharacterReadsAsABlankInEveryFile) {
     struct Case {
         std::string what;
@@ -151,16 +151,11 @@ TEST(LineReadingRuns, AControlCharacterReadsAsABlankInEveryFile) {
     };
     const std::string measured = "WAVETYPE,MEASUREMENT\n  ASCII,DT=0.05\n  DATAFILE,REC.TXT\n";
     const std::string regular = "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD,1.5\n  DURATION,0:05:00\n";
-    const std::string density = "WAVETYPE,PRESCRIBED-SPECTRUM\n  HM0,0.10\n  DENSITY\n    FILE,TABLE.DNS\n  END:DENSITY\n"
-                                "  DURATION,0:05:00\n";
     const std::vector<Case> cases = {
         {"a measured record", "regular-piston", {{"TALVIREN.KDF", regular, measured}, {"REC.TXT", "", measured_record()}},
          "REC.TXT", "0.00000\n", "0.00\r000\x01\n", "0.00 000 \n", "REGULAR.DAT"},
         {"a side-wall results file", "side-walls", {}, "SECTION.DAL", "    1  2.50000E-02",
          "    1 \x01" "2.50000E-02", "    1  2.50000E-02", "WALLS.DAT"},
-        {"a density file", "regular-piston",
-         {{"TALVIREN.KDF", regular, density}, {"TABLE.DNS", "", "DENSITY,DF=0.05,FIRST=0.1,SEED=3\n0.0,0.5,1.0\n2.0,1.0\n"}},
-         "TABLE.DNS", "0.0,0.5,1.0", "0.0,\x1b" "0.5\t,1.0", "0.0, 0.5 ,1.0", "REGULAR.DAT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
