@@ -241,10 +241,11 @@ void check_block_lookup(std::string_view routine, std::string_view key) {
 enum class LineKind { BLANK, COMMENT, LINE };
 
 // RECORD cleaned as a directive line into LINE (blank behind its text), its used length in NCHARS;
-// KEEP: in mode NOCHNG, else in mode CHANGE. A character outside codes 32..126 becomes '$', so that it survives the removal of blanks;
-// the outer blanks go; a blank line or a comment ends the cleaning. Mode CHANGE removes every blank
-// and upper-cases the rest. Then, in either mode, every '$' is a blank: a tab reads as a blank in
-// both, and a field of the line differs between the modes only by its case and inner blanks.
+// KEEP: in mode NOCHNG, else in mode CHANGE. A character outside codes 32..126 becomes '$', so that
+// it survives the removal of blanks; the outer blanks go; a blank line or a comment ends the
+// cleaning. Mode CHANGE removes every blank and upper-cases the rest. Then, in either mode, every
+// '$' is a blank: a tab reads as a blank in both, and a field of the line differs between the modes
+// only by its case and inner blanks.
 LineKind clean_directive_line(std::string_view record, TextSpan line, std::int32_t& nchars, bool keep) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();

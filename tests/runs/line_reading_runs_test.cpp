@@ -4,6 +4,7 @@
 // file, and the keyword lines of a table file are found as those of the command file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +122,31 @@ TEST(LineReadingRuns, ALineKeepingItsCaseReadsATabAsABlank) {
     ASSERT_EQ(without.files.count("EXAMPLE.DAT"), 1u);
     ASSERT_EQ(with.files.count("EXAMPLE.DAT"), 1u);
     EXPECT_FALSE(with.files.at("EXAMPLE.DAT") == without.files.at("EXAMPLE.DAT"));
+}
+
+// The fields of such a line are noted by the keyword that found it: a field behind the name that
+// nothing reads is listed as in any line, and the line is read.
+TEST(LineReadingRuns, AFieldThatNothingReadsInALineKeepingItsCaseIsListed) {
+    RunSetup setup;
+    setup.device_cnf.reset();
+    setup.files = folder_files("");
+    setup.files.push_back({"BASIN.KF", K_FACTORS});
+    for (RunFile& f : setup.files)
+        if (f.name == "BASIN.POS") f.content += "K - File,\tBASIN.KF,X\n";
+    setup.unread_fields_expected = true;
+    setup.entry = [] { TALVIREN(); };
+    setup.output_files = {"EXAMPLE.DAT"};
+    const RunResult told = run_talviren(setup);
+    ASSERT_EQ(told.exit_status, 0) << told.report;
+    const std::vector<BoxLines> boxes = boxes_of(told.report);
+    ASSERT_EQ(boxes.size(), 1u) << told.report;
+    const BoxLines& box = boxes.front();
+    EXPECT_NE(std::find(box.begin(), box.end(), "   line 24: K - File, BASIN.KF,X"), box.end()) << told.report;
+    EXPECT_NE(std::find(box.begin(), box.end(), "      field 3 is not read: X"), box.end()) << told.report;
+    const RunResult plain = example_run("BASIN.POS", "", "K-FILE,BASIN.KF");
+    ASSERT_EQ(told.files.count("EXAMPLE.DAT"), 1u);
+    ASSERT_EQ(plain.files.count("EXAMPLE.DAT"), 1u);
+    EXPECT_TRUE(told.files.at("EXAMPLE.DAT") == plain.files.at("EXAMPLE.DAT"));
 }
 
 // The file-name check names the file that a tabbed K-FILE line names as the run opens it.
