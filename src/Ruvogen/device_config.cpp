@@ -148,10 +148,7 @@ void INITCL(std::int32_t lu) {
     std::int32_t last = READER_DATA.block_line_count;
     if (last > 0) {
         // The END line, when the block has one, gives no entry.
-        std::int32_t len = -1;
-        FixedText<LINE_LENGTH> first =
-            field_of(READER_DATA.block_line(last).view(), READER_DATA.block_line_length(last), 1, len);
-        if (last > 1 && same_text(first.sub(1, std::max(len, 0)), "END:COLOURTABLE")) --last;
+        if (last > 1 && LINE_KEYWORD(block_line_text(last)) == "END:COLOURTABLE") --last;
     }
     for (std::int32_t i = 2; i <= last; ++i) {
         const std::string_view line = READER_DATA.block_line(i).view();

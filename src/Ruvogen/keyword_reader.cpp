@@ -68,9 +68,7 @@ bool cut_short(const std::string& record, std::size_t capacity) {
 
 // A piece of a raw line as it can stand in the report: control characters as blanks.
 std::string shown(std::string_view raw) {
-    std::string s(raw);
-    for (char& c : s)
-        if (!printable(c)) c = ' ';
+    std::string s = CONTROLS_AS_BLANKS(raw);
     s.resize(static_cast<std::size_t>(used_length(s)));
     return s;
 }
@@ -239,6 +237,47 @@ void check_block_lookup(std::string_view routine, std::string_view key) {
         unknown_lookup(routine, key, "block " + std::string(r.block_name.used()) + " of " + file_word(r.block_file));
 }
 
+// What the cleaning of a directive line found: a blank line, a comment or a line to read.
+enum class LineKind { BLANK, COMMENT, LINE };
+
+// RECORD cleaned as a directive line into LINE (blank behind its text), its used length in NCHARS;
+// KEEP: in mode NOCHNG, else in mode CHANGE. A character outside codes 32..126 becomes '$', so that
+// it survives the removal of blanks; the outer blanks go; a blank line or a comment ends the
+// cleaning. Mode CHANGE removes every blank and upper-cases the rest. Then, in either mode, every
+// '$' is a blank: a tab reads as a blank in both, and a field of the line differs between the modes
+// only by its case and inner blanks.
+LineKind clean_directive_line(std::string_view record, TextSpan line, std::int32_t& nchars, bool keep) {
+    const std::size_t capacity = line.capacity();
+    char* p = line.data();
+    line.assign(record);
+    std::int32_t k = CHARL(line.view());
+    for (std::int32_t i = 0; i < k; ++i)
+        if (!printable(p[i])) p[i] = '$';
+    SHOVE(line, 1, k, 5);
+    if (k == 0) return LineKind::BLANK;
+    if (is_comment(p, capacity)) return LineKind::COMMENT;
+    if (!keep) {
+        SHOVE(line, 1, k, 7);
+        CASEF(TextSpan(p, static_cast<std::size_t>(k)));
+    }
+    std::replace(p, p + k, '$', ' ');
+    std::fill(p + k, p + capacity, ' ');
+    nchars = k;
+    return LineKind::LINE;
+}
+
+// SLEZEN, with the record as read in RECORD.
+bool next_directive_line(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string& record) {
+    const bool keep = keeps_case(mode);
+    for (;;) {
+        line.clear();
+        if (read_text_line(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
+        if (clean_directive_line(record, line, nchars, keep) != LineKind::LINE) continue;
+        if (cut_short(record, line.capacity())) warn_long_line(lu, record, line.capacity());
+        return true;
+    }
+}
+
 // The search of ZOEK and ZOEKBF: on from current_line (from the top after restart) to the first
 // line whose field 1 is KEY; with a STOPKEY, FALSE at the first line whose field 1 is STOPKEY.
 bool search_block(std::string_view key, const std::string_view* stopkey) {
@@ -251,8 +290,7 @@ bool search_block(std::string_view key, const std::string_view* stopkey) {
         if (r.current_line < std::numeric_limits<std::int32_t>::max()) ++r.current_line;
         if (r.current_line > count) return false;
         const std::int32_t len = std::clamp(r.block_line_length(r.current_line), 0, LINE_LENGTH);
-        PARAM(r.block_line(r.current_line).view(), len, 1, r.parameter, r.parameter_length, ",");
-        CASEF(r.parameter);
+        LINE_KEYWORD(r.block_line(r.current_line).sub(1, len), r.parameter, r.parameter_length);
         const std::string_view field = r.parameter.sub(1, r.parameter_length);
         if (stopkey != nullptr && same_text(field, *stopkey)) return false;
         if (same_text(field, key)) {
@@ -270,8 +308,7 @@ void read_block_lines(std::string_view name, std::string_view endname, std::int3
     ReaderData& r = READER_DATA;
     const bool until_end_line = !endname.empty();
     do {
-        PARAM(r.line.view(), r.line_length, 1, r.parameter, r.parameter_length, ",");
-        CASEF(r.parameter);
+        LINE_KEYWORD(r.line.sub(1, r.line_length), r.parameter, r.parameter_length);
         const bool last = until_end_line && r.parameter_length > 0 &&
                           same_text(r.parameter.sub(1, r.parameter_length), endname);
         if (r.block_line_count >= MAX_BLOCK_LINES) {
@@ -306,39 +343,13 @@ ReadStatus read_text_line(std::int32_t lu, std::string& record, std::size_t capa
 }
 
 bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string* written) {
-    const bool keep = keeps_case(mode);
-    const std::size_t capacity = line.capacity();
-    char* p = line.data();
     std::string record;
-    for (;;) {
-        line.clear();
-        if (read_text_line(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
-        line.assign(record);
-
-        std::int32_t k = CHARL(line.view());
-        for (std::int32_t i = 0; i < k; ++i)
-            if (!printable(p[i])) p[i] = '$';
-        SHOVE(line, 1, k, 5);
-        if (k == 0) continue;                       // blank line
-        if (is_comment(p, capacity)) continue;
-
-        if (!keep) {
-            SHOVE(line, 1, k, 7);
-            CASEF(TextSpan(p, static_cast<std::size_t>(k)));
-            std::replace(p, p + k, '$', ' ');
-        }
-        std::fill(p + k, p + capacity, ' ');
-        nchars = k;
-        if (written != nullptr) {
-            *written = shown(std::string_view(record).substr(0, READ_LENGTH));
-            written->erase(0, written->find_first_not_of(' '));
-        }
-        if (cut_short(record, capacity)) warn_long_line(lu, record, capacity);
-        return true;
-    }
+    if (!next_directive_line(lu, line, nchars, mode, record)) return false;
+    if (written != nullptr) *written = WRITTEN_LINE(record);
+    return true;
 }
 
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut, std::string* keyword) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     std::string record;
@@ -354,6 +365,13 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
         SHOVE(line, 1, k, 5);
         std::fill(p + k, p + capacity, ' ');        // also trailing NULs
         nchars = k;
+        if (keyword != nullptr) {
+            FixedText<LINE_LENGTH> directive;
+            std::int32_t length = 0;
+            *keyword = CLEAN_DIRECTIVE_LINE(record, directive, length, ReaderMode::CHANGE)
+                           ? LINE_KEYWORD(directive.sub(1, length))
+                           : std::string();
+        }
         const bool lost = cut_short(record, capacity);
         if (cut != nullptr)
             *cut = lost;
@@ -363,6 +381,38 @@ bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut) {
     }
 }
 
+bool CLEAN_DIRECTIVE_LINE(std::string_view record, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
+    const bool keep = keeps_case(mode);
+    line.clear();
+    return clean_directive_line(record, line, nchars, keep) == LineKind::LINE;
+}
+
+void LINE_KEYWORD(std::string_view line, TextSpan keyword, std::int32_t& length) {
+    PARAM(line, static_cast<std::int32_t>(line.size()), 1, keyword, length, ",");
+    if (length > 0) CASEF(TextSpan(keyword.data(), static_cast<std::size_t>(length)));
+}
+
+std::string LINE_KEYWORD(std::string_view line) {
+    std::string keyword(std::max<std::size_t>(line.size(), 1), ' ');
+    std::int32_t length = -1;
+    LINE_KEYWORD(line, TextSpan(keyword), length);
+    keyword.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return keyword;
+}
+
+std::string CONTROLS_AS_BLANKS(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (!printable(c)) c = ' ';
+    return s;
+}
+
+std::string WRITTEN_LINE(std::string_view record) {
+    std::string written = shown(record.substr(0, std::min(record.size(), READ_LENGTH)));
+    written.erase(0, written.find_first_not_of(' '));
+    return written;
+}
+
 bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode) {
     check_file_lookup("OPDR", lu, name);
     FixedText<KEYWORD_LENGTH> key(name);
@@ -370,13 +420,21 @@ bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& n
     CASEF(key);
     FixedText<KEYWORD_LENGTH> field;
     std::int32_t field_length = 0;
-    while (SLEZEN(lu, line, nchars, mode)) {
-        if (nchars < n) continue;   // too short to hold the keyword
-        PARAM(line.view(), nchars, 1, field, field_length, ",");
+    std::string record;
+    FixedText<LINE_LENGTH> changed;
+    while (next_directive_line(lu, line, nchars, mode, record)) {
+        // The keyword is that of the line as mode CHANGE cleans it, in either mode.
+        std::int32_t length = nchars;
+        std::string_view form = line.sub(1, nchars);
+        if (keeps_case(mode)) {
+            clean_directive_line(record, changed, length, false);
+            form = changed.sub(1, length);
+        }
+        if (length < n) continue;   // too short to hold the keyword
+        LINE_KEYWORD(form, field, field_length);
         if (field_length <= 0) continue;
-        CASEF(field);
         if (same_text(key.view(), field.view())) {
-            if (!READER_DATA.names_only) NOTE_READ_LINE(lu, "", line.sub(1, nchars));
+            if (!READER_DATA.names_only) NOTE_READ_LINE(lu, "", line.sub(1, nchars), field.sub(1, field_length));
             return true;
         }
     }
@@ -390,6 +448,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     const std::int32_t n = CHARL(start_name.view());
     CASEF(end_name);
     const bool must_exist = needed(need);
+    if (keeps_case(mode)) CODING_ERROR("VULREG", "A block is read in mode CHANGE.");
     // The block of a keyword file is named by the table: its name opens a block there, and the
     // block ends at its own END line.
     const KeywordFile file = keyword_file_of(lu);
@@ -424,6 +483,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
 
 bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode) {
     ReaderData& r = READER_DATA;
+    if (keeps_case(mode)) CODING_ERROR("NEXT_BLOCK_PART", "A block is read in mode CHANGE.");
     if (!r.names_only || !r.block_more) return false;
     FixedText<BLOCK_NAME_LENGTH> end_name(endname);
     CASEF(end_name);

@@ -6,8 +6,13 @@
 //
 // Comments: for directive reading a line that begins, after its leading blanks, with '*' or "++";
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
-// Mode CHANGE: all blanks out, upper case, then '$' becomes a blank. Mode NOCHNG: only the outer
-// blanks go. Characters outside codes 32..126 are never kept.
+// A character outside codes 32..126 (a tab, a CR inside the line) is never kept: it reads as a '$',
+// and every '$' reads as a blank. Mode CHANGE: all blanks out (a '$' survives that as a blank),
+// upper case. Mode NOCHNG: only the outer blanks go, case and inner blanks stay; the fields of a
+// line differ between the modes only by their case and inner blanks.
+// The keyword of a line is field 1 of the line as mode CHANGE cleans it (LINE_KEYWORD), whatever
+// the mode it is read in: every search finds a line by it, and so do the scan for unknown keywords
+// and the notes of unread fields.
 // Every reader reads LINE_LENGTH characters of a line, and one more to see whether the line is
 // longer: a longer line that is no comment (by the rule of its reader) would not be read as
 // written, and stops the run with a box that names the file and the line, whatever characters
@@ -121,36 +126,62 @@ enum class ReaderMode { CHANGE, NOCHNG };
 // Whether a block that VULREG does not find stops the run.
 enum class BlockNeed { NEEDED, NONEED };
 
+// RECORD, a line as read from a keyword file, cleaned as SLEZEN cleans it in MODE, into LINE with
+// its used length in NCHARS; FALSE for a blank line or a comment (as a directive line). For a
+// reader that reads the records of a keyword file itself.
+bool CLEAN_DIRECTIVE_LINE(std::string_view record, TextSpan line, std::int32_t& nchars, ReaderMode mode);
+
 // Next meaningful directive line of LU, cleaned by MODE. FALSE at end of file or on a read error
-// (NCHARS then unchanged). With WRITTEN given, it receives the line as written (its first
-// LINE_LENGTH characters, control characters as blanks, outer blanks out), for messages that
-// quote a line.
+// (NCHARS then unchanged). With WRITTEN given, it receives the line as written (WRITTEN_LINE), for
+// messages that quote a line.
 bool SLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string* written = nullptr);
 
 // Next data line of LU, case kept, control characters as blanks, outer blanks out. FALSE at end
 // of file or on a read error. With CUT given, a line longer than LINE's capacity is not warned
-// about: *CUT tells the caller whether characters other than blanks were left behind.
-bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr);
+// about: *CUT tells the caller whether characters other than blanks were left behind. With KEYWORD
+// given, it receives the line's keyword as a directive line has it (LINE_KEYWORD of the line as
+// CLEAN_DIRECTIVE_LINE gives it in mode CHANGE; empty for a comment by that rule), for a table of
+// data lines that ends at a keyword line.
+bool PLEZEN(std::int32_t lu, TextSpan line, std::int32_t& nchars, bool* cut = nullptr, std::string* keyword = nullptr);
 
-// First line at or after the current position of LU whose field 1 equals NAME (upper case on
-// both sides). Callers rewind LU first to find the first such line of the file.
+// First line at or after the current position of LU whose keyword (LINE_KEYWORD of the line as
+// mode CHANGE cleans it, in either MODE) equals NAME, upper-cased. Callers rewind LU first to find
+// the first such line of the file. LINE receives the line cleaned by MODE.
 bool OPDR(std::string_view name, std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode);
 
-// Copies a block into READER_DATA: from the line whose field 1 is NAME (blank: the current
-// position) to the line whose field 1 is ENDNAME (blank: the end of the file). NEEDED stops the
-// run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too.
+// Copies a block into READER_DATA: from the line whose keyword is NAME (blank: the current
+// position) to the line whose keyword is ENDNAME (blank: the end of the file). NEEDED stops the
+// run (stop code 1) when no line was copied; more than MAX_BLOCK_LINES lines stop it too. A block
+// is read in mode CHANGE (its lines are found by the keywords of the lines in the buffer): MODE
+// NOCHNG is a coding error.
 void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, BlockNeed need, ReaderMode mode);
 // Under NamesOnly, after a VULREG (or a NEXT_BLOCK_PART) that left block_more set: the next
 // MAX_BLOCK_LINES lines of the same block of LU, up to its ENDNAME line, replace the buffer. FALSE,
 // with the buffer unchanged, when the block has no more lines.
 bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode);
 
-// Next block line after current_line (from line 1 when restart is set) whose field 1 equals KEY,
+// Next block line after current_line (from line 1 when restart is set) whose keyword equals KEY,
 // upper-cased.
 bool ZOEK(std::string_view key);
 
-// As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose field 1 is STOPKEY.
+// As ZOEK with KEY and STOPKEY given in upper case, but FALSE at a line whose keyword is STOPKEY.
 bool ZOEKBF(std::string_view key, std::string_view stopkey);
+
+// The keyword of LINE, a line as mode CHANGE cleans it: its field 1 (PARAM with the separator ",":
+// outer blanks out, of NAME=value the value), upper case, into KEYWORD with its length (-1: the
+// line has no field). A field 1 longer than KEYWORD stops the run (PARAM).
+void LINE_KEYWORD(std::string_view line, TextSpan keyword, std::int32_t& length);
+// The same as a text ("" when the line has none).
+std::string LINE_KEYWORD(std::string_view line);
+
+// TEXT with each character outside codes 32..126 as a blank: every reader of every file reads a
+// tab, a CR inside a line or another control character as a blank where it stands (a directive
+// line keeps it through the removal of blanks), and every message shows it so.
+std::string CONTROLS_AS_BLANKS(std::string_view text);
+
+// RECORD, a line as read, as a message quotes it as written: its first LINE_LENGTH characters,
+// characters outside codes 32..126 as blanks, outer blanks out.
+std::string WRITTEN_LINE(std::string_view record);
 
 // LU holds the keyword file FILE (not OTHER): from now on every look-up on LU, and in a block read
 // from it, must be a keyword of that file in the table of known keywords

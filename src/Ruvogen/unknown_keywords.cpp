@@ -34,13 +34,9 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
     std::int32_t length = 0;
     std::string written;
     while (SLEZEN(lu, line, length, ReaderMode::CHANGE, &written)) {
-        FixedText<LINE_LENGTH> field;
-        std::int32_t field_length = -1;
-        PARAM(line.view(), length, 1, field, field_length, ",");
-        CASEF(field);
         FileLine l;
         l.number = UNITS().record_number(lu);
-        if (field_length > 0) l.keyword = field.sub(1, field_length);
+        l.keyword = LINE_KEYWORD(line.sub(1, length));
         l.text = written;
         lines.push_back(std::move(l));
     }

@@ -44,11 +44,8 @@ std::string upper(std::string text) {
     return text;
 }
 
-// Field 1 of LINE in upper case: its keyword, as the reader compares it.
-std::string keyword_of(std::string_view line) {
-    std::int32_t length = -1;
-    return upper(field_of(line, 1, ",", length));
-}
+// The keyword of LINE, as the reader compares it.
+std::string keyword_of(std::string_view line) { return LINE_KEYWORD(line); }
 
 // The name of the field FIELD written NAME=value: the text before its first '=' outside backquotes,
 // in upper case and without blanks, as the named-field readers compare it; empty for any other.
@@ -69,19 +66,6 @@ std::string name_of(std::string_view field) {
     return {};
 }
 
-// The line as written: its first LINE_LENGTH characters, control characters as blanks, outer
-// blanks out.
-std::string as_written(std::string record) {
-    if (record.size() > static_cast<std::size_t>(LINE_LENGTH)) record.resize(static_cast<std::size_t>(LINE_LENGTH));
-    for (char& c : record) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u > 126) c = ' ';
-    }
-    const std::size_t first = record.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return record.substr(first, record.find_last_not_of(' ') - first + 1);
-}
-
 // The lines NUMBERS of the file on UNIT, as written; the unit is rewound before and after.
 std::map<std::int64_t, std::string> written_lines(std::int32_t unit, const std::vector<std::int64_t>& numbers) {
     std::map<std::int64_t, std::string> found;
@@ -92,7 +76,7 @@ std::map<std::int64_t, std::string> written_lines(std::int32_t unit, const std::
     bool longer = false;
     while (UNITS().read_record(unit, record, static_cast<std::size_t>(LINE_LENGTH) + 1, longer) == ReadStatus::Ok) {
         const std::int64_t n = UNITS().record_number(unit);
-        if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) found[n] = as_written(record);
+        if (std::find(numbers.begin(), numbers.end(), n) != numbers.end()) found[n] = WRITTEN_LINE(record);
         if (n >= last) break;
     }
     UNITS().rewind(unit);
@@ -225,10 +209,10 @@ std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields&
     return unread;
 }
 
-void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line) {
+void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line, std::string_view keyword) {
     const KeywordFile file = keyword_file_of(lu);
     if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
-    const std::string key = keyword_of(line);
+    const std::string key = keyword.empty() ? keyword_of(line) : std::string(keyword);
     const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
     const KnownKeyword* data = k == nullptr && !block.empty() ? data_block(file, "", block) : nullptr;
     const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;

@@ -69,9 +69,11 @@ struct UnreadFieldData {
 inline RunRecord<UnreadFieldData> UNREAD_FIELD_DATA;
 
 // LINE, the record just read from LU as its reader takes it, is a line that the run reads, of the
-// file itself (BLOCK empty) or of the block BLOCK: a keyword line when its field 1 is a keyword
-// there, else a data line of BLOCK. Nothing for a unit that holds no keyword file.
-void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line);
+// file itself (BLOCK empty) or of the block BLOCK: a keyword line when its keyword is a keyword
+// there, else a data line of BLOCK. KEYWORD: the keyword by which the reader found the line (a
+// line read in mode NOCHNG); empty: that of LINE (LINE_KEYWORD). Nothing for a unit that holds no
+// keyword file.
+void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line, std::string_view keyword = {});
 // Line I of the block buffer (READER_DATA) is a line that the run reads: a keyword line of the
 // block, or of a block inside it where it stands, or else a data line of the block it stands in.
 void NOTE_BLOCK_LINE(std::int32_t i);

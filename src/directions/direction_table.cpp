@@ -92,12 +92,7 @@ void read_from_block(FArray2<float>& t, std::int32_t sets) {
         const std::int32_t n = std::clamp(r.block_line_length(i), 0, LINE_LENGTH);
         const std::string text(r.block_line(i).sub(1, n));
         // The line after DIRECTION is always a value line.
-        if (i > r.current_line + 1) {
-            FixedText<LINE_LENGTH> first;
-            std::int32_t length = 0;
-            PARAM(text, n, 1, first.span(), length, ",");
-            if (first == "END:DIRECTION") break;
-        }
+        if (i > r.current_line + 1 && LINE_KEYWORD(text) == "END:DIRECTION") break;
         take_values(text, n, t, sets, cell);
     }
 }

@@ -191,9 +191,9 @@ std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
         FATAL_MESSAGE({" ", CONTINUED_HEAD, "but no DPHASE-MODE block in file " + name, " ", "Please correct."});
     std::size_t count = 0;
     while (SLEZEN(unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) {
-        const facility::Field first = facility::directive_field(1);
-        if (!first.given()) continue;
-        if (first == "FREQUENCY") break;
+        const std::string keyword = LINE_KEYWORD(READER_DATA.line.sub(1, READER_DATA.line_length));
+        if (keyword.empty()) continue;
+        if (keyword == "FREQUENCY") break;
         NOTE_READ_LINE(unit, "DPHASE-MODE", READER_DATA.line.sub(1, READER_DATA.line_length));
         float value = 0.0f;
         UNFORM(READER_DATA.line.view(), READER_DATA.line_length, 1, "R4", value, ",");
@@ -243,17 +243,24 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
 
         more = false;
         std::string raw;
+        FixedText<LINE_LENGTH> line;
+        std::int32_t length = 0;
         while (read_text_line(unit, raw, static_cast<std::size_t>(LINE_LENGTH), LongLines::NONE) == ReadStatus::Ok) {
             lines.next();
-            if (raw.size() > static_cast<std::size_t>(MODE_LINE_LENGTH)) raw.resize(MODE_LINE_LENGTH);
-            const facility::Field first = field(raw, 1);
-            if (!first.given()) continue;
-            if (first.used() == "FREQUENCY") {
-                head = raw;
+            // Each line is first read as the keyword reader reads it: a blank line, a comment and a
+            // line without a keyword are passed over, and a FREQUENCY line opens the next block,
+            // however it is written. Any other line is a mode line, read in its columns as written.
+            if (!CLEAN_DIRECTIVE_LINE(raw, line, length, ReaderMode::CHANGE)) continue;
+            const std::string keyword = LINE_KEYWORD(line.sub(1, length));
+            if (keyword.empty()) continue;
+            if (keyword == "FREQUENCY") {
+                head = line.sub(1, length);
                 NOTE_READ_LINE(unit, "", head);
                 more = true;
                 break;
             }
+            if (raw.size() > static_cast<std::size_t>(MODE_LINE_LENGTH)) raw.resize(MODE_LINE_LENGTH);
+            raw = CONTROLS_AS_BLANKS(raw);
             if (serves)
                 HANDLE_MODE_LINE(raw, mode_count, nc, i, f, DAL_NR, DAL_AMPL, DAL_PHASE, DAL_DIR, name, DAL_USE_MODE,
                                  DAL_USE_FREQUENCY, max_angle);

@@ -145,7 +145,7 @@ void count_samples() {
         if (status == ReadStatus::Error)
             FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be read: " + unit_error_text(UNITS().last_error()),
                    " ", "Please correct."});
-        FixedText<RECORD_LINE_LENGTH> text(record);
+        FixedText<RECORD_LINE_LENGTH> text(CONTROLS_AS_BLANKS(record));
         const std::int32_t used = CHARL(text);
         if (used < 1) FATAL_MESSAGE({" ", "A line in the ASCII file which ", "is empty, this is not allowed."});
         if (!YTYPE(text.view(), used, "R4"))

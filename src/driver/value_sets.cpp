@@ -85,19 +85,21 @@ void count_block_lines(std::string_view kind, const Layout& lay, std::string_vie
     while (r.current_line >= 0 && r.current_line < std::min(r.block_line_count, MAX_BLOCK_LINES)) {
         ++r.current_line;
         const std::string_view block_line = block_line_text(r.current_line);
-        if (value_line_keyword(block_line) == end) break;
+        if (LINE_KEYWORD(block_line) == end) break;
         HANDLE_VALUES_LINE(block_line, lay.tuple, sets, values, lay.bounds, text);
     }
 }
 
-// The next data line of a density or direction file into TEXT; FALSE at its end. A density file
-// is read again, line by line in the same 80 characters, for its values: a line with more behind
-// them stops the run, as a value there would be lost.
-bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text, bool density = false) {
+// The next data line of a density or direction file into TEXT, its keyword (as every reader finds a
+// line's keyword) into KEYWORD; FALSE at its end. A density file is read again, line by line in the
+// same 80 characters, for its values: a line with more behind them stops the run, as a value there
+// would be lost.
+bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text, std::string& keyword,
+                    bool density = false) {
     std::int32_t n = 0;
-    if (!density) return PLEZEN(unit, text.span(), n);
+    if (!density) return PLEZEN(unit, text.span(), n, nullptr, &keyword);
     bool cut = false;
-    const bool have = PLEZEN(unit, text.span(), n, &cut);
+    const bool have = PLEZEN(unit, text.span(), n, &cut, &keyword);
     if (have && cut)
         FATAL_MESSAGE({" ", "File " + used(VALUE_SET_DATA.density_file_name.view()),
                        "has a line longer than " + std::to_string(VALUE_FILE_LINE_LENGTH) + " characters:",
@@ -112,15 +114,6 @@ bool next_file_line(std::int32_t unit, FixedText<VALUE_FILE_LINE_LENGTH>& text, 
 }
 
 }  // namespace
-
-std::string value_line_keyword(std::string_view text) {
-    FixedText<LINE_LENGTH> field;
-    std::int32_t n = -1;
-    PARAM(text, CHARL(text), 1, field.span(), n, ",");
-    if (n <= 0) return {};
-    CASEF(field.span());
-    return std::string(field.sub(1, n));
-}
 
 void GET_NUMBER_FROM_BLOCK(std::string_view kind) {
     const bool density = kind == "DENSITY";
@@ -158,6 +151,7 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     if (!WAVETYPE_DATA.bimodal) NOTE_INPUT_FILE(unit, name.used(), density ? "density file" : "direction file");
 
     FixedText<VALUE_FILE_LINE_LENGTH> text;
+    std::string keyword;
     bool have = false;
     Layout lay;
     std::string description;
@@ -165,26 +159,26 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
         v.density_file_name = name.view();
         v.density_unit = unit;
         UNITS().rewind(unit);
-        if (!next_file_line(unit, text, true))
+        if (!next_file_line(unit, text, keyword, true))
             FATAL_MESSAGE({" ", "File " + used(v.density_file_name.view()), "has not any line.", " "});
         // At most two header lines, RANDOM and DENSITY in either order.
         CASEF(text.span());
-        const std::string first = value_line_keyword(text.view());
+        const std::string first = keyword;
         if (first == "RANDOM" || first == "DENSITY") {
             const bool random_first = first == "RANDOM";
             if (random_first)
                 RANDOM_SPECTRUM(text.view());
             else
                 DENSITY(text.view());
-            have = next_file_line(unit, text, true);
+            have = next_file_line(unit, text, keyword, true);
             if (have) {
                 CASEF(text.span());
-                if (value_line_keyword(text.view()) == (random_first ? "DENSITY" : "RANDOM")) {
+                if (keyword == (random_first ? "DENSITY" : "RANDOM")) {
                     if (random_first)
                         DENSITY(text.view());
                     else
                         RANDOM_SPECTRUM(text.view());
-                    have = next_file_line(unit, text, true);
+                    have = next_file_line(unit, text, keyword, true);
                 }
             }
         } else {
@@ -197,7 +191,7 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
         v.direction_file_name = name.view();
         v.direction_unit = unit;
         UNITS().rewind(unit);
-        have = next_file_line(unit, text);
+        have = next_file_line(unit, text, keyword);
         if (!have) no_lines_with_values(v.direction_file_name.view());
         lay = direction_layout();
         description = "In the values sets in the DIRECTION file";
@@ -207,10 +201,10 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     std::int32_t values = 0;
     while (have) {
         HANDLE_VALUES_LINE(text.view(), lay.tuple, sets, values, lay.bounds, description);
-        have = next_file_line(unit, text, density);
+        have = next_file_line(unit, text, keyword, density);
         if (have && density) {
             CASEF(text.span());
-            if (value_line_keyword(text.view()) == "END:DENSITY") break;
+            if (keyword == "END:DENSITY") break;
         }
     }
     CHECK_SETS_OK(lay.tuple, sets, values, "FILE", file_line);

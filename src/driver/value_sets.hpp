@@ -41,10 +41,6 @@ struct ValueSetWork {
 };
 inline RunRecord<ValueSetWork> VALUE_SET_WORK;
 
-// Field 1 of a value-table line, upper-cased (the keywords of a density file may be in any case);
-// empty when the line has none.
-std::string value_line_keyword(std::string_view text);
-
 // Counts the sets of the DENSITY or DIRECTION block (KIND) that stand in the block itself, from the
 // line after READER_DATA.current_line (the start line) to END:KIND, into
 // VALUE_SET_DATA.density_sets or direction_sets. A block without a complete set stops the run.

@@ -102,10 +102,10 @@ std::int32_t find_end(const ChosenBlock& block) {
 
 void read_line(const ChosenBlock& block, std::string_view line) {
     const std::string& h = block.head_text;
-    const Field kind = field_of(line, 1);
+    const std::string kind = LINE_KEYWORD(line);
     std::int32_t type = 0;
-    if (kind.used() == "POLE") type = POLE_LINE;
-    else if (kind.used() == "ZERO") type = ZERO_LINE;
+    if (kind == "POLE") type = POLE_LINE;
+    else if (kind == "ZERO") type = ZERO_LINE;
     else fault(block, {"The lines in block " + h, "must start with POLE or ZERO.", " "});
 
     const Field number = field_of(line, 2);

@@ -32,14 +32,8 @@ bool next_block() {
     return READER_DATA.block_line_count > 0;
 }
 
-// Field 1 of block line I, upper case.
-std::string keyword_of(std::int32_t i) {
-    FixedText<LINE_LENGTH> field;
-    std::int32_t length = -1;
-    PARAM(READER_DATA.block_line(i).view(), READER_DATA.block_line_length(i), 1, field.span(), length, ",");
-    CASEF(field.span());
-    return length > 0 ? std::string(field.sub(1, length)) : std::string();
-}
+// The keyword of block line I.
+std::string keyword_of(std::int32_t i) { return LINE_KEYWORD(block_line_text(i)); }
 
 // The block in the buffer, the NUMBER-th of the file, ends with its own END:WAVEBOARD: a block
 // without it would take the lines of the next block as its own.

@@ -137,7 +137,8 @@ void read_blocks(std::int32_t unit, const ValueFileRules& rules) {
             if (!SLEZEN(unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE))
                 fault(rules, {"The last WAVEBOARD block has no END:WAVEBOARD line.", BLANK, "Please correct.", BLANK});
             const ValueLine at{rules.kind, rules.file_name, board, READER_DATA.line.sub(1, READER_DATA.line_length)};
-            const Field keyword = field_of(at.line, 1);
+            Field keyword;
+            LINE_KEYWORD(at.line, keyword.text.span(), keyword.length);
             if (rules.refuse_empty_first_field && keyword.length <= 0)
                 fatal_box(value_line_message(
                     at, {BLANK, "The first parameter field is empty.", "Please correct.", BLANK}));

@@ -115,17 +115,18 @@ std::int32_t factors_pairs() {
     std::int32_t length = 0;
     std::int32_t values = 0;
     std::int32_t pairs = 0;
+    std::string keyword;
     for (;;) {
-        if (!PLEZEN(unit, data.span(), length))
+        if (!PLEZEN(unit, data.span(), length, nullptr, &keyword))
             FATAL_MESSAGE({" ", "Reading in a factors block:", " ", "The end of file is found and no END:FACTORS directive",
                            "for the last FACTORS-block."});
         CASEF(data.span());
         const std::string shown = "   " + std::string(data.sub(1, length));
         FixedText<LINE_LENGTH> field;
         std::int32_t field_length = -1;
-        PARAM(data.view(), length, 1, field.span(), field_length, ",");
-        if (field == "END:FACTORS") break;
-        if (field == "FACTORS")
+        // The block ends at its END line as every reader of the file finds that line.
+        if (keyword == "END:FACTORS") break;
+        if (keyword == "FACTORS")
             FATAL_MESSAGE({" ", "Error in:", block_number(), " ", "   A new FACTORS-block while the current one has no",
                            "   END:FACTORS directive."});
 

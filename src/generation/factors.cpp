@@ -185,12 +185,12 @@ void GET_FACTORS(FArray1<float>& FACTOR_BLOCKS_DIRECTION, FArray1<std::int32_t>&
         bool full = false;   // a pair beyond the counted ones is passed over
         FixedText<LINE_LENGTH> line;
         std::int32_t length = 0;
-        while (PLEZEN(unit, line.span(), length)) {
+        std::string keyword;
+        while (PLEZEN(unit, line.span(), length, nullptr, &keyword)) {
             CASEF(line.span());
             FixedText<LINE_LENGTH> field;
             std::int32_t field_length = 0;
-            PARAM(line.view(), length, 1, field.span(), field_length, ",");
-            if (field == "END:FACTORS") break;
+            if (keyword == "END:FACTORS") break;
             FixedText<5> mode("START");
             while (NEXT_PARAMETER(mode.span(), line.view(), length, field.span(), field_length)) {
                 float v = 0.0f;

@@ -82,7 +82,7 @@ public:
             FATAL_MESSAGE({" ", "The bimodal seas file " + name_, "ends before " + std::string(what) + ".", " ",
                            "Please correct."});
         ++number_;
-        return line;
+        return CONTROLS_AS_BLANKS(line);
     }
 
     void skip(int lines, std::string_view what) {

@@ -86,7 +86,7 @@ void read_record(FArray1<std::complex<float>>& C, std::int32_t s) {
             ReadStatus::Ok)
             FATAL_MESSAGE({" ", "The ASCII file " + record_name(), "cannot be read again at sample " + std::to_string(k) + ".",
                            " ", "Please correct."});
-        const FixedText<RECORD_LINE_LENGTH> text(record);
+        const FixedText<RECORD_LINE_LENGTH> text(CONTROLS_AS_BLANKS(record));
         float v = 0.0f;
         UNFORM(text.view(), CHARL(text), 1, "R4", v, ",");
         C(k) = {m.time_scale * v, 0.0f};

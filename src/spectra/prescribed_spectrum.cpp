@@ -32,11 +32,11 @@ public:
             UNITS().rewind(unit_);
             have_ = next_file_line();
             // At most two header lines, RANDOM and DENSITY in either order.
-            const std::string first = have_ ? value_line_keyword(text_.used()) : std::string();
+            const std::string first = have_ ? keyword_ : std::string();
             if (first == "RANDOM" || first == "DENSITY") {
                 const std::string other = first == "RANDOM" ? "DENSITY" : "RANDOM";
                 have_ = next_file_line();
-                if (have_ && value_line_keyword(text_.used()) == other) have_ = next_file_line();
+                if (have_ && keyword_ == other) have_ = next_file_line();
             }
         } else {
             find_from_top("DENSITY");
@@ -49,7 +49,7 @@ public:
     bool current(std::string_view& line) {
         if (!have_) return false;
         line = unit_ > 0 ? text_.used() : READER_DATA.block_line(block_line_).sub(1, block_length());
-        if (value_line_keyword(line) == "END:DENSITY") have_ = false;
+        if ((unit_ > 0 ? keyword_ : LINE_KEYWORD(line)) == "END:DENSITY") have_ = false;
         return have_;
     }
     void advance() { have_ = unit_ > 0 ? next_file_line() : next_block_line(); }
@@ -57,7 +57,7 @@ public:
 private:
     bool next_file_line() {
         std::int32_t n = 0;
-        return PLEZEN(unit_, text_.span(), n);
+        return PLEZEN(unit_, text_.span(), n, nullptr, &keyword_);
     }
     bool next_block_line() {
         ++block_line_;
@@ -69,6 +69,7 @@ private:
 
     std::int32_t unit_;
     FixedText<VALUE_FILE_LINE_LENGTH> text_;
+    std::string keyword_;   // of the file line in TEXT_, as every reader finds a line's keyword
     std::int32_t block_line_ = 0;
     bool have_ = false;
 };

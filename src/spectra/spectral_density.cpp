@@ -158,10 +158,8 @@ void read_phase_table(FArray2<float>& PHASE_BLOCK, std::int32_t phase_rows) {
     std::int32_t values = 0;
     for (std::int32_t i = r.current_line + 1; i <= std::min(r.block_line_count, MAX_BLOCK_LINES); ++i) {
         const std::string line(block_line_text(i));
-        FixedText<LINE_LENGTH> first;
+        if (LINE_KEYWORD(line) == "END:PHASE") break;
         std::int32_t n = -1;
-        PARAM(line, static_cast<std::int32_t>(line.size()), 1, first.span(), n, ",");
-        if (first == "END:PHASE") break;
         FixedText<5> mode("START");
         FixedText<VALUE_FIELD_LENGTH> field;
         while (NEXT_PARAMETER(mode.span(), line, static_cast<std::int32_t>(line.size()), field.span(), n)) {

@@ -49,7 +49,8 @@ TEST_F(KeywordReaderTest, CommentsBlankLinesAndCleaningByMode) {
     EXPECT_EQ(directive_lines(lu, ReaderMode::CHANGE), (Lines{"DEPTH,2.5M", "TITLE,`MYFILE.DAT`", "TITLE2,MY FILE"}));
 
     UNITS().rewind(lu);
-    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"depth , 2.5 m", "title,`my file.dat`", "title2,my$file"}));
+    // A '$' stands for a blank in both modes.
+    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"depth , 2.5 m", "title,`my file.dat`", "title2,my file"}));
 
     // Data lines: only a '*' in column 1 makes a comment; case and inner blanks stay.
     UNITS().rewind(lu);
@@ -61,7 +62,8 @@ TEST_F(KeywordReaderTest, TabsAndControlCharacters) {
     int lu = open_fixture("reader_tabs.kdf");
     EXPECT_EQ(directive_lines(lu, ReaderMode::CHANGE), (Lines{"A B", " *X", "   ", "C D  ", "E,1"}));
     UNITS().rewind(lu);
-    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"A$B", "$*X", "$$$", "c$d$$", "E,1"}));
+    // Mode NOCHNG reads them as blanks too, where they stand: only case and inner blanks differ.
+    EXPECT_EQ(directive_lines(lu, ReaderMode::NOCHNG), (Lines{"A B", " *X", "   ", "c d  ", "E,1"}));
     UNITS().rewind(lu);
     EXPECT_EQ(data_lines(lu), (Lines{"A B", "*X", "", "c d", "E,1"}));
 }
@@ -99,6 +101,38 @@ TEST_F(KeywordReaderTest, OpdrFindsWholeKeywordsFromTheCurrentPosition) {
     UNITS().rewind(lu);
     ASSERT_TRUE(OPDR("DEPTHS", lu, line, n, ReaderMode::CHANGE));
     EXPECT_EQ(line.str(), "DEPTHS,2.0");
+}
+
+// A line that keeps the case and the blanks of its file name (mode NOCHNG) is found by the keyword
+// that mode CHANGE gives the same line, as every other line is found: a tab or a '$' before the
+// keyword, around its comma or at the name's ends is a blank there, and the name keeps its case
+// and its inner blanks. Both modes find the same lines.
+TEST_F(KeywordReaderTest, ALineKeepingItsCaseIsFoundByTheKeywordOfModeChange) {
+    struct Case {
+        const char* line;
+        const char* name;   // the name in mode NOCHNG
+    };
+    const std::vector<Case> cases = {
+        {"\tK-FILE,Basin.kf", "Basin.kf"},
+        {"K-FILE,\tBasin.kf", "Basin.kf"},
+        {"K-FILE,Basin.kf\t", "Basin.kf"},
+        {"K-FILE,$Basin.kf$", "Basin.kf"},
+        {"\x01k-file\t,\tMy\tBasin.kf\r", "My Basin.kf"},
+        {"K - FILE , My Basin.kf", "My Basin.kf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int lu = open_text("lines.pos", std::string("MIN-FREQUENCY,0.05\n") + c.line + "\nAMPLIFICATION,1\n");
+        const NamedFile kept = DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::NOCHNG);
+        EXPECT_TRUE(kept.line);
+        EXPECT_EQ(kept.name, c.name);
+        EXPECT_TRUE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::CHANGE).line);
+        UNITS().close(lu);
+    }
+    // A tab inside the keyword is a blank that stays, in mode CHANGE as well.
+    const int lu = open_text("lines.pos", "K-\tFILE,Basin.kf\n");
+    EXPECT_FALSE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::NOCHNG).line);
+    EXPECT_FALSE(DIRECTIVE_FILE(lu, "K-FILE", ReaderMode::CHANGE).line);
 }
 
 TEST_F(KeywordReaderTest, VulregCopiesABlockAndLeavesTheFileBehindIt) {

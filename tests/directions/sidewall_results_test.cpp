@@ -257,6 +257,25 @@ TEST_F(SidewallResults, ASecondBlockOrModeIsRefusedOnlyWhenSomethingWasStored) {
                         "RUN7.DAL.", "", "Please correct."}));
 }
 
+// A line of the blocks is read first as the keyword reader reads every line of the file (the
+// DPHASE-MODE block and the first FREQUENCY line too): comments and blank lines are passed over,
+// and a FREQUENCY line opens a block in any case, with tabs as blanks. The mode lines are read in
+// their columns as written.
+TEST_F(SidewallResults, TheLinesOfTheBlocksAreReadAsEveryLineOfTheFile) {
+    const std::vector<std::string> heads = {"frequency,0.11", "\tFREQUENCY,\t0.11\t", "  Frequency , 0.11 ",
+                                            "FREQUENCY,\r0.11"};
+    for (const std::string& head : heads) {
+        SCOPED_TRACE(head);
+        Modes m(2, {0.10f, 0.11f});
+        results("DPHASE-MODE\n10\n20\nFREQUENCY,0.10\n" + mode_at(1, 10.0f) + "\n* a comment\n  ++ another\n\t\n" +
+                head + "\n" + mode_at(2, 20.0f) + "\n");
+        read(m, 0.001f);
+        EXPECT_EQ(m.stored(1), (std::vector<int>{1}));
+        EXPECT_EQ(m.stored(2), (std::vector<int>{2}));
+        EXPECT_FLOAT_EQ(m.direction(2, 2), 20.0f);
+    }
+}
+
 // A line of a block that is no mode line of the file's modes stops the run with the file and the
 // line; nothing is written outside the arrays.
 TEST_F(SidewallResults, LinesThatAreNoModeLinesAreRefused) {
@@ -270,8 +289,8 @@ TEST_F(SidewallResults, LinesThatAreNoModeLinesAreRefused) {
     } cases[] = {
         {mode_at(3, 10.0f), {"  has the mode number 3, but the DPHASE-MODE block", "  gives the modes 1 to 2."}},
         {mode_at(0, 10.0f), {"  has the mode number 0, but the DPHASE-MODE block", "  gives the modes 1 to 2."}},
-        {"* a comment", {not_numbers[0], not_numbers[1]}},
-        {"frequency,0.12", {not_numbers[0], not_numbers[1]}},
+        {"a note", {not_numbers[0], not_numbers[1]}},
+        {"FREQ,0.12", {not_numbers[0], not_numbers[1]}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -121,6 +121,8 @@ TEST(Waveboard, FactorsBlocksAreCountedAndTheirSyntaxTested) {
     const std::vector<FactorsCase> cases = {
         {"one block without DIRECTION", "FACTORS\n0.1,1.0\n0.2,0.9\nEND:FACTORS\n", 1, 2},
         {"pairs across lines", "FACTORS\n0.1,1.0,0.2\n1.1\n* a comment\nEND:FACTORS\n", 1, 2},
+        // The END line is found as every reader of the file finds it: blanks inside its keyword go.
+        {"an END line with blanks and tabs", "FACTORS\n0.1,1.0\n\tEnd : Factors\t\n", 1, 1},
         {"the most pairs of three blocks",
          "FACTORS,DIRECTION=0\n0.1,1\nEND:FACTORS\nfactors , direction = 30\n0.1, 1, 0.2, 1 ,0.3,1\nend:factors\n"
          "FACTORS,DIRECTION=60\n0.1,1,0.2,1\nEND:FACTORS\n",

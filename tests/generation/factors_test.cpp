@@ -9,6 +9,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
@@ -170,9 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the FACTORS blocks ----
 
 TEST_F(Factors, OneBlockServesEveryDirection) {
-    for (const char* line : {"FACTORS\n", "FACTORS,DIRECTION=30\n"}) {
+    // The END line is found as every reader of the file finds it, blanks inside its keyword gone.
+    for (const auto& [line, end] : {std::pair{"FACTORS\n", "END:FACTORS\n"}, std::pair{"FACTORS,DIRECTION=30\n", "END:FACTORS\n"},
+                                    std::pair{"factors\n", "\tEnd : Factors\n"}}) {
         SCOPED_TRACE(line);
-        facility(std::string("WAVEBOARD\nEND:WAVEBOARD\n") + line + "  0.6,1.2\n  0.2\n0.8\nEND:FACTORS\n", 1, 2);
+        facility(std::string("WAVEBOARD\nEND:WAVEBOARD\n") + line + "  0.6,1.2\n  0.2\n0.8\n" + end, 1, 2);
         read_tables();
         for (const float direction : {-40.0f, 0.0f, 30.0f, 200.0f}) {
             EXPECT_FLOAT_EQ(factor(0.4f, direction), 1.0f);
