@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_kind.hpp"
+#include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo {
@@ -1304,6 +1305,29 @@ TEST(Units, OnlyADescriptorThatTheRunWasStartedWithTakesAStreamLine) {
     units.close_all();
     EXPECT_EQ(units.started_descriptor_of(dir.file("OWN")), reused);
     for (const int fd : {reading, log, input, reused, own}) ::close(fd);
+}
+
+// A stream line goes through a descriptor that the run was started with only where a display may
+// go: of the devices, a terminal is written through a descriptor of the run's own instead, and
+// /dev/null takes the line; /dev/zero and /dev/full (which show no text) and the master side of a
+// pseudo-terminal (into whose terminal the line would be typed) get nothing. The progress file
+// looks at the descriptor before, so only a descriptor that has changed since reaches this look.
+TEST(Units, AStreamLineGoesToNoDeviceButDevNull) {
+    test::PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int zero = ::open("/dev/zero", O_WRONLY | O_CLOEXEC);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int slave = pty.open_slave(O_RDWR | O_NONBLOCK);
+    ASSERT_TRUE(null >= 0 && zero >= 0 && full >= 0 && slave >= 0);
+    Units units;
+    EXPECT_EQ(units.write_stream_line(null, "a text"), 0);
+    EXPECT_EQ(units.write_stream_line(zero, "no text"), UNIT_ERROR_NO_DISPLAY);
+    EXPECT_EQ(units.write_stream_line(full, "no text"), UNIT_ERROR_NO_DISPLAY);
+    EXPECT_EQ(units.write_stream_line(pty.master(), "no text"), UNIT_ERROR_NO_DISPLAY);
+    char typed[64];
+    EXPECT_LE(::read(slave, typed, sizeof typed), 0) << "the line was typed into the terminal";
+    for (const int fd : {null, zero, full, slave}) ::close(fd);
 }
 
 // A file is known by its device and inode together: /proc and /sys are both inode 1, on different
