@@ -230,8 +230,10 @@ public:
     // they are (the descriptor is shared with the processes around the run, so it is not made
     // non-blocking), and a file that takes a part only (a full disk) keeps that part, the failure
     // returned. A block device gets nothing (UNIT_ERROR_BLOCK_DEVICE), nor does another device
-    // that is no terminal (UNIT_ERROR_NO_DISPLAY). A terminal is not written here: the run writes it through a descriptor of its own
-    // (open_terminal), since a write through the shared one would wait while its output is held.
+    // that is neither a terminal nor /dev/null (UNIT_ERROR_NO_DISPLAY), the master side of a
+    // pseudo-terminal among them (the line would be typed into its terminal). A terminal is not
+    // written here: the run writes it through a descriptor of its own (open_terminal), since a
+    // write through the shared one would wait while its output is held.
     // While units 0 and 6 are captured, a line for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
 

@@ -284,7 +284,9 @@ struct CharacterDeviceCase {
 // name /dev/ptmx, /dev/pts/ptmx, a node of its number, /dev/fd/3 of a master that the run was
 // started with), are refused as a block device is: the report and the error file stop the run
 // with the reason and the device's number, the debug file gets its box; a progress name that leads
-// to the multiplexer costs one line. Nothing is typed into the terminal of the master.
+// to the multiplexer costs one line. Nothing is typed into the terminal of the master. Nor is the
+// multiplexer read: as the command file or DEVICE.CNF, where a read would wait for ever, it stops
+// the run.
 TEST(OutputFenceRuns, NoCharacterDeviceButATerminalNullFullOrAPrinterTakesTheReportErrorOrDebugFile) {
     const std::string multiplexer = "The name is that of the pseudo-terminal multiplexer (5:2), not of a file.";
     const std::string zero = "The name is that of character device 1:5, not of a file, a terminal or a printer.";
@@ -315,6 +317,10 @@ TEST(OutputFenceRuns, NoCharacterDeviceButATerminalNullFullOrAPrinterTakesTheRep
         {"PROGRESS,YES,/dev/fd/3 of a master", "{master}", "PROGRESS,YES,{dev}\n", "", "", "", 0,
          " PRGRSS>The progress file /DEV/FD/3 is the pseudo-terminal multiplexer (5:2), not a file; the progress "
          "texts are skipped.\n"},
+        {"IN=/dev/ptmx", "/dev/ptmx", "", "", "IN={dev}", "", 10,
+         " Error when opening commandfile {dev}\n Error number : 1015\n " + multiplexer},
+        {"DEVICE.CNF a link to /dev/ptmx", "/dev/ptmx", "", "", "", "DEVICE.CNF", 1,
+         " The configuration file DEVICE.CNF cannot be used:\n    DEVICE.CNF\n " + multiplexer},
         // As before: /dev/full fails the writes, /dev/null takes them.
         {"OU=/dev/full", "/dev/full", "", "", "OU={dev}", "", 13,
          " The file /dev/full on unit 11 cannot be written: No space left on device. The program stops."},
@@ -339,7 +345,10 @@ TEST(OutputFenceRuns, NoCharacterDeviceButATerminalNullFullOrAPrinterTakesTheRep
             continue;
         }
         copy_example(dir, with_device(c.device_cnf, device), c.command_head);
-        if (!c.link.empty()) fs::create_symlink(device, dir.path() / c.link);
+        if (!c.link.empty()) {
+            fs::remove(dir.path() / c.link);
+            fs::create_symlink(device, dir.path() / c.link);
+        }
         // The test holds the slave side, so that what would be typed into that terminal waits there.
         const int slave = pty.open() ? pty.open_slave(O_RDWR | O_NONBLOCK) : -1;
         ChildSetup setup;
