@@ -195,15 +195,17 @@ ProgressPlaceData progress_place(const std::string& name) {
     // A terminal, under whatever name (also one that a descriptor the run was started with has
     // open): the texts go there through a descriptor of the run's own, which never waits. A device
     // that shows no text is never opened, nor written through a descriptor: a block device (a disk)
-    // would lose its first bytes to the texts.
+    // would lose its first bytes to the texts, the multiplexer would make a new terminal at the
+    // open (and a descriptor of it type the texts into one).
     const FileKindAnswer kind = UNITS().kind_of(found.path);
+    place.kind = kind.kind;
     if (kind.kind == FileKind::TERMINAL) {
         place.device = kind.device;
         return lands(ProgressLanding::TERMINAL, found.path);
     }
-    if (kind.kind == FileKind::BLOCK_DEVICE || kind.kind == FileKind::CHARACTER_DEVICE)
+    if (is_device_kind(kind.kind) && !display_may_go_to(kind.kind))
         return nowhere("is " + std::string(file_kind_text(kind.kind)) +
-                       (kind.kind == FileKind::BLOCK_DEVICE ? ", not a file" : ""));
+                       (kind.kind == FileKind::CHARACTER_DEVICE ? "" : ", not a file"));
     // The file that a descriptor the run was started with has open (standard error or output, or
     // `3>>batch.log` of the shell), under whatever name: the texts go there through that
     // descriptor, after what the run writes there itself. The path compared with the run's files
@@ -250,15 +252,16 @@ ProgressPlaceData progress_place(const std::string& name) {
 // text as its only line and is closed again; a pipe that a reader holds open stays open for the
 // texts that follow, one line each, and a text that it cannot take at once (its reader is behind,
 // or does not read) is skipped without a word. A text is far shorter than PIPE_BUF, so it goes
-// into the pipe whole or not at all. The file that a descriptor the run was started with has open
-// (standard error or output among them) is never opened, replaced or cut: each text goes there as a
-// line through that descriptor, after what the run wrote there before, and as a pipe of its own
-// takes it; a descriptor open for reading only gets none, as a pipe that cannot be opened. A
-// terminal is the exception: it is written through a descriptor of the run's own, opened at the
-// first text (by its name, or as /dev/tty where the run may not open that name and the terminal is
-// its controlling one) and kept to the end of the run, and a text that it does not take at once
-// (its output is stopped, or nobody reads it) is skipped without a word, as is every text of a run
-// in the background of its terminal.
+// into the pipe whole or not at all. A pipe or a device gets the texts only while its name leads to
+// the kind placed: a file that has taken its name since gets none, and is never cut. The file that
+// a descriptor the run was started with has open (standard error or output among them) is never
+// opened, replaced or cut: each text goes there as a line through that descriptor, after what the
+// run wrote there before, and as a pipe of its own takes it; a descriptor open for reading only
+// gets none, as a pipe that cannot be opened. A terminal is the exception: it is written through a
+// descriptor of the run's own, opened at the first text (by its name, or as /dev/tty where the run
+// may not open that name and the terminal is its controlling one) and kept to the end of the run,
+// and a text that it does not take at once (its output is stopped, or nobody reads it) is skipped
+// without a word, as is every text of a run in the background of its terminal.
 void write_progress_file(std::string_view text) {
     auto& pd = PAGE_DATA;
     const int unit = pd.progress_unit;
@@ -299,6 +302,8 @@ void write_progress_file(std::string_view text) {
         how.status = UnitStatus::Replace;
         how.action = UnitAction::Write;
         how.display = true;
+        // The pipe or device that was placed, not a file that has taken its name since.
+        how.kind = place.kind;
         if (UNITS().open(unit, how) != 0) {
             tell_progress_unopened(name);
             return;

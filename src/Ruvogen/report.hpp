@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_kind.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/run_record.hpp"
 #include "platform/stop.hpp"
@@ -131,6 +132,7 @@ struct ProgressPlaceData {
     int stream = -1;       // STREAM: the descriptor
     std::string nowhere;   // NOWHERE: why, as the line on standard error says it
     dev_t device = 0;      // TERMINAL: the terminal's device number, as the name led to it
+    FileKind kind = FileKind::NOTHING;   // OPENED: what the name led to (a pipe, /dev/null)
     void reset() { *this = ProgressPlaceData{}; }
     bool operator==(const ProgressPlaceData&) const = default;
 };

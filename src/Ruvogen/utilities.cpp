@@ -146,6 +146,14 @@ std::string CREATE_FAILURE_REASON(int error) {
 std::string CREATE_FAILURE_REASON(int error, std::string_view name) {
     const HolderOfName h = holder_of_name(name);
     if (h.holder == NameHolder::LINK_TO_NOTHING) return "Its name is a link to " + h.link + ", which does not exist.";
+    // A device that takes no text is named by its number, as the name leads to it now.
+    if (error == UNIT_ERROR_DEVICE) {
+        const ResolvedName found = resolve_existing(name);
+        const FileKindAnswer kind = found.result == Resolve::Found ? kind_of_name(found.path) : FileKindAnswer{};
+        if (kind.kind == FileKind::CHARACTER_DEVICE)
+            return "The name is that of character device " + device_number_text(kind.device) +
+                   ", not of a file, a terminal or a printer.";
+    }
     return CREATE_FAILURE_REASON(error);
 }
 
@@ -156,6 +164,10 @@ std::string OPEN_FAILURE_REASON(int error) {
         case UNIT_ERROR_NOT_A_FILE: return "The name is that of a device or a pipe, not of a file.";
         case UNIT_ERROR_PIPE: return "The name is that of a pipe or a socket, not of a file.";
         case UNIT_ERROR_BLOCK_DEVICE: return "The name is that of a block device (a disk), not of a file.";
+        case UNIT_ERROR_MULTIPLEXER:
+            return "The name is that of the pseudo-terminal multiplexer (5:2), not of a file.";
+        case UNIT_ERROR_DEVICE:
+            return "The name is that of a character device, not of a file, a terminal or a printer.";
         case EACCES:
         case EPERM: return "The file may not be read.";
         default: break;

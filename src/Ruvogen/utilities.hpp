@@ -61,7 +61,8 @@ std::string OPEN_FAILURE_REASON(int error);
 // The same for a file that could not be made or opened for writing: no permission means that the
 // file, or the folder it is to stand in, may not be written.
 std::string CREATE_FAILURE_REASON(int error);
-// The same for the file NAME: a name that is a link to nothing says so, with the link's target.
+// The same for the file NAME: a name that is a link to nothing says so, with the link's target,
+// and a device that takes no text (UNIT_ERROR_DEVICE) is named by its number.
 std::string CREATE_FAILURE_REASON(int error, std::string_view name);
 
 // Looks for the file NAME: 0 when found (DTA receives the directory-search record, the size as four

@@ -17,14 +17,21 @@ namespace {
 // pseudo-terminal has its node.
 constexpr long DEVPTS_MAGIC = 0x1cd1;
 
-// /dev/null: character device 1, 3.
-constexpr unsigned int NULL_MAJOR = 1;
+// Character devices told by their numbers: /dev/null (1:3), /dev/full (1:7), the pseudo-terminal
+// multiplexer (5:2), the parallel printers (major 6) and the USB printers (major 180, minors 0 to 15).
+constexpr unsigned int MEMORY_MAJOR = 1;
 constexpr unsigned int NULL_MINOR = 3;
+constexpr unsigned int FULL_MINOR = 7;
+constexpr unsigned int MULTIPLEXER_MAJOR = 5;
+constexpr unsigned int MULTIPLEXER_MINOR = 2;
+constexpr unsigned int PRINTER_MAJOR = 6;
+constexpr unsigned int USB_MAJOR = 180;
+constexpr unsigned int USB_PRINTER_MINORS = 16;
 
 // The majors of terminals where the system's device list cannot tell: virtual consoles and serial
-// ports (4), /dev/tty, /dev/console and /dev/ptmx (5), the old pseudo-terminals (2, 3), the
-// pseudo-terminal masters and slaves (128 to 143), USB serial ports (166, 188) and low-density
-// serial ports (204).
+// ports (4), /dev/tty and /dev/console (5; its 5:2, the multiplexer, is told before), the old
+// pseudo-terminals (2, 3), the pseudo-terminal masters and slaves (128 to 143), USB serial ports
+// (166, 188) and low-density serial ports (204).
 bool terminal_major(unsigned int major) {
     return major == 2 || major == 3 || major == 4 || major == 5 || (major >= 128 && major <= 143) || major == 166 ||
            major == 188 || major == 204;
@@ -57,7 +64,12 @@ bool terminal_by_name(const std::string& path, dev_t device) {
     return terminal_major(major(device));
 }
 
-// The kind of ST; for a character device other than /dev/null, TERMINAL tells whether it is one.
+bool is_device(dev_t device, unsigned int major_number, unsigned int minor_number) {
+    return major(device) == major_number && minor(device) == minor_number;
+}
+
+// The kind of ST; for a character device other than /dev/null and the multiplexer, TERMINAL tells
+// whether it is a terminal.
 template <class TerminalTest>
 FileKindAnswer kind_of_status(const struct stat& st, TerminalTest terminal) {
     if (S_ISREG(st.st_mode)) return {FileKind::REGULAR, 0};
@@ -65,8 +77,10 @@ FileKindAnswer kind_of_status(const struct stat& st, TerminalTest terminal) {
     if (S_ISFIFO(st.st_mode)) return {FileKind::PIPE, 0};
     if (S_ISSOCK(st.st_mode)) return {FileKind::SOCKET, 0};
     if (S_ISBLK(st.st_mode)) return {FileKind::BLOCK_DEVICE, st.st_rdev};
-    if (S_ISCHR(st.st_mode) && major(st.st_rdev) == NULL_MAJOR && minor(st.st_rdev) == NULL_MINOR)
+    if (S_ISCHR(st.st_mode) && is_device(st.st_rdev, MEMORY_MAJOR, NULL_MINOR))
         return {FileKind::NULL_DEVICE, st.st_rdev};
+    if (S_ISCHR(st.st_mode) && is_device(st.st_rdev, MULTIPLEXER_MAJOR, MULTIPLEXER_MINOR))
+        return {FileKind::MULTIPLEXER, st.st_rdev};
     if (S_ISCHR(st.st_mode) && terminal()) return {FileKind::TERMINAL, st.st_rdev};
     // A character device, or what no other kind describes: a device all the same.
     return {FileKind::CHARACTER_DEVICE, st.st_rdev};
@@ -89,13 +103,26 @@ FileKindAnswer kind_of_descriptor(int fd) {
 bool is_pipe_kind(FileKind kind) { return kind == FileKind::PIPE || kind == FileKind::SOCKET; }
 
 bool is_device_kind(FileKind kind) {
-    return kind == FileKind::TERMINAL || kind == FileKind::NULL_DEVICE || kind == FileKind::CHARACTER_DEVICE ||
-           kind == FileKind::BLOCK_DEVICE;
+    return kind == FileKind::TERMINAL || kind == FileKind::NULL_DEVICE || kind == FileKind::MULTIPLEXER ||
+           kind == FileKind::CHARACTER_DEVICE || kind == FileKind::BLOCK_DEVICE;
 }
 
 bool display_may_go_to(FileKind kind) {
     return kind == FileKind::NOTHING || kind == FileKind::REGULAR || is_pipe_kind(kind) ||
            kind == FileKind::TERMINAL || kind == FileKind::NULL_DEVICE;
+}
+
+bool device_takes_text(const FileKindAnswer& answer) {
+    if (!is_device_kind(answer.kind)) return true;
+    if (answer.kind == FileKind::TERMINAL || answer.kind == FileKind::NULL_DEVICE) return true;
+    if (answer.kind != FileKind::CHARACTER_DEVICE) return false;
+    const dev_t d = answer.device;
+    return is_device(d, MEMORY_MAJOR, FULL_MINOR) || major(d) == PRINTER_MAJOR ||
+           (major(d) == USB_MAJOR && minor(d) < USB_PRINTER_MINORS);
+}
+
+std::string device_number_text(dev_t device) {
+    return std::to_string(major(device)) + ":" + std::to_string(minor(device));
 }
 
 std::string_view file_kind_text(FileKind kind) {
@@ -106,6 +133,7 @@ std::string_view file_kind_text(FileKind kind) {
         case FileKind::SOCKET: return "a socket";
         case FileKind::TERMINAL: return "a terminal";
         case FileKind::NULL_DEVICE: return "/dev/null";
+        case FileKind::MULTIPLEXER: return "the pseudo-terminal multiplexer (5:2)";
         case FileKind::CHARACTER_DEVICE: return "a device that is neither a terminal nor /dev/null";
         case FileKind::BLOCK_DEVICE: return "a block device (a disk)";
         case FileKind::FOLDER: return "a folder";

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -375,42 +376,21 @@ int pass_rest(Connection& c) {
     return 0;
 }
 
-// Why a file of KIND may not be opened as asked (WRITING: for writing; DISPLAY: as a display
-// channel); 0 when it may. A directory is no file; a pipe or a socket is one for a display channel
-// only; nothing is ever written onto a block device; a display goes to a file, a pipe, a socket, a
-// terminal or /dev/null, never to another device.
-int kind_refusal(FileKind kind, bool writing, bool display) {
+// Why a file of the kind ANSWER may not be opened as asked (WRITING: for writing; DISPLAY: as a
+// display channel); 0 when it may. A directory is no file; a pipe or a socket is one for a display
+// channel only; the pseudo-terminal multiplexer is never opened (the open makes a new terminal,
+// which nobody reads from or types into); nothing is ever written onto a block device, nor onto
+// another device that takes no text (device_takes_text); a display goes to a file, a pipe, a
+// socket, a terminal or /dev/null, never to another device.
+int kind_refusal(const FileKindAnswer& answer, bool writing, bool display) {
+    const FileKind kind = answer.kind;
     if (kind == FileKind::FOLDER) return EISDIR;
     if (is_pipe_kind(kind) && !display) return UNIT_ERROR_PIPE;
+    if (kind == FileKind::MULTIPLEXER) return display ? UNIT_ERROR_NO_DISPLAY : UNIT_ERROR_MULTIPLEXER;
     if (kind == FileKind::BLOCK_DEVICE && writing) return UNIT_ERROR_BLOCK_DEVICE;
-    if (display && !display_may_go_to(kind)) return UNIT_ERROR_NO_DISPLAY;
+    if (display) return display_may_go_to(kind) ? 0 : UNIT_ERROR_NO_DISPLAY;
+    if (writing && !device_takes_text(answer)) return UNIT_ERROR_DEVICE;
     return 0;
-}
-
-// Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
-// the open does not wait (for the other end of a pipe, say), never makes a terminal the run's
-// controlling terminal, and what the descriptor has open must be the kind ASKED that the name led
-// to before (a file where nothing was), else it is closed unused (UNIT_ERROR_CHANGED); a kind that
-// may not be opened so is refused as kind_refusal says. Later reads and writes then wait as they
-// do on any file, except a display channel's, which never wait.
-// 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
-int open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd, struct stat& st) {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return errno;
-    int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
-    const FileKind found = kind_of_descriptor(fd).kind;
-    if (refusal == 0) refusal = kind_refusal(found, (flags & O_ACCMODE) != O_RDONLY, display);
-    if (refusal == 0 && found != asked && !(asked == FileKind::NOTHING && found == FileKind::REGULAR))
-        refusal = UNIT_ERROR_CHANGED;
-    if (refusal == 0 && !display) {
-        const int status_flags = ::fcntl(fd, F_GETFL);
-        if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
-    }
-    if (refusal != 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    return refusal;
 }
 
 Connection stream_connection(Stream s) {
@@ -485,6 +465,7 @@ struct Units::Impl {
     UnitFailure first_write_failure;
     // What the files of closed keep_unwritten units did not take, by unit.
     std::map<int, std::string> unwritten;
+    std::function<void(const std::string&)> before_open;   // test support (Units::before_open)
 
     int fail(int err) {
         last_error = err;
@@ -542,6 +523,7 @@ struct Units::Impl {
         if (!c.unwritten.empty()) unwritten[unit] += c.unwritten;
     }
     ReadStatus read_stream(std::string& line, std::size_t limit, bool& longer);
+    int open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd, struct stat& st);
     int open_scratch(Connection& c);
     int release_refusal(int unit, const Connection& c) const;
     int hold(Connection& c, const OpenSpec& how, std::string_view name, const std::string& existing);
@@ -568,7 +550,9 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_READING_ONLY: return "open for reading only";
         case UNIT_ERROR_BLOCK_DEVICE: return "a block device (a disk), not a file";
         case UNIT_ERROR_NO_DISPLAY: return "a device that is neither a terminal nor /dev/null";
-        case UNIT_ERROR_CHANGED: return "another kind of file took the name as it was opened";
+        case UNIT_ERROR_CHANGED: return "another file took the name as it was opened";
+        case UNIT_ERROR_MULTIPLEXER: return "the pseudo-terminal multiplexer (5:2), not a file";
+        case UNIT_ERROR_DEVICE: return "a device that is neither a file, a terminal nor a printer";
         default: return std::strerror(error);
     }
 }
@@ -583,6 +567,35 @@ Units::Units() {
 Units::~Units() {
     close_all();
     delete impl_;
+}
+
+// Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
+// the open does not wait (for the other end of a pipe, say), never makes a terminal the run's
+// controlling terminal, and what the descriptor has open must be the kind ASKED that the name led
+// to before (a file where nothing was), else it is closed unused (UNIT_ERROR_CHANGED); a kind that
+// may not be opened so is refused as kind_refusal says. Later reads and writes then wait as they
+// do on any file, except a display channel's, which never wait. FLAGS never cut the file: the
+// caller cuts it once it knows the descriptor to hold the file it means.
+// 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
+int Units::Impl::open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd,
+                              struct stat& st) {
+    if (before_open) before_open(path);
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return errno;
+    int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
+    const FileKindAnswer found = kind_of_descriptor(fd);
+    if (refusal == 0) refusal = kind_refusal(found, (flags & O_ACCMODE) != O_RDONLY, display);
+    if (refusal == 0 && found.kind != asked && !(asked == FileKind::NOTHING && found.kind == FileKind::REGULAR))
+        refusal = UNIT_ERROR_CHANGED;
+    if (refusal == 0 && !display) {
+        const int status_flags = ::fcntl(fd, F_GETFL);
+        if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
+    }
+    if (refusal != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return refusal;
 }
 
 int Units::Impl::open_scratch(Connection& c) {
@@ -619,9 +632,10 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
         if (how.status == UnitStatus::New) return EEXIST;
         struct stat st;
         if (::stat(existing.c_str(), &st) != 0) return errno;
-        c.held_kind = kind_of_name(existing).kind;
+        const FileKindAnswer kind = kind_of_name(existing);
+        c.held_kind = kind.kind;
         // A pipe would make the run wait for its reader.
-        if (const int refusal = kind_refusal(c.held_kind, true, false)) return refusal;
+        if (const int refusal = kind_refusal(kind, true, false)) return refusal;
         if (::access(existing.c_str(), W_OK) != 0) {
             if (how.action != UnitAction::ReadWrite || (errno != EACCES && errno != EROFS && errno != EPERM))
                 return errno;
@@ -649,6 +663,9 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
 int Units::Impl::open_held(int unit, Connection& c) {
     int flags = O_CLOEXEC | O_CREAT | (c.can_read ? O_RDWR : O_WRONLY);
     if (c.append) flags |= O_APPEND;
+    // What the name leads to now is looked at before the open, as at the hold: a device that it
+    // has become a link to since (the multiplexer, a watchdog) is not opened to be refused after.
+    if (const int refusal = kind_refusal(kind_of_name(c.path), true, false)) return refusal;
     int fd = -1;
     struct stat st;
     if (int err = open_checked(c.path, flags, false, c.held_kind, fd, st)) return err;
@@ -710,20 +727,25 @@ int Units::open(int unit, const OpenSpec& how) {
         int flags = O_CLOEXEC;
         std::string path;
         FileKind asked = FileKind::NOTHING;   // what the name leads to before the open
+        // A Replace file is cut after the open, once the descriptor is known to hold the file
+        // looked at here: never one that has taken the name in between.
+        const bool cut = exists && how.status == UnitStatus::Replace;
+        struct stat looked {};
         if (exists) {
             if (how.status == UnitStatus::New) return impl_->fail(EEXIST);
             path = existing.path;
-            if (how.status == UnitStatus::Replace) flags |= O_TRUNC;
-            asked = kind_of_name(path).kind;
-            struct stat st;
-            if (::stat(path.c_str(), &st) == 0) {
-                if (const int refusal = kind_refusal(asked, how.action != UnitAction::Read, how.display))
+            const FileKindAnswer kind = kind_of_name(path);
+            asked = kind.kind;
+            if (how.kind && asked != *how.kind) return impl_->fail(UNIT_ERROR_CHANGED);
+            if (::stat(path.c_str(), &looked) == 0) {
+                if (const int refusal = kind_refusal(kind, how.action != UnitAction::Read, how.display))
                     return impl_->fail(refusal);
-                if (impl_->in_use(st.st_dev, st.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
-                impl_->flush_same_file(st.st_dev, st.st_ino);
+                if (impl_->in_use(looked.st_dev, looked.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
+                impl_->flush_same_file(looked.st_dev, looked.st_ino);
             }
         } else {
             if (how.status == UnitStatus::Old) return impl_->fail(ENOENT);
+            if (how.kind && *how.kind != FileKind::NOTHING) return impl_->fail(UNIT_ERROR_CHANGED);
             const ResolvedName created = resolve_new(name);
             if (created.result == Resolve::Ambiguous) return impl_->fail(UNIT_ERROR_AMBIGUOUS);
             path = created.path;
@@ -744,11 +766,16 @@ int Units::open(int unit, const OpenSpec& how) {
         if (c.append) flags |= O_APPEND;
         int fd = -1;
         struct stat st;
-        int err = open_checked(path, flags | access, how.display, asked, fd, st);
+        int err = impl_->open_checked(path, flags | access, how.display, asked, fd, st);
         if ((err == EACCES || err == EROFS || err == ETXTBSY) && how.action == UnitAction::ReadWrite && exists &&
-            !(flags & O_TRUNC)) {
-            err = open_checked(path, flags | O_RDONLY, how.display, asked, fd, st);
+            !cut) {
+            err = impl_->open_checked(path, flags | O_RDONLY, how.display, asked, fd, st);
             c.can_write = false;
+        }
+        if (err == 0 && cut) {
+            if (st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) err = UNIT_ERROR_CHANGED;
+            else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) err = errno;
+            if (err != 0) ::close(fd);
         }
         if (err != 0) {
             // A pipe that took the name after the look above, and has no reader.
@@ -1401,6 +1428,8 @@ int Units::write_terminal_line(int unit, std::string_view line) {
     }
     return err != 0 ? impl_->fail(err) : 0;
 }
+
+void Units::before_open(std::function<void(const std::string& path)> call) { impl_->before_open = std::move(call); }
 
 void Units::capture(int unit, std::string* sink) {
     if (unit == 0) impl_->error_sink = sink;

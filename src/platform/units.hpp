@@ -19,6 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,10 @@ struct OpenSpec {
     // divert_unwritten() gives them to standard error.
     bool keep_unwritten = false;
     std::string shown_name = {};             // the file's name in messages ("": the path it is opened under)
+    // The kind of file that the name must still lead to, as the caller found it earlier (the pipe
+    // where a display channel's texts were placed, say): a name that leads to another kind at the
+    // open, or to nothing, is refused (UNIT_ERROR_CHANGED). Empty: whatever the open's own look finds.
+    std::optional<FileKind> kind = {};
 };
 
 // Result of a record read.
@@ -74,7 +80,9 @@ inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a soc
 inline constexpr int UNIT_ERROR_READING_ONLY = 1011;   // a line for a descriptor open for reading only
 inline constexpr int UNIT_ERROR_BLOCK_DEVICE = 1012;   // a block device opened for writing
 inline constexpr int UNIT_ERROR_NO_DISPLAY = 1013;     // a display channel on a device that shows no text
-inline constexpr int UNIT_ERROR_CHANGED = 1014;        // the name led to another kind of file at the open
+inline constexpr int UNIT_ERROR_CHANGED = 1014;        // the name led to another file at the open
+inline constexpr int UNIT_ERROR_MULTIPLEXER = 1015;    // the pseudo-terminal multiplexer opened (5:2)
+inline constexpr int UNIT_ERROR_DEVICE = 1016;         // a device that takes no text opened for writing
 
 // TEXT is only blanks (a tab or a NUL is none), as Units::rest_blank counts them.
 bool only_blanks(std::string_view text);
@@ -100,12 +108,16 @@ public:
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
     // Opening a unit that is connected closes it first. What the name leads to decides
     // (platform/file_kind.hpp), before the open and again of the descriptor after it: a file of
-    // another kind than the name led to is closed unused (UNIT_ERROR_CHANGED). The open never
-    // waits and never makes a terminal the run's controlling terminal: a pipe or a socket is
-    // refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a
-    // reader then fails at once (ENXIO); a block device is never opened to be written
-    // (UNIT_ERROR_BLOCK_DEVICE), and a display channel goes to no device but a terminal or
-    // /dev/null (UNIT_ERROR_NO_DISPLAY); another device is opened as it is. ReadWrite falls back to
+    // another kind than the name led to is closed unused (UNIT_ERROR_CHANGED), and so is a Replace
+    // file that is not the one the name led to: a file is cut only once the descriptor is known to
+    // hold the file that was looked at, never by the open itself. The open never waits and never
+    // makes a terminal the run's controlling terminal: a pipe or a socket is refused
+    // (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a reader then
+    // fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
+    // (UNIT_ERROR_MULTIPLEXER), a block device never opened to be written
+    // (UNIT_ERROR_BLOCK_DEVICE), nor another device that takes no text (device_takes_text:
+    // UNIT_ERROR_DEVICE), and a display channel goes to no device but a terminal or /dev/null
+    // (UNIT_ERROR_NO_DISPLAY); a device is opened to be read as it is. ReadWrite falls back to
     // reading only when the file may not be written (read_only() then tells). A file that another
     // unit holds for reading only is never opened for writing, and a file open on another unit is
     // never replaced (UNIT_ERROR_IN_USE): an input file is never written into. For a held file,
@@ -218,8 +230,10 @@ public:
     // they are (the descriptor is shared with the processes around the run, so it is not made
     // non-blocking), and a file that takes a part only (a full disk) keeps that part, the failure
     // returned. A block device gets nothing (UNIT_ERROR_BLOCK_DEVICE), nor does another device
-    // that is no terminal (UNIT_ERROR_NO_DISPLAY). A terminal is not written here: the run writes it through a descriptor of its own
-    // (open_terminal), since a write through the shared one would wait while its output is held.
+    // that is neither a terminal nor /dev/null (UNIT_ERROR_NO_DISPLAY), the master side of a
+    // pseudo-terminal among them (the line would be typed into its terminal). A terminal is not
+    // written here: the run writes it through a descriptor of its own (open_terminal), since a
+    // write through the shared one would wait while its output is held.
     // While units 0 and 6 are captured, a line for FD 2 or 1 goes to the capture.
     int write_stream_line(int fd, std::string_view line);
 
@@ -256,6 +270,11 @@ public:
     // Test support: output written to units 0 and 6 goes to these strings while set (nullptr: the
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
     void capture(int unit, std::string* sink);
+    // Test support: while set (an empty function: none), called with the path of every file that
+    // open() and release() open by its name, after the look at what the name leads to and right
+    // before the open, so that a test can put another file in its place in between. It stays set
+    // through close_all.
+    void before_open(std::function<void(const std::string& path)> call);
 
     // Lines written to unit 0 while the terminal showed the program's own screen: they vanish with
     // that screen, so main() writes them again once the terminal is given back. Taking clears them.

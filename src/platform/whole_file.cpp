@@ -122,8 +122,8 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
         temporary.path = std::move(name);
         remove_at_signal(temporary.path);
     }
-    // A new name makes a regular file, and nothing else is written.
-    if (kind_of_descriptor(temporary.fd).kind != FileKind::REGULAR) return UNIT_ERROR_CHANGED;
+    // O_CREAT with O_EXCL makes a new regular file or nothing (not even through a link), so the new
+    // name holds no other kind of file to ask about.
     if (old != nullptr && !take_identity(temporary.fd, *old)) {
         in_place = true;
         return 0;

@@ -9,10 +9,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/pseudo_terminal.hpp"
@@ -174,13 +176,88 @@ TEST_F(FileKinds, ANameThatNothingHasIsNothing) {
     EXPECT_EQ(kind_of_descriptor(-1).kind, FileKind::NOTHING);
 }
 
-// The controlling terminal's own name and the pseudo-terminal multiplexer are terminals by their
-// numbers, whether or not the process has a terminal.
-TEST(FileKind, DevTtyAndDevPtmxAreTerminals) {
-    for (const char* name : {"/dev/tty", "/dev/ptmx"}) {
+// The controlling terminal's own name is a terminal by its number, whether or not the process has
+// a terminal.
+TEST(FileKind, DevTtyIsATerminal) {
+    struct stat st {};
+    if (::stat("/dev/tty", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/tty";
+    EXPECT_EQ(kind_of_name("/dev/tty").kind, FileKind::TERMINAL);
+}
+
+// The pseudo-terminal multiplexer (5:2), whose every open makes a new terminal, is told from a
+// terminal by its number under every name that leads to it, although it is of the terminals' class
+// and a descriptor of it answers isatty: /dev/ptmx, /dev/pts/ptmx, a node of that number made
+// elsewhere (by the superuser), a link to it, /dev/fd/N and /proc/self/fd/N of the master side of a
+// pseudo-terminal, and that descriptor itself. Its terminal's slave side stays a terminal.
+TEST(FileKind, TheMultiplexerIsToldFromATerminalByItsNumber) {
+    TempDir dir;
+    std::vector<std::string> names;
+    for (const char* name : {"/dev/ptmx", "/dev/pts/ptmx"}) {
+        struct stat st {};
+        if (::stat(name, &st) == 0 && S_ISCHR(st.st_mode)) names.push_back(name);
+    }
+    const std::string node = dir.file("PTMX.NODE");
+    if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(5, 2)) == 0) names.push_back(node);
+    else std::printf("(no node of 5:2 made here: only the superuser may make one)\n");
+    PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    names.push_back("/dev/fd/" + std::to_string(pty.master()));
+    names.push_back("/proc/self/fd/" + std::to_string(pty.master()));
+    const std::string link = dir.file("LINK");
+    ASSERT_EQ(::symlink(names.front().c_str(), link.c_str()), 0);
+    names.push_back(link);
+    for (const std::string& name : names) {
+        const FileKindAnswer answer = kind_of_name(name);
+        EXPECT_EQ(answer.kind, FileKind::MULTIPLEXER) << name;
+        EXPECT_EQ(answer.device, makedev(5, 2)) << name;
+    }
+    EXPECT_EQ(kind_of_descriptor(pty.master()).kind, FileKind::MULTIPLEXER);
+    EXPECT_EQ(kind_of_name(pty.slave()).kind, FileKind::TERMINAL);
+}
+
+// Of the devices, what the run writes into a file may go to a terminal, /dev/null, /dev/full and a
+// printer port (a parallel printer, major 6, or a USB printer, major 180 minors 0 to 15), and to no
+// other: a device whose writes nobody reads (/dev/zero, /dev/urandom, the multiplexer), one that
+// acts on the machine (/dev/kmsg, a watchdog, the memory), a disk. The answers here stand for
+// devices that no test may open.
+TEST(FileKind, ATextGoesToATerminalNullFullOrAPrinterAmongTheDevices) {
+    struct Case {
+        const char* what;
+        FileKindAnswer answer;
+        bool takes;
+    };
+    const auto character = [](unsigned int major_number, unsigned int minor_number) {
+        return FileKindAnswer{FileKind::CHARACTER_DEVICE, makedev(major_number, minor_number)};
+    };
+    const std::vector<Case> cases = {
+        {"a new file", {FileKind::NOTHING, 0}, true},
+        {"a regular file", {FileKind::REGULAR, 0}, true},
+        {"a terminal", {FileKind::TERMINAL, makedev(136, 3)}, true},
+        {"/dev/null", {FileKind::NULL_DEVICE, makedev(1, 3)}, true},
+        {"/dev/full", character(1, 7), true},
+        {"/dev/lp0", character(6, 0), true},
+        {"/dev/lp3", character(6, 3), true},
+        {"/dev/usb/lp0", character(180, 0), true},
+        {"/dev/usb/lp15", character(180, 15), true},
+        {"a USB device after the printers (180:16)", character(180, 16), false},
+        {"/dev/zero", character(1, 5), false},
+        {"/dev/random", character(1, 8), false},
+        {"/dev/urandom", character(1, 9), false},
+        {"/dev/kmsg", character(1, 11), false},
+        {"/dev/mem", character(1, 1), false},
+        {"/dev/watchdog", character(10, 130), false},
+        {"/dev/watchdog0", character(247, 0), false},
+        {"/dev/parport0 (a parallel port's raw access)", character(99, 0), false},
+        {"the multiplexer", {FileKind::MULTIPLEXER, makedev(5, 2)}, false},
+        {"a disk", {FileKind::BLOCK_DEVICE, makedev(8, 0)}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(device_takes_text(c.answer), c.takes) << c.what;
+    const std::vector<std::pair<const char*, bool>> real = {
+        {"/dev/full", true}, {"/dev/null", true}, {"/dev/zero", false}, {"/dev/urandom", false}, {"/dev/ptmx", false}};
+    for (const auto& [name, takes] : real) {
         struct stat st {};
         if (::stat(name, &st) != 0 || !S_ISCHR(st.st_mode)) continue;
-        EXPECT_EQ(kind_of_name(name).kind, FileKind::TERMINAL) << name;
+        EXPECT_EQ(device_takes_text(kind_of_name(name)), takes) << name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_kind.hpp"
+#include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo {
@@ -29,10 +31,18 @@ namespace {
 using test::CurrentDirectory;
 using test::TempDir;
 
-OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown) {
+OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown, UnitAction action = UnitAction::ReadWrite) {
     OpenSpec s;
     s.name = std::move(name);
     s.status = status;
+    s.action = action;
+    return s;
+}
+
+// A display channel on NAME, as the progress file opens one.
+OpenSpec display_spec_of(std::string name) {
+    OpenSpec s = spec_of(std::move(name), UnitStatus::Replace, UnitAction::Write);
+    s.display = true;
     return s;
 }
 
@@ -1033,6 +1043,179 @@ TEST(Units, NoDeviceButATerminalOrDevNullIsADisplayAndNoBlockDeviceIsWritten) {
     EXPECT_EQ(units.open(14, reading), 0) << disk;
 }
 
+// Of the character devices, what the run writes into a file goes to a terminal, /dev/null,
+// /dev/full or a printer port only: /dev/zero and /dev/urandom, whose writes nobody reads, are
+// refused by the look at the name, held or not, before any open (they may still be read). The
+// pseudo-terminal multiplexer, whose every open makes a new terminal, is opened by no unit, under
+// any name. Each open that the unit layer makes is counted.
+TEST(Units, ADeviceThatTakesNoTextIsNeverOpenedToBeWrittenNorTheMultiplexerAtAll) {
+    TempDir dir;
+    struct DeviceCase {
+        std::string name;
+        int writing;   // the error of an open to write it, held or not
+        int reading;   // the error of an open to read it
+    };
+    std::vector<DeviceCase> cases;
+    const auto add = [&cases](const std::string& name, int writing, int reading) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) cases.push_back({name, writing, reading});
+    };
+    add("/dev/zero", UNIT_ERROR_DEVICE, 0);
+    add("/dev/urandom", UNIT_ERROR_DEVICE, 0);
+    add("/dev/ptmx", UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
+    add("/dev/pts/ptmx", UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
+    if (::mknod(dir.file("PTMX.NODE").c_str(), S_IFCHR | 0600, makedev(5, 2)) == 0)
+        add(dir.file("PTMX.NODE"), UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
+    std::filesystem::create_symlink("/dev/ptmx", dir.path() / "PTMX.LINK");
+    add(dir.file("PTMX.LINK"), UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
+    add("/dev/null", 0, 0);
+    if (cases.size() < 4) GTEST_SKIP() << "no /dev/zero, /dev/urandom or /dev/ptmx here";
+
+    struct Way {
+        const char* what;
+        OpenSpec how;
+        bool writing;
+    };
+    OpenSpec appended = spec_of("");
+    appended.position = UnitPosition::Append;
+    const std::vector<Way> ways = {{"written", spec_of("", UnitStatus::Old, UnitAction::Write), true},
+                                   {"read and written, appended", appended, true},
+                                   {"held as a report", held_report_spec(""), true},
+                                   {"held as a debug file", held_debug_spec(""), true},
+                                   {"read", spec_of("", UnitStatus::Old, UnitAction::Read), false}};
+    Units units;
+    int opens = 0;
+    units.before_open([&opens](const std::string&) { ++opens; });
+    for (const DeviceCase& c : cases) {
+        for (const Way& way : ways) {
+            SCOPED_TRACE(c.name + " " + way.what);
+            OpenSpec how = way.how;
+            how.name = c.name;
+            opens = 0;
+            const int expected = way.writing ? c.writing : c.reading;
+            EXPECT_EQ(units.open(20, how), expected);
+            EXPECT_EQ(units.connected(20), expected == 0);
+            if (expected != 0) {
+                EXPECT_EQ(opens, 0) << "opened before it was refused";
+            }
+            units.close(20);
+        }
+        // A held file whose name has become a link to a refused device since its hold: the release
+        // looks at the name again before it opens it.
+        if (c.writing == 0) continue;
+        SCOPED_TRACE(c.name + " at the release of a held report");
+        const std::string name = dir.file("REPORT.OUT");
+        std::filesystem::remove(name);
+        ASSERT_EQ(units.open(21, held_report_spec(name)), 0);
+        std::filesystem::create_symlink(c.name, name);
+        opens = 0;
+        EXPECT_EQ(units.release(21), c.writing);
+        EXPECT_EQ(opens, 0) << "opened before it was refused";
+        units.close(21);
+    }
+    units.before_open({});
+}
+
+// What a name leads to is asked again of the descriptor after the open: a file that another has
+// put in the name's place in between (a link to /dev/zero or to the multiplexer, a file where a
+// FIFO was) is closed unused and gets nothing, held or not. The place is taken by a call that the
+// unit layer makes between its look at the name and its open, so that the change comes there every
+// time.
+TEST(Units, WhatANameLeadsToIsAskedAgainOfTheDescriptorAfterTheOpen) {
+    enum class There { NOTHING, FILE, FIFO };
+    struct ChangedCase {
+        const char* what;
+        OpenSpec how;
+        There there;           // what the name is at the look
+        std::string becomes;   // what the name is a link to at the open
+        int error;
+    };
+    const OpenSpec written = spec_of("NAME", UnitStatus::Old, UnitAction::Write);
+    const OpenSpec made = spec_of("NAME", UnitStatus::Unknown, UnitAction::Write);
+    const OpenSpec display = display_spec_of("NAME");
+    const std::vector<ChangedCase> cases = {
+        {"a file opened to be written, /dev/zero at the open", written, There::FILE, "/dev/zero", UNIT_ERROR_DEVICE},
+        {"a new name opened to be written, the multiplexer at the open", made, There::NOTHING, "/dev/ptmx",
+         UNIT_ERROR_MULTIPLEXER},
+        {"a FIFO as a display, /dev/zero at the open", display, There::FIFO, "/dev/zero", UNIT_ERROR_NO_DISPLAY},
+        {"a FIFO as a display, a file at the open", display, There::FIFO, "USER.TXT", UNIT_ERROR_CHANGED},
+        {"a held report, missing, /dev/zero at the open of its release", held_report_spec("NAME"), There::NOTHING,
+         "/dev/zero", UNIT_ERROR_DEVICE},
+        {"a held debug file, a file, the multiplexer at the open of its release", held_debug_spec("NAME"),
+         There::FILE, "/dev/ptmx", UNIT_ERROR_MULTIPLEXER},
+    };
+    for (const ChangedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.becomes.front() == '/' && !std::filesystem::exists(c.becomes)) GTEST_SKIP() << "no " << c.becomes;
+        TempDir dir;
+        const CurrentDirectory here(dir.path());
+        dir.write("USER.TXT", "the user's own\n");
+        if (c.there == There::FILE) dir.write("NAME", "a file\n");
+        if (c.there == There::FIFO) {
+            ASSERT_EQ(::mkfifo("NAME", 0600), 0);
+        }
+        Units units;
+        const auto take_place = [&c](const std::string&) {
+            std::filesystem::remove("NAME");
+            std::filesystem::create_symlink(c.becomes, "NAME");
+        };
+        if (c.how.held) {
+            ASSERT_EQ(units.open(20, c.how), 0);
+            ASSERT_EQ(units.write_record(20, "held"), 0);
+            units.before_open(take_place);
+            EXPECT_EQ(units.release(20), c.error);
+            EXPECT_TRUE(units.held(20));
+        } else {
+            units.before_open(take_place);
+            EXPECT_EQ(units.open(20, c.how), c.error);
+            EXPECT_FALSE(units.connected(20));
+        }
+        EXPECT_EQ(dir.read("USER.TXT"), "the user's own\n");
+    }
+}
+
+// A file is cut only once the descriptor is known to hold the file that the name led to at the look
+// before the open: a Replace file whose place another file takes in between (here by a call that the
+// unit layer makes right before its open) is closed uncut, and so is the file that took its place.
+// A FIFO as a display, replaced so by a link to a file of the user's, leaves that file as it was.
+TEST(Units, AReplaceFileIsCutOnlyOnceItIsTheFileLookedAt) {
+    TempDir dir;
+    const CurrentDirectory here(dir.path());
+    dir.write("USER.TXT", "the user's own\n");
+    dir.write("OLD.TXT", "an earlier text\n");
+    Units units;
+    const OpenSpec replaced = spec_of("OLD.TXT", UnitStatus::Replace, UnitAction::Write);
+    units.before_open([](const std::string&) {
+        std::filesystem::rename("OLD.TXT", "MOVED.TXT");
+        std::filesystem::create_symlink("USER.TXT", "OLD.TXT");
+    });
+    EXPECT_EQ(units.open(20, replaced), UNIT_ERROR_CHANGED);
+    EXPECT_EQ(dir.read("USER.TXT"), "the user's own\n");
+    EXPECT_EQ(dir.read("MOVED.TXT"), "an earlier text\n");
+
+    ASSERT_EQ(::mkfifo("P.FIFO", 0600), 0);
+    OpenSpec display = display_spec_of("P.FIFO");
+    units.before_open([](const std::string&) {
+        std::filesystem::remove("P.FIFO");
+        std::filesystem::create_symlink("USER.TXT", "P.FIFO");
+    });
+    EXPECT_EQ(units.open(20, display), UNIT_ERROR_CHANGED);
+    EXPECT_EQ(dir.read("USER.TXT"), "the user's own\n");
+    // Opened again as the FIFO that it was (OpenSpec::kind), the name that now leads to the file
+    // is not opened.
+    units.before_open({});
+    display.kind = FileKind::PIPE;
+    EXPECT_EQ(units.open(20, display), UNIT_ERROR_CHANGED);
+    EXPECT_EQ(dir.read("USER.TXT"), "the user's own\n");
+
+    // Where nothing takes its place, the file is cut as ever.
+    dir.write("OLD.TXT", "an earlier text\n");
+    ASSERT_EQ(units.open(20, spec_of("MOVED.TXT", UnitStatus::Replace)), 0);
+    ASSERT_EQ(units.write_record(20, "new"), 0);
+    EXPECT_EQ(units.close(20), 0);
+    EXPECT_EQ(dir.read("MOVED.TXT"), "new\n");
+}
+
 TEST(Units, FreeUnitSkipsConnectedUnits) {
     TempDir dir;
     Units units;
@@ -1122,6 +1305,29 @@ TEST(Units, OnlyADescriptorThatTheRunWasStartedWithTakesAStreamLine) {
     units.close_all();
     EXPECT_EQ(units.started_descriptor_of(dir.file("OWN")), reused);
     for (const int fd : {reading, log, input, reused, own}) ::close(fd);
+}
+
+// A stream line goes through a descriptor that the run was started with only where a display may
+// go: of the devices, a terminal is written through a descriptor of the run's own instead, and
+// /dev/null takes the line; /dev/zero and /dev/full (which show no text) and the master side of a
+// pseudo-terminal (into whose terminal the line would be typed) get nothing. The progress file
+// looks at the descriptor before, so only a descriptor that has changed since reaches this look.
+TEST(Units, AStreamLineGoesToNoDeviceButDevNull) {
+    test::PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int zero = ::open("/dev/zero", O_WRONLY | O_CLOEXEC);
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int slave = pty.open_slave(O_RDWR | O_NONBLOCK);
+    ASSERT_TRUE(null >= 0 && zero >= 0 && full >= 0 && slave >= 0);
+    Units units;
+    EXPECT_EQ(units.write_stream_line(null, "a text"), 0);
+    EXPECT_EQ(units.write_stream_line(zero, "no text"), UNIT_ERROR_NO_DISPLAY);
+    EXPECT_EQ(units.write_stream_line(full, "no text"), UNIT_ERROR_NO_DISPLAY);
+    EXPECT_EQ(units.write_stream_line(pty.master(), "no text"), UNIT_ERROR_NO_DISPLAY);
+    char typed[64];
+    EXPECT_LE(::read(slave, typed, sizeof typed), 0) << "the line was typed into the terminal";
+    for (const int fd : {null, zero, full, slave}) ::close(fd);
 }
 
 // A file is known by its device and inode together: /proc and /sys are both inode 1, on different

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/units.hpp"
+#include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo {
@@ -45,6 +47,40 @@ TEST(WholeFile, FailuresLeaveTheOldFile) {
     EXPECT_EQ(write_whole_text_file(dir.file("D.dir"), {"x"}), EISDIR);
     EXPECT_EQ(write_whole_text_file(dir.file("missing/T.dns"), {"x"}), ENOENT);
     EXPECT_EQ(names(dir), std::vector<std::string>{"D.dir"});
+}
+
+// A whole text file takes the place of a regular file, or a new name, and no other: a name that
+// leads to a device (a terminal, /dev/null, /dev/zero, the multiplexer) or to a FIFO that nobody
+// reads is neither written nor replaced, and nothing is made beside it; nothing waits. The roads
+// that write whole files look at the name before, so only a name that has changed since reaches
+// this look.
+TEST(WholeFile, ANameThatLeadsToADeviceOrAPipeIsNeitherWrittenNorReplaced) {
+    TempDir dir;
+    test::PseudoTerminal pty;
+    std::vector<std::string> targets = {"/dev/null", "/dev/zero", "/dev/ptmx"};
+    if (pty.open()) targets.push_back(pty.slave());
+    ASSERT_EQ(::mkfifo(dir.file("P.FIFO").c_str(), 0600), 0);
+    targets.push_back(dir.file("P.FIFO"));
+    std::vector<std::string> expected_names = {"P.FIFO"};
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::string& target = targets[i];
+        SCOPED_TRACE(target);
+        const std::string name = "T" + std::to_string(i) + ".dns";
+        std::filesystem::create_symlink(target, dir.path() / name);
+        expected_names.push_back(name);
+        for (const ExistingFile existing : {ExistingFile::REPLACED, ExistingFile::KEPT}) {
+            bool made = true;
+            EXPECT_EQ(write_whole_text_file(dir.file(name), {"x"}, &made, existing), UNIT_ERROR_NOT_A_FILE);
+            EXPECT_FALSE(made);
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / name)) << "the name was replaced";
+        }
+    }
+    EXPECT_EQ(write_whole_text_file(dir.file("P.FIFO"), {"x"}), UNIT_ERROR_NOT_A_FILE);
+    std::sort(expected_names.begin(), expected_names.end());
+    EXPECT_EQ(names(dir), expected_names);
+    if (pty.open()) {
+        EXPECT_EQ(pty.shown(), "");
+    }
 }
 
 // Whether the new file was made tells a failure to open the file (its folder is missing, it is a

@@ -15,15 +15,18 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,7 +34,10 @@
 #include <vector>
 
 #include "Ruvogen/report.hpp"
+#include "main_sequence.hpp"
+#include "platform/units.hpp"
 #include "support/child_run.hpp"
+#include "support/fixture_files.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -254,6 +260,147 @@ TEST(OutputFenceRuns, NothingIsEverWrittenOntoABlockDevice) {
         EXPECT_NE(told.find(named(c.told)), std::string::npos) << told;
         EXPECT_TRUE(device.untouched()) << "the device has been written";
     }
+}
+
+// ---- a character device that takes no text ----------------------------------------------------------
+
+struct CharacterDeviceCase {
+    const char* what;
+    std::string device;         // {dev} below: a path, "{node}" (a node of 5:2 in the job's folder)
+                                // or "{master}" (/dev/fd/3, descriptor 3 the master side of a
+                                // pseudo-terminal that the test holds)
+    std::string device_cnf;     // added to DEVICE.CNF
+    std::string command_head;   // before the command file's lines
+    std::string argument;       // of the run string
+    std::string link;           // a file of this name is a link to the device
+    int status;
+    std::string told;           // in the report or on standard error
+};
+
+// The bundled example with a character device where an output may go. Of those, the report, the
+// error file and the debug file take only a terminal, /dev/null, /dev/full (whose writes fail, and
+// the run says so) and a printer port: /dev/zero and /dev/urandom, whose writes nobody reads, and
+// the pseudo-terminal multiplexer, whose every open makes a new terminal that nobody holds (the
+// name /dev/ptmx, /dev/pts/ptmx, a node of its number, /dev/fd/3 of a master that the run was
+// started with), are refused as a block device is: the report and the error file stop the run
+// with the reason and the device's number, the debug file gets its box; a progress name that leads
+// to the multiplexer costs one line. Nothing is typed into the terminal of the master. Nor is the
+// multiplexer read: as the command file or DEVICE.CNF, where a read would wait for ever, it stops
+// the run.
+TEST(OutputFenceRuns, NoCharacterDeviceButATerminalNullFullOrAPrinterTakesTheReportErrorOrDebugFile) {
+    const std::string multiplexer = "The name is that of the pseudo-terminal multiplexer (5:2), not of a file.";
+    const std::string zero = "The name is that of character device 1:5, not of a file, a terminal or a printer.";
+    const std::string urandom = "The name is that of character device 1:9, not of a file, a terminal or a printer.";
+    const std::vector<CharacterDeviceCase> cases = {
+        {"OU=/dev/zero", "/dev/zero", "", "", "OU={dev}", "", 14, " The report file cannot be opened: {dev}\n " + zero},
+        {"OU=/dev/urandom", "/dev/urandom", "", "", "OU={dev}", "", 14,
+         " The report file cannot be opened: {dev}\n " + urandom},
+        {"OUTPUT,/dev/urandom in DEVICE.CNF", "/dev/urandom", "OUTPUT,{dev}\n", "", "", "", 14,
+         " The report file cannot be opened: /DEV/URANDOM\n " + urandom},
+        {"OU=/dev/ptmx", "/dev/ptmx", "", "", "OU={dev}", "", 14,
+         " The report file cannot be opened: {dev}\n " + multiplexer},
+        {"OU=/dev/fd/3 of a master", "{master}", "", "", "OU={dev}", "", 14,
+         " The report file cannot be opened: {dev}\n " + multiplexer},
+        {"OU= a node of 5:2", "{node}", "", "", "OU={dev}", "", 14,
+         " The report file cannot be opened: {dev}\n " + multiplexer},
+        {"ER=/dev/zero", "/dev/zero", "", "", "ER={dev}", "", 10,
+         "Error when opening errorfile {dev}\nError number : 1016\n" + zero},
+        {"ER=/dev/pts/ptmx", "/dev/pts/ptmx", "", "", "ER={dev}", "", 10,
+         "Error when opening errorfile {dev}\nError number : 1015\n" + multiplexer},
+        {"TALVIREN.DBG a link to /dev/ptmx under DEBUG", "/dev/ptmx", "", "DEBUG,1,FOURIER=YES,ALLOCATE=YES\n", "",
+         "TALVIREN.DBG", 0, "The debug file TALVIREN.DBG cannot be made:\n   " + multiplexer},
+        {"TALVIREN.DBG a link to /dev/urandom under DEBUG", "/dev/urandom", "", "DEBUG\n", "", "TALVIREN.DBG", 0,
+         "The debug file TALVIREN.DBG cannot be made:\n   " + urandom},
+        {"PROGRESS,YES,/dev/ptmx", "/dev/ptmx", "PROGRESS,YES,{dev}\n", "", "", "", 0,
+         " PRGRSS>The progress file /DEV/PTMX is the pseudo-terminal multiplexer (5:2), not a file; the progress "
+         "texts are skipped.\n"},
+        {"PROGRESS,YES,/dev/fd/3 of a master", "{master}", "PROGRESS,YES,{dev}\n", "", "", "", 0,
+         " PRGRSS>The progress file /DEV/FD/3 is the pseudo-terminal multiplexer (5:2), not a file; the progress "
+         "texts are skipped.\n"},
+        {"IN=/dev/ptmx", "/dev/ptmx", "", "", "IN={dev}", "", 10,
+         " Error when opening commandfile {dev}\n Error number : 1015\n " + multiplexer},
+        {"DEVICE.CNF a link to /dev/ptmx", "/dev/ptmx", "", "", "", "DEVICE.CNF", 1,
+         " The configuration file DEVICE.CNF cannot be used:\n    DEVICE.CNF\n " + multiplexer},
+        // As before: /dev/full fails the writes, /dev/null takes them.
+        {"OU=/dev/full", "/dev/full", "", "", "OU={dev}", "", 13,
+         " The file /dev/full on unit 11 cannot be written: No space left on device. The program stops."},
+        {"OU=/dev/null", "/dev/null", "", "", "OU={dev}", "", 0, "normal end"},
+    };
+    for (const CharacterDeviceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        PseudoTerminal pty;
+        std::string device = c.device;
+        if (device == "{master}") {
+            if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+            device = "/dev/fd/3";
+        } else if (device == "{node}") {
+            device = "PTMX.NODE";   // in the job's folder, where the run starts
+            if (::mknod(dir.file(device).c_str(), S_IFCHR | 0600, makedev(5, 2)) != 0) {
+                std::printf("(no node of 5:2 made here: only the superuser may make one)\n");
+                continue;
+            }
+        } else if (struct stat st {}; ::stat(device.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) {
+            std::printf("(no %s here)\n", device.c_str());
+            continue;
+        }
+        copy_example(dir, with_device(c.device_cnf, device), c.command_head);
+        if (!c.link.empty()) {
+            fs::remove(dir.path() / c.link);
+            fs::create_symlink(device, dir.path() / c.link);
+        }
+        // The test holds the slave side, so that what would be typed into that terminal waits there.
+        const int slave = pty.open() ? pty.open_slave(O_RDWR | O_NONBLOCK) : -1;
+        ChildSetup setup;
+        if (!c.argument.empty()) setup.arguments.push_back(with_device(c.argument, device));
+        if (c.device == "{master}") setup.third = pty.master();
+        const int status = run_program(dir, setup);
+        const std::string told = dir.read("TALVIREN.OUT") + dir.read("ERR.TXT") + dir.read("OUT.TXT");
+        EXPECT_EQ(status, c.status) << told;
+        EXPECT_NE(told.find(with_device(c.told, device)), std::string::npos) << told;
+        if (slave >= 0) {
+            char typed[256];
+            EXPECT_LE(::read(slave, typed, sizeof typed), 0) << "a text was typed into the master's terminal";
+            ::close(slave);
+        }
+    }
+}
+
+// ---- a name whose file changes as the run opens it -----------------------------------------------------
+
+// The progress file a FIFO that nobody reads, whose place a link to a file of the user's takes
+// between the run's look at the name and its open: that file is neither cut nor written, by that
+// open nor by the texts after it, which go to the FIFO that was placed or nowhere; the run ends as
+// without a progress file, with one line. The link is put in place by the call that the unit layer
+// makes between its look at a name and its open, at the first open of the FIFO's name, so that it
+// comes there in every run.
+TEST(OutputFenceRuns, AFileThatTakesTheProgressFifosPlaceAsItIsOpenedIsNeitherCutNorWritten) {
+    RunSetup setup;
+    setup.device_cnf = "NEWPAGE,NO\nPROGRESS,NO,P.FIFO\n";
+    setup.command_file = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n"
+                         "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
+    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}, {"USER.TXT", "the user's own\n"}};
+    setup.output_files = {"USER.TXT"};
+    setup.entry = [] {
+        if (::mkfifo("P.FIFO", 0644) != 0) ADD_FAILURE() << "no FIFO";
+        const auto taken = std::make_shared<bool>(false);
+        UNITS().before_open([taken](const std::string& path) {
+            if (*taken || fs::path(path).filename() != "P.FIFO") return;
+            *taken = true;
+            fs::remove("P.FIFO");
+            fs::create_symlink("USER.TXT", "P.FIFO");
+        });
+        TALVIREN();
+    };
+    const std::optional<ChildRun> run = run_in_child(setup);
+    ASSERT_TRUE(run.has_value()) << "the run did not end within " << HANG_LIMIT.count() << " s";
+    EXPECT_FALSE(run->failed);
+    EXPECT_EQ(run->exit_status, 0) << run->text;
+    EXPECT_NE(run->text.find(" PRGRSS>The progress file P.FIFO cannot be opened; the progress text is skipped.\n"),
+              std::string::npos)
+        << run->text;
+    ASSERT_EQ(run->files.size(), 1u);
+    EXPECT_EQ(run->files[0].second, "the user's own\n");
 }
 
 // ---- a terminal paced -----------------------------------------------------------------------------
