@@ -327,6 +327,10 @@ TEST(UnreadFieldRuns, WhatIsNotReadAsWrittenIsToldAndReadAsBefore) {
          {"File TALVIREN.KDF:", "   line 9: END:WAVETYPE,X", "      field 2 is not read: X"}},
         {"END:WAVEBOARD,X", with_facility(replaced(FACILITY, "END:WAVEBOARD", "END:WAVEBOARD,X")), with_facility(FACILITY),
          {"File FLUME.POS:", "   line 9: END:WAVEBOARD,X", "      field 2 is not read: X"}},
+        {"END:FACTORS,X",
+         with_facility(FACILITY + "FACTORS\n  0.1,1.0, 3.0,1.0\nEND:FACTORS,X\n"),
+         with_facility(FACILITY + "FACTORS\n  0.1,1.0, 3.0,1.0\nEND:FACTORS\n"),
+         {"File FLUME.POS:", "   line 13: END:FACTORS,X", "      field 2 is not read: X"}},
         {"DALRYMPLE,CONTINUED,X",
          [] {
              Inputs in = sidewall_run(RESULTS);
