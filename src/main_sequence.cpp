@@ -54,6 +54,7 @@ void two_boards() {
     if (length <= 0 || !(field == "TWO-BOARDS")) return;
 
     SIDEWALL_DATA.two_boards = true;
+    READ_AS(directive_text(), "TWO-BOARDS");
     take(4);
     SIDEWALL_DATA.two_boards_name.clear();
     SIDEWALL_DATA.selected_board = 0;

@@ -219,6 +219,8 @@ std::string file_word(KeywordFile file) {
             return "the side-wall results file";
         case KeywordFile::K_FACTORS:
             return "the k-factor file";
+        case KeywordFile::ARC:
+            return "the ARC file";
         case KeywordFile::OTHER:
             break;
     }
@@ -318,7 +320,11 @@ void read_block_lines(std::string_view name, std::string_view endname, std::int3
         }
         ++r.block_line_count;
         store_block_line(r.block_line_count, lu);
-        if (last) return;
+        if (last) {
+            // The END line closes the block: a line that the reader reads.
+            if (!r.names_only) NOTE_BLOCK_LINE(r.block_line_count);
+            return;
+        }
     } while (SLEZEN(lu, r.line, r.line_length, mode));
 }
 

@@ -1,5 +1,6 @@
 #include "Ruvogen/known_keywords.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -14,19 +15,27 @@ constexpr KeywordFile F = KeywordFile::FACILITY;
 constexpr KeywordFile D = KeywordFile::DEVICE;
 constexpr KeywordFile R = KeywordFile::SIDEWALL_RESULTS;
 constexpr KeywordFile K = KeywordFile::K_FACTORS;
+constexpr KeywordFile A = KeywordFile::ARC;
 constexpr Opens LINE = Opens::NOTHING;
 constexpr Opens KEYWORDS = Opens::KEYWORD_BLOCK;
 constexpr Opens DATA = Opens::DATA_BLOCK;
 
 constexpr std::string_view END_PREFIX = "END:";
 
-// The declarations of the fields: the keyword alone; fields 2 .. LAST by position; named fields and
-// option words; every field (a list of values).
-constexpr TakenFields ALONE{1, 0, {}, {}};
-constexpr TakenFields LIST{EVERY_FIELD, 0, {}, {}};
-constexpr TakenFields upto(std::int32_t last) { return {last, 0, {}, {}}; }
-constexpr TakenFields named(std::string_view names, std::string_view words = {}) { return {1, 0, names, words}; }
-constexpr TakenFields upto_named(std::int32_t last, std::string_view names) { return {last, 0, names, {}}; }
+// The declarations of the fields: the keyword alone; fields by place, every place a value unless
+// PLACES says otherwise (known_keywords.hpp); named fields and option words behind the places;
+// every field (a list of values).
+constexpr TakenFields ALONE{1, {}, {}, {}};
+constexpr TakenFields LIST{EVERY_FIELD, {}, {}, {}};
+constexpr TakenFields upto(std::int32_t last, std::string_view places = {}) { return {last, places, {}, {}}; }
+constexpr TakenFields named(std::string_view names, std::string_view words = {}) { return {1, {}, names, words}; }
+constexpr TakenFields upto_named(std::int32_t last, std::string_view places, std::string_view names,
+                                 std::string_view words = {}) {
+    return {last, places, names, words};
+}
+// The data lines of a number table: every field, each taken whole by a reader that refuses what is
+// no number.
+constexpr TakenFields NUMBERS{EVERY_FIELD, "f", {}, {}};
 
 // Every keyword that the program reads, where it reads it, and what its readers take of the line. A
 // look-up of a keyword that is not here stops the run as a coding error, so a new directive is
@@ -36,17 +45,18 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {C, "", "RADIAL-FREQUENCY", LINE, upto(2)},
     {C, "", "TIME-STEP", LINE, upto(3)},                    // value, unit word S or HZ
     {C, "", "DEPTH", LINE, upto(2)},
-    {C, "", "SIGNAL", LINE, upto(3)},                       // kind, storage word
-    {C, "", "DATA", LINE, upto(3)},                         // file, DELETE
+    {C, "", "SIGNAL", LINE, upto(2)},                       // kind; its storage word: the form WAVE
+    {C, "", "DATA", LINE, upto_named(3, "vw", {}, "DELETE")},   // file, DELETE
     {C, "", "SECOND-ORDER", LINE, upto(3)},                 // YES or NO, number of modes
     {C, "", "REFLECTION-COMPENSATION", LINE, upto(2)},
-    {C, "", "DEBUG", LINE, upto_named(2, "FOURIER ALLOCATE")},
+    // the level; a FOURIER=YES or ALLOCATE=YES in its place is found by its name
+    {C, "", "DEBUG", LINE, upto_named(2, "n", "FOURIER ALLOCATE"), NUMBERS, "at level none, 0, 1 or 3"},
     {C, "", "FACILITY", LINE, upto(2)},
     {C, "", "RESPONSE-FILE", LINE, upto(2)},
     {C, "", "FADE-TIME", LINE, upto(2)},
     {C, "", "DUMP-FILE", LINE, upto(2)},
-    // the side-wall method
-    {C, "", "DALRYMPLE", LINE, upto(4)},                    // method, TWO-BOARDS, board name
+    // the side-wall method: method, TWO-BOARDS (and its board name: the form TWO-BOARDS)
+    {C, "", "DALRYMPLE", LINE, upto_named(3, "vw", {}, "TWO-BOARDS")},
     {C, "", "WAVE-INFO-FILE", LINE, upto(2)},
     {C, "", "DISTANCE-TO-REALISATION", LINE, upto(2)},
     {C, "", "MODULATION-FACTORS", LINE, upto(2)},
@@ -57,12 +67,14 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     // crest type and direction
     {C, "WAVETYPE", "LONGCRESTED", LINE, ALONE},
     {C, "WAVETYPE", "SHORTCRESTED", LINE, ALONE},
-    {C, "WAVETYPE", "ANGLE", LINE, upto_named(2, "SPREADING LOW HIGH")},
+    // the angle; its spread and borders only in a short-crested sea with spreading (the form SPREADING)
+    {C, "WAVETYPE", "ANGLE", LINE, upto(2)},
     {C, "WAVETYPE", "POSITION", LINE, upto(3)},             // x, y
     // regular and multi-chromatic waves
     {C, "WAVETYPE", "DURATION", LINE, upto(2)},
-    {C, "WAVETYPE", "CYCLIC", LINE, ALONE},
-    {C, "WAVETYPE", "ACCURACY", LINE, upto_named(2, "MAX-DURATION")},
+    {C, "WAVETYPE", "CYCLIC", LINE, named({}, "YES")},      // the IFG file's CYCLIC,YES
+    // the accuracy; MAX-DURATION in CYCLIC mode only (the form DURATION)
+    {C, "WAVETYPE", "ACCURACY", LINE, upto_named(2, {}, "MAX-DURATION"), NUMBERS, "in CYCLIC mode"},
     {C, "WAVETYPE", "HEIGHT", LINE, upto(2)},
     {C, "WAVETYPE", "PERIOD", LINE, upto(2)},
     {C, "WAVETYPE", "FREQUENCY", LINE, upto(2)},
@@ -77,9 +89,10 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {C, "WAVETYPE", "CUT-OFF", LINE, upto(2)},
     {C, "WAVETYPE", "RANDOM", LINE, named("SEED TYPE")},
     {C, "WAVETYPE", "PHASE", DATA, upto(2)},                // DEGREE or RADIAN
-    {C, "WAVETYPE", "DENSITY", DATA, named("PHASE SEED DF FIRST", "SEED")},
+    // FIRST with DF only (the form DF)
+    {C, "WAVETYPE", "DENSITY", DATA, named("PHASE SEED DF", "SEED")},
     {C, "DENSITY", "FILE", LINE, upto(2)},
-    {C, "WAVETYPE", "SPECTRUM-PARAMETER", LINE, upto(4)},   // index, value, name
+    {C, "WAVETYPE", "SPECTRUM-PARAMETER", LINE, upto(4, "vvl")},   // index, value, name
     {C, "WAVETYPE", "SPECTRUM-FILE", LINE, upto(2)},
     {C, "WAVETYPE", "BIMODALSEAS-FILE", LINE, upto(2)},
     {C, "WAVETYPE", "GROUP-SERIES", LINE, named("NORM-KAPPA NORM-STEEPNESS CRITERIUM")},
@@ -87,10 +100,14 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     // directions of a short-crested sea
     {C, "WAVETYPE", "DIRECTION", DATA, ALONE},
     {C, "DIRECTION", "FILE", LINE, upto(2)},
+    // each method its own parameter (the forms COS-2S, COS-M, NORMAL and USER)
     {C, "WAVETYPE", "SPREADING", LINE, named("METHOD S M SIGMA U")},
-    {C, "WAVETYPE", "ALLOCATION", LINE, upto_named(2, "M SEED")},
+    // the allocation word, or SEED=value in its place; M with NARROW-BAND only (the form NARROW-BAND)
+    {C, "WAVETYPE", "ALLOCATION", LINE, upto_named(2, "f", "SEED")},
     {C, "WAVETYPE", "SPREADING-FILE", LINE, upto(2)},
-    {C, "WAVETYPE", "SPREADING-PARAMETER", LINE, upto(4)},  // index, value, name
+    // index, value, name: every spectrum sizes its table by the index, the spreading USER reads the
+    // rest (the form USER)
+    {C, "WAVETYPE", "SPREADING-PARAMETER", LINE, upto(4, "vu")},
     // measured records
     {C, "WAVETYPE", "DATAFILE", LINE, upto(2)},
     {C, "WAVETYPE", "ASCII", LINE, named("DT FREQ SCALE")},
@@ -103,16 +120,17 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {F, "", "MIN-FREQUENCY", LINE, upto(2)},
     {F, "", "ARC-FILE", LINE, upto(2)},
     {F, "", "K-FILE", LINE, upto(2)},
-    {F, "", "CORNER", LINE, named("INDICATION SEGMENTS NUMBER LENGTH", "SEGMENTS")},
-    {F, "", "WALL", LINE, upto(4)},                         // START:x;y, END:x;y, INDICATION=name in any order
+    // the board's INDICATION, SEGMENTS; NUMBER and LENGTH with SEGMENTS only (the forms NUMBER, LENGTH)
+    {F, "", "CORNER", LINE, named("INDICATION SEGMENTS", "SEGMENTS")},
+    {F, "", "WALL", LINE, upto(4, "f")},                    // START:x;y, END:x;y, INDICATION=name in any order
     // The unit word is copied into the IFG file with the line.
-    {F, "", "SETPOINT-RESOLUTION", LINE, {3, 3, {}, {}}},
+    {F, "", "SETPOINT-RESOLUTION", LINE, upto(3, "vc")},
     {F, "", "AMPLIFICATION", LINE, upto(2)},
     {F, "", "FACTORS", DATA, named("DIRECTION")},
     {F, "", "WAVEBOARD", KEYWORDS, upto(2)},                // ordering number
 
     // ---- the WAVEBOARD block ----
-    {F, "WAVEBOARD", "INDICATION", LINE, upto(2)},
+    {F, "WAVEBOARD", "INDICATION", LINE, upto(2, "l")},     // the board's name
     {F, "WAVEBOARD", "START", LINE, named("X Y")},
     {F, "WAVEBOARD", "END", LINE, named("X Y")},
     {F, "WAVEBOARD", "SEGMENT", LINE, named("NUMBER WIDTH")},
@@ -127,12 +145,16 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {F, "FILTER", "KDC", LINE, upto(2)},
     {F, "FILTER", "ZERO", LINE, upto(3)},                   // real and imaginary part
     {F, "FILTER", "POLE", LINE, upto(3)},
-    {F, "WAVEBOARD", "ARC-COEFFICIENTS", DATA, upto(2)},    // mode word
+    // the mode word of the compensation whose coefficients the block holds
+    {F, "WAVEBOARD", "ARC-COEFFICIENTS", DATA,
+     upto_named(2, "w", {},
+                "NONE LONGWAVE-THEORY-2D LONGWAVE-THEORY-3D SHORTWAVE-THEORY-2D SHORTWAVE-THEORY-3D "
+                "LONGWAVE-THEORY SHORTWAVE-THEORY")},
     {F, "ARC-COEFFICIENTS", "POLE", LINE, LIST},            // filter number, coefficients
     {F, "ARC-COEFFICIENTS", "ZERO", LINE, LIST},
 
     // ---- DEVICE.CNF ----
-    {D, "", "COLOURTABLE", DATA, ALONE, upto(3)},           // entries: name, two numbers
+    {D, "", "COLOURTABLE", DATA, ALONE, upto(3, "lv")},           // entries: name, two numbers
     {D, "", "DISPLAY", KEYWORDS, ALONE},
     {D, "DISPLAY", "COLOUR", LINE, ALONE},
     {D, "DISPLAY", "MONOCHROME", LINE, ALONE},
@@ -140,17 +162,43 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {D, "DISPLAY", "PRINT-HEAD", LINE, LIST},
     {D, "", "LIMITS", LINE, named("LOW HIGH")},
     {D, "", "OUTPUT", LINE, upto(2)},
-    {D, "", "NEWPAGE", LINE, upto(2)},
+    {D, "", "NEWPAGE", LINE, upto_named(2, "w", {}, "YES HEADER NO")},
     {D, "", "LINES", LINE, upto(2)},
-    {D, "", "PROGRESS", LINE, upto(3)},                     // NO, file
-    {D, "", "PLOTTER", LINE, LIST},                         // accepted as it stands, drives nothing
+    {D, "", "PROGRESS", LINE, upto_named(3, "wv", {}, "YES NO")},   // NO, file
+    {D, "", "PLOTTER", LINE, upto(EVERY_FIELD, "f")},       // accepted as it stands, drives nothing
 
     // ---- the side-wall results file ----
     {R, "", "DPHASE-MODE", DATA, ALONE, upto(1)},           // one value a line
     {R, "", "FREQUENCY", LINE, upto(2)},                    // its mode lines have fixed columns
 
     // ---- the k-factor file ----
-    {K, "", "WAVEBOARD", DATA, upto(2), upto(2)},           // board name; lines: segment range, k factor
+    {K, "", "WAVEBOARD", DATA, upto(2, "l"), upto(2)},           // board name; lines: segment range, k factor
+
+    // ---- the reflection-compensation (ARC) file ----
+    {A, "", "ARC-ADJUSTMENT", LINE, upto(2)},
+    {A, "", "ARC-ADJUSTSINE", LINE, upto(2)},
+    {A, "", "WAVEBOARD", DATA, upto(2, "l"), upto(2)},           // board name; lines: segment range, alpha
+    {A, "WAVEBOARD", "ARC-MODE", LINE, upto(2)},            // the compensation mode
+});
+
+// The other forms of the keywords' lines, each named by the reader that reads the line so.
+constexpr std::array FORMS = std::to_array<KeywordForm>({
+    {C, "", "SIGNAL", "WAVE", "with WAVE-WANTED or WAVE-TO-GENERATE", upto(3)},
+    {C, "", "DEBUG", "HEAD", "at level 2 or 4 and up", upto(2)},
+    {C, "", "DALRYMPLE", "TWO-BOARDS", "as TWO-BOARDS behind PREPARE or CONTINUED",
+     upto_named(4, "vwl", {}, "TWO-BOARDS")},
+    {C, "WAVETYPE", "ANGLE", "SPREADING", "in a short-crested sea with spreading",
+     upto_named(2, "n", "SPREADING LOW HIGH")},
+    {C, "WAVETYPE", "ACCURACY", "DURATION", "in DURATION mode", upto(2)},
+    {C, "WAVETYPE", "DENSITY", "DF", "with DF", named("PHASE SEED DF FIRST", "SEED")},
+    {C, "WAVETYPE", "SPREADING", "COS-2S", "with METHOD=COS-2S", named("METHOD S")},
+    {C, "WAVETYPE", "SPREADING", "COS-M", "with METHOD=COS-M", named("METHOD M")},
+    {C, "WAVETYPE", "SPREADING", "NORMAL", "with METHOD=NORMAL", named("METHOD SIGMA")},
+    {C, "WAVETYPE", "SPREADING", "USER", "with METHOD=USER", named("METHOD U")},
+    {C, "WAVETYPE", "ALLOCATION", "NARROW-BAND", "with NARROW-BAND", upto_named(2, "f", "M SEED")},
+    {C, "WAVETYPE", "SPREADING-PARAMETER", "USER", "with METHOD=USER", upto(4, "vvl")},
+    {F, "", "CORNER", "NUMBER", "with SEGMENTS", named("INDICATION SEGMENTS NUMBER", "SEGMENTS")},
+    {F, "", "CORNER", "LENGTH", "with SEGMENTS and without NUMBER", named("INDICATION SEGMENTS LENGTH", "SEGMENTS")},
 });
 
 // KEY as the table holds keywords: upper case, without trailing blanks.
@@ -178,6 +226,15 @@ bool closes_inner_block(KeywordFile file, std::string_view block, std::string_vi
 
 std::span<const KnownKeyword> KNOWN_KEYWORDS() { return TABLE; }
 
+std::span<const KeywordForm> KEYWORD_FORMS() { return FORMS; }
+
+const KeywordForm* keyword_form(const KnownKeyword& keyword, std::string_view form) {
+    for (const KeywordForm& f : FORMS)
+        if (f.file == keyword.file && f.block == keyword.block && f.keyword == keyword.keyword && f.form == form)
+            return &f;
+    return nullptr;
+}
+
 namespace {
 
 // Whether the blank-separated list LIST holds ITEM.
@@ -193,6 +250,11 @@ bool listed(std::string_view list, std::string_view item) {
 
 }  // namespace
 
+char place_of(const TakenFields& taken, std::int32_t n) {
+    if (taken.places.empty() || n < 1) return PLACE_VALUE;
+    return taken.places[std::min(static_cast<std::size_t>(n), taken.places.size()) - 1];
+}
+
 bool takes_name(const TakenFields& taken, std::string_view name) { return !name.empty() && listed(taken.names, name); }
 
 bool takes_word(const TakenFields& taken, std::string_view word) { return !word.empty() && listed(taken.words, word); }
@@ -201,6 +263,15 @@ std::string end_keyword(std::string_view keyword) { return std::string(END_PREFI
 
 const KnownKeyword* known_keyword(KeywordFile file, std::string_view block, std::string_view keyword) {
     return entry_of(file, normal(block), normal(keyword));
+}
+
+const KnownKeyword* closed_block(KeywordFile file, std::string_view key) {
+    const std::string k = normal(key);
+    if (!k.starts_with(END_PREFIX)) return nullptr;
+    const std::string_view name = std::string_view(k).substr(END_PREFIX.size());
+    for (const KnownKeyword& opener : TABLE)
+        if (opener.file == file && opener.keyword == name && opener.opens != Opens::NOTHING) return &opener;
+    return nullptr;
 }
 
 bool file_lookup_known(KeywordFile file, std::string_view key) {

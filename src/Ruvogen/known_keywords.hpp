@@ -13,26 +13,49 @@
 namespace ruvo {
 
 // The keyword files whose vocabulary the table holds: the command file, the facility file,
-// DEVICE.CNF, the side-wall results file and the k-factor file. OTHER: any other file (the value
-// and table files), whose look-ups are not checked.
-enum class KeywordFile { OTHER, COMMAND, FACILITY, DEVICE, SIDEWALL_RESULTS, K_FACTORS };
-inline constexpr int KEYWORD_FILE_KINDS = 6;
+// DEVICE.CNF, the side-wall results file, the k-factor file and the reflection-compensation (ARC)
+// file. OTHER: any other file (the value and table files), whose look-ups are not checked.
+enum class KeywordFile { OTHER, COMMAND, FACILITY, DEVICE, SIDEWALL_RESULTS, K_FACTORS, ARC };
+inline constexpr int KEYWORD_FILE_KINDS = 7;
+
+// How the readers read a field that they take by its place (PLACES, one letter a place):
+// a value: a field NAME=value there gives its value, whatever its name (DEPTH,D=5 is a depth of 5).
+inline constexpr char PLACE_VALUE = 'v';
+// a value, or a named field of a name that the line takes, which the reader finds by its name there
+// (ANGLE,SPREADING=30 is ANGLE,0,SPREADING=30); a named field of another name gives its value.
+inline constexpr char PLACE_NAMED = 'n';
+// a name or label, read as a value is; a bare number there right behind a whole number is read as
+// a name, though it may be that number's decimals (SPECTRUM-PARAMETER,2,3,3 meant 3.3).
+inline constexpr char PLACE_LABEL = 'l';
+// one of the line's option words; any other word is not read.
+inline constexpr char PLACE_WORD = 'w';
+// the field whole, a NAME=value too: the reader refuses what it does not take, or finds it by name.
+inline constexpr char PLACE_WHOLE = 'f';
+// copied out whole with the line, not read.
+inline constexpr char PLACE_COPIED = 'c';
+// not read in this form of the line, which serves other fields only: passed over without a word, as
+// a line is that the wave type does not use (another form of the line reads it).
+inline constexpr char PLACE_UNUSED = 'u';
 
 // The fields of a line that its readers take. Field 1 of a keyword line is its keyword; a data line
 // (a line of a block of values) has no keyword, and its field 1 is a value like the others.
-// LAST: fields 1 .. LAST are taken by their position, whatever they hold (a field NAME=value there
-// gives its value); EVERY_FIELD: all of them, a list. COPIED: fields COPIED .. LAST are not read but
-// copied out whole (0: none). NAMES: the named fields NAME=value taken by their name, in any place
-// behind the positions; WORDS: the option words taken standing alone there. Both blank-separated,
-// upper case.
+// LAST: the fields up to LAST are taken by their place (EVERY_FIELD: all of them, a list), each as
+// PLACES says: one letter a place from the first field behind the keyword (from field 1 of a data
+// line), the last letter for every place behind it; no letters: every place a value. NAMES: the
+// named fields NAME=value taken by their name behind the places; WORDS: the option words taken
+// standing alone there, or in a place of words. Both blank-separated, upper case.
 inline constexpr std::int32_t EVERY_FIELD = 1000;
 struct TakenFields {
     std::int32_t last = 1;
-    std::int32_t copied = 0;
+    std::string_view places;
     std::string_view names;
     std::string_view words;
     bool operator==(const TakenFields&) const = default;
 };
+
+// How TAKEN reads the field in place N (from 1: the first field behind the keyword, or field 1 of a
+// data line); a place behind its letters as its last letter, any place as a value without letters.
+char place_of(const TakenFields& taken, std::int32_t n);
 
 // What a keyword line opens: nothing, a block of keyword lines, or a block of data lines (a table
 // of values, whose lines are not keyword lines; the keywords the program looks for inside it are in
@@ -46,8 +69,25 @@ struct KnownKeyword {
     std::string_view keyword;   // field 1 of the line, upper case
     Opens opens;
     TakenFields fields;         // what the readers take of its line
-    // Of a DATA_BLOCK: what they take of each data line of the block (a number table: every field).
-    TakenFields data_lines{EVERY_FIELD, 0, {}, {}};
+    // Of a DATA_BLOCK: what they take of each data line of the block (a number table: every field,
+    // whole, for its reader refuses a field that is no number).
+    TakenFields data_lines{EVERY_FIELD, "f", {}, {}};
+    // Where FIELDS hold when the line has other forms (below), as a warning tells it.
+    std::string_view when = {};
+};
+
+// Another form of a keyword's line: what its readers take where the line's kind makes them read it
+// otherwise (SPREADING,METHOD=COS-M takes M, not S; ANGLE takes its spread only in a short-crested
+// sea with spreading). The reader that reads the line in such a form says so (READ_AS in
+// Ruvogen/unread_fields.hpp); a line that no reader reads in another form is held to the fields of
+// its keyword's entry.
+struct KeywordForm {
+    KeywordFile file;
+    std::string_view block;
+    std::string_view keyword;
+    std::string_view form;      // its name, as the reader gives it
+    std::string_view when;      // where it holds, as a warning tells it: "with METHOD=COS-M"
+    TakenFields fields;
 };
 
 // Whether TAKEN takes the named field NAME, or the option word WORD standing alone (upper case).
@@ -56,6 +96,10 @@ bool takes_word(const TakenFields& taken, std::string_view word);
 
 // The whole table. Within a file every block name is unique, so a block is known by its name.
 std::span<const KnownKeyword> KNOWN_KEYWORDS();
+// The other forms of the table's keywords.
+std::span<const KeywordForm> KEYWORD_FORMS();
+// The form FORM of the line of KEYWORD; nullptr when the keyword has no such form.
+const KeywordForm* keyword_form(const KnownKeyword& keyword, std::string_view form);
 
 // The keyword of the line that closes the block KEYWORD opens: END:<keyword>.
 std::string end_keyword(std::string_view keyword);
@@ -63,6 +107,10 @@ std::string end_keyword(std::string_view keyword);
 // The entry of KEYWORD among the lines of BLOCK (empty: the file itself) of FILE; nullptr when
 // there is none. KEYWORD is compared upper-cased, trailing blanks ignored.
 const KnownKeyword* known_keyword(KeywordFile file, std::string_view block, std::string_view keyword);
+
+// The entry of the block that KEY (END:<name>) closes in FILE: the line that opens a block of that
+// name; nullptr when KEY is no END line of the file.
+const KnownKeyword* closed_block(KeywordFile file, std::string_view key);
 
 // Whether the reader may look KEY up in FILE itself: a keyword of the file, or the END line of a
 // block of the file.

@@ -66,6 +66,23 @@ std::string name_of(std::string_view field) {
     return {};
 }
 
+// The value that the place of FIELD takes: the field as PARAM gives it without its name.
+std::string value_of(std::string_view field) {
+    std::int32_t length = -1;
+    return field_of(field, 1, ",", length);
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// TEXT is digits only: what a decimal comma leaves behind a number (the 5 of 1,5).
+bool bare_number(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), digit); }
+
+// TEXT is a whole number, sign and digits: what a decimal comma leaves before the decimals.
+bool whole_number(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return bare_number(text);
+}
+
 // The lines NUMBERS of the file on UNIT, as written; the unit is rewound before and after.
 std::map<std::int64_t, std::string> written_lines(std::int32_t unit, const std::vector<std::int64_t>& numbers) {
     std::map<std::int64_t, std::string> found;
@@ -91,25 +108,76 @@ const KnownKeyword* data_block(KeywordFile file, std::string_view parent, std::s
 
 std::size_t index_of(KeywordFile file) { return static_cast<std::size_t>(file); }
 
-// LINE is the line the reader hands out now, and TAKEN (none: an END line, a line of no keyword)
-// what its keyword takes.
-void hand_out(std::string_view line, const TakenFields* taken) {
+// The fields of a line of KEYWORD that are taken in some form of its line other than TAKEN (the
+// form in force): "only <when>" of the first that takes the named field NAME, or field N; empty
+// when none does.
+std::string taken_elsewhere(const KnownKeyword& keyword, const TakenFields& taken, std::string_view name,
+                            std::int32_t n) {
+    auto takes = [&](const TakenFields& t) { return t != taken && (name.empty() ? n <= t.last : takes_name(t, name)); };
+    if (!keyword.when.empty() && takes(keyword.fields)) return std::string(keyword.when);
+    for (const KeywordForm& f : KEYWORD_FORMS())
+        if (f.file == keyword.file && f.block == keyword.block && f.keyword == keyword.keyword && takes(f.fields))
+            return std::string(f.when);
+    return {};
+}
+
+// What the line takes instead of the listed field FIELD of a line of WHO, whose entry is KEYWORD
+// (none: a line that has no other forms), read in the form TAKEN.
+std::string why(const std::string& who, const KnownKeyword* keyword, const TakenFields& taken, const UnreadField& field) {
+    if (field.read == FieldRead::BY_PLACE) {
+        if (takes_name(taken, field.name) && taken.last < EVERY_FIELD)
+            return who + " takes " + field.name + " behind field " + std::to_string(taken.last);
+        return {};
+    }
+    if (field.read != FieldRead::NOT_READ) return {};
+    const std::string elsewhere = keyword != nullptr && (!field.name.empty() || field.number > taken.last)
+                                      ? taken_elsewhere(*keyword, taken, field.name, field.number)
+                                      : std::string();
+    if (!field.name.empty())
+        return elsewhere.empty() ? who + " takes no " + field.name : who + " takes " + field.name + " only " + elsewhere;
+    if (!elsewhere.empty()) return who + " takes field " + std::to_string(field.number) + " only " + elsewhere;
+    return {};
+}
+
+// LINE is the line the reader hands out now: line NUMBER of FILE on UNIT, a line of KEYWORD whose
+// entry is ENTRY (none: a data line, or no line that the check holds to a declaration), which
+// takes TAKEN (none: a line of no keyword that the check knows).
+void hand_out(std::string_view line, KeywordFile file, std::int32_t unit, std::int64_t number, const KnownKeyword* entry,
+              std::string_view keyword, const TakenFields* taken) {
     UnreadFieldData& d = UNREAD_FIELD_DATA;
     d.handed = taken != nullptr;
     d.handed_line = line;
     d.handed_fields = taken != nullptr ? *taken : TakenFields{};
+    d.handed_file = file;
+    d.handed_unit = unit;
+    d.handed_number = number;
+    d.handed_entry = entry;
+    d.handed_keyword = keyword;
 }
 
-// LINE, line NUMBER of FILE on UNIT, is read: its unread fields are kept for the file's warning.
-void note(KeywordFile file, std::int32_t unit, std::int64_t number, std::string_view keyword, const TakenFields& taken,
-          std::string_view line) {
+// The line handed out last is read as TAKEN: its unread fields are kept for the file's warning
+// (AGAIN: in place of what an earlier note of the line kept).
+void note(const TakenFields& taken, bool again = false) {
     UnreadFieldData& d = UNREAD_FIELD_DATA;
-    if (number <= 0 || d.told[index_of(file)]) return;
-    if (!d.seen.insert({static_cast<int>(file), number}).second) return;
-    std::vector<UnreadField> fields = unread_fields(line, taken);
+    const KeywordFile file = d.handed_file;
+    const std::int64_t number = d.handed_number;
+    if (!d.handed || number <= 0 || d.told[index_of(file)]) return;
+    if (again) {
+        std::erase_if(d.lines, [&](const NotedLine& l) { return l.file == file && l.number == number; });
+        d.seen.insert({static_cast<int>(file), number});
+    } else if (!d.seen.insert({static_cast<int>(file), number}).second) {
+        return;
+    }
+    const bool data_line = d.handed_keyword.empty();
+    std::vector<UnreadField> fields = unread_fields(d.handed_line, taken, data_line);
     if (fields.empty()) return;
-    d.lines.push_back({file, unit, number, std::string(keyword), std::string(line), std::move(fields)});
+    const std::string who = data_line ? std::string("the line") : d.handed_keyword;
+    for (UnreadField& f : fields) f.why = why(who, data_line ? nullptr : d.handed_entry, taken, f);
+    d.lines.push_back({file, d.handed_unit, number, d.handed_keyword, d.handed_line, std::move(fields)});
 }
+
+// An END line takes no field.
+constexpr TakenFields END_LINE{1, {}, {}, {}};
 
 // The block that block line I stands in: the block in the buffer (empty), or a block inside it
 // opened by a line before I and not yet closed by its END line.
@@ -157,54 +225,104 @@ void warn_unread_fields(KeywordFile file, bool stopping) {
     for (std::size_t k = 0; k < shown; ++k) numbers.push_back(lines[k].number);
     const std::map<std::int64_t, std::string> written = written_lines(unit, numbers);
 
-    std::vector<std::string> text{"WARNING",
-                                  "=======",
-                                  " ",
-                                  std::string(UNREAD_FIELDS_HEAD),
-                                  "behind the fields that its line takes, or a named field whose",
-                                  "name the keyword does not take. Each line is read without it.",
-                                  " ",
-                                  "File " + UNITS().name(unit) + ":"};
+    std::vector<std::string> text{"WARNING", "=======", " "};
+    text.insert(text.end(), UNREAD_FIELDS_TEXT.begin(), UNREAD_FIELDS_TEXT.end());
+    text.insert(text.end(), {" ", "File " + UNITS().name(unit) + ":"});
+    bool decimals = false;
     for (std::size_t k = 0; k < shown; ++k) {
         const NotedLine& l = lines[k];
         const auto w = written.find(l.number);
         const std::string as_written = w != written.end() ? w->second : l.line;
         text.push_back("   line " + std::to_string(l.number) + ": " + as_written);
         for (const UnreadField& f : l.fields) {
-            std::string told = "      field " + std::to_string(f.number) + " is not read: " +
-                               written_field(as_written, f.number, f.text);
-            const std::string why =
-                " (" + (l.keyword.empty() ? std::string("the line") : l.keyword) + " takes no " + f.name + ")";
+            std::string told = "      field " + std::to_string(f.number);
+            switch (f.read) {
+                case FieldRead::NOT_READ:
+                    told += " is not read: ";
+                    break;
+                case FieldRead::BY_PLACE:
+                    told += " is read by its place, as " + f.value + ": ";
+                    break;
+                case FieldRead::AS_NAME:
+                    told += " is read as a name: ";
+                    break;
+            }
+            told += written_field(as_written, f.number, f.text);
+            const std::string why = " (" + f.why + ")";
             // A report line holds MAX_REPORT_TEXT characters: a long name is told by its field alone.
-            if (!f.name.empty() && told.size() + why.size() <= static_cast<std::size_t>(MAX_REPORT_TEXT)) told += why;
+            if (!f.why.empty() && told.size() + why.size() <= static_cast<std::size_t>(MAX_REPORT_TEXT)) told += why;
             text.push_back(told);
+            decimals = decimals || f.decimals;
         }
     }
     if (lines.size() > shown)
         text.push_back(std::to_string(lines.size()) + " such lines in all; the first " + std::to_string(shown) +
                        " are shown.");
-    text.insert(text.end(), {" ", "A number takes a decimal point, not a comma: 1.5, not 1,5."});
+    // The hint of the decimal comma where a listed field could be the decimals of a number.
+    if (decimals) text.insert(text.end(), {" ", std::string(DECIMAL_POINT_HINT)});
     // Ahead of the box that stops the run, the run does not go on.
-    if (!stopping) text.emplace_back("The program does not stop.");
+    if (!stopping) {
+        if (!decimals) text.emplace_back(" ");
+        text.emplace_back("The program does not stop.");
+    }
     WARNING_MESSAGE(text);
 }
 
 }  // namespace
 
-std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken) {
+std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken, bool data_line) {
     std::vector<UnreadField> unread;
-    if (taken.last >= EVERY_FIELD || !even_backquotes(line)) return unread;
-    for (std::int32_t n = 2;; ++n) {
+    if (!even_backquotes(line)) return unread;
+    // Every field as written, from field 1 on ("" for an empty one).
+    std::vector<std::string> fields;
+    for (std::int32_t n = 1;; ++n) {
         std::int32_t length = -1;
-        const std::string field = field_of(line, n, WHOLE_FIELD, length);
+        std::string field = field_of(line, n, WHOLE_FIELD, length);
         if (length < 0) break;
-        if (length == 0 || n <= taken.last) continue;
+        fields.push_back(std::move(field));
+    }
+    const std::int32_t first = data_line ? 1 : 2;
+    for (std::int32_t n = first; n <= static_cast<std::int32_t>(fields.size()); ++n) {
+        const std::string& field = fields[static_cast<std::size_t>(n - 1)];
+        if (field.empty()) continue;
         const std::string name = name_of(field);
-        // A name written without its value is found by the reader of that name, which tells what
-        // is missing: the field is read.
-        if (!name.empty() ? takes_name(taken, name) : takes_word(taken, upper(field)) || takes_name(taken, bare_name(field)))
+        // A bare number right behind a whole number: the decimals of a number with a comma?
+        const bool decimals = name.empty() && bare_number(field) && n > 1 &&
+                              whole_number(value_of(fields[static_cast<std::size_t>(n - 2)]));
+        auto listed = [&](FieldRead read) {
+            unread.push_back({n, field, name, read, read == FieldRead::BY_PLACE ? value_of(field) : std::string(),
+                              decimals, {}});
+        };
+        if (n > taken.last) {
+            // A name written without its value is found by the reader of that name, which tells
+            // what is missing: the field is read.
+            if (!(!name.empty() ? takes_name(taken, name)
+                                : takes_word(taken, upper(field)) || takes_name(taken, bare_name(field))))
+                listed(FieldRead::NOT_READ);
             continue;
-        unread.push_back({n, field, name});
+        }
+        switch (place_of(taken, n - first + 1)) {
+            case PLACE_NAMED:
+                if (!name.empty() && !takes_name(taken, name)) listed(FieldRead::BY_PLACE);
+                break;
+            case PLACE_LABEL:
+                if (!name.empty()) listed(FieldRead::BY_PLACE);
+                else if (decimals) listed(FieldRead::AS_NAME);
+                break;
+            case PLACE_WORD:
+                if (!takes_word(taken, upper(name.empty() ? field : value_of(field))))
+                    listed(FieldRead::NOT_READ);
+                else if (!name.empty())
+                    listed(FieldRead::BY_PLACE);
+                break;
+            case PLACE_WHOLE:
+            case PLACE_COPIED:
+            case PLACE_UNUSED:
+                break;
+            default:   // a value
+                if (!name.empty()) listed(FieldRead::BY_PLACE);
+                break;
+        }
     }
     return unread;
 }
@@ -214,10 +332,12 @@ void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view li
     if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
     const std::string key = keyword.empty() ? keyword_of(line) : std::string(keyword);
     const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
-    const KnownKeyword* data = k == nullptr && !block.empty() ? data_block(file, "", block) : nullptr;
-    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
-    hand_out(line, taken);
-    if (taken != nullptr) note(file, lu, UNITS().record_number(lu), k != nullptr ? key : std::string(), *taken, line);
+    const bool end_line = k == nullptr && closed_block(file, key) != nullptr;
+    const KnownKeyword* data = k == nullptr && !end_line && !block.empty() ? data_block(file, "", block) : nullptr;
+    const TakenFields* taken = k != nullptr ? &k->fields : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
+    hand_out(line, file, lu, UNITS().record_number(lu), k != nullptr ? k : data, data != nullptr ? std::string() : key,
+             taken);
+    if (taken != nullptr) note(*taken);
 }
 
 void NOTE_BLOCK_LINE(std::int32_t i) {
@@ -229,7 +349,10 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
     const std::string key = keyword_of(line);
     const KnownKeyword* k = nullptr;
     const KnownKeyword* data = nullptr;
-    if (i == 1) {
+    const bool end_line = closed_block(file, key) != nullptr;
+    if (end_line) {
+        // An END line is no keyword line of the block: it takes no field.
+    } else if (i == 1) {
         k = known_keyword(file, "", key);   // the line that opens the block
     } else {
         const std::string inner = inner_block(i);
@@ -237,10 +360,27 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
         if (k == nullptr) k = known_keyword(file, block, key);
         if (k == nullptr) data = inner.empty() ? data_block(file, "", block) : data_block(file, block, inner);
     }
-    const TakenFields* taken = k != nullptr ? &k->fields : data != nullptr ? &data->data_lines : nullptr;
-    hand_out(line, taken);
-    if (taken != nullptr)
-        note(file, r.block_unit, r.block_line_number(i), k != nullptr ? key : std::string(), *taken, line);
+    const TakenFields* taken = k != nullptr ? &k->fields : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
+    hand_out(line, file, r.block_unit, r.block_line_number(i), k != nullptr ? k : data,
+             data != nullptr ? std::string() : key, taken);
+    if (taken != nullptr) note(*taken);
+}
+
+void READ_AS(std::string_view line, std::string_view form) {
+    UnreadFieldData& d = UNREAD_FIELD_DATA;
+    if (READER_DATA.names_only || !d.handed || d.handed_entry == nullptr || d.handed_keyword.empty() ||
+        line != d.handed_line)
+        return;
+    const KeywordForm* f = keyword_form(*d.handed_entry, form);
+    if (f == nullptr) {
+#ifndef NDEBUG
+        CODING_ERROR("READ_AS", std::string(d.handed_keyword) + " has no form " + std::string(form) + ".");
+#else
+        return;
+#endif
+    }
+    d.handed_fields = f->fields;
+    note(f->fields, true);
 }
 
 void WARN_UNREAD_FIELDS(KeywordFile file) { warn_unread_fields(file, false); }

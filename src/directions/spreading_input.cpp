@@ -13,6 +13,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "directions/board_angles.hpp"
 #include "directions/direction_tools.hpp"
@@ -103,6 +104,8 @@ void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& nam
     for (const Method& m : METHODS)
         if (word.sub(1, length) == m.word) method = &m;
     if (method == nullptr) refuse(text, {"The method must be COS-2S, COS-M, NORMAL or USER."});
+    // Each method reads its own parameter.
+    READ_AS(text, method->word);
 
     s.spreading_method = method->word;
     s.angle_range = method->angle_range;
@@ -120,6 +123,8 @@ void angle_directive() {
     SpreadingData& s = SPREADING_DATA;
     if (!find_from_top("ANGLE")) return;
     const std::string text(found_block_line());
+    // Only a short-crested sea with spreading reads the spread and the borders.
+    READ_AS(text, "SPREADING");
     if (!in_field_two(text, "SPREADING") && !in_field_two(text, "LOW") && !in_field_two(text, "HIGH")) {
         std::int32_t unused = 0;
         TESTED_VALUE(PROGRAM_ID, text, "R4", 0.0f, dir::FULL_CIRCLE, s.propagation_angle(1), unused);
@@ -147,6 +152,7 @@ void allocation_directive() {
     if (word == "SINGLE-FREQUENCY") {
         s.allocation = word;
     } else if (word == "NARROW-BAND") {
+        READ_AS(text, "NARROW-BAND");
         s.allocation = word;
         s.direction_count = NARROW_BAND_DEFAULT_COUNT;
         tested_integer(text, "M", 1.0f, MAX_NARROW_BAND_COUNT, s.direction_count);
@@ -257,6 +263,7 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
     READER_DATA.restart = true;
     while (ZOEK("SPREADING-PARAMETER")) {
         const std::string text(found_block_line());
+        READ_AS(text, "USER");
         const auto nchars = static_cast<std::int32_t>(text.size());
         std::int32_t index = 0;
         UNFORM(text, nchars, 2, "I4", index, ",");

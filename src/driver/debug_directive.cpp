@@ -9,6 +9,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/constants.hpp"
 #include "model/input_records.hpp"
@@ -63,6 +64,8 @@ void GET_DEBUG_DIRECTIVE() {
 
     const std::int32_t level = DEBUG_DATA.level;
     DEBUG_DATA.report = !(level > 1 && level != 3);
+    // Without the reports of the steps, the switches of the traces are not read.
+    if (!DEBUG_DATA.report) READ_AS(line.substr(0, static_cast<std::size_t>(nchars)), "HEAD");
     if (DEBUG_DATA.report) {
         DEBUG_DATA.trace_fourier = named_switch(line, nchars, "FOURIER");
         DEBUG_DATA.trace_allocation = named_switch(line, nchars, "ALLOCATE");

@@ -9,6 +9,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "model/input_records.hpp"
 #include "model/markers.hpp"
@@ -108,6 +109,7 @@ void DENSITY(std::string_view line) {
     v.sampling_kind = "DATA";
     NamedField df;
     if (named_field(line, "DF", df)) {
+        READ_AS(used(line), "DF");
         const float step = tested(line, df, SMALLEST_STEP, NO_UPPER_BOUND);
         v.sampling_kind = "DF";
         v.density_first = 0.0f;

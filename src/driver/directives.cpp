@@ -12,6 +12,7 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/named_files.hpp"
 #include "model/input_records.hpp"
@@ -87,6 +88,8 @@ void signal() {
     DIRECTIVE_DATA.signal_kind = kind.text.used();
 
     if (!(kind == "WAVE-WANTED" || kind == "WAVE-TO-GENERATE")) return;
+    // Only the two WAVE kinds take the storage word.
+    READ_AS(directive_text(), "WAVE");
     const Field storage = field(3);
     if (!storage.given()) return;
     if (!(storage == "ASCII" || storage == "BINARY"))

@@ -14,6 +14,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/sorting.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "driver/nsamp.hpp"
 #include "driver/sampling_check.hpp"
@@ -447,6 +448,8 @@ void MEMORY_TO_ALLOCATE() {
     ComponentData& c = COMPONENT_DATA;
     if (w.component_waves()) {
         w.type_word = "CYCLIC";
+        // The CYCLIC line is read whether it decides or not: it takes no field but YES.
+        find_from_top("CYCLIC");
         if (find_from_top("DURATION")) {
             w.type_word = "DURATION";
             if (find_from_top("CYCLIC"))
@@ -457,6 +460,8 @@ void MEMORY_TO_ALLOCATE() {
         c.accuracy = DEFAULT_ACCURACY;
         c.max_duration = DEFAULT_DURATION;
         if (find_from_top("ACCURACY")) {
+            // A series of a given DURATION has no longest series.
+            if (!WAVETYPE_DATA.cyclic()) READ_AS(found_line(), "DURATION");
             c.accuracy = line_value(MIN_ACCURACY, NO_UPPER_BOUND);
             if (WAVETYPE_DATA.cyclic()) {
                 const std::string_view line = found_line();

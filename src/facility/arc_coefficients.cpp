@@ -17,6 +17,7 @@
 
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "facility/arc_file.hpp"
 #include "facility/reading_tools.hpp"
 #include "model/facility_records.hpp"
@@ -166,7 +167,10 @@ void read_coefficients(std::int32_t board) {
     block.board = board;
     choose_head(block);
     const std::int32_t end = find_end(block);
-    for (std::int32_t i = block.head + 1; i < end; ++i) read_line(block, block_text(i));
+    for (std::int32_t i = block.head + 1; i < end; ++i) {
+        NOTE_BLOCK_LINE(i);
+        read_line(block, block_text(i));
+    }
     check_complete(block);
 }
 

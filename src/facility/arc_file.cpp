@@ -16,6 +16,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/reading_tools.hpp"
 #include "facility/value_files.hpp"
@@ -196,6 +197,7 @@ void ARC_INFO() {
     const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
     const std::string opened = open_arc_file(unit, name);
     NOTE_INPUT_FILE(unit, opened, "ARC file");
+    set_keyword_file(unit, KeywordFile::ARC);
     ARC_DATA.file_name = opened;
 
     ARC_DATA.adjustment = adjustment(unit, "ARC-ADJUSTMENT", opened);
@@ -209,6 +211,8 @@ void ARC_INFO() {
     rules.keyword_line = mode_line;
     rules.stored = alpha_stored;
     read_value_blocks(unit, rules);
+    WARN_UNREAD_FIELDS(KeywordFile::ARC);
+    forget_keyword_file(unit);
     UNITS().close(unit);
 
     bool any = false;

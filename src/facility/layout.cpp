@@ -11,6 +11,7 @@
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/tested_values.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
 #include "model/facility_records.hpp"
@@ -105,11 +106,14 @@ std::int32_t section_segments(std::string_view directive, std::int32_t k) {
     std::int32_t position = 0;
     float length = 0.0f;
     std::int32_t n = 0;
+    // NUMBER wins over LENGTH.
+    READ_AS(directive, "NUMBER");
     if (PAR_POSITION("NUMBER", directive, position)) {
         TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").used(), "I4", 1.0f,
                                   static_cast<float>(count), length, n);
         return n;
     }
+    READ_AS(directive, "LENGTH");
     if (PAR_POSITION("LENGTH", directive, position)) {
         TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").used(), "R4", width,
                                   static_cast<float>(count) * width, length, n);

@@ -145,9 +145,9 @@ void read_blocks(std::int32_t unit, const ValueFileRules& rules) {
             if (keyword.used() == "WAVEBOARD")
                 fault(rules, {" The WAVEBOARD," + BOARD_DATA.name(board).str() + " block", BLANK,
                               "has no END:WAVEBOARD line.", BLANK, "Please correct.", BLANK});
+            NOTE_READ_LINE(unit, "WAVEBOARD", at.line);
             if (keyword.used() == "END:WAVEBOARD") break;
             if (keyword.length > 0 && rules.keyword_line && rules.keyword_line(at, keyword.used())) continue;
-            NOTE_READ_LINE(unit, "WAVEBOARD", at.line);
             data_line(at, rules);
         }
     }

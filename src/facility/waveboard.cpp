@@ -121,6 +121,7 @@ std::int32_t factors_pairs() {
             FATAL_MESSAGE({" ", "Reading in a factors block:", " ", "The end of file is found and no END:FACTORS directive",
                            "for the last FACTORS-block."});
         CASEF(data.span());
+        NOTE_READ_LINE(unit, "FACTORS", data.sub(1, length));
         const std::string shown = "   " + std::string(data.sub(1, length));
         FixedText<LINE_LENGTH> field;
         std::int32_t field_length = -1;

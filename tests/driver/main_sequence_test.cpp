@@ -2,6 +2,7 @@
 // TWO-BOARDS reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,17 @@ struct TwoBoardsCase {
     const char* line;
     bool two_boards;
     const char* name;
+    // The fields that the run does not read, as its warning lists them; none: "".
+    const char* unread = "";
 };
 
 TEST(MainSequence, ReadsTheTwoBoardsPartOfTheSideWallDirective) {
     const TwoBoardsCase cases[] = {
         {"", false, ""},
         {"DALRYMPLE\n", false, ""},
-        {"DALRYMPLE,NONE,TWO-BOARDS,FLAP\n", false, ""},
-        {"DALRYMPLE,PREPARE,OTHER,FLAP\n", false, ""},
+        {"DALRYMPLE,NONE,TWO-BOARDS,FLAP\n", false, "",
+         "      field 4 is not read: FLAP (DALRYMPLE takes field 4 only as TWO-BOARDS behind PREPARE or CONTINUED)"},
+        {"DALRYMPLE,PREPARE,OTHER,FLAP\n", false, "", "      field 3 is not read: OTHER"},
         {"DALRYMPLE,PREPARE,TWO-BOARDS\n", true, ""},
         {"DALRYMPLE,PREPARE,TWO-BOARDS,\n", true, ""},
         {"dalrymple, continued, two-boards, flap\n", true, "FLAP"},
@@ -142,9 +146,19 @@ TEST(MainSequence, ReadsTheTwoBoardsPartOfTheSideWallDirective) {
     for (const TwoBoardsCase& c : cases) {
         SCOPED_TRACE(c.line);
         SidewallData s;
-        run_main(c.line + fixture("JONSWAP.KDF"), {}, [&] { s = SIDEWALL_DATA; });
+        RunSetup setup;
+        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+        setup.command_file = c.line + fixture("JONSWAP.KDF");
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+        setup.entry = [&] { main_sequence_entry({}, [&] { s = SIDEWALL_DATA; }); };
+        setup.unread_fields_expected = *c.unread != '\0';
+        const RunResult result = run_talviren(setup);
         EXPECT_EQ(s.two_boards, c.two_boards);
         EXPECT_EQ(s.two_boards_name.str(), c.name);
+        if (*c.unread != '\0') {
+            const std::vector<std::string> lines = lines_of(result.report);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.unread), lines.end()) << result.report;
+        }
     }
 }
 

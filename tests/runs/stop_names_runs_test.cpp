@@ -81,6 +81,9 @@ struct Folder {
     // The folder, inside the run's directory, in which the run starts and its files stand ("" the
     // run's directory itself).
     std::string start_folder;
+    // A line holds a field that the run reads otherwise than written (FILE=name in the place of a
+    // name), which the run lists in its warning.
+    bool unread_fields = false;
 
     Folder() {
         files["TALVIREN.KDF"] = replaced(example_file("TALVIREN.KDF"), "DURATION,0:10:00", "DURATION,0:00:30");
@@ -192,6 +195,7 @@ const std::vector<Spelling>& spellings() {
          [](Folder& f) {
              f.command() += "RESPONSE-FILE,FILE=BASIN.RSP\n";
              f.files["BASIN.RSP"] = "0.1,1.0,0.0\n2.0,1.0,0.0\n";
+             f.unread_fields = true;
          },
          "BASIN.RSP"},
         {"RESPONSE-FILE,`RE,SP.RSP`",
@@ -307,6 +311,7 @@ RunSetup setup_of(const Folder& folder, std::optional<Held> held, const std::str
         setup.output_files.push_back(name);
     }
     setup.ruvopc = folder.ruvopc;
+    setup.unread_fields_expected = folder.unread_fields;
     const bool debug_link = held == Held::DEBUG;
     setup.entry = [start, debug_link, file, found] {
         if (!start.empty()) std::filesystem::current_path(start);
