@@ -406,6 +406,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     r.current_line = 0;
     r.restart = false;
     r.block_more = false;
+    ++r.block_reads;
     r.block_file = file;
     r.block_unit = lu;
     r.block_line_number = {};
@@ -431,6 +432,7 @@ bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode)
     r.current_line = 0;
     r.restart = false;
     r.block_more = false;
+    ++r.block_reads;
     read_block_lines(r.block_name.used(), end_name.used(), lu, mode);
     return true;
 }

@@ -1,9 +1,11 @@
 #include "Ruvogen/unknown_keywords.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
@@ -50,7 +52,10 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
 
 class Scan {
 public:
-    Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {}
+    Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (lines_[i].keyword.starts_with(END_PREFIX)) end_lines_[lines_[i].keyword].push_back(i);
+    }
 
     std::vector<UnknownLine> unknown() {
         lines_in("", 0, lines_.size());
@@ -66,9 +71,10 @@ private:
 
     // The first line in [FROM, TO) whose keyword is END; TO when there is none.
     std::size_t closing(std::size_t from, std::size_t to, const std::string& end) const {
-        for (std::size_t i = from; i < to; ++i)
-            if (lines_[i].keyword == end) return i;
-        return to;
+        const auto found = end_lines_.find(end);
+        if (found == end_lines_.end()) return to;
+        const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+        return at != found->second.end() && *at < to ? *at : to;
     }
 
     // The lines [FROM, TO) that stand in BLOCK (empty: the file itself).
@@ -110,6 +116,8 @@ private:
 
     const std::vector<FileLine>& lines_;
     std::span<const KeywordFile> files_;
+    // The places of the END lines, by their keyword, in the order of the file.
+    std::unordered_map<std::string, std::vector<std::size_t>> end_lines_;
     std::vector<UnknownLine> unknown_;
 };
 
