@@ -166,6 +166,7 @@ void store_block_line(std::int32_t index, std::int32_t lu) {
 [[noreturn]] void block_too_long(std::string_view name, std::string_view endname) {
     const bool has_name = !name.empty();
     const bool has_end = !endname.empty();
+    WARN_BEFORE_STOP();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "BLOCK :");
     PAGN2(PageWord::NEWLINE, " ");
@@ -190,6 +191,7 @@ void store_block_line(std::int32_t index, std::int32_t lu) {
 }
 
 [[noreturn]] void block_missing(std::string_view name, std::string_view endname, std::int32_t lu) {
+    WARN_BEFORE_STOP();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "The next obliged information-block is not available.");
     PAGN2(PageWord::NEWLINE, "    Start line : " + std::string(name));
