@@ -5,6 +5,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
@@ -118,6 +119,7 @@ void OPEN_DEVICE_FILE() {
             return;
         }
     }
+    WARN_BEFORE_STOP();
     std::int32_t background = 0;
     CLS(background);
     screen_line("");

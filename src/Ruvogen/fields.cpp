@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/unread_fields.hpp"
@@ -66,7 +67,10 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
     end_and_stop();
 }
 
+// The faults of the input that the field routines stop on come after the warnings due for the
+// lines read so far; the faults of a caller do not (WARN_BEFORE_STOP).
 [[noreturn]] void odd_backquotes(std::string_view text) {
+    WARN_BEFORE_STOP();
     error_line(" The number of string indicators (`) must be");
     error_line(" even in a string.");
     error_line(" STRING :");
@@ -78,6 +82,7 @@ void error_line(std::string_view text) { UNITS().write_record(UNIT_DATA.error_un
 
 [[noreturn]] void field_too_long(std::string_view text, std::size_t capacity, std::int32_t n, char sepc,
                                  bool whole) {
+    WARN_BEFORE_STOP();
     error_line(" ");
     error_line(" The parameter-string that is found is greater than the available string");
     error_line(" length which is " + fmt_I(static_cast<long long>(capacity), 3));
@@ -159,6 +164,7 @@ bool trial_read(std::string_view string, std::int32_t nchars, std::string_view t
 
 [[noreturn]] void wrong_data_type(std::string_view string, std::int32_t nchars, std::int32_t n,
                                   std::string_view type, std::string_view sep, std::string_view field) {
+    WARN_BEFORE_STOP();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "Wrong data type in parameter field.");
     PAGN2(PageWord::NEWLINE, "...Wanted data type       : " + std::string(type));

@@ -164,6 +164,7 @@ void store_block_line(std::int32_t index, std::int32_t lu) {
 [[noreturn]] void block_too_long(std::string_view name, std::string_view endname) {
     const bool has_name = !name.empty();
     const bool has_end = !endname.empty();
+    WARN_BEFORE_STOP();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "BLOCK :");
     PAGN2(PageWord::NEWLINE, " ");
@@ -188,6 +189,7 @@ void store_block_line(std::int32_t index, std::int32_t lu) {
 }
 
 [[noreturn]] void block_missing(std::string_view name, std::string_view endname, std::int32_t lu) {
+    WARN_BEFORE_STOP();
     SETLU(UNIT_DATA.error_unit, SetluWord::SET);
     PAGN2(PageWord::NEWLINE, "The next obliged information-block is not available.");
     PAGN2(PageWord::NEWLINE, "    Start line : " + std::string(name));
@@ -471,6 +473,7 @@ void VULREG(std::string_view name, std::string_view endname, std::int32_t lu, Bl
     r.current_line = 0;
     r.restart = false;
     r.block_more = false;
+    ++r.block_reads;
     r.block_file = file;
     r.block_unit = lu;
     r.block_line_number = {};
@@ -497,6 +500,7 @@ bool NEXT_BLOCK_PART(std::string_view endname, std::int32_t lu, ReaderMode mode)
     r.current_line = 0;
     r.restart = false;
     r.block_more = false;
+    ++r.block_reads;
     read_block_lines(r.block_name.used(), end_name.used(), lu, mode);
     return true;
 }

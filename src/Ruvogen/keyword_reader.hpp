@@ -71,6 +71,9 @@ struct ReaderData {
     // each block line (0: a line that the program put there itself).
     std::int32_t block_unit = 0;
     OneBased<std::int64_t, MAX_BLOCK_LINES> block_line_number;
+    // The blocks read into the buffer so far (VULREG, NEXT_BLOCK_PART): what is worked out for the
+    // lines of the buffer holds as long as this count stays.
+    std::int64_t block_reads = 0;
     // A NamesOnly reading is in force.
     bool names_only = false;
     // Under NamesOnly: the directive line in LINE, and each line of the block buffer, was longer

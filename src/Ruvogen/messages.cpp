@@ -8,6 +8,7 @@
 
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "platform/fixed_text.hpp"
 #include "platform/stop.hpp"
@@ -47,6 +48,11 @@ void CODING_ERROR(std::string_view routine, std::string_view what) {
     STOP_RUN(1);
 }
 
+void WARN_BEFORE_STOP() {
+    WARN_UNKNOWN_KEYWORDS_BEFORE_STOP();
+    WARN_UNREAD_FIELDS_BEFORE_STOP();
+}
+
 void END_FATAL_BOX() {
     MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
     ENDPR();
@@ -65,7 +71,7 @@ void open_box_with(const Lines& lines, std::string_view program = PROGRAM_ID) {
 }  // namespace
 
 void FATAL_MESSAGE(std::initializer_list<std::string_view> lines) {
-    WARN_UNREAD_FIELDS_BEFORE_STOP();
+    WARN_BEFORE_STOP();
     open_box_with(lines);
     END_FATAL_BOX();
 }
@@ -95,15 +101,26 @@ void write_no_memory_line() noexcept {
 }
 
 void FATAL_MESSAGE(std::span<const std::string> lines) {
-    WARN_UNREAD_FIELDS_BEFORE_STOP();
+    WARN_BEFORE_STOP();
     open_box_with(lines);
     END_FATAL_BOX();
 }
 
 void FATAL_MESSAGE(std::string_view program, std::span<const std::string> lines) {
-    WARN_UNREAD_FIELDS_BEFORE_STOP();
+    WARN_BEFORE_STOP();
     open_box_with(lines, program);
     END_FATAL_BOX();
+}
+
+void STOP_BOX(std::initializer_list<std::string_view> lines) {
+    WARN_BEFORE_STOP();
+    open_box_with(lines);
+    MESSAGE_BODY(BoxWord::END, PROGRAM_ID);
+}
+
+void STOP_AFTER_BOXES() {
+    ENDPR();
+    STOP_RUN(10);
 }
 
 void WARNING_MESSAGE(std::initializer_list<std::string_view> lines) {

@@ -11,6 +11,7 @@
 #include "Ruvogen/held_files.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/run_string.hpp"
@@ -99,6 +100,9 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 
 // The report file NAME cannot be used: the lines on the screen name the file and the reason.
 [[noreturn]] void report_failure(int stop_code, int error, const std::string& name) {
+    // No report yet: the warnings due go where these lines go.
+    end_stderr_line();
+    WARN_BEFORE_STOP();
     ENDPR();
     end_stderr_line();
     UNITS().write_record(0, " Module OUTPUT error.");
@@ -116,7 +120,10 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
 
 // ---- error file ---------------------------------------------------------------------------------
 
+// The lines go to the report, and so do the warnings due: the error file cannot take them.
 [[noreturn]] void error_file_failure(std::string_view what, std::string_view name, int error, bool reading = false) {
+    UNIT_DATA.error_unit = UNIT_DATA.report_unit;
+    WARN_BEFORE_STOP();
     PAGN2(PageWord::NEWLINE, std::string(what) + std::string(name));
     PAGN2(PageWord::NEWLINE, error_number_text(error));
     PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error, name));
@@ -145,6 +152,9 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
         end_stderr_line();
         unit = 0;
     }
+    // The warnings due go where these lines go.
+    UNIT_DATA.error_unit = unit;
+    WARN_BEFORE_STOP();
     error_unit_line(std::string(what) + std::string(name), unit);
     error_unit_line(error_number_text(error), unit);
     error_unit_line(in_use       ? "It is the report or error file of this run."

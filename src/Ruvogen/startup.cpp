@@ -8,6 +8,7 @@
 
 #include "Ruvogen/dates.hpp"
 #include "Ruvogen/device_config.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
@@ -100,6 +101,7 @@ void INITPR(std::string_view system, std::string_view program, float version, fl
 
 void NAME_TOO_LONG(std::string_view what, std::string_view where, std::string_view name, int limit) {
     end_stderr_line();
+    WARN_BEFORE_STOP();
     UNITS().write_record(0, " The name of the " + std::string(what) + " " + std::string(where) + " has more than " +
                                 std::to_string(limit) + " characters:");
     UNITS().write_record(0, "    " + std::string(name));

@@ -1,9 +1,12 @@
 #include "Ruvogen/unknown_keywords.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Ruvogen/fields.hpp"
@@ -34,6 +37,9 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
     std::int32_t length = 0;
     std::string written;
     while (SLEZEN(lu, line, length, ReaderMode::CHANGE, &written)) {
+        // Read before a stop, the file ends at a line longer than the reader reads, as the reader
+        // refuses that line where it comes to it.
+        if (READER_DATA.names_only && READER_DATA.line_cut) break;
         FileLine l;
         l.number = UNITS().record_number(lu);
         l.keyword = LINE_KEYWORD(line.sub(1, length));
@@ -46,7 +52,10 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
 
 class Scan {
 public:
-    Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {}
+    Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (lines_[i].keyword.starts_with(END_PREFIX)) end_lines_[lines_[i].keyword].push_back(i);
+    }
 
     std::vector<UnknownLine> unknown() {
         lines_in("", 0, lines_.size());
@@ -62,9 +71,10 @@ private:
 
     // The first line in [FROM, TO) whose keyword is END; TO when there is none.
     std::size_t closing(std::size_t from, std::size_t to, const std::string& end) const {
-        for (std::size_t i = from; i < to; ++i)
-            if (lines_[i].keyword == end) return i;
-        return to;
+        const auto found = end_lines_.find(end);
+        if (found == end_lines_.end()) return to;
+        const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
+        return at != found->second.end() && *at < to ? *at : to;
     }
 
     // The lines [FROM, TO) that stand in BLOCK (empty: the file itself).
@@ -106,6 +116,8 @@ private:
 
     const std::vector<FileLine>& lines_;
     std::span<const KeywordFile> files_;
+    // The places of the END lines, by their keyword, in the order of the file.
+    std::unordered_map<std::string, std::vector<std::size_t>> end_lines_;
     std::vector<UnknownLine> unknown_;
 };
 
@@ -121,9 +133,22 @@ std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const 
     return Scan(lines, files).unknown();
 }
 
-void WARN_UNKNOWN_KEYWORDS() {
-    const std::int32_t command = keyword_file_unit(KeywordFile::COMMAND);
-    const std::int32_t facility = keyword_file_unit(KeywordFile::FACILITY);
+namespace {
+
+// The warning (WARN_UNKNOWN_KEYWORDS); STOPPING: it comes right before the box that stops the run.
+void warn_unknown_keywords(bool stopping) {
+    if (UNKNOWN_KEYWORD_DATA.told) return;
+    // Before a stop the files are read as far as the reader can read them, whatever they hold:
+    // nothing in them stops the run here, and a file that is no regular file (a device may never
+    // end) is not read again.
+    std::optional<NamesOnly> quiet;
+    if (stopping) quiet.emplace();
+    const auto unit_of = [stopping](KeywordFile file) {
+        const std::int32_t unit = keyword_file_unit(file);
+        return unit > 0 && (!stopping || OPEN_EXISTING(UNITS().name(unit), 0) == 0) ? unit : 0;
+    };
+    const std::int32_t command = unit_of(KeywordFile::COMMAND);
+    const std::int32_t facility = unit_of(KeywordFile::FACILITY);
     const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
 
     struct Listed {
@@ -141,6 +166,8 @@ void WARN_UNKNOWN_KEYWORDS() {
         static constexpr std::array<KeywordFile, 1> FACILITY_ONLY{KeywordFile::FACILITY};
         listed.push_back({UNITS().name(facility), unknown_keyword_lines(facility, FACILITY_ONLY)});
     }
+    quiet.reset();
+    UNKNOWN_KEYWORD_DATA.told = true;
     std::size_t total = 0;
     for (const Listed& l : listed) total += l.lines.size();
     if (total == 0) return;
@@ -159,9 +186,16 @@ void WARN_UNKNOWN_KEYWORDS() {
     }
     if (total > shown)
         text.push_back(std::to_string(total) + " such lines in all; the first " + std::to_string(shown) + " are shown.");
-    text.insert(text.end(), {" ", "A misspelt keyword leaves the default of its directive in force.",
-                             "The program does not stop."});
+    text.insert(text.end(), {" ", "A misspelt keyword leaves the default of its directive in force."});
+    // Ahead of the box that stops the run, the run does not go on.
+    if (!stopping) text.emplace_back("The program does not stop.");
     WARNING_MESSAGE(text);
 }
+
+}  // namespace
+
+void WARN_UNKNOWN_KEYWORDS() { warn_unknown_keywords(false); }
+
+void WARN_UNKNOWN_KEYWORDS_BEFORE_STOP() { warn_unknown_keywords(true); }
 
 }  // namespace ruvo

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Ruvogen/known_keywords.hpp"
+#include "platform/run_record.hpp"
 
 namespace ruvo {
 
@@ -36,8 +37,20 @@ struct UnknownLine {
 // is rewound before and after.
 std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const KeywordFile> files);
 
+struct UnknownKeywordData {
+    bool told = false;   // the warning is written (or there was nothing to tell)
+    void reset() { *this = UnknownKeywordData{}; }
+    bool operator==(const UnknownKeywordData&) const = default;
+};
+
+inline RunRecord<UnknownKeywordData> UNKNOWN_KEYWORD_DATA;
+
 // The warning box on the error unit for the command file and the facility file of the run (those
-// the reader knows as open); nothing when every line is known.
+// the reader knows as open); nothing when every line is known. Once in a run.
 void WARN_UNKNOWN_KEYWORDS();
+// Before the box that stops the run: the same warning when it is not written yet, without the
+// words that the run goes on. The files are read for their keywords only: nothing in them stops the
+// run here.
+void WARN_UNKNOWN_KEYWORDS_BEFORE_STOP();
 
 }  // namespace ruvo

@@ -179,22 +179,30 @@ void note(const TakenFields& taken, bool again = false) {
 // An END line takes no field.
 constexpr TakenFields END_LINE{1, {}, {}, {}};
 
-// The block that block line I stands in: the block in the buffer (empty), or a block inside it
-// opened by a line before I and not yet closed by its END line.
+// The block that block line I (from 2) stands in: the block in the buffer (empty), or a block
+// inside it opened by a line before I and not yet closed by its END line. The lines before I are
+// looked at once for the buffer, whatever line is asked.
 std::string inner_block(std::int32_t i) {
     const ReaderData& r = READER_DATA;
-    const std::string_view block = r.block_name.used();
-    std::string inner;
-    for (std::int32_t j = 2; j < i; ++j) {
-        const std::string key = keyword_of(block_line_text(j));
-        if (inner.empty()) {
-            const KnownKeyword* k = known_keyword(r.block_file, block, key);
-            if (k != nullptr && k->opens != Opens::NOTHING) inner = key;
-        } else if (key == end_keyword(inner)) {
-            inner.clear();
-        }
+    UnreadFieldData& d = UNREAD_FIELD_DATA;
+    if (d.inner_reads != r.block_reads) {
+        d.inner_reads = r.block_reads;
+        d.inner.assign(1, std::string());
+        d.open.clear();
     }
-    return inner;
+    const std::string_view block = r.block_name.used();
+    // Line j = inner.size() + 1 is looked at only for a line behind it.
+    while (static_cast<std::int32_t>(d.inner.size()) + 2 <= i) {
+        const std::string key = keyword_of(block_line_text(static_cast<std::int32_t>(d.inner.size()) + 1));
+        if (d.open.empty()) {
+            const KnownKeyword* k = known_keyword(r.block_file, block, key);
+            if (k != nullptr && k->opens != Opens::NOTHING) d.open = key;
+        } else if (key == end_keyword(d.open)) {
+            d.open.clear();
+        }
+        d.inner.push_back(d.open);
+    }
+    return d.inner[static_cast<std::size_t>(i - 2)];
 }
 
 // The field N of the line as written (WRITTEN), whole; the field as the reader has it (READ) when

@@ -80,6 +80,15 @@ struct UnreadFieldData {
     std::vector<NotedLine> lines;                          // in the order they were read
     std::set<std::pair<int, std::int64_t>> seen;           // (file, line number) of every line noted
     std::array<bool, KEYWORD_FILE_KINDS> told{};           // the file's warning is written
+    // The block that each line of the reader's block buffer stands in, worked out line by line as
+    // far as a line is noted, so that noting a line costs the same wherever it stands: inner[k] is
+    // that of line k + 2 (empty: the buffer's own block); lines 2 .. inner.size() are looked at,
+    // and open is the block they leave open. It holds for the buffer that READER_DATA.block_reads
+    // counted as inner_reads; lines that a caller puts at the end of the buffer (or in the place of
+    // its last line) keep it, as a line is looked at only once a line behind it is noted.
+    std::int64_t inner_reads = -1;
+    std::vector<std::string> inner;
+    std::string open;
     // The line that the reader handed out last: where it stands, its entry in the table (none: a
     // data line) and what the form it is read in takes (for READ_AS and the coding check).
     bool handed = false;

@@ -9,7 +9,6 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "facility/arc_file.hpp"
 #include "facility/board_range.hpp"
 #include "facility/board_steps.hpp"
@@ -19,7 +18,6 @@
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/markers.hpp"
-#include "platform/stop.hpp"
 #include "platform/units.hpp"
 
 namespace ruvo {
@@ -57,13 +55,14 @@ void read_indication(std::int32_t b) {
     BOARD_DATA.name(b) = name.used();
 }
 
-// One coordinate X or Y of LINE into VALUE; FALSE, after its box, when it is missing or empty.
+// One coordinate X or Y of LINE into VALUE; FALSE, after its box (one of those that stop the run),
+// when it is missing or empty.
 bool read_coordinate(std::int32_t b, const BlockLine& line, std::string_view axis, float& value) {
     value = NOT_SET;
     const bool found = NAMEDV(line.text, line.length, axis, "R4", value);
     if (found && value <= MARKER_MAGNITUDE) return true;
-    WARNING_MESSAGE({" ", "Error found in:", board_line(b), directive_line(line),
-                     "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found.")});
+    STOP_BOX({" ", "Error found in:", board_line(b), directive_line(line),
+              "Error: " + std::string(axis) + (found ? "-coordinate has no value." : "-coordinate not found.")});
     return false;
 }
 
@@ -88,10 +87,7 @@ void read_line(std::int32_t b) {
     all_read = read_coordinate(b, start, "Y", d.line(2, b)) && all_read;
     all_read = read_coordinate(b, end, "X", d.line(3, b)) && all_read;
     all_read = read_coordinate(b, end, "Y", d.line(4, b)) && all_read;
-    if (!all_read) {
-        ENDPR();
-        STOP_RUN(10);
-    }
+    if (!all_read) STOP_AFTER_BOXES();
     // A board without length has no segments and no direction.
     if (d.line(1, b) == d.line(3, b) && d.line(2, b) == d.line(4, b))
         block_error(b, nullptr, {" ", "Error found in:", board_line(b), directive_line(start), directive_line(end), " ",

@@ -10,13 +10,11 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/named_parameters.hpp"
-#include "Ruvogen/report.hpp"
 #include "facility/geometry.hpp"
 #include "facility/reading_tools.hpp"
 #include "model/direction_records.hpp"
 #include "model/facility_records.hpp"
 #include "model/markers.hpp"
-#include "platform/stop.hpp"
 
 namespace ruvo {
 
@@ -71,12 +69,6 @@ std::string full_board_name(std::int32_t b) {
 
 // The crossing point of the line of wall W with the line of its board.
 void crossing(std::int32_t w, float& x, float& y) { CROSS(board_line(WALL_DATA.board(w)), wall_line(w), x, y); }
-
-// Several boxes, then the end of the run.
-[[noreturn]] void stop_after_boxes() {
-    ENDPR();
-    STOP_RUN(10);
-}
 
 // Every wall tied to the board it stands perpendicular to (the last such board), 0 for none.
 void link_walls_to_boards() {
@@ -168,11 +160,11 @@ void refuse_walls_behind_board() {
         const bool start_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(1), l(2)});
         const bool end_in_front = TO_THE_RIGHT(board_line(b), PlaneLine{x, y, l(3), l(4)});
         if (start_in_front || end_in_front) continue;
-        WARNING_MESSAGE({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
-                         "It will not be available for reflection.", "Please correct."});
+        STOP_BOX({" ", "Wall " + wall_name(w) + " has no part in front", "of wave board " + board_name(b) + ".",
+                  "It will not be available for reflection.", "Please correct."});
         behind = true;
     }
-    if (behind) stop_after_boxes();
+    if (behind) STOP_AFTER_BOXES();
 }
 
 // Wall W, whose line crosses the line of its board at (X, Y) outside the board, cut off at that

@@ -65,7 +65,7 @@ protected:
 
     // The lines of the first boxed message of the report.
     BoxLines first_box() {
-        auto all = boxes_but_unread_fields(report());
+        auto all = boxes_of_the_fault(report());
         return all.empty() ? BoxLines{"(no box)"} : all.front();
     }
 };

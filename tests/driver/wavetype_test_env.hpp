@@ -87,7 +87,7 @@ protected:
     std::vector<std::string> debug_lines() { return lines_of(debug_text()); }
 
     BoxLines only_box() {
-        auto all = boxes_but_unread_fields(report());
+        auto all = boxes_of_the_fault(report());
         EXPECT_EQ(all.size(), 1u) << report();
         return all.empty() ? BoxLines{"(no box)"} : all.front();
     }

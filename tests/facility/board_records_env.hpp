@@ -79,7 +79,7 @@ protected:
 
     // The lines of the only box of the report (fails when there is not exactly one).
     BoxLines only_box() {
-        const std::vector<BoxLines> all = boxes_but_unread_fields(report());
+        const std::vector<BoxLines> all = boxes_of_the_fault(report());
         EXPECT_EQ(all.size(), 1u) << report();
         return all.empty() ? BoxLines{} : all.front();
     }

@@ -142,7 +142,7 @@ TEST_P(ResponseFaults, StopTheRunWithTheirBox) {
     command(text);
     std::int32_t sets = 0;
     EXPECT_STOP(10, PREPARE_RESPONSE_FACTORS(sets));
-    const auto all = boxes_but_unread_fields(report());
+    const auto all = boxes_of_the_fault(report());
     ASSERT_EQ(all.size(), 1u) << report();
     EXPECT_EQ(all[0], c.box);
 }

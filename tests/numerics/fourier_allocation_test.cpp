@@ -3,27 +3,13 @@
 // allocation of this test program is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "FFT/fft.hpp"
 #include "Ruvogen/failure.hpp"
 #include "numerics/fourier.hpp"
 #include "platform/run_record.hpp"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_count.hpp"
 
 namespace ruvo {
 namespace {
@@ -44,12 +30,12 @@ TEST_F(TransformAllocation, FourierAllocatesNothingAfterTheFirstCallOfALength) {
     std::vector<float> a = series(5625), b = series(1024);
     const int na = static_cast<int>(a.size()), nb = static_cast<int>(b.size());
     // First use of the lengths makes the tables (which also shows that the count works).
-    const long start = allocations.load();
+    const long start = test::ALLOCATIONS.load();
     or_stop(FOURIER(a.data(), na, 5625, "TIME-TO-FREQUENCY", "eta", "TEST"));
     or_stop(FOURIER(b.data(), nb, 1024, "TIME-TO-FREQUENCY", "spectral_signal-1", "TEST"));
-    ASSERT_GT(allocations.load(), start);
+    ASSERT_GT(test::ALLOCATIONS.load(), start);
 
-    const long before = allocations.load();
+    const long before = test::ALLOCATIONS.load();
     for (int round = 0; round < 3; ++round) {
         or_stop(FOURIER(a.data(), na, 5625, "FREQUENCY-TO-TIME", "eta", "TEST"));
         or_stop(FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "spectral_signal-1", "TEST"));
@@ -58,19 +44,19 @@ TEST_F(TransformAllocation, FourierAllocatesNothingAfterTheFirstCallOfALength) {
     }
     // A new name takes a registry entry, not memory.
     or_stop(FOURIER(b.data(), nb, 1024, "FREQUENCY-TO-TIME", "teta22", "TEST"));
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(test::ALLOCATIONS.load() - before, 0);
 }
 
 TEST_F(TransformAllocation, PackageRoutinesAllocateNothingAfterTheFirstCall) {
     std::vector<float> x = series(3600);
     or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, -2));
     or_stop(REALS(x.data(), x.data() + 1, 3600, -2));
-    const long before = allocations.load();
+    const long before = test::ALLOCATIONS.load();
     or_stop(REALS(x.data(), x.data() + 1, 3600, 2));
     or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, 2));
     or_stop(FFT(x.data(), x.data() + 1, 1, 3600, 1, -2));
     or_stop(REALS(x.data(), x.data() + 1, 3600, -2));
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(test::ALLOCATIONS.load() - before, 0);
 }
 
 }  // namespace

@@ -561,7 +561,10 @@ TEST(StopNamesRuns, AStopWritesIntoNoFileThatALineAfterARefusedOneNames) {
             Folder files;
             const std::string file = row.make(files);
             if (held == Held::DEBUG) files.command() = "DEBUG\n" + files.command();
-            const RunResult result = run(files, held, file);
+            RunSetup setup = setup_of(files, held, file);
+            // A refused line may be one whose keyword the program does not read: the stop lists it.
+            setup.unknown_keywords_expected = true;
+            const RunResult result = run_talviren(setup);
             EXPECT_EQ(result.exit_status, row.exit_status) << result.standard_error;
             expect_unchanged(files, result.files);
             // A stop in the copy of the command file comes before the first progress text: the

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "support/run_helper.hpp"
 
@@ -35,12 +36,14 @@ inline std::vector<BoxLines> boxes_of(const std::string& text) {
     return all;
 }
 
-// Every boxed message of TEXT but the warning of fields that nothing reads, which a run whose
-// lines read so far hold such fields writes before the box that stops it: the boxes of a fault.
-inline std::vector<BoxLines> boxes_but_unread_fields(const std::string& text) {
+// Every boxed message of TEXT but the warnings of the input that a run writes before the box that
+// stops it (the lines whose keyword the program does not read, the fields that nothing reads of the
+// lines read so far): the boxes of a fault.
+inline std::vector<BoxLines> boxes_of_the_fault(const std::string& text) {
     std::vector<BoxLines> all = boxes_of(text);
     std::erase_if(all, [](const BoxLines& box) {
-        return std::find(box.begin(), box.end(), std::string(UNREAD_FIELDS_HEAD)) != box.end();
+        return std::find(box.begin(), box.end(), std::string(UNREAD_FIELDS_HEAD)) != box.end() ||
+               std::find(box.begin(), box.end(), std::string(UNKNOWN_KEYWORDS_HEAD)) != box.end();
     });
     return all;
 }

@@ -193,13 +193,14 @@ RunResult run_talviren(const RunSetup& setup) {
         result.standard_error = run.standard_error;
         result.screen = run.screen_rows();
     }
+    // A stop before the report exists writes the warnings on standard error.
     if (!setup.unknown_keywords_expected) {
-        for (const std::string* text : {&result.report, &result.error_file})
+        for (const std::string* text : {&result.report, &result.error_file, &result.standard_error})
             if (text->find(UNKNOWN_KEYWORDS_HEAD) != std::string::npos)
                 ADD_FAILURE() << "The run lists lines whose keyword the program does not read:\n" << *text;
     }
     if (!setup.unread_fields_expected) {
-        for (const std::string* text : {&result.report, &result.error_file})
+        for (const std::string* text : {&result.report, &result.error_file, &result.standard_error})
             if (text->find(UNREAD_FIELDS_HEAD) != std::string::npos)
                 ADD_FAILURE() << "The run lists fields that the program does not read:\n" << *text;
     }
