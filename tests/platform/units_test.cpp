@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/file_kind.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
 
 namespace ruvo {
@@ -858,14 +859,11 @@ TEST(Units, AnAbandonedFileGetsNoneOfItsPendingRecords) {
 // end of a pipe fails the test instead of holding it. True when the checks passed. The alarm only
 // tells checks that wait: a loaded machine may take long over those that do not.
 bool passes_without_waiting(const std::function<bool()>& checks) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
+    const pid_t pid = test::fork_child([&checks] {
         ::alarm(60);
-        ::_exit(checks() ? 0 : 1);
-    }
+        return checks() ? 0 : 1;
+    });
+    if (pid < 0) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -413,10 +413,7 @@ TEST(OutputFenceRuns, NoOpenMakesATerminalTheRunsControllingTerminal) {
         const int writer = moved_up(told[1]);
         ::close(told[0]);
         ::close(told[1]);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const pid_t child = fork_child([&c, &pty, writer] {
             long number = -2;
             if (::setsid() >= 0 && controlling_terminal_number() == 0) {
                 RunSetup setup;
@@ -426,8 +423,9 @@ TEST(OutputFenceRuns, NoOpenMakesATerminalTheRunsControllingTerminal) {
                 number = controlling_terminal_number();
             }
             const bool sent = ::write(writer, &number, sizeof number) == static_cast<ssize_t>(sizeof number);
-            ::_exit(sent ? 0 : 1);
-        }
+            return sent ? 0 : 1;
+        });
+        ASSERT_GE(child, 0);
         ::close(writer);
         std::string shown;
         EXPECT_EQ(status_of(child, pty.master(), &shown), 0) << shown;
