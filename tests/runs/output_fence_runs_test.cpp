@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/loop.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -24,7 +22,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +29,7 @@
 
 #include "Ruvogen/report.hpp"
 #include "support/child_run.hpp"
+#include "support/other_user.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -75,6 +73,8 @@ void copy_example(const TempDir& dir, const std::string& device_cnf = {}, const 
 
 // How the child that runs the program is set up.
 struct ChildSetup {
+    // The program: a whole path, or a name relative to the run's folder, the child's working folder.
+    std::string program = TALVIREN_EXE;
     std::vector<std::string> arguments;
     int input = -1;    // the descriptor for standard input (-1: /dev/null)
     int third = -1;    // the descriptor placed as 3 (-1: none)
@@ -96,10 +96,10 @@ struct ChildSetup {
         ::_exit(125);
     if (setup.before_exec != nullptr && !setup.before_exec(terminal)) ::_exit(125);
     ::setenv("TERM", "dumb", 1);
-    std::vector<char*> argv = {const_cast<char*>(TALVIREN_EXE)};
+    std::vector<char*> argv = {const_cast<char*>(setup.program.c_str())};
     for (const std::string& a : setup.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execve(TALVIREN_EXE, argv.data(), environ);
+    ::execve(setup.program.c_str(), argv.data(), environ);
     ::_exit(127);
 }
 
@@ -295,21 +295,11 @@ TEST(OutputFenceRuns, ATerminalGetsTheTextsPacedAndTheLastOne) {
 
 // ---- a terminal that is another user's ------------------------------------------------------------
 
-// The user the run becomes: nobody, where the system has that user.
-std::optional<passwd> other_user() {
-    const passwd* user = ::getpwnam("nobody");
-    if (user == nullptr || user->pw_uid == 0) return std::nullopt;
-    return *user;
-}
-
-uid_t OTHER_UID = 0;
-gid_t OTHER_GID = 0;
-
 // In the child: a session of its own whose controlling terminal is TERMINAL, then the other user.
 bool become_other_user_of(int terminal) {
     if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) return false;
     ::close(terminal);
-    return ::setgroups(0, nullptr) == 0 && ::setgid(OTHER_GID) == 0 && ::setuid(OTHER_UID) == 0;
+    return become_other_user();
 }
 
 struct OtherUserCase {
@@ -321,14 +311,13 @@ struct OtherUserCase {
 // The bundled example run as another user on a terminal that stays the first user's (mode 620, as
 // after su): the terminal is the run's controlling terminal and its standard input, or descriptor
 // 3, and it is named by /dev/stdin or /dev/fd/3, which the run may not open. The texts reach it all
-// the same, through /dev/tty, the last text of the run among them, and no line says otherwise.
+// the same, through /dev/tty, the last text of the run among them, and no line says otherwise. The
+// other user is given the run's folder and a copy of the program in it, which it may reach where
+// the build tree may not be reached; the places of the example's ARC file are whole paths.
 TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
-    const std::optional<passwd> user = other_user();
-    if (!user) GTEST_SKIP() << "no user nobody to run the program as";
-    OTHER_UID = user->pw_uid;
-    OTHER_GID = user->pw_gid;
-    if (::access(TALVIREN_EXE, X_OK) != 0) GTEST_SKIP() << "the program cannot be run";
+    if (const std::string why = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS); !why.empty())
+        GTEST_SKIP() << why;
     const std::vector<OtherUserCase> cases = {
         {"/dev/stdin, the terminal on standard input", "/dev/stdin", false},
         {"/dev/fd/3, the terminal on descriptor 3", "/dev/fd/3", true},
@@ -344,11 +333,10 @@ TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
         ASSERT_GE(terminal, 0);
         TempDir dir;
         copy_example(dir, "PROGRESS,YES," + c.name + "\n");
-        ASSERT_EQ(::chown(dir.path().c_str(), OTHER_UID, OTHER_GID), 0);
-        for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-            ASSERT_EQ(::chown(e.path().c_str(), OTHER_UID, OTHER_GID), 0);
-
         ChildSetup setup;
+        setup.program = program_copy_in(dir.path(), TALVIREN_EXE);
+        ASSERT_TRUE(give_to_other_user(dir.path()));
+
         if (c.on_third) setup.third = terminal;
         else setup.input = terminal;
         setup.terminal = terminal;
