@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "platform/file_kind.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unix_socket.hpp"
 
 namespace ruvo {
 namespace {
@@ -929,13 +928,8 @@ TEST(Units, APipeIsNoFile) {
     }));
 
     const std::string socket_name = dir.file("named.socket");
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int sock = test::bound_unix_socket(socket_name);
     ASSERT_GE(sock, 0);
-    struct sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socket_name.c_str());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     Units units;
     EXPECT_EQ(units.open(11, spec_of(socket_name, UnitStatus::Old)), UNIT_ERROR_PIPE);
     ::close(sock);
