@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_run.hpp"
 #include "support/other_user.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
@@ -127,15 +128,15 @@ protected:
         Environment env("dumb");
         int said[2];
         if (::pipe(said) != 0) return -1;
-        const pid_t pid = ::fork();
-        if (pid < 0) return -1;
-        if (pid == 0) {
+        // IN_CHILD is the test's own code: whatever it throws ends the child.
+        const pid_t pid = test::fork_child([&]() -> int {
             ::close(said[0]);
             const int in = ::open("/dev/null", O_RDONLY);
-            if (!test::place_descriptors({{in, STDIN_FILENO}, {said[1], STDERR_FILENO}})) ::_exit(127);
+            if (!test::place_descriptors({{in, STDIN_FILENO}, {said[1], STDERR_FILENO}})) return 127;
             if (in_child) in_child();
             exec_program(env.get(), false, std::move(arguments), std::move(program));
-        }
+        });
+        if (pid < 0) return -1;
         ::close(said[1]);
         ::fcntl(said[0], F_SETFL, ::fcntl(said[0], F_GETFL) | O_NONBLOCK);
         std::string text;
