@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Ruvogen/device_config.hpp"
@@ -23,11 +25,14 @@ using test::RunFile;
 using test::RunResult;
 using test::RunSetup;
 
-// A started run with DEVICE_DATA and PAGE_DATA as the start-up left them.
+// A started run with DEVICE_DATA and PAGE_DATA as the start-up left them, and the file of the run's
+// folder that the device unit is open on (its name there; "" when none): the name that DEVICE_DATA
+// keeps is cut where the folder of the test lies deep.
 struct Started {
     RunResult run;
     PageData page;
     DeviceData device;
+    std::string found;
 };
 
 Started start(RunSetup setup) {
@@ -37,6 +42,12 @@ Started start(RunSetup setup) {
         INITPR(SYSTEM_NAME, "TALVIREN", PROGRAM_VERSION, BANNER_SECONDS);
         s.page = PAGE_DATA;
         s.device = DEVICE_DATA;
+        std::vector<std::string> names{"DEVICE.CNF"};
+        for (const RunFile& f : setup.files) names.push_back(f.name);
+        for (const std::string& name : names) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(UNITS().name(DEVICE_DATA.unit), name, ec)) s.found = name;
+        }
         ENDPR();
         STOP_RUN_TEXT(NORMAL_END);
     };
@@ -335,7 +346,7 @@ TEST(DeviceSearch, ProgramDirectoryBeforeRuvopc) {
     const Started s = start(setup);
     ASSERT_EQ(s.run.exit_status, 0) << s.run.standard_error;
     EXPECT_EQ(std::string(s.page.mode.view()), "HD");
-    EXPECT_TRUE(s.device.file_name.str().ends_with("/bin/DEVICE.CNF")) << s.device.file_name.str();
+    EXPECT_EQ(s.found, "bin/DEVICE.CNF") << s.device.file_name.str();
 }
 
 TEST(DeviceSearch, RuvopcDirectoriesInTheirOrder) {
@@ -346,7 +357,7 @@ TEST(DeviceSearch, RuvopcDirectoriesInTheirOrder) {
     const Started s = start(setup);
     ASSERT_EQ(s.run.exit_status, 0) << s.run.standard_error;
     EXPECT_EQ(std::string(s.page.mode.view()), "HD");
-    EXPECT_TRUE(s.device.file_name.str().ends_with("/second/DEVICE.CNF")) << s.device.file_name.str();
+    EXPECT_EQ(s.found, "second/DEVICE.CNF") << s.device.file_name.str();
 }
 
 TEST(DeviceSearch, NameInAnotherCaseIsFound) {

@@ -3,18 +3,14 @@
 // file that is already gone is no failure.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -24,6 +20,7 @@
 #include "platform/stop.hpp"
 #include "platform/temporary_files.hpp"
 #include "platform/units.hpp"
+#include "support/other_user.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
 
@@ -44,33 +41,6 @@ struct TemporaryCase {
 // Files may grow to this size at the stop, as on a disk that is nearly full: the report and the
 // files written so far fit, the records still pending for the data file do not.
 constexpr rlim_t FILE_LIMIT = 16 * 1024;
-constexpr uid_t NOBODY = 65534;
-
-// BODY in a child process of its own, so that what it changes stays there: the child runs without
-// the superuser's rights (which pass over a folder's permissions) when the test runs as root, and
-// a write beyond a file-size limit fails there instead of ending it. A failure in the child fails
-// the test.
-void in_unprivileged_child(const std::function<void()>& body) {
-    // Nothing waiting in the buffers of the standard streams is written twice.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-            ::_exit(126);
-        ::signal(SIGXFSZ, SIG_IGN);
-        body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with " << status;
-    EXPECT_NE(WEXITSTATUS(status), 126) << "the child could not drop the superuser's rights";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (above)";
-}
 
 // Three outputs in a folder of their own: the data file still open with records pending, the
 // descriptor written and closed, the STA file's temporary removed from outside during the run.
@@ -133,9 +103,17 @@ void stop_with_temporaries_that_stay(const TemporaryCase c) {
 
 class TemporaryThatStays : public ::testing::TestWithParam<TemporaryCase> {};
 
+// Each case in a child process of its own, so that what it changes stays there: the child runs as
+// another user when the test runs as the superuser (whose rights pass over a folder's permissions),
+// and a write beyond a file-size limit fails there instead of ending it.
 TEST_P(TemporaryThatStays, IsNamedWithTheReasonAndTheStopStays) {
     const TemporaryCase c = GetParam();
-    in_unprivileged_child([c] { stop_with_temporaries_that_stay(c); });
+    in_child_as_other_user(
+        [c] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            stop_with_temporaries_that_stay(c);
+        },
+        OtherUserNeeds::NEW_FOLDERS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TemporaryThatStays,

@@ -335,12 +335,14 @@ TEST_F(ReportTest, SetAndResetHandTheUnitsOver) {
     std::int32_t unit = ERROR_UNIT;
     SETLU(unit, SetluWord::SET);
     EXPECT_EQ(PAGE_DATA.unit, ERROR_UNIT);
-    EXPECT_TRUE(PAGE_DATA.file_name.str().ends_with("RUN.ERR"));
+    // The name of the file as far as the record keeps it, which a deep TMPDIR cuts.
+    const auto kept = [](const std::string& name) { return name.substr(0, PAGE_DATA.file_name.capacity()); };
+    EXPECT_EQ(PAGE_DATA.file_name.str(), kept(dir_.file("RUN.ERR")));
     unit = 0;
     SETLU(unit, SetluWord::RESET);
     EXPECT_EQ(unit, ERROR_UNIT);   // the unit being left is handed back
     EXPECT_EQ(PAGE_DATA.unit, REPORT_UNIT);
-    EXPECT_TRUE(PAGE_DATA.file_name.str().ends_with("REPORT.OUT"));
+    EXPECT_EQ(PAGE_DATA.file_name.str(), kept(dir_.file("REPORT.OUT")));
     // A second RESET, and a RESET without SET, have nothing to go back to.
     unit = 0;
     SETLU(unit, SetluWord::RESET);

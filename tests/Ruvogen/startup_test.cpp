@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -231,6 +232,8 @@ TEST(StartupRun, NormalRunReportEndsWithTheLastFooter) {
 
 TEST(StartupRun, RunHelperRestoresTheProcess) {
     const std::string here = std::filesystem::current_path().string();
+    if (::access(here.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "this user may not enter the folder the tests were started in again: " << here;
     const std::vector<std::string> arguments = program_arguments();
     RunSetup setup;
     setup.arguments = {"OUTPUT=R.OUT"};

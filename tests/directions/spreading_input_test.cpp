@@ -8,7 +8,9 @@
 #include "directions/propagation.hpp"
 #include "directions/spreading_input.hpp"
 #include "directions_test_env.hpp"
+#include "model/direction_records.hpp"
 #include "model/markers.hpp"
+#include "support/deep_temporary.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -212,6 +214,8 @@ TEST_F(SpreadingInput, ABoardOutsideTheWantedRangeStopsGenerating) {
 }
 
 TEST_F(SpreadingInput, UserSpreadingFileAndParameters) {
+    SKIP_WHERE_LONGER_THAN(dir_.file("USER.SPR"), decltype(SpreadingData::spreading_file)::capacity(),
+                           "the name of the SPREADING-FILE");
     dir_.write("USER.SPR", "anything\n");
     VALUE_SET_DATA.spreading_parameters = 3;
     parameters_.allocate(3, 0.0f);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "board_records_env.hpp"
 #include "facility/arc_file.hpp"
 #include "model/input_records.hpp"
+#include "support/deep_temporary.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -237,6 +239,7 @@ TEST_F(ArcFile, ANameWithADriveLetterIsTriedAloneWithoutItsDrive) {
     board(1, "PADDLE", 10);
     dir_.write("sub/Arc.dat", good);
     dir_.write("Arc.dat", good);
+    SKIP_WHERE_LONGER_THAN("ARC-FILE,C:" + dir_.file("sub/Arc.dat"), LINE_LENGTH, "a line of the facility file");
     facility("ARC-FILE,C:" + dir_.file("sub/Arc.dat") + "\n" + std::string(ONE_BLOCK));
     ARC_INFO();
     EXPECT_EQ(ARC_DATA.file_name, dir_.file("sub/Arc.dat"));
@@ -325,6 +328,7 @@ TEST_F(ArcFile, NotFoundAnywhere) {
 TEST_F(ArcFile, AnAbsoluteNameIsTriedAloneAndShowsTheErrorNumber) {
     board(1, "PADDLE", 10);
     const std::string absent = dir_.file("none/ARC.DAT");
+    SKIP_WHERE_LONGER_THAN("ARC-FILE," + absent, LINE_LENGTH, "a line of the facility file");
     facility("ARC-FILE," + absent + "\n");
     dir_.write("prog/ARC.DAT", block("ARC-MODE,LONGWAVE-THEORY-2D\n:,1\n"));
     program_directory(dir_.file("prog") + "/");

@@ -40,6 +40,11 @@ class Factors : public GenerationRun {
 protected:
     static constexpr std::int32_t FACILITY_UNIT = 30;
 
+    void SetUp() override {
+        GenerationRun::SetUp();
+        SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
+    }
+
     std::int32_t sets_ = 0;
     FArray2<float> response_;
     std::int32_t blocks_ = 1, pairs_ = 1;
@@ -247,7 +252,7 @@ TEST_F(Factors, RadialFacilityFrequenciesAndTheProductWithTheResponse) {
     facility("FACTORS\n6.2831853,2.0,3.14159265,1.0\nEND:FACTORS\n", 1, 2);
     FACILITY_DATA.frequency_divisor = static_cast<float>(2.0 * PI);
     dir_.write("RESP.TXT", "0.5,1.0,0,1.0,3.0,0\n");
-    command("RESPONSE-FILE," + dir_.file("RESP.TXT") + "\n");
+    command(response_file_line() + "\n");
     read_tables();
     EXPECT_NEAR(factor(0.75f), 1.5f * 2.0f, 1e-5);
     EXPECT_NEAR(factor(0.5f), 1.0f, 1e-6);

@@ -23,6 +23,7 @@
 #include "model/spectrum_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/units.hpp"
+#include "support/deep_temporary.hpp"
 #include "support/run_fixture.hpp"
 
 namespace ruvo::test {
@@ -97,6 +98,8 @@ protected:
 
     void SetUp() override {
         ReportRun::SetUp();
+        // The longest name of a data file that the tests give in the run's folder.
+        SKIP_WHERE_LONGER_THAN(dir_.file("NODIR/RUN.DAT"), DATA_FILE_LENGTH, "the name of the data file");
         CONSTA();
         command("");
         UNIT_DATA.command_unit = COMMAND_UNIT;
@@ -125,6 +128,8 @@ protected:
     }
     // The command file of the run becomes TEXT.
     void command(std::string_view text) { input_file(COMMAND_UNIT, "CMD.KDF", text); }
+    // The command line that names the response file RESP.TXT of the run's folder by its whole path.
+    std::string response_file_line() const { return "RESPONSE-FILE," + dir_.file("RESP.TXT"); }
 
     // Components of the given frequencies (multiples of the base frequency of SAMPLES samples),
     // heights (m) and phases (degrees), generated in MODE ("CYCLIC" or "DURATION" with RECORDS).

@@ -110,13 +110,14 @@ TEST_F(WantedWaves, ARegularWaveAsText) {
 // WAVE-TO-GENERATE: every component times its response and experience factors, its phase moved
 // by the response's correction (350 + 20 degrees is 10); 4-byte reals, 4 bytes a sample.
 TEST_F(WantedWaves, FactoredComponentsAsBinary) {
+    SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
     set_board(1, BoardSpec{});
     const double duration = 400 * static_cast<double>(GRID_DATA.dt);
     set_components(400, {10, 20}, {0.1f, 0.04f}, {350.0f, 30.0f});
     kind("WAVE-TO-GENERATE", "BINARY");
     const double f1 = 10 / duration, f2 = 20 / duration;   // 0.5 and 1.0 Hz
     dir_.write("RESP.TXT", "0.5,2.0,20\n1.0,1.0,-40\n");
-    command("RESPONSE-FILE," + dir_.file("RESP.TXT") + "\n");
+    command(response_file_line() + "\n");
     input_file(30, "FAC.POS", "FACTORS\n0.5,1.5,1.0,0.5\nEND:FACTORS\n");
     FACILITY_DATA.unit = 30;
     FACILITY_DATA.frequency_divisor = 1.0f;
@@ -160,6 +161,7 @@ TEST_F(WantedWaves, ASpectrumWithAndWithoutItsBand) {
 // of the band in the WAVE-TO-GENERATE series is the wanted one times 2 e^(+i pi/2), the phase
 // moved forward as for single components; outside the band nothing is left.
 TEST_F(WantedWaves, AFactoredAndPhasedSpectrum) {
+    SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
     spectrum();
     kind("WAVE-WANTED", "BINARY");
     compute_and_commit();
@@ -171,7 +173,7 @@ TEST_F(WantedWaves, AFactoredAndPhasedSpectrum) {
     spectrum();
     kind("WAVE-TO-GENERATE", "BINARY");
     dir_.write("RESP.TXT", "0.5,2.0,90\n");
-    command("RESPONSE-FILE," + dir_.file("RESP.TXT") + "\n");
+    command(response_file_line() + "\n");
     compute_and_commit();
     const std::vector<float> series = reals(dir_.read("RUN.DAT"));
     ASSERT_EQ(series.size(), 256u);

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +17,7 @@
 
 #include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unix_socket.hpp"
 
 namespace ruvo {
 
@@ -40,20 +39,6 @@ int open_descriptor_count() {
         if (entry->d_name[0] != '.') ++count;
     ::closedir(listing);
     return count - 1;
-}
-
-// A listening unix socket bound to PATH; -1 when it cannot be made.
-int bound_socket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path) return -1;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The first block device under /dev ("" when there is none).
@@ -98,7 +83,7 @@ protected:
             add({"a pipe's read end", FileKind::PIPE, "", ends[0]});
         }
         const std::string socket = dir_.file("S.SOCK");
-        add({"a unix socket", FileKind::SOCKET, socket, bound_socket(socket)});
+        add({"a unix socket", FileKind::SOCKET, socket, test::bound_unix_socket(socket)});
         if (!pty_.slave().empty())
             add({"a pseudo-terminal", FileKind::TERMINAL, pty_.slave(),
                  ::open(pty_.slave().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)});

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
@@ -23,7 +22,9 @@
 
 #include "platform/file_kind.hpp"
 #include "support/pseudo_terminal.hpp"
+#include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
+#include "support/unix_socket.hpp"
 
 namespace ruvo {
 namespace {
@@ -868,14 +869,11 @@ TEST(Units, AnAbandonedFileGetsNoneOfItsPendingRecords) {
 // end of a pipe fails the test instead of holding it. True when the checks passed. The alarm only
 // tells checks that wait: a loaded machine may take long over those that do not.
 bool passes_without_waiting(const std::function<bool()>& checks) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
+    const pid_t pid = test::fork_child([&checks] {
         ::alarm(60);
-        ::_exit(checks() ? 0 : 1);
-    }
+        return checks() ? 0 : 1;
+    });
+    if (pid < 0) return false;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -941,13 +939,8 @@ TEST(Units, APipeIsNoFile) {
     }));
 
     const std::string socket_name = dir.file("named.socket");
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int sock = test::bound_unix_socket(socket_name);
     ASSERT_GE(sock, 0);
-    struct sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socket_name.c_str());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     Units units;
     EXPECT_EQ(units.open(11, spec_of(socket_name, UnitStatus::Old)), UNIT_ERROR_PIPE);
     ::close(sock);

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
 
@@ -283,22 +284,21 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
     if (::pipe(ends) != 0) return std::nullopt;
     const int told_read = above_standard_streams(ends[0]);
     const int told_write = above_standard_streams(ends[1]);
-    const pid_t shell = ::fork();
-    if (shell == 0) {
+    const pid_t shell = fork_child([&] {
         ::close(told_read);
         // A session of its own, whose controlling terminal is the pseudo-terminal; like any
         // job-control shell it may change the terminal while it is not in the foreground.
-        if (::setsid() < 0) ::_exit(125);
+        if (::setsid() < 0) return 125;
         const int terminal = above_standard_streams(::open(slave.c_str(), O_RDWR | O_NOCTTY));
-        if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) ::_exit(125);
+        if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) return 125;
         ::signal(SIGTTOU, SIG_IGN);
         ::signal(SIGTTIN, SIG_IGN);
         ::signal(SIGTSTP, SIG_IGN);
         Shell session(master, terminal, told_write);
         script(session);
         if (session.run() > 0) ::kill(-session.run(), SIGKILL);
-        ::_exit(0);
-    }
+        return 0;
+    });
     ::close(told_write);
     ::close(master);
     Told told;

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/loop.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -38,6 +36,7 @@
 #include "platform/units.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/other_user.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -81,6 +80,8 @@ void copy_example(const TempDir& dir, const std::string& device_cnf = {}, const 
 
 // How the child that runs the program is set up.
 struct ChildSetup {
+    // The program: a whole path, or a name relative to the run's folder, the child's working folder.
+    std::string program = TALVIREN_EXE;
     std::vector<std::string> arguments;
     int input = -1;    // the descriptor for standard input (-1: /dev/null)
     int third = -1;    // the descriptor placed as 3 (-1: none)
@@ -102,10 +103,10 @@ struct ChildSetup {
         ::_exit(125);
     if (setup.before_exec != nullptr && !setup.before_exec(terminal)) ::_exit(125);
     ::setenv("TERM", "dumb", 1);
-    std::vector<char*> argv = {const_cast<char*>(TALVIREN_EXE)};
+    std::vector<char*> argv = {const_cast<char*>(setup.program.c_str())};
     for (const std::string& a : setup.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    ::execve(TALVIREN_EXE, argv.data(), environ);
+    ::execve(setup.program.c_str(), argv.data(), environ);
     ::_exit(127);
 }
 
@@ -442,21 +443,11 @@ TEST(OutputFenceRuns, ATerminalGetsTheTextsPacedAndTheLastOne) {
 
 // ---- a terminal that is another user's ------------------------------------------------------------
 
-// The user the run becomes: nobody, where the system has that user.
-std::optional<passwd> other_user() {
-    const passwd* user = ::getpwnam("nobody");
-    if (user == nullptr || user->pw_uid == 0) return std::nullopt;
-    return *user;
-}
-
-uid_t OTHER_UID = 0;
-gid_t OTHER_GID = 0;
-
 // In the child: a session of its own whose controlling terminal is TERMINAL, then the other user.
 bool become_other_user_of(int terminal) {
     if (::setsid() < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) return false;
     ::close(terminal);
-    return ::setgroups(0, nullptr) == 0 && ::setgid(OTHER_GID) == 0 && ::setuid(OTHER_UID) == 0;
+    return become_other_user();
 }
 
 struct OtherUserCase {
@@ -468,14 +459,13 @@ struct OtherUserCase {
 // The bundled example run as another user on a terminal that stays the first user's (mode 620, as
 // after su): the terminal is the run's controlling terminal and its standard input, or descriptor
 // 3, and it is named by /dev/stdin or /dev/fd/3, which the run may not open. The texts reach it all
-// the same, through /dev/tty, the last text of the run among them, and no line says otherwise.
+// the same, through /dev/tty, the last text of the run among them, and no line says otherwise. The
+// other user is given the run's folder and a copy of the program in it, which it may reach where
+// the build tree may not be reached; the places of the example's ARC file are whole paths.
 TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
-    const std::optional<passwd> user = other_user();
-    if (!user) GTEST_SKIP() << "no user nobody to run the program as";
-    OTHER_UID = user->pw_uid;
-    OTHER_GID = user->pw_gid;
-    if (::access(TALVIREN_EXE, X_OK) != 0) GTEST_SKIP() << "the program cannot be run";
+    if (const std::string why = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS); !why.empty())
+        GTEST_SKIP() << why;
     const std::vector<OtherUserCase> cases = {
         {"/dev/stdin, the terminal on standard input", "/dev/stdin", false},
         {"/dev/fd/3, the terminal on descriptor 3", "/dev/fd/3", true},
@@ -491,11 +481,10 @@ TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
         ASSERT_GE(terminal, 0);
         TempDir dir;
         copy_example(dir, "PROGRESS,YES," + c.name + "\n");
-        ASSERT_EQ(::chown(dir.path().c_str(), OTHER_UID, OTHER_GID), 0);
-        for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-            ASSERT_EQ(::chown(e.path().c_str(), OTHER_UID, OTHER_GID), 0);
-
         ChildSetup setup;
+        setup.program = program_copy_in(dir.path(), TALVIREN_EXE);
+        ASSERT_TRUE(give_to_other_user(dir.path()));
+
         if (c.on_third) setup.third = terminal;
         else setup.input = terminal;
         setup.terminal = terminal;
@@ -560,10 +549,7 @@ TEST(OutputFenceRuns, NoOpenMakesATerminalTheRunsControllingTerminal) {
         const int writer = moved_up(told[1]);
         ::close(told[0]);
         ::close(told[1]);
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const pid_t child = fork_child([&c, &pty, writer] {
             long number = -2;
             if (::setsid() >= 0 && controlling_terminal_number() == 0) {
                 RunSetup setup;
@@ -573,8 +559,9 @@ TEST(OutputFenceRuns, NoOpenMakesATerminalTheRunsControllingTerminal) {
                 number = controlling_terminal_number();
             }
             const bool sent = ::write(writer, &number, sizeof number) == static_cast<ssize_t>(sizeof number);
-            ::_exit(sent ? 0 : 1);
-        }
+            return sent ? 0 : 1;
+        });
+        ASSERT_GE(child, 0);
         ::close(writer);
         std::string shown;
         EXPECT_EQ(status_of(child, pty.master(), &shown), 0) << shown;

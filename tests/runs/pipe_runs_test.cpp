@@ -260,11 +260,10 @@ public:
     PipeReader(const std::string& pipe, Kind kind) : seen_((fs::path(pipe).parent_path() / "SEEN").string()) {
         int ready[2];
         if (::pipe(ready) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
+        pid_ = fork_child([this, &pipe, &ready, kind] {
             const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
             const char told = fd >= 0 ? '1' : '0';
-            if (::write(ready[1], &told, 1) != 1 || fd < 0) ::_exit(1);
+            if (::write(ready[1], &told, 1) != 1 || fd < 0) return 1;
             if (kind == Kind::Suspended)
                 for (;;) ::pause();
             // Until a writer has come and gone, the pipe shows neither data nor an end.
@@ -278,8 +277,8 @@ public:
                 else if (n == 0) break;
             }
             std::ofstream(seen_, std::ios::binary) << seen;
-            ::_exit(0);
-        }
+            return 0;
+        });
         ::close(ready[1]);
         char told = '0';
         open_ = pid_ > 0 && ::read(ready[0], &told, 1) == 1 && told == '1';

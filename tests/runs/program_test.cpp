@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_run.hpp"
+#include "support/other_user.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
 #include "support/run_helper.hpp"
@@ -92,21 +93,30 @@ protected:
             const int err = ::open(error_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (!test::place_descriptors({{err, STDERR_FILENO}})) ::_exit(127);
         }
-        if (program.empty()) program = program_;
+        if (program.empty()) program = unprivileged_ ? unprivileged_program_ : program_;
         // The signals that a test sends end the program as they end any program, whatever the
         // test's caller left them at (nohup, or a script's job in the background, ignores some).
         for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
-        // File permissions do not bind the superuser: a run that must meet them runs as nobody.
-        if (unprivileged_ && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-            ::_exit(126);
-        if (::chdir(work_.path().c_str()) == 0) {
-            std::vector<char*> argv{program.data()};
-            for (std::string& a : arguments) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execve(program.c_str(), argv.data(), env);
-        }
+        if (::chdir(work_.path().c_str()) != 0) ::_exit(127);
+        // File permissions do not bind the superuser: a run that must meet them runs as another
+        // user, from the working directory on.
+        if (unprivileged_ && !test::become_other_user()) ::_exit(126);
+        std::vector<char*> argv{program.data()};
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execve(program.c_str(), argv.data(), env);
         ::_exit(127);
+    }
+    // The runs from here on must meet file permissions: as another user when the test runs as the
+    // superuser, who may reach neither the build tree nor TMPDIR by a whole path, so a copy of the
+    // program in the working directory, started by its relative name. Why that cannot be ("" when
+    // it can).
+    std::string run_unprivileged() {
+        const std::string why = test::why_no_child_as_other_user();
+        if (!why.empty()) return why;
+        unprivileged_program_ = test::program_copy_in(work_.path(), TALVIREN_EXE);
+        unprivileged_ = true;
+        return {};
     }
     // The program run without a terminal (input from /dev/null, TERM=dumb) with the run string
     // ARGUMENTS, started as PROGRAM when given; IN_CHILD runs in the child first. The exit status,
@@ -118,15 +128,15 @@ protected:
         Environment env("dumb");
         int said[2];
         if (::pipe(said) != 0) return -1;
-        const pid_t pid = ::fork();
-        if (pid < 0) return -1;
-        if (pid == 0) {
+        // IN_CHILD is the test's own code: whatever it throws ends the child.
+        const pid_t pid = test::fork_child([&]() -> int {
             ::close(said[0]);
             const int in = ::open("/dev/null", O_RDONLY);
-            if (!test::place_descriptors({{in, STDIN_FILENO}, {said[1], STDERR_FILENO}})) ::_exit(127);
+            if (!test::place_descriptors({{in, STDIN_FILENO}, {said[1], STDERR_FILENO}})) return 127;
             if (in_child) in_child();
             exec_program(env.get(), false, std::move(arguments), std::move(program));
-        }
+        });
+        if (pid < 0) return -1;
         ::close(said[1]);
         ::fcntl(said[0], F_SETFL, ::fcntl(said[0], F_GETFL) | O_NONBLOCK);
         std::string text;
@@ -153,8 +163,8 @@ protected:
     std::string error_text() const { return out_.read("stderr.txt"); }
     bool work_directory_empty() const { return std::filesystem::is_empty(work_.path()); }
 
-    static constexpr uid_t NOBODY = 65534;
-    bool unprivileged_ = false;   // the run drops the superuser's rights
+    bool unprivileged_ = false;   // the run drops the superuser's rights (run_unprivileged)
+    std::string unprivileged_program_;   // the copy of the program that it starts
     TempDir work_;   // the working directory of the run
     TempDir bin_;    // the program's own directory
     TempDir out_;    // what the run writes to stderr
@@ -398,13 +408,13 @@ TEST_F(Program, AFileThatMayNotBeReadIsToldAsSuch) {
         int status;
         const char* told_in;   // "stderr" or the report file
     };
+    if (const std::string why = run_unprivileged(); !why.empty()) GTEST_SKIP() << why;
     for (const Case c : {Case{"DEVICE.CNF", 1, "stderr"}, Case{"TALVIREN.KDF", 10, "TALVIREN.out"}}) {
         work_.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,NO\n");
         work_.write("TALVIREN.KDF", "DEPTH,1\n");
         std::filesystem::remove(work_.path() / "TALVIREN.out");
         ::chmod(work_.path().c_str(), 0777);
         ::chmod(work_.file(c.locked).c_str(), 0);
-        unprivileged_ = true;
         const int status = run_without_terminal();
         const std::string told = std::string(c.told_in) == "stderr" ? error_text() : work_.read(c.told_in);
         EXPECT_EQ(status, c.status) << c.locked << ": " << error_text();
@@ -422,8 +432,8 @@ TEST_F(Program, AnOutputInAFolderThatMayNotBeWrittenIsToldAsSuch) {
     // The run's own folder: the report cannot be made.
     work_.write("DEVICE.CNF", "NEWPAGE,NO\nPROGRESS,NO\n");
     work_.write("TALVIREN.KDF", "DEPTH,1\n");
+    if (const std::string why = run_unprivileged(); !why.empty()) GTEST_SKIP() << why;
     ::chmod(work_.path().c_str(), 0555);
-    unprivileged_ = true;
     EXPECT_EQ(run_without_terminal(), 14) << error_text();
     EXPECT_NE(error_text().find(" Error number : 13\n The report file cannot be opened: TALVIREN.out\n " +
                                 may_not_be_written + "\n"),

@@ -3,7 +3,6 @@
 // behind in standard error, so there the segments of a board show one bar between them instead:
 // the log stays small, whatever the number of segments, and is the same on one thread and on a
 // pool of threads.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include "platform/stop.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/other_user.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
 #include "support/threads_variable.hpp"
@@ -263,8 +263,6 @@ TEST(ProgressRuns, AProgressFileHoldsTheLastTextAtEveryEnd) {
     }
 }
 
-constexpr uid_t NOBODY = 65534;
-
 // Who a file belongs to: the one who runs the program, or (set up by the superuser) another user.
 enum class Owner { RUNNER, NOBODY, SUPERUSER };
 
@@ -288,7 +286,8 @@ std::string identity_of(const std::string& path) {
 // itself. At the end the file holds the run's last text, and nothing stays beside it. Each row runs
 // in a child process; a row that needs another user than the runner is set up by the superuser,
 // who then runs the program as nobody where file permissions must bind the runner (they do not
-// bind the superuser); run by anybody else, those rows are left out.
+// bind the superuser); run by anybody else, or where no child can become nobody, those rows are
+// left out.
 TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
     struct Case {
         const char* what;
@@ -310,10 +309,16 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
          long_text},
     };
     const bool root = ::geteuid() == 0;
+    const std::string no_other_user = why_no_child_as_other_user();
+    std::string left_out;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool locked = c.name.find('/') != std::string::npos;
         if (!root && c.owner != Owner::RUNNER) continue;
+        if (root && (c.owner == Owner::NOBODY || c.as_nobody) && !no_other_user.empty()) {
+            left_out += std::string("\n  ") + c.what;
+            continue;
+        }
         if (!root && locked) {
             TempDir probe;
             std::filesystem::create_directory(probe.path() / "D");
@@ -332,17 +337,12 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
         setup.screen = [shown] { return std::make_unique<RecordingScreen>(*shown); };
         setup.entry = [c, root, locked, shown] {
             const std::string folder = locked ? "D" : ".";
-            if (root && c.as_nobody) {
-                ::lchown(".", NOBODY, NOBODY);
-                for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-                    ::lchown(entry.path().c_str(), NOBODY, NOBODY);
-            }
-            if (c.owner == Owner::NOBODY) ::lchown(c.name.c_str(), NOBODY, NOBODY);
+            if (root && c.as_nobody && !give_to_other_user(".")) ADD_FAILURE() << "the folder not given to the other user";
+            if (c.owner == Owner::NOBODY && !give_to_other_user(c.name)) ADD_FAILURE() << "the file not given to the other user";
             if (c.owner == Owner::SUPERUSER) ::lchown(c.name.c_str(), 0, 0);
             ::chmod(c.name.c_str(), c.mode);
             if (locked) ::chmod(folder.c_str(), 0555);
-            if (root && c.as_nobody && (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0))
-                ADD_FAILURE() << "no change to user nobody";
+            if (root && c.as_nobody && !become_other_user_for_the_run()) ADD_FAILURE() << "no change to the other user";
             const std::string before = identity_of(c.name);
             try {
                 TALVIREN();
@@ -372,6 +372,7 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
         EXPECT_EQ(files[c.name], seen[3] + "\n");
         EXPECT_EQ(run->text.find("PRGRSS"), std::string::npos) << run->text;
     }
+    if (!left_out.empty()) GTEST_SKIP() << no_other_user << "; left out:" << left_out;
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 // - whether the run reads the file or not (the ARC file without reflection compensation, the
 //   results file of a side-wall PREPARE run): the comparison of the names refuses it too;
 // - where the run passes an unreadable ARC file over and reads another.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +35,7 @@
 #include "platform/file_names.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/other_user.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -659,23 +659,10 @@ TEST(StopNamesRuns, AFileThatTheInputsNameIsNoHeldFileThoughTheRunDoesNotReadIt)
 
 // ---- an ARC file that the run passes over --------------------------------------------------------
 
-constexpr uid_t NOBODY = 65534;
-
-// The run's directory and everything in it are given to user nobody, and the process becomes
-// nobody: file permissions bind it as they bind a user.
-void become_nobody() {
-    const auto give = [](const std::filesystem::path& p) {
-        if (::lchown(p.c_str(), NOBODY, NOBODY) != 0) throw std::runtime_error("chown " + p.string());
-    };
-    give(".");
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) give(entry.path());
-    if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)
-        throw std::runtime_error("no change to user nobody");
-}
-
 // FLAP.ARC of the working folder is unreadable, and the run finds the ARC file through RUVOPC in
 // lib: the stop compares its held files with the ARC file that the run would read. Run in a child
-// process, as nobody when the test runs as root (whom file permissions do not bind).
+// process, as another user when the test runs as the superuser (whom file permissions do not
+// bind), who is given the run's folder; the places of the ARC file are whole paths.
 TEST(StopNamesRuns, AStopPassesOverAnUnreadableArcFileAsTheRunDoes) {
     const bool root = ::geteuid() == 0;
     if (!root) {
@@ -684,6 +671,8 @@ TEST(StopNamesRuns, AStopPassesOverAnUnreadableArcFileAsTheRunDoes) {
         std::filesystem::permissions(path, std::filesystem::perms::none);
         if (std::ifstream(path).good()) GTEST_SKIP() << "this user reads a file that has no permissions";
     }
+    if (const std::string why = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS); !why.empty())
+        GTEST_SKIP() << why;
     Folder folder;
     folder.files["lib/FLAP.ARC"] = folder.files["FLAP.ARC"];
     folder.ruvopc = "{dir}/lib";
@@ -693,8 +682,9 @@ TEST(StopNamesRuns, AStopPassesOverAnUnreadableArcFileAsTheRunDoes) {
         if (stopping) files.command() = without_line(files.command(), "DEPTH,0.8");
         RunSetup setup = stopping ? setup_of(files, Held::REPORT, "lib/FLAP.ARC") : setup_of(files, std::nullopt, "");
         const std::function<void()> entry = setup.entry;
-        setup.entry = [entry, root] {
-            if (root) become_nobody();
+        setup.entry = [entry] {
+            if (!give_to_other_user(".") || !become_other_user_for_the_run())
+                throw std::runtime_error("no change to the other user");
             std::filesystem::permissions("FLAP.ARC", std::filesystem::perms::none);
             try {
                 entry();

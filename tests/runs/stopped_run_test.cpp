@@ -29,6 +29,7 @@
 
 #include "main_sequence.hpp"
 #include "platform/temporary_files.hpp"
+#include "support/child_run.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/run_helper.hpp"
 #include "support/temp_dir.hpp"
@@ -39,9 +40,6 @@ namespace ruvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A guard against a hang only: a loaded machine may take many times as long as the run.
-constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
 // The bench case d: its steering data file (CASED.DAT, 144000 bytes) is the last output to be
 // complete, after 24 segments each with its progress texts.
@@ -362,15 +360,13 @@ TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
     fs::create_directory(kept);
     const std::string errors = (kept / "stderr.txt").string();
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!mount_small_file_system(disk.string(), "size=128k")) ::_exit(NO_SMALL_FILE_SYSTEM);
+    const pid_t child = fork_child([&disk, &kept, &errors] {
+        if (!mount_small_file_system(disk.string(), "size=128k")) return NO_SMALL_FILE_SYSTEM;
         copy_case_d(disk, "OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
         const pid_t run = ::fork();
         if (run == 0) exec_program(disk.string(), errors);
         int status = 0;
-        if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status)) ::_exit(126);
+        if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status)) return 126;
         // What the run left, kept outside the small file system, which goes with the child.
         std::ofstream(kept / "listing.txt") << [&disk] {
             std::string all;
@@ -379,8 +375,9 @@ TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
         }();
         for (const char* name : {"TALVIREN.OUT", "TALVIREN.DBG"})
             if (fs::exists(disk / name)) fs::copy_file(disk / name, kept / name);
-        ::_exit(WEXITSTATUS(status));
-    }
+        return WEXITSTATUS(status);
+    });
+    ASSERT_GE(child, 0);
     int status = 0;
     ASSERT_TRUE(wait_for_exit(child, status));
     ASSERT_TRUE(WIFEXITED(status)) << status;

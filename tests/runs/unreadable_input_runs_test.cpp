@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Ruvogen/keyword_reader.hpp"
 #include "main_sequence.hpp"
+#include "support/deep_temporary.hpp"
 #include "support/fixture_files.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -139,6 +141,20 @@ RunResult spoiled_run(const InputCase& c, Spoil spoil, std::string& here) {
     return result;
 }
 
+// Why case C could not be tried in the run's directory HERE ("" when it could): a line of its files
+// that names a file there by its whole path, which a deep TMPDIR pushes past the line's limit.
+std::string too_deep_for(const InputCase& c, const std::string& here) {
+    for (const RunFile& f : c.files) {
+        for (std::string line : lines_of(f.content)) {
+            const std::size_t at = line.find(HERE);
+            if (at == std::string::npos) continue;
+            line.replace(at, HERE.size(), here);
+            if (std::string why = too_deep(line, LINE_LENGTH, "a line of " + f.name); !why.empty()) return why;
+        }
+    }
+    return {};
+}
+
 // The box that stopped the run.
 BoxLines last_box(const RunResult& run) {
     const std::vector<BoxLines> boxes = boxes_of(run.report);
@@ -164,6 +180,7 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
     };
     // Root reads a file without read permission all the same.
     const bool root = ::geteuid() == 0;
+    std::string left_out;
     for (const InputCase& c : input_cases()) {
         for (const Kind& k : kinds) {
             if (k.spoil == Spoil::NoPermission && root) continue;
@@ -171,6 +188,10 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
             SCOPED_TRACE(std::string(c.what) + ", " + k.what);
             std::string here;
             const RunResult run = spoiled_run(c, k.spoil, here);
+            if (const std::string why = too_deep_for(c, here); !why.empty()) {
+                left_out = std::string(c.what) + " left out: " + why;
+                continue;
+            }
             EXPECT_EQ(run.exit_status, 10) << run.report;
             const BoxLines box = last_box(run);
             EXPECT_TRUE(has_line_with(box, c.name)) << run.report;
@@ -179,19 +200,26 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
             EXPECT_FALSE(has_line_with(box, "does not exist")) << run.report;
         }
     }
+    if (!left_out.empty()) GTEST_SKIP() << left_out;
 }
 
 TEST(UnreadableInputRuns, AFileThatDoesNotExistKeepsItsMessage) {
+    std::string left_out;
     for (const InputCase& c : input_cases()) {
         SCOPED_TRACE(c.what);
         std::string here;
         const RunResult run = spoiled_run(c, Spoil::Missing, here);
+        if (const std::string why = too_deep_for(c, here); !why.empty()) {
+            left_out = std::string(c.what) + " left out: " + why;
+            continue;
+        }
         EXPECT_EQ(run.exit_status, 10) << run.report;
         BoxLines expected = c.missing_box;
         for (std::string& line : expected)
             if (const std::size_t at = line.find(HERE); at != std::string::npos) line.replace(at, HERE.size(), here);
         EXPECT_EQ(last_box(run), expected) << run.report;
     }
+    if (!left_out.empty()) GTEST_SKIP() << left_out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <thread>
 
 namespace ruvo::test {
@@ -61,23 +62,42 @@ ChildRun decoded(const std::string& in) {
 
 }  // namespace
 
-std::optional<ChildRun> run_in_child(const RunSetup& setup, std::chrono::seconds limit) {
-    int channel[2];
-    if (::pipe(channel) != 0) return std::nullopt;
+pid_t fork_child(const std::function<int()>& body) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
+    if (pid != 0) return pid;
+    int status = CHILD_THREW;
+    try {
+        status = body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "The child process threw: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "The child process threw something that is no std::exception.\n");
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
+}
+
+std::optional<ChildRun> run_in_child(const RunSetup& setup, std::chrono::seconds limit) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    const pid_t pid = fork_child([&setup, &channel] {
         ::close(channel[0]);
         const RunResult result = run_talviren(setup);
         const std::string out = encoded(result, ::testing::Test::HasFailure());
         for (std::size_t done = 0; done < out.size();) {
             const ssize_t n = ::write(channel[1], out.data() + done, out.size() - done);
-            if (n <= 0) ::_exit(1);
+            if (n <= 0) return 1;
             done += static_cast<std::size_t>(n);
         }
-        ::_exit(0);
+        return 0;
+    });
+    if (pid < 0) {
+        ::close(channel[0]);
+        ::close(channel[1]);
+        return std::nullopt;
     }
     ::close(channel[1]);
     std::string in;

@@ -18,6 +18,16 @@ namespace ruvo::test {
 // (or a sanitizer's build) may take many times as long: the limit only tells a run that waits.
 inline constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
+// The exit status of a child whose body threw: whatever it threw (a stop of the run is no
+// std::exception), the child ends there instead of going back into the test runner, where it would
+// run the remaining tests a second time.
+inline constexpr int CHILD_THREW = 124;
+
+// BODY in a child process that never returns into the test runner: it ends with BODY's result, or
+// with CHILD_THREW (and what was thrown on standard error). The buffers of the standard streams are
+// written out first, so that nothing in them is written twice. The child's id; -1 when there is none.
+pid_t fork_child(const std::function<int()>& body);
+
 // What the parent learns of a run in the child.
 struct ChildRun {
     int exit_status = -1;

@@ -25,6 +25,7 @@
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "support/other_user.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
 
@@ -148,6 +149,11 @@ void default_run_entry() {
 
 RunResult run_talviren(const RunSetup& setup) {
     TempDir dir;
+    // A run that becomes another user for its own part (become_other_user_for_the_run) is its own
+    // user again before its folder is removed, however it ends.
+    struct OwnUserAgain {
+        ~OwnUserAgain() { take_back_own_user(); }
+    } own_user_again;
     const std::string directory = dir.path().string();
     if (setup.device_cnf) dir.write("DEVICE.CNF", *setup.device_cnf);
     if (setup.command_file) dir.write(setup.command_file_name, *setup.command_file);
@@ -180,6 +186,8 @@ RunResult run_talviren(const RunSetup& setup) {
             result.stop_text = stop->message();
         }
         UNITS().close_all();
+        // What the run left is read by whole paths, which another user may not pass.
+        take_back_own_user();
 
         if (!report_path.empty()) result.report = read_file(report_path);
         if (!error_path.empty()) result.error_file = read_file(error_path);

@@ -66,8 +66,12 @@ public:
         std::filesystem::current_path(directory);
     }
     ~CurrentDirectory() {
+        // A user may have started the tests in a folder that it may not enter again (the user
+        // nobody, started from root's home folder): the root folder then, since the directory
+        // left is removed and a later test could not even ask for the current one.
         std::error_code ec;
         std::filesystem::current_path(previous_, ec);
+        if (ec) std::filesystem::current_path("/", ec);
     }
     CurrentDirectory(const CurrentDirectory&) = delete;
     CurrentDirectory& operator=(const CurrentDirectory&) = delete;
