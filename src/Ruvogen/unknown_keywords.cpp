@@ -186,9 +186,14 @@ void warn_unknown_keywords(bool stopping) {
     }
     if (total > shown)
         text.push_back(std::to_string(total) + " such lines in all; the first " + std::to_string(shown) + " are shown.");
-    text.insert(text.end(), {" ", "A misspelt keyword leaves the default of its directive in force."});
-    // Ahead of the box that stops the run, the run does not go on.
-    if (!stopping) text.emplace_back("The program does not stop.");
+    // Ahead of the box that stops the run, the run does not go on, and a misspelt directive may be
+    // the very one whose absence stops it.
+    if (stopping) {
+        text.insert(text.end(), {" ", "A misspelt directive counts as not given."});
+    } else {
+        text.insert(text.end(), {" ", "A misspelt keyword leaves the default of its directive in force.",
+                                 "The program does not stop."});
+    }
     WARNING_MESSAGE(text);
 }
 

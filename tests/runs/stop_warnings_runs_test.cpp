@@ -35,6 +35,10 @@ Files job(const std::string& folder) {
 
 // The line of a warning that says that the run goes on.
 constexpr std::string_view GOES_ON = "The program does not stop.";
+// What the warning of unknown keywords says of a misspelt directive while the run goes on, and
+// before a stop.
+constexpr std::string_view DEFAULT_IN_FORCE = "A misspelt keyword leaves the default of its directive in force.";
+constexpr std::string_view NOT_GIVEN = "A misspelt directive counts as not given.";
 
 struct Row {
     std::string what;
@@ -125,6 +129,11 @@ TEST(StopWarningRuns, AStopShowsTheWarningsOfTheLinesReadSoFarBeforeItsOwnLines)
         }
         EXPECT_NE(std::find(head, end, row.listed), end) << text;
         EXPECT_EQ(std::find(head, end, std::string(GOES_ON)), end) << text;
+        // A misspelt directive is not said to leave a default in force where its absence stops the run.
+        if (row.head == UNKNOWN_KEYWORDS_HEAD) {
+            EXPECT_NE(std::find(head, end, std::string(NOT_GIVEN)), end) << text;
+            EXPECT_EQ(std::find(head, end, std::string(DEFAULT_IN_FORCE)), end) << text;
+        }
         if (!row.unlisted.empty()) {
             EXPECT_EQ(std::find(head, end, row.unlisted), end) << text;
         }
