@@ -238,6 +238,7 @@ enum class Wait {
 // How long a stop waits for a terminal that takes no more now to take the window's leaving: its
 // reader is behind (a terminal emulator busy with the window's drawing) or has stopped reading.
 constexpr int LEAVE_WAIT_MILLISECONDS = 500;
+constexpr long long BRIEF_STEP_MILLISECONDS = 10;
 
 // Milliseconds on a monotonic clock. Async-signal-safe.
 long long monotonic_milliseconds() noexcept {
@@ -260,7 +261,9 @@ std::size_t write_window(int fd, const char* data, std::size_t n, Wait wait) noe
     }
     const long long give_up = monotonic_milliseconds() + LEAVE_WAIT_MILLISECONDS;
     std::size_t done = 0;
-    while (done < n && (wait == Wait::BRIEFLY || !TERMINAL.cut.load())) {
+    // A brief wait is a stop's own, while the writer is cut off; the end by a signal ends it.
+    const bool brief = wait == Wait::BRIEFLY;
+    while (done < n && !(brief ? TERMINAL.ending.load() : TERMINAL.cut.load())) {
         const ssize_t k = ::write(quick, data + done, n - done);
         if (k > 0) {
             done += static_cast<std::size_t>(k);
@@ -268,12 +271,12 @@ std::size_t write_window(int fd, const char* data, std::size_t n, Wait wait) noe
         }
         if (k < 0 && errno == EINTR) continue;
         if (k == 0 || errno != EAGAIN) break;
-        // Woken by a cut while waiting without end; a brief wait is a stop's own.
+        // Woken by a cut while waiting without end; a brief wait looks for the end in short steps.
         struct pollfd wait_for[2] = {{quick, POLLOUT, 0}, {TERMINAL.wake_read, POLLIN, 0}};
-        const bool brief = wait == Wait::BRIEFLY;
         const long long left = brief ? give_up - monotonic_milliseconds() : -1;
         if (brief && left <= 0) break;
-        if (::poll(wait_for, !brief && TERMINAL.wake_read >= 0 ? 2 : 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        const int step = brief ? static_cast<int>(std::min<long long>(left, BRIEF_STEP_MILLISECONDS)) : -1;
+        if (::poll(wait_for, !brief && TERMINAL.wake_read >= 0 ? 2 : 1, step) < 0 && errno != EINTR) break;
         if ((wait_for[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
     }
     return done;
@@ -486,6 +489,8 @@ void stop_at_ctrl_z() {
         const TerminalSection section;
         if (!TERMINAL.ending.load()) give_back_at_stop();
     }
+    // A terminating signal meanwhile ends the run instead.
+    if (TERMINAL.ending.load()) return;
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
