@@ -1,5 +1,6 @@
 #include "platform/terminal.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/file_kind.hpp"
@@ -39,22 +41,41 @@ struct TerminalState {
     // two, nor does a drawing follow the giving back. The signal handler takes no lock.
     std::mutex lock;
     // Raw input: wanted while the keyboard reads the terminal; set while the terminal holds the
-    // run's raw modes. Saved: the modes the run found when it took the terminal last.
+    // run's raw modes. Saved: the modes the run found when it took the terminal last; raw: those it
+    // set (ICANON, ECHO, IEXTEN, VMIN and VTIME are the run's own).
     std::atomic<bool> input_wanted{false};
     std::atomic<bool> raw_input{false};
     struct termios saved_input {};
     struct termios raw_modes {};
     // The window: its terminal (-1 when there is none, or the run has ended), whether the terminal
-    // shows it now, and what it shows.
+    // shows it (entered, and its leaving not written whole: LEAVE_SCREEN up to leave_written is),
+    // whether the run draws on it (it has not given it back), and what it shows.
     std::atomic<int> screen_fd{-1};
     std::atomic<bool> screen_shown{false};
+    std::atomic<bool> screen_drawn{false};
+    std::atomic<int> leave_written{0};
     const WindowPicture* window = nullptr;
     // Descriptors of the run's own for the terminals of the window and of stderr, open without
-    // waiting on an open file description of their own, for the writes of the signal handler.
+    // waiting on an open file description of their own: every write of the window goes through
+    // the first, so that a drawing never sits in a write that nothing can end.
     std::atomic<int> screen_quick_fd{-1};
     std::atomic<int> stderr_quick_fd{-1};
     std::atomic<bool> stderr_line{false};
     std::atomic<bool> exit_hook{false};
+    // Set by a stop (until the run is continued) and by the end of the run by a signal (for good):
+    // the window's writer gives up at once, woken from its wait for room by a byte in the pipe.
+    std::atomic<bool> cut{false};
+    int wake_read = -1;
+    int wake_write = -1;
+    // The run ends by a signal (or an exception): nothing takes the terminal again; restored once
+    // the terminal has been given back.
+    std::atomic<bool> ending{false};
+    std::atomic<bool> restored{false};
+    // The end of the run gives the terminal back: nothing takes it again.
+    std::atomic<bool> closing{false};
+    // The thread (its id) that writes the window or changes the modes now, 0 when none: the signal
+    // handler waits for it to give up before it gives the terminal back.
+    std::atomic<pid_t> busy{0};
     // The run's process group, for the foreground test of the signal handler.
     std::atomic<pid_t> group{0};
 };
@@ -63,10 +84,18 @@ TerminalState TERMINAL;
 
 // Leaves the alternate screen with default colours, wrapping on and the cursor shown.
 constexpr char LEAVE_SCREEN[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr int LEAVE_SIZE = sizeof LEAVE_SCREEN - 1;
 
-// How long a stop waits for the window's drawing in progress, which a terminal whose output is
-// stopped can hold without end: then the terminal is given back without it.
+// How long a stop waits for the window's drawing in progress where the window has no descriptor of
+// the run's own (a drawing through the shared one can be held by a stopped terminal without end):
+// then the terminal is given back without it.
 constexpr auto DRAWING_WAIT = std::chrono::milliseconds(100);
+// How long the end by a signal waits for another thread's change of the terminal to give up; it
+// gives up at once, unless it writes through the shared descriptor.
+constexpr int SECTION_WAIT_MILLISECONDS = 1000;
+// How long the end by a signal waits for the process that writes the window's leaving later to
+// be ready to write.
+constexpr int LATER_WRITER_WAIT_MILLISECONDS = 1000;
 
 // Takes DRAWING, waiting at most DRAWING_WAIT; whether it has it.
 bool lock_within_drawing_wait(std::unique_lock<std::mutex>& drawing) {
@@ -76,6 +105,24 @@ bool lock_within_drawing_wait(std::unique_lock<std::mutex>& drawing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Takes the terminal's lock for a stop: waiting for it where every writer of the window gives up
+// when it is cut (the window has a descriptor of the run's own), else within DRAWING_WAIT. Whether
+// it has it.
+bool lock_for_stop(std::unique_lock<std::mutex>& drawing) {
+    if (TERMINAL.screen_quick_fd.load() < 0) return lock_within_drawing_wait(drawing);
+    try {
+        drawing.lock();
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void sleep_one_millisecond() noexcept {
+    struct timespec pause {0, 1000000};
+    ::nanosleep(&pause, nullptr);
 }
 
 // While it lives, the given signals wait on the calling thread.
@@ -95,6 +142,33 @@ private:
     sigset_t previous_;
 };
 
+// While it lives, the calling thread writes the window or changes the modes (TerminalState::busy).
+// A change of the modes asks for `ending` after it has begun, so that either the signal handler
+// waits for it or it sees the end.
+class TerminalSection {
+public:
+    TerminalSection() noexcept : previous_(TERMINAL.busy.exchange(::gettid())) {}
+    ~TerminalSection() { TERMINAL.busy.store(previous_); }
+    TerminalSection(const TerminalSection&) = delete;
+    TerminalSection& operator=(const TerminalSection&) = delete;
+
+private:
+    pid_t previous_;
+};
+
+// The window's writer waiting for room gives up (TERMINAL.cut is set). Async-signal-safe.
+void wake_writer() noexcept {
+    if (TERMINAL.wake_write >= 0) (void)!::write(TERMINAL.wake_write, "", 1);
+}
+
+// The wake-ups of a stop taken back, once the run goes on.
+void clear_wake() noexcept {
+    char bytes[64];
+    if (TERMINAL.wake_read >= 0)
+        while (::read(TERMINAL.wake_read, bytes, sizeof bytes) > 0) {
+        }
+}
+
 // The run's process group: the one that main() found (it never changes in a run), else asked anew.
 // Async-signal-safe.
 pid_t own_group() noexcept {
@@ -105,6 +179,23 @@ pid_t own_group() noexcept {
 bool same_modes(const struct termios& a, const struct termios& b) noexcept {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The terminal's input modes put back, each of the run's own (ICANON, ECHO, IEXTEN, VMIN, VTIME)
+// that still holds the run's value to what it was when the run took the terminal; every other
+// setting stays as the terminal has it (another process may have changed it meanwhile). SIGTTOU
+// held by the caller. Async-signal-safe.
+void put_modes_back() noexcept {
+    struct termios now {};
+    if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
+    const struct termios& saved = TERMINAL.saved_input;
+    const struct termios& raw = TERMINAL.raw_modes;
+    struct termios back = now;
+    for (const tcflag_t flag : {static_cast<tcflag_t>(ICANON), static_cast<tcflag_t>(ECHO), static_cast<tcflag_t>(IEXTEN)})
+        if ((now.c_lflag & flag) == (raw.c_lflag & flag)) back.c_lflag = (back.c_lflag & ~flag) | (saved.c_lflag & flag);
+    for (const int slot : {VMIN, VTIME})
+        if (now.c_cc[slot] == raw.c_cc[slot]) back.c_cc[slot] = saved.c_cc[slot];
+    if (!same_modes(back, now)) ::tcsetattr(STDIN_FILENO, TCSANOW, &back);
 }
 
 // A descriptor of the run's own for the terminal on FD, for writing without waiting, on an open file
@@ -119,52 +210,184 @@ int open_quick_descriptor(int fd) {
 
 // Writes DATA to the terminal on SHARED without waiting: through QUICK, the run's own descriptor
 // that never waits, as far as the terminal takes it; without one, only when SHARED can take some
-// now, and in one write. Async-signal-safe.
-void write_without_waiting(int quick, int shared, const char* data, std::size_t n) noexcept {
+// now, and in one write. The bytes written. Async-signal-safe.
+std::size_t write_without_waiting(int quick, int shared, const char* data, std::size_t n) noexcept {
     if (quick < 0) {
         struct pollfd room {shared, POLLOUT, 0};
-        if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT) != 0) (void)!::write(shared, data, n);
-        return;
+        if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return 0;
+        const ssize_t k = ::write(shared, data, n);
+        return k > 0 ? static_cast<std::size_t>(k) : 0;
     }
-    while (n > 0) {
-        const ssize_t k = ::write(quick, data, n);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t k = ::write(quick, data + done, n - done);
         if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return;
-        data += k;
-        n -= static_cast<std::size_t>(k);
+        if (k <= 0) break;
+        done += static_cast<std::size_t>(k);
     }
+    return done;
 }
 
-// The terminal given back as the run found it: its modes where it still holds the run's own (SIGTTOU
-// held: a run in the background of its terminal is not stopped for them), the window left where the
-// run is not in the background. QUICK: the window's leaving never waits (a stop, a signal).
-void give_back(bool quick) noexcept {
-    if (TERMINAL.raw_input.exchange(false)) {
-        const SignalsHeld held{SIGTTOU};
-        struct termios now {};
-        if (::tcgetattr(STDIN_FILENO, &now) == 0 && same_modes(now, TERMINAL.raw_modes))
-            ::tcsetattr(STDIN_FILENO, TCSANOW, &TERMINAL.saved_input);
+// How a write of the window waits for a terminal that takes no more now.
+enum class Wait {
+    NEVER,       // what it takes at once (a signal, a continuation)
+    BRIEFLY,     // what it takes within LEAVE_WAIT (a stop: the window's writer is cut off already)
+    UNTIL_CUT,   // until it has taken all, or a stop or the end by a signal cuts the write off
+};
+
+// How long a stop waits for a terminal that takes no more now to take the window's leaving: its
+// reader is behind (a terminal emulator busy with the window's drawing) or has stopped reading.
+constexpr int LEAVE_WAIT_MILLISECONDS = 500;
+constexpr long long BRIEF_STEP_MILLISECONDS = 10;
+
+// Milliseconds on a monotonic clock. Async-signal-safe.
+long long monotonic_milliseconds() noexcept {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Writes DATA to the window's terminal FD; the bytes written. The run's own descriptor of the
+// window never waits in a write: a writer that waits for room waits in poll, which a cut ends.
+// Without one (the terminal could not be opened anew) the shared descriptor waits as long as the
+// terminal does, and a write that must not wait is one write of what the terminal takes now.
+// Async-signal-safe with Wait::NEVER.
+std::size_t write_window(int fd, const char* data, std::size_t n, Wait wait) noexcept {
+    const int quick = TERMINAL.screen_quick_fd.load();
+    if (wait == Wait::NEVER || (quick < 0 && wait == Wait::BRIEFLY)) return write_without_waiting(quick, fd, data, n);
+    if (quick < 0) {
+        write_all(fd, data, n);
+        return n;
     }
+    const long long give_up = monotonic_milliseconds() + LEAVE_WAIT_MILLISECONDS;
+    std::size_t done = 0;
+    // A brief wait is a stop's own, while the writer is cut off; the end by a signal ends it.
+    const bool brief = wait == Wait::BRIEFLY;
+    while (done < n && !(brief ? TERMINAL.ending.load() : TERMINAL.cut.load())) {
+        const ssize_t k = ::write(quick, data + done, n - done);
+        if (k > 0) {
+            done += static_cast<std::size_t>(k);
+            continue;
+        }
+        if (k < 0 && errno == EINTR) continue;
+        if (k == 0 || errno != EAGAIN) break;
+        // Woken by a cut while waiting without end; a brief wait looks for the end in short steps.
+        struct pollfd wait_for[2] = {{quick, POLLOUT, 0}, {TERMINAL.wake_read, POLLIN, 0}};
+        const long long left = brief ? give_up - monotonic_milliseconds() : -1;
+        if (brief && left <= 0) break;
+        const int step = brief ? static_cast<int>(std::min<long long>(left, BRIEF_STEP_MILLISECONDS)) : -1;
+        if (::poll(wait_for, !brief && TERMINAL.wake_read >= 0 ? 2 : 1, step) < 0 && errno != EINTR) break;
+        if ((wait_for[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+    }
+    return done;
+}
+
+// The window's leaving written to FD (what of it the terminal has not taken yet), as WAIT says;
+// whether it is written whole: the window then counts as left. SIGTTOU held by the caller (a run
+// in the background of its terminal leaves its window all the same). Async-signal-safe with
+// Wait::NEVER.
+bool leave_window(int fd, Wait wait) noexcept {
+    if (!TERMINAL.screen_shown.load()) return true;
+    const int from = TERMINAL.leave_written.load();
+    const std::size_t rest = static_cast<std::size_t>(LEAVE_SIZE - from);
+    const std::size_t written = write_window(fd, LEAVE_SCREEN + from, rest, wait);
+    if (written < rest) {
+        TERMINAL.leave_written.store(from + static_cast<int>(written));
+        return false;
+    }
+    TERMINAL.leave_written.store(0);
+    TERMINAL.screen_shown.store(false);
+    return true;
+}
+
+// Closes every descriptor of the process but KEEP and ALSO (-1: none). Async-signal-safe.
+void close_all_but(int keep, int also) noexcept {
+    const unsigned int low = static_cast<unsigned int>(also < 0 ? keep : std::min(keep, also));
+    const unsigned int high = static_cast<unsigned int>(also < 0 ? keep : std::max(keep, also));
+    if (low > 0) ::close_range(0, low - 1, 0);
+    if (high > low + 1) ::close_range(low + 1, high - 1, 0);
+    ::close_range(high + 1, ~0U, 0);
+}
+
+// The rest of the window's leaving, which the terminal on OUT takes no more now (its output is
+// stopped, with Ctrl-S, or the shell's lines fill it), written once it takes it by a process of its
+// own, so that the run ends by its signal at once: it waits in the write as the run's own output
+// would, the shell's next lines behind it, and ends when it has written it or the terminal has
+// gone. The run waits until it is ready to write. Async-signal-safe.
+void leave_window_later(int out, bool own_description) noexcept {
+    const int from = TERMINAL.leave_written.load();
+    int ready[2] = {-1, -1};
+    if (::pipe2(ready, O_CLOEXEC) != 0) ready[0] = ready[1] = -1;
+    const pid_t writer = ::_Fork();
+    if (writer == 0) {
+        struct sigaction act {};
+        sigemptyset(&act.sa_mask);
+        act.sa_handler = SIG_DFL;
+        for (const int signo : TERMINATING_SIGNALS) ::sigaction(signo, &act, nullptr);
+        // Written from the background, where the shell has the terminal by then.
+        act.sa_handler = SIG_IGN;
+        ::sigaction(SIGTTOU, &act, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        close_all_but(out, ready[1]);
+        (void)!::chdir("/");
+        if (own_description) ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+        if (ready[1] >= 0) {
+            (void)!::write(ready[1], "", 1);
+            ::close(ready[1]);
+        }
+        const char* data = LEAVE_SCREEN + from;
+        std::size_t n = static_cast<std::size_t>(LEAVE_SIZE - from);
+        while (n > 0) {
+            const ssize_t k = ::write(out, data, n);
+            if (k > 0) {
+                data += k;
+                n -= static_cast<std::size_t>(k);
+                continue;
+            }
+            if (k < 0 && errno == EINTR) continue;
+            struct pollfd room {out, POLLOUT, 0};
+            if (k < 0 && errno == EAGAIN && ::poll(&room, 1, -1) >= 0 && (room.revents & POLLOUT) != 0) continue;
+            break;
+        }
+        ::_exit(0);
+    }
+    if (ready[1] >= 0) ::close(ready[1]);
+    if (writer > 0 && ready[0] >= 0) {
+        struct pollfd written {ready[0], POLLIN, 0};
+        ::poll(&written, 1, LATER_WRITER_WAIT_MILLISECONDS);
+    }
+    if (ready[0] >= 0) ::close(ready[0]);
+}
+
+// Ctrl-Z: the terminal given back as the run found it, in the foreground or the background (a
+// script of the run's process group may have stopped first, and the shell taken the terminal):
+// its modes where they are still the run's, the window left as far as the terminal takes it
+// within LEAVE_WAIT. What it does not take, the continuation or the end of the run writes. The
+// lock held.
+void give_back_at_stop() noexcept {
+    const SignalsHeld held{SIGTTOU};
+    if (TERMINAL.raw_input.exchange(false)) put_modes_back();
+    TERMINAL.screen_drawn.store(false);
     const int fd = TERMINAL.screen_fd.load();
-    if (fd >= 0 && TERMINAL.screen_shown.exchange(false) && !terminal_in_background(fd)) {
-        const SignalsHeld held{SIGTTOU};
-        if (quick) write_without_waiting(TERMINAL.screen_quick_fd.load(), fd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-        else write_all(fd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-    }
+    if (fd >= 0) leave_window(fd, Wait::BRIEFLY);
 }
 
 // The terminal taken again by a run in its foreground (the lock held): raw input with the modes it
-// finds saved anew, the window entered and drawn afresh.
-void take_again() {
+// finds saved anew, the window entered and drawn afresh, as far as the terminal takes it as WAIT
+// says; a picture that it does not take whole is drawn again by the next drawing.
+void take_again(Wait wait) {
     if (TERMINAL.input_wanted.load() && !TERMINAL.raw_input.load() && ::isatty(STDIN_FILENO) &&
         terminal_in_foreground(STDIN_FILENO))
         terminal_enter_raw_input();
     const int fd = TERMINAL.screen_fd.load();
-    if (fd < 0 || TERMINAL.screen_shown.load() || TERMINAL.window == nullptr || terminal_in_background(fd)) return;
+    if (fd < 0 || TERMINAL.window == nullptr || terminal_in_background(fd)) return;
     const std::string picture = TERMINAL.window->picture();
+    TERMINAL.leave_written.store(0);
     TERMINAL.screen_shown.store(true);
     const SignalsHeld held{SIGTTOU};
-    write_all(fd, picture.data(), picture.size());
+    TERMINAL.screen_drawn.store(write_window(fd, picture.data(), picture.size(), wait) == picture.size());
 }
 
 void restore_at_exit() { terminal_restore(); }
@@ -173,13 +396,38 @@ void ensure_exit_hook() {
     if (!TERMINAL.exit_hook.exchange(true)) std::atexit(restore_at_exit);
 }
 
-// The restoration by a signal: the open stderr line ended and the terminal given back, without a
-// lock and without waiting. Nothing is drawn after it. Async-signal-safe.
+// The restoration at the end by a signal or an exception, once: the window's writer on any other
+// thread cut off (it gives up at once; the handler's own thread never goes on), then the open
+// stderr line ended and the terminal given back without a lock. In the foreground the modes are
+// put back, and what the terminal holds queued (the window's drawing) is dropped, so that the
+// window's leaving fits; in the background the modes and the queue (the shell's lines) are left as
+// they are. A leaving that the terminal does not take now (its output stopped) is written once it
+// does, after the run has ended. Async-signal-safe.
 void restore_at_signal() noexcept {
+    if (TERMINAL.ending.exchange(true)) {
+        // Another thread gives the terminal back: the end waits for it.
+        for (int waited = 0; waited < SECTION_WAIT_MILLISECONDS && !TERMINAL.restored.load(); ++waited)
+            sleep_one_millisecond();
+        return;
+    }
+    TERMINAL.cut.store(true);
+    wake_writer();
+    const pid_t self = ::gettid();
+    for (int waited = 0; waited < SECTION_WAIT_MILLISECONDS; ++waited) {
+        const pid_t busy = TERMINAL.busy.load();
+        if (busy == 0 || busy == self) break;
+        sleep_one_millisecond();
+    }
+    const SignalsHeld held{SIGTTOU};
+    const int fd = TERMINAL.screen_fd.exchange(-1);
+    const bool shown = fd >= 0 && TERMINAL.screen_shown.load();
+    const int quick = TERMINAL.screen_quick_fd.load();
+    if (shown && !terminal_in_background(fd)) ::tcflush(quick >= 0 ? quick : fd, TCOFLUSH);
     if (TERMINAL.stderr_line.exchange(false))
-        write_without_waiting(TERMINAL.stderr_quick_fd.load(), STDERR_FILENO, "\n", 1);
-    give_back(true);
-    TERMINAL.screen_fd.store(-1);
+        (void)write_without_waiting(TERMINAL.stderr_quick_fd.load(), STDERR_FILENO, "\n", 1);
+    if (TERMINAL.raw_input.exchange(false) && !terminal_in_background(STDIN_FILENO)) put_modes_back();
+    if (shown && !leave_window(fd, Wait::NEVER)) leave_window_later(quick >= 0 ? quick : fd, quick >= 0);
+    TERMINAL.restored.store(true);
 }
 
 // A terminating signal: the pending temporary files are removed and the terminal given back, then
@@ -227,15 +475,22 @@ sigset_t job_control_signals() {
     return set;
 }
 
-// Ctrl-Z: the terminal given back, then the process stopped as SIGTSTP stops it, so that the shell
-// sees it stopped by SIGTSTP. The lock is held until the process has been continued: until then no
-// drawing of the program thread takes the terminal again. A drawing that its terminal holds (output
-// stopped) does not hold the stop: the terminal is then given back without the lock, and the
-// leaving of the window is lost.
+// Ctrl-Z: the window's writer cut off, the terminal given back, then the process stopped as SIGTSTP
+// stops it, so that the shell sees it stopped by SIGTSTP. The lock is held until the process has
+// been continued: until then no drawing of the program thread takes the terminal again. Without a
+// descriptor of the run's own for the window, a drawing that its terminal holds (output stopped)
+// keeps the lock: the terminal is then given back without it.
 void stop_at_ctrl_z() {
+    TERMINAL.cut.store(true);
+    wake_writer();
     std::unique_lock<std::mutex> drawing(TERMINAL.lock, std::defer_lock);
-    (void)lock_within_drawing_wait(drawing);
-    give_back(true);
+    (void)lock_for_stop(drawing);
+    {
+        const TerminalSection section;
+        if (!TERMINAL.ending.load()) give_back_at_stop();
+    }
+    // A terminating signal meanwhile ends the run instead.
+    if (TERMINAL.ending.load()) return;
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
@@ -243,13 +498,23 @@ void stop_at_ctrl_z() {
     // Let through, the signal stops the process here; it goes on from here when it is continued.
     ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     ::pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    if (TERMINAL.ending.load()) return;
+    clear_wake();
+    TERMINAL.cut.store(false);
 }
 
-// SIGCONT: a run continued in the foreground takes its terminal again. Should a drawing hold the
-// lock, the window's next write takes it.
+// SIGCONT: a run continued in the foreground takes its terminal again and draws its window afresh
+// (the shell may have written into it while the run was stopped). A drawing that holds the lock
+// meanwhile (it waits for room) takes the terminal again itself, the window's picture first, and
+// keeps this thread free for the next Ctrl-Z.
 void continue_in_foreground() {
+    if (TERMINAL.closing.load()) return;
     std::unique_lock<std::mutex> drawing(TERMINAL.lock, std::defer_lock);
-    if (lock_within_drawing_wait(drawing)) take_again();
+    if (!lock_within_drawing_wait(drawing)) return;
+    const TerminalSection section;
+    if (TERMINAL.ending.load() || TERMINAL.closing.load()) return;
+    const int fd = TERMINAL.screen_fd.load();
+    if (terminal_in_foreground(fd >= 0 ? fd : STDIN_FILENO)) take_again(Wait::NEVER);
 }
 
 void job_control_loop(sigset_t signals) {
@@ -316,6 +581,8 @@ bool terminal_enter_raw_input() {
     TERMINAL.raw_modes = raw;
     ensure_exit_hook();
     TERMINAL.input_wanted.store(true);
+    const TerminalSection section;
+    if (TERMINAL.ending.load()) return false;
     TERMINAL.raw_input.store(true);
     const SignalsHeld held{SIGTTOU};
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
@@ -330,9 +597,21 @@ bool terminal_enter_raw_input() {
 void terminal_screen_entered(int fd, const WindowPicture* window) {
     ensure_exit_hook();
     const std::lock_guard<std::mutex> guard(TERMINAL.lock);
-    if (TERMINAL.screen_quick_fd.load() < 0) TERMINAL.screen_quick_fd.store(open_quick_descriptor(fd));
+    // A descriptor of the run's own for the window's terminal (a window of a test before may have
+    // had another).
+    const int quick = TERMINAL.screen_quick_fd.exchange(open_quick_descriptor(fd));
+    if (quick >= 0) ::close(quick);
+    if (TERMINAL.wake_read < 0) {
+        int wake[2];
+        if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+            TERMINAL.wake_read = wake[0];
+            TERMINAL.wake_write = wake[1];
+        }
+    }
     TERMINAL.window = window;
+    TERMINAL.leave_written.store(0);
     TERMINAL.screen_shown.store(true);
+    TERMINAL.screen_drawn.store(true);
     TERMINAL.screen_fd.store(fd);
 }
 
@@ -343,13 +622,14 @@ void terminal_screen_gone(const WindowPicture* window) {
 
 void terminal_screen_write(int fd, std::string_view bytes) {
     const std::lock_guard<std::mutex> guard(TERMINAL.lock);
-    if (TERMINAL.screen_fd.load() != fd || terminal_in_background(fd)) return;
-    if (!TERMINAL.screen_shown.load()) {
-        take_again();
+    const TerminalSection section;
+    if (TERMINAL.cut.load() || TERMINAL.screen_fd.load() != fd || terminal_in_background(fd)) return;
+    if (!TERMINAL.screen_drawn.load()) {
+        take_again(Wait::UNTIL_CUT);
         return;
     }
     const SignalsHeld held{SIGTTOU};
-    write_all(fd, bytes.data(), bytes.size());
+    write_window(fd, bytes.data(), bytes.size(), Wait::UNTIL_CUT);
 }
 
 bool terminal_screen_active() { return TERMINAL.screen_fd.load() >= 0 && TERMINAL.screen_shown.load(); }
@@ -370,7 +650,33 @@ void terminal_restore() noexcept {
     } catch (const std::system_error&) {
     }
     TERMINAL.input_wanted.store(false);
-    give_back(false);
+    TERMINAL.closing.store(true);
+    const int fd = TERMINAL.screen_fd.load();
+    {
+        const TerminalSection section;
+        if (TERMINAL.ending.load()) return;
+        const SignalsHeld held{SIGTTOU};
+        // In the background the modes are the shell's (its prompt sets some of the same).
+        if (TERMINAL.raw_input.exchange(false) && !terminal_in_background(STDIN_FILENO)) put_modes_back();
+        TERMINAL.screen_drawn.store(false);
+    }
+    // The window left, in the background too, waiting for the terminal as any output of the run;
+    // a stop meanwhile has the terminal first, and the leaving goes on once the run is continued.
+    for (;;) {
+        {
+            const TerminalSection section;
+            if (TERMINAL.ending.load() || fd < 0) return;
+            const SignalsHeld held{SIGTTOU};
+            if (leave_window(fd, Wait::UNTIL_CUT) || !TERMINAL.cut.load()) break;
+        }
+        if (!guard.owns_lock()) break;
+        guard.unlock();
+        while (TERMINAL.cut.load() && !TERMINAL.ending.load()) sleep_one_millisecond();
+        try {
+            guard.lock();
+        } catch (const std::system_error&) {
+        }
+    }
     TERMINAL.screen_fd.store(-1);
 }
 

@@ -5,10 +5,18 @@
 // may call it.
 //
 // A run is never stopped by its terminal for what it does itself. On Ctrl-Z (SIGTSTP) it gives the
-// terminal back as it found it (its modes, the window left) and then stops; continued in the
-// foreground it takes the terminal again and draws its window afresh; outside the foreground it
-// draws nothing, changes no mode and reads no key. A thread of its own takes SIGTSTP and SIGCONT
-// for that (start_job_control).
+// terminal back as it found it (its modes, the window left), also where it finds itself in the
+// background already (a script of its process group stopped first), and then stops; continued in
+// the foreground it takes the terminal again and draws its window afresh; outside the foreground it
+// draws nothing and reads no key, and at its end there it leaves the modes as the shell has them. A
+// thread of its own takes SIGTSTP and SIGCONT for that (start_job_control).
+//
+// The modes are given back setting by setting: of those the run sets (ICANON, ECHO and IEXTEN off,
+// VMIN 1, VTIME 0) each that still holds the run's value gets the value the run found; every other
+// setting stays as the terminal has it (another process may have changed it meanwhile). The window
+// counts as left once its leaving is written whole; the window's writer is cut off before, so that
+// nothing of the window follows it, and a leaving that the terminal does not take at once is
+// written by the continuation in the foreground (which draws the window afresh) or the end.
 //
 // This is state of the process, not of a run: resetting a run must never touch the terminal.
 
@@ -57,11 +65,12 @@ protected:
 void terminal_screen_entered(int fd, const WindowPicture* window);
 // WINDOW is no more (its screen is destroyed): it is never drawn again.
 void terminal_screen_gone(const WindowPicture* window);
-// The window's drawing on FD: written while the terminal shows the window and the run is not in
-// the background; a run that finds itself in the foreground again with its window not shown takes
-// the terminal again first (the window's picture holds the drawing). Nothing after the restoration.
+// The window's drawing on FD: written while the run draws its window and is not in the background,
+// waiting for a terminal that takes no more now until a stop or the end by a signal cuts it off; a
+// run that finds itself in the foreground again without its window drawn takes the terminal again
+// first (the window's picture holds the drawing). Nothing after the restoration.
 void terminal_screen_write(int fd, std::string_view bytes);
-// True while the terminal shows the window (not restored, not given back at a stop).
+// True while the terminal shows the window (not restored, its leaving not written whole).
 bool terminal_screen_active();
 
 // The null screen writes a screen line to stderr at once and its line end only when the line is
@@ -72,17 +81,21 @@ bool stderr_line_open();
 // Ends an open line now (before other text goes to stderr).
 void end_stderr_line();
 
-// Restores everything entered above, each item once: cooked input mode (only where the terminal
-// still holds the run's own modes), normal screen, cursor, colours and wrapping. Nothing is drawn
-// or changed on a terminal in whose background the run is.
+// Restores everything entered above, each item once: the input modes (in the foreground only, and
+// setting by setting), normal screen, cursor, colours and wrapping, the window's leaving written
+// also from the background (SIGTTOU held), waiting for the terminal as any output of the run does;
+// a stop meanwhile has the terminal first.
 void terminal_restore() noexcept;
 
 // The terminating signals (TERMINATING_SIGNALS, platform/temporary_files.hpp): remove the pending
 // temporary files, restore the terminal and end the process by the signal's default action, so that
 // its exit status tells the signal; one that the process was started with ignored (nohup's SIGHUP, a
 // SIGPIPE that the starting program ignores) stays ignored. An exception that nothing catches does
-// the same before the process aborts. The handler's writes to the terminal never wait: a terminal
-// whose output is stopped (Ctrl-S) or full misses them, and the signal ends the run all the same.
+// the same before the process aborts. The handler never waits for the terminal: in the foreground
+// it drops what the terminal holds queued (tcflush), so that the window's leaving fits; a leaving
+// that the terminal still does not take (its output stopped with Ctrl-S, or a full queue in the
+// background, which holds the shell's lines) is written, once the terminal takes it, by a process
+// of its own that outlives the run, and the signal ends the run all the same.
 void install_terminal_signal_handlers();
 
 // SIGTSTP (unless the process was started with it ignored) and SIGCONT wait on the calling thread

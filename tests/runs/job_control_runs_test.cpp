@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -55,6 +58,8 @@ constexpr std::string_view ENTER_WINDOW = "\x1b[?1049h";
 constexpr std::string_view LEAVE_WINDOW = "\x1b[?1049l";
 constexpr std::string_view CURSOR_SHOWN = "\x1b[?25h";
 constexpr std::string_view COLOURS_RESET = "\x1b[0m";
+// The whole of the leaving.
+constexpr std::string_view LEAVING = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // The bundled example, two hours long instead of ten minutes: a run of well under a second whose
 // window shows its texts and progress bars all the while.
@@ -148,7 +153,12 @@ public:
                 ::chdir(directory.c_str()) != 0)
                 ::_exit(126);
             for (const int signo : {SIGTTOU, SIGTTIN, SIGTSTP, SIGINT, SIGQUIT}) ::signal(signo, SIG_DFL);
+            // SIGQUIT ends the run with a core dump: none is made in the folder.
+            const struct rlimit no_core {0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             ::setenv("TERM", "xterm", 1);
+            // DEVICE.CNF is the folder's own, or there is none.
+            ::unsetenv("RUVOPC");
             char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
             ::execve(TALVIREN_EXE, argv, environ);
             ::_exit(127);
@@ -172,6 +182,8 @@ public:
     }
     // From now on nobody reads the terminal: what the run writes fills it.
     void stop_reading() { reading_ = false; }
+    // The terminal read again: what it holds is taken.
+    void resume_reading() { reading_ = true; }
 
     // Waits until WANTED() holds, reading the terminal meanwhile. False when the run stops or ends
     // before (that is told as NAME).
@@ -188,6 +200,32 @@ public:
         tell(name, told_status(status));
         return status;
     }
+    // The read calls that the run has made so far (all its threads, also once it has ended and is
+    // not yet waited for); -1 when the system does not count them.
+    long reads_so_far() const {
+        std::FILE* io = std::fopen(("/proc/" + std::to_string(run_) + "/io").c_str(), "r");
+        if (io == nullptr) return -1;
+        long reads = -1;
+        char line[128];
+        while (std::fgets(line, sizeof line, io) != nullptr)
+            if (std::strncmp(line, "syscr: ", 7) == 0) reads = std::atol(line + 7);
+        std::fclose(io);
+        return reads;
+    }
+    // Waits until the run has ended, reading the terminal meanwhile, and tells as NAME how it ended;
+    // READS: its read calls up to its end (reads_so_far).
+    void wait_for_end(const std::string& name, long& reads) {
+        for (;;) {
+            shown();
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(run_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run_)
+                break;
+            pollfd ready{master_, POLLIN, 0};
+            ::poll(&ready, reading_ ? 1 : 0, 5);
+        }
+        reads = reads_so_far();
+        wait_for_run(name);
+    }
 
     // The run has its window on the terminal, with a progress text in it ('*' in the text's colours),
     // and reads its keyboard in raw mode.
@@ -199,6 +237,24 @@ public:
             },
             "taken");
     }
+    // Waits until WANTED() holds, reading the terminal meanwhile, after the run has ended (the
+    // hang bound ends the wait). Tells NAME "yes".
+    void wait_shown(const std::function<bool()>& wanted, const std::string& name) {
+        for (;;) {
+            shown();
+            if (wanted()) break;
+            pollfd ready{master_, POLLIN, 0};
+            ::poll(&ready, 1, 5);
+        }
+        tell(name, "yes");
+    }
+    // What the terminal showed after the window's last leaving ("" when it was never left).
+    std::string after_leaving() {
+        const std::string& all = shown();
+        const std::size_t left = all.rfind(LEAVE_WINDOW);
+        return left == std::string::npos ? "" : all.substr(left + LEAVE_WINDOW.size());
+    }
+
     // Whether the window that the terminal showed last has been left, with colours reset and the
     // cursor shown, as far as the terminal has shown.
     bool window_left() {
@@ -219,14 +275,34 @@ public:
         if (fd >= 0) ::close(fd);
         return taken;
     }
-    // Writes to the terminal until it takes no more.
+    // Writes to the terminal until it takes no more, and once more after a pause: the system moves
+    // a part of what the terminal holds on towards its reader meanwhile.
     void fill() const {
         const int fd = ::open(::ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         const std::string block(4096, 'x');
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+        for (int round = 0; round < 2 && fd >= 0; ++round) {
+            while (::write(fd, block.data(), block.size()) > 0) {
+            }
+            ::poll(nullptr, 0, 20);
         }
         if (fd >= 0) ::close(fd);
     }
+    // Another process changes settings of the terminal during the run, as `stty -F <pty> -ixon
+    // time 5` does: IXON off, and the time a read waits between two bytes (VTIME) half a second.
+    void change_modes_from_outside() const {
+        const int fd = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios modes{};
+        if (fd < 0 || ::tcgetattr(fd, &modes) != 0) ::_exit(125);
+        outside_changes(modes);
+        ::tcsetattr(fd, TCSANOW, &modes);
+        ::close(fd);
+    }
+    static void outside_changes(termios& modes) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        modes.c_cc[VTIME] = 5;
+    }
+    // Whether the terminal holds MODES.
+    bool modes_are(const termios& modes) const { return same_modes(modes_now(), modes); }
     // Keys typed on the terminal.
     void type(const std::string& keys) const {
         if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ::_exit(125);
@@ -330,6 +406,17 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
     return told;
 }
 
+// What the shell told as NAME, "(nothing)" when it did not tell it.
+std::string said_in(const Told& told, const std::string& name) {
+    return told.count(name) ? told.at(name) : "(nothing)";
+}
+
+// The shell ended within the hang bound, with nothing amiss.
+void expect_shell_ended(const Told& told) {
+    EXPECT_EQ(told.count("hang"), 0u);
+    EXPECT_EQ(told.count("shell"), 0u);
+}
+
 std::string all_told(const Told& told) {
     std::string text;
     for (const auto& [name, what] : told) text += name + ": " + what + "\n";
@@ -403,7 +490,7 @@ TEST(JobControlRuns, CtrlZGivesTheTerminalBackAndNothingOfTheTerminalStopsTheRun
         });
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
-        const auto said = [&told](const std::string& name) { return told.count(name) ? told.at(name) : "(nothing)"; };
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
         SCOPED_TRACE(all_told(told) + dir.read("ERR.TXT"));
         EXPECT_EQ(said("ctrl-z"), stopped(SIGTSTP));
         EXPECT_EQ(said("modes-at-stop"), "as before");
@@ -420,8 +507,7 @@ TEST(JobControlRuns, CtrlZGivesTheTerminalBackAndNothingOfTheTerminalStopsTheRun
         if (c.then == Then::BACKGROUND) {
             EXPECT_EQ(said("input-left"), "the line");
         }
-        EXPECT_EQ(told.count("hang"), 0u);
-        EXPECT_EQ(told.count("shell"), 0u);
+        expect_shell_ended(told);
     }
 }
 
@@ -452,7 +538,7 @@ TEST(JobControlRuns, ARunStartedInTheBackgroundShowsNoWindowLineThere) {
         });
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
-        const auto said = [&told](const std::string& name) { return told.count(name) ? told.at(name) : "(nothing)"; };
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
         SCOPED_TRACE(all_told(told));
         if (tostop) {
             EXPECT_EQ(said("end"), stopped(SIGTTOU));
@@ -509,7 +595,7 @@ TEST(JobControlRuns, ASignalEndsTheRunAtOnceWhateverItsTerminalDoes) {
         });
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
-        const auto said = [&told](const std::string& name) { return told.count(name) ? told.at(name) : "(nothing)"; };
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
         SCOPED_TRACE(all_told(told));
         EXPECT_EQ(said("end"), signalled(c.signo));
         EXPECT_EQ(said("modes-after"), "as before");
@@ -517,6 +603,252 @@ TEST(JobControlRuns, ASignalEndsTheRunAtOnceWhateverItsTerminalDoes) {
             EXPECT_EQ(said("output"), "stopped");
         }
         EXPECT_EQ(told.count("hang"), 0u);
+    }
+}
+
+// ---- every way of ending gives the terminal back -----------------------------------------------
+
+// How a run with its window on the terminal ends, or stops and then ends.
+enum class Ending {
+    SIGNAL,           // a signal from another shell, the terminal full
+    OUTPUT_STOPPED,   // Ctrl-S, then a signal; the output let go after the end
+    CTRL_Z,           // Ctrl-Z (SIGTSTP to the run's group), then bg or fg
+    NORMAL,           // its normal end
+};
+
+struct EndingCase {
+    const char* what;
+    Ending ending;
+    int signo = 0;
+    bool shell_first = false;     // Ctrl-Z after the shell has taken the terminal (a script of the run's
+                                  // process group stopped first)
+    bool full = true;             // nobody reads the terminal when the signal or Ctrl-Z comes
+    bool then_foreground = false; // fg after Ctrl-Z, else bg
+};
+
+// Row by row: the run takes the terminal (its window, raw input); another process clears IXON and
+// sets VTIME (`stty -F <pty> -ixon time 5`); then the run ends as the row says, with nobody reading
+// the terminal (its queue full) when the signal or Ctrl-Z comes, and the terminal read again
+// afterwards. Whatever the way, the window is left, with the cursor shown and the colours reset,
+// and nothing of it follows its leaving; the modes are back as they were where they still hold the
+// run's own (icanon, echo, iexten, VMIN), and the other's -ixon and VTIME are kept.
+TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
+    const std::vector<EndingCase> cases = {
+        {"SIGTERM", Ending::SIGNAL, SIGTERM},
+        {"SIGINT", Ending::SIGNAL, SIGINT},
+        {"SIGHUP", Ending::SIGNAL, SIGHUP},
+        {"SIGQUIT", Ending::SIGNAL, SIGQUIT},
+        {"Ctrl-S, then SIGTERM", Ending::OUTPUT_STOPPED, SIGTERM},
+        {"Ctrl-Z, then bg", Ending::CTRL_Z},
+        {"Ctrl-Z, then fg", Ending::CTRL_Z, 0, false, true, true},
+        {"Ctrl-Z after a script of its group stopped first, then bg", Ending::CTRL_Z, 0, true},
+        {"Ctrl-Z after a script of its group stopped first, the terminal read, then fg", Ending::CTRL_Z, 0, true,
+         false, true},
+        {"the normal end", Ending::NORMAL},
+    };
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            termios expected = shell.modes_before();
+            Shell::outside_changes(expected);
+            shell.start(dir.path().string(), "");
+            if (!shell.run_holds_terminal()) return;
+            shell.change_modes_from_outside();
+            if (c.ending == Ending::NORMAL) {
+                shell.wait_for_run("end");
+            } else if (c.ending == Ending::OUTPUT_STOPPED) {
+                shell.output(false);
+                ::kill(shell.run(), c.signo);
+                shell.wait_for_run("end");
+                shell.tell("output", shell.output_flows() ? "flows" : "stopped");
+                shell.output(true);
+                shell.wait_shown([&] { return shell.window_left(); }, "left-when-let-go");
+            } else if (c.ending == Ending::SIGNAL) {
+                shell.stop_reading();
+                shell.fill();
+                ::kill(shell.run(), c.signo);
+                shell.wait_for_run("end");
+                shell.resume_reading();
+            } else {
+                if (c.shell_first) shell.foreground(false);
+                if (c.full) {
+                    shell.stop_reading();
+                    shell.fill();
+                }
+                ::kill(-shell.run(), SIGTSTP);
+                if (!WIFSTOPPED(shell.wait_for_run("ctrl-z"))) return;
+                shell.tell("modes-at-stop", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
+                shell.resume_reading();
+                if (!c.full) shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
+                const std::size_t stop_at = shell.shown().size();
+                shell.foreground(c.then_foreground);
+                ::kill(-shell.run(), SIGCONT);
+                if (WIFSTOPPED(shell.wait_for_run("end"))) return;
+                shell.tell("window-again", drawn_afresh(shell.shown(), stop_at));
+            }
+            shell.tell("modes-after", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
+            shell.tell("window-after", shell.window_left() ? "left" : "shown");
+            shell.tell("after-leaving", shell.after_leaving());
+        });
+        if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+        const Told& told = *seen;
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
+        SCOPED_TRACE(all_told(told));
+        const bool signalled = c.ending == Ending::SIGNAL || c.ending == Ending::OUTPUT_STOPPED;
+        EXPECT_EQ(said("end"), signalled ? "signal " + std::to_string(c.signo) : "exit 0");
+        EXPECT_EQ(said("modes-after"), "as before, the other's changes kept");
+        EXPECT_EQ(said("window-after"), "left");
+        // After a signal nothing at all; else the run's last line.
+        EXPECT_EQ(said("after-leaving"), signalled ? "" : "normal end..");
+        if (c.ending == Ending::OUTPUT_STOPPED) {
+            EXPECT_EQ(said("output"), "stopped");
+            EXPECT_EQ(said("left-when-let-go"), "yes");
+        }
+        if (c.ending == Ending::CTRL_Z) {
+            EXPECT_EQ(said("ctrl-z"), stopped(SIGTSTP));
+            EXPECT_EQ(said("modes-at-stop"), "as before, the other's changes kept");
+            if (!c.full) {
+                EXPECT_EQ(said("window-at-stop"), "left");
+            }
+            EXPECT_EQ(said("window-again"), c.then_foreground ? "yes" : "no");
+        }
+        expect_shell_ended(told);
+    }
+}
+
+// ---- stopped without a word, continued in the background -----------------------------------------
+
+struct ShellModesCase {
+    const char* what;
+    bool shell_sets_its_own;   // as bash's prompt does (no line editing of the terminal, no echo, no CR
+                               // to NL); else the shell keeps what the run left (dash)
+};
+
+// A run stopped by SIGSTOP cannot give its terminal back: the shell takes the terminal, keeps the
+// run's modes or sets its own, a line is typed for it, and the run is continued in the background
+// (bg). The run draws nothing more of its window there, reads none of the keys (the line stays the
+// shell's, and the run makes no more than a handful of read calls there, its own files'), leaves the
+// modes as the shell has them at its end, is never stopped by its terminal (exit 0), and leaves its
+// window at the end: after bg the terminal shows the window's leaving and the run's last line,
+// nothing else.
+TEST(JobControlRuns, AfterSigstopAndBgTheRunDrawsNothingAndLeavesTheModesToTheShell) {
+    const std::vector<ShellModesCase> cases = {
+        {"the shell keeps the run's modes", false},
+        {"the shell sets its own modes", true},
+    };
+    for (const ShellModesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            shell.start(dir.path().string(), "");
+            if (!shell.run_holds_terminal()) return;
+            ::kill(-shell.run(), SIGSTOP);
+            if (!WIFSTOPPED(shell.wait_for_run("sigstop"))) return;
+            shell.foreground(false);
+            termios shells = shell.modes_now();
+            if (c.shell_sets_its_own) {
+                shells = shell.modes_before();
+                shells.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+                shells.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+                shells.c_cc[VMIN] = 1;
+                shells.c_cc[VTIME] = 0;
+                shell.set_modes(shells);
+            }
+            shell.type("x\n");
+            const std::size_t bg_at = shell.shown().size();
+            const long reads_at_bg = shell.reads_so_far();
+            ::kill(-shell.run(), SIGCONT);
+            long reads_at_end = -1;
+            shell.wait_for_end("end", reads_at_end);
+            if (reads_at_bg < 0 || reads_at_end < 0) shell.tell("reads-in-background", "not counted here");
+            else shell.tell("reads-in-background", reads_at_end - reads_at_bg < 100 ? "a handful" : std::to_string(reads_at_end - reads_at_bg));
+            shell.tell("input-left", shell.input_left() == "x\n" ? "the line" : "not the line");
+            shell.tell("modes-after", shell.modes_are(shells) ? "the shell's" : "others");
+            shell.tell("window-after", shell.window_left() ? "left" : "shown");
+            std::string after_bg = shell.shown().substr(bg_at);
+            const std::size_t leaving = after_bg.find(LEAVING);
+            if (leaving != std::string::npos) after_bg.erase(leaving, LEAVING.size());
+            shell.tell("after-bg", after_bg);
+        });
+        if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+        const Told& told = *seen;
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
+        SCOPED_TRACE(all_told(told));
+        EXPECT_EQ(said("sigstop"), stopped(SIGSTOP));
+        EXPECT_EQ(said("end"), "exit 0");
+        if (said("reads-in-background") != "not counted here") {
+            EXPECT_EQ(said("reads-in-background"), "a handful");
+        }
+        EXPECT_EQ(said("input-left"), "the line");
+        EXPECT_EQ(said("modes-after"), "the shell's");
+        EXPECT_EQ(said("window-after"), "left");
+        EXPECT_EQ(said("after-bg"), "normal end..");
+        expect_shell_ended(told);
+    }
+}
+
+// ---- a run that waits for a key ----------------------------------------------------------------
+
+// A run without DEVICE.CNF says so in its window and waits for a key (at most 100 s), drawing
+// nothing meanwhile. Ctrl-Z gives the terminal back. `fg` takes it again at once, before anything
+// else draws: raw input, and the window entered and drawn afresh, so that a key typed then ends the
+// wait. `bg` (after a line typed in the shell) lets the run go on at once, as without a terminal: it
+// reads none of the shell's keys and ends with the exit status of the missing DEVICE.CNF.
+TEST(JobControlRuns, ARunWaitingForAKeyIsTakenAgainByFgAndWaitsForNothingAfterBg) {
+    for (const bool then_foreground : {true, false}) {
+        SCOPED_TRACE(then_foreground ? "fg" : "bg");
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        fs::remove(dir.path() / "DEVICE.CNF");
+        const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            shell.start(dir.path().string(), "");
+            const std::string waits = "Press any key to continue";
+            if (!shell.wait_until([&] { return shell.shown().find(waits) != std::string::npos && shell.input_raw(); },
+                                  "waiting"))
+                return;
+            ::kill(-shell.run(), SIGTSTP);
+            if (!WIFSTOPPED(shell.wait_for_run("ctrl-z"))) return;
+            shell.tell("modes-at-stop", shell.modes_as_before() ? "as before" : "the run's");
+            shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
+            const std::size_t stop_at = shell.shown().size();
+            if (then_foreground) {
+                shell.foreground(true);
+                ::kill(-shell.run(), SIGCONT);
+                if (!shell.wait_until(
+                        [&] { return shell.shown().find(ENTER_WINDOW, stop_at) != std::string::npos && shell.input_raw(); },
+                        "taken-again"))
+                    return;
+                shell.tell("taken-again", "yes");
+                shell.type("x");
+            } else {
+                shell.foreground(false);
+                shell.type("x\n");
+                ::kill(-shell.run(), SIGCONT);
+            }
+            if (WIFSTOPPED(shell.wait_for_run("end"))) return;
+            shell.tell("modes-after", shell.modes_as_before() ? "as before" : "the run's");
+            shell.tell("window-after", shell.window_left() ? "left" : "shown");
+            if (!then_foreground) shell.tell("input-left", shell.input_left() == "x\n" ? "the line" : "not the line");
+        });
+        if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+        const Told& told = *seen;
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
+        SCOPED_TRACE(all_told(told));
+        EXPECT_EQ(said("ctrl-z"), stopped(SIGTSTP));
+        EXPECT_EQ(said("modes-at-stop"), "as before");
+        EXPECT_EQ(said("window-at-stop"), "left");
+        if (then_foreground) {
+            EXPECT_EQ(said("taken-again"), "yes");
+        } else {
+            EXPECT_EQ(said("input-left"), "the line");
+        }
+        EXPECT_EQ(said("end"), "exit 1");
+        EXPECT_EQ(said("modes-after"), "as before");
+        EXPECT_EQ(said("window-after"), "left");
+        expect_shell_ended(told);
     }
 }
 

@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,6 +193,130 @@ TEST(TerminalProgressRuns, ARunInTheBackgroundOfItsTerminalSkipsTheTextsAndIsNev
     EXPECT_TRUE(dir.read("EXAMPLE.DAT") == plain);
     EXPECT_EQ(dir.read("ERR.TXT").find("PRGRSS>"), std::string::npos) << dir.read("ERR.TXT");
     EXPECT_EQ(pty.shown(), "");
+}
+
+// ---- a terminal that the run may not open ----------------------------------------------------------
+
+// The user the run becomes: nobody, where the system has that user.
+std::optional<passwd> nobody() {
+    const passwd* user = ::getpwnam("nobody");
+    if (user == nullptr || user->pw_uid == 0) return std::nullopt;
+    return *user;
+}
+
+// In a child: a session of its own (CONTROLLING, unless -1, its controlling terminal), standard
+// input from /dev/null, output to OUT.TXT in DIRECTORY and error to ERRORS (-1: ERR.TXT there),
+// then, as USER where one is given, PROGRAM (a whole path, or one relative to DIRECTORY).
+pid_t start_in_session(const std::string& directory, const char* program, int controlling, int errors,
+                       const passwd* user = nullptr) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open((directory + "/OUT.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = errors >= 0 ? errors : ::open((directory + "/ERR.TXT").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::setsid() < 0 || (controlling >= 0 && ::ioctl(controlling, TIOCSCTTY, 0) != 0) ||
+        !place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) ||
+        ::chdir(directory.c_str()) != 0)
+        ::_exit(126);
+    if (user != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0))
+        ::_exit(126);
+    ::setenv("TERM", "dumb", 1);
+    char* const argv[] = {const_cast<char*>(program), nullptr};
+    ::execve(program, argv, environ);
+    ::_exit(127);
+}
+
+// Worked job 1 run as nobody, whose controlling terminal is one of root's terminals (mode 620, as
+// after su) and whose progress file is another of root's: the run may open neither by its name,
+// and /dev/tty, which it may open, is the other terminal. Neither terminal gets a text. The run
+// starts from a copy of the program in its folder, by a path relative to that folder, so that
+// nobody needs to reach nothing above it.
+TEST(TerminalProgressRuns, AnotherUsersTerminalThatIsNotTheRunsOwnGetsNoTextNorDoesItsOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
+    const std::optional<passwd> user = nobody();
+    if (!user) GTEST_SKIP() << "no user nobody to run the program as";
+    PseudoTerminal own, named;
+    if (!own.open() || !named.open()) GTEST_SKIP() << "no pseudo-terminal";
+    for (const PseudoTerminal* pty : {&own, &named}) {
+        ASSERT_EQ(::chown(pty->slave().c_str(), 0, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(pty->slave().c_str(), 0620), 0);
+    }
+    TempDir dir;
+    // A job that reads its files by the names of its folder, as nobody may.
+    copy_run(EXAMPLE / "regular-piston", dir, "PROGRESS,YES," + named.slave() + "\n");
+    fs::copy_file(TALVIREN_EXE, dir.path() / "talviren");
+    ASSERT_EQ(::chmod((dir.path() / "talviren").c_str(), 0755), 0);
+    ASSERT_EQ(::chown(dir.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        ASSERT_EQ(::chown(e.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    const int terminal = own.open_slave(O_RDWR);
+    ASSERT_GE(terminal, 0);
+    const pid_t run = start_in_session(dir.path().string(), "./talviren", terminal, -1, &*user);
+    ASSERT_GE(run, 0);
+    ::close(terminal);
+    std::string shown;
+    const int status = shell_status_within(run, HANG_LIMIT, [&] {
+        pollfd ready[2] = {{own.master(), POLLIN, 0}, {named.master(), POLLIN, 0}};
+        ::poll(ready, 2, 5);
+        shown += own.shown() + named.shown();
+    });
+    shown += own.shown() + named.shown();
+    const std::string err = dir.read("ERR.TXT");
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(shown, "") << "a terminal showed texts";
+    EXPECT_NE(err.find(" cannot be opened; the progress text is skipped."), std::string::npos) << err;
+}
+
+// ---- a name that leads to another terminal ---------------------------------------------------------
+
+// The progress file is a link to a terminal that cannot be opened yet (a pseudo-terminal that its
+// maker has not unlocked): the first text is told as not opened, and each later one tries afresh.
+// Then the link is made to lead to another terminal: the run opens the name anew, finds another
+// terminal than the one that it checked, and writes nothing there. Standard error is a small pipe
+// that the test stops reading once the first failure is told, so that the run waits there until
+// the link has changed.
+TEST(TerminalProgressRuns, ANameThatLeadsToAnotherTerminalAtItsOpenGetsNoText) {
+    const int locked = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (locked < 0 || ::grantpt(locked) != 0 || ::ptsname(locked) == nullptr) GTEST_SKIP() << "no pseudo-terminal";
+    const std::string locked_slave = ::ptsname(locked);
+    PseudoTerminal other;
+    if (!other.open()) GTEST_SKIP() << "no pseudo-terminal";
+    TempDir dir;
+    copy_run(EXAMPLE, dir, "PROGRESS,YES,TTY\n");
+    const fs::path link = dir.path() / "TTY";
+    fs::create_symlink(locked_slave, link);
+    int errors[2];
+    ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+    ASSERT_GE(::fcntl(errors[0], F_SETPIPE_SZ, 4096), 0);
+    const pid_t run = start_in_session(dir.path().string(), TALVIREN_EXE, -1, errors[1]);
+    ASSERT_GE(run, 0);
+    ::close(errors[1]);
+    std::string told;
+    bool changed = false;
+    std::string shown;
+    const int status = shell_status_within(run, HANG_LIMIT, [&] {
+        pollfd ready[2] = {{errors[0], POLLIN, 0}, {other.master(), POLLIN, 0}};
+        ::poll(ready, 2, 5);
+        if ((ready[0].revents & (POLLIN | POLLHUP)) != 0) {
+            char buffer[256];
+            const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+            if (n > 0) told.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!changed && told.find("PRGRSS>") != std::string::npos && told.find('\n', told.find("PRGRSS>")) != std::string::npos) {
+            // The link changed while the run waits for its standard error.
+            const fs::path changing = dir.path() / "TTY.NEW";
+            fs::create_symlink(other.slave(), changing);
+            fs::rename(changing, link);
+            changed = true;
+        }
+        shown += other.shown();
+    });
+    shown += other.shown();
+    ::close(errors[0]);
+    ::close(locked);
+    EXPECT_TRUE(changed) << told;
+    EXPECT_EQ(status, 0) << told;
+    EXPECT_EQ(shown, "") << "the other terminal showed texts";
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// An exception that nothing catches ends the process through the terminal's restoration, as a
+// terminating signal does: the window's writer on another thread is cut off, what the terminal
+// holds queued is dropped (the process is in its foreground), and the window is left, with the
+// cursor shown, the modes put back. The process is a child of the test, in a session of its own on
+// a pseudo-terminal that the test holds.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/screen.hpp"
+#include "platform/terminal.hpp"
+#include "support/child_run.hpp"
+#include "support/pseudo_terminal.hpp"
+
+namespace ruvo {
+namespace {
+
+using test::PseudoTerminal;
+
+constexpr std::string_view ENTER = "\x1b[?1049h";
+constexpr std::string_view LEAVING = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// The child: a session whose controlling terminal is SLAVE, on its standard streams, with raw
+// input and the window; it tells READY, then draws on the program thread without end while
+// another thread waits for GO and throws. It never returns.
+[[noreturn]] void draw_until_an_exception(const std::string& slave, int ready, int go) {
+    try {
+        const struct rlimit no_core {0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        const int terminal = ::setsid() < 0 ? -1 : ::open(slave.c_str(), O_RDWR);
+        // The run-time's line about the exception goes nowhere.
+        const int nowhere = ::open("/dev/null", O_WRONLY);
+        if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || ::dup2(terminal, STDIN_FILENO) < 0 ||
+            ::dup2(terminal, STDOUT_FILENO) < 0 || nowhere < 0 || ::dup2(nowhere, STDERR_FILENO) < 0)
+            ::_exit(125);
+        install_terminal_signal_handlers();
+        if (!terminal_enter_raw_input()) ::_exit(125);
+        std::unique_ptr<Screen> screen = make_ansi_screen(STDOUT_FILENO);
+        std::thread([go] {
+            char byte = 0;
+            if (::read(go, &byte, 1) == 1) throw std::runtime_error("a fault of the program");
+        }).detach();
+        if (::write(ready, "r", 1) != 1) ::_exit(125);
+        for (int row = 0;; row = (row + 1) % 25) screen->put_text(row, 0, 7, "a line of the window, drawn again and again");
+    } catch (...) {
+    }
+    ::_exit(125);
+}
+
+TEST(WindowEnd, AnExceptionThatEndsTheProcessLeavesTheWindowOfAFullTerminal) {
+    PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    struct termios before {};
+    {
+        const int slave = pty.open_slave(O_RDWR);
+        ASSERT_GE(slave, 0);
+        ASSERT_EQ(::tcgetattr(slave, &before), 0);
+        ::close(slave);
+    }
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) draw_until_an_exception(pty.slave(), ready[1], go[0]);
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    pollfd told{ready[0], POLLIN, 0};
+    const bool started = ::poll(&told, 1, 60000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    // Nobody reads the terminal: the window's drawing waits for room when the exception comes.
+    pty.fill();
+    if (::write(go[1], "g", 1) != 1) ADD_FAILURE() << "the child is gone";
+    std::string shown;
+    const int status = test::shell_status_within(child, test::HANG_LIMIT, [&] {
+        shown += pty.shown();
+        ::poll(nullptr, 0, 5);
+    });
+    shown += pty.shown();
+    ::close(ready[0]);
+    ::close(go[1]);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(status, 128 + SIGABRT);
+    const std::size_t entered = shown.rfind(ENTER);
+    const std::size_t left = shown.rfind(LEAVING);
+    ASSERT_NE(left, std::string::npos) << "the window is not left";
+    EXPECT_TRUE(entered == std::string::npos || entered < left);
+    EXPECT_EQ(shown.substr(left + LEAVING.size()), "") << "drawn after the leaving";
+    struct termios after {};
+    const int slave = pty.open_slave(O_RDWR);
+    ASSERT_GE(slave, 0);
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    ::close(slave);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+}
+
+}  // namespace
+}  // namespace ruvo
