@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -20,12 +18,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/child_run.hpp"
+#include "support/other_user.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
@@ -197,18 +195,12 @@ TEST(TerminalProgressRuns, ARunInTheBackgroundOfItsTerminalSkipsTheTextsAndIsNev
 
 // ---- a terminal that the run may not open ----------------------------------------------------------
 
-// The user the run becomes: nobody, where the system has that user.
-std::optional<passwd> nobody() {
-    const passwd* user = ::getpwnam("nobody");
-    if (user == nullptr || user->pw_uid == 0) return std::nullopt;
-    return *user;
-}
-
 // In a child: a session of its own (CONTROLLING, unless -1, its controlling terminal), standard
 // input from /dev/null, output to OUT.TXT in DIRECTORY and error to ERRORS (-1: ERR.TXT there),
-// then, as USER where one is given, PROGRAM (a whole path, or one relative to DIRECTORY).
+// then, as the other user (support/other_user.hpp) where AS_OTHER_USER, PROGRAM (a whole path, or
+// one relative to DIRECTORY).
 pid_t start_in_session(const std::string& directory, const char* program, int controlling, int errors,
-                       const passwd* user = nullptr) {
+                       bool as_other_user = false) {
     const pid_t child = ::fork();
     if (child != 0) return child;
     const int in = ::open("/dev/null", O_RDONLY);
@@ -218,8 +210,7 @@ pid_t start_in_session(const std::string& directory, const char* program, int co
         !place_descriptors({{in, STDIN_FILENO}, {out, STDOUT_FILENO}, {err, STDERR_FILENO}}) ||
         ::chdir(directory.c_str()) != 0)
         ::_exit(126);
-    if (user != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0))
-        ::_exit(126);
+    if (as_other_user && !become_other_user()) ::_exit(126);
     ::setenv("TERM", "dumb", 1);
     char* const argv[] = {const_cast<char*>(program), nullptr};
     ::execve(program, argv, environ);
@@ -233,8 +224,7 @@ pid_t start_in_session(const std::string& directory, const char* program, int co
 // nobody needs to reach nothing above it.
 TEST(TerminalProgressRuns, AnotherUsersTerminalThatIsNotTheRunsOwnGetsNoTextNorDoesItsOwn) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
-    const std::optional<passwd> user = nobody();
-    if (!user) GTEST_SKIP() << "no user nobody to run the program as";
+    if (const std::string why = why_no_child_as_other_user(); !why.empty()) GTEST_SKIP() << why;
     PseudoTerminal own, named;
     if (!own.open() || !named.open()) GTEST_SKIP() << "no pseudo-terminal";
     for (const PseudoTerminal* pty : {&own, &named}) {
@@ -244,14 +234,11 @@ TEST(TerminalProgressRuns, AnotherUsersTerminalThatIsNotTheRunsOwnGetsNoTextNorD
     TempDir dir;
     // A job that reads its files by the names of its folder, as nobody may.
     copy_run(EXAMPLE / "regular-piston", dir, "PROGRESS,YES," + named.slave() + "\n");
-    fs::copy_file(TALVIREN_EXE, dir.path() / "talviren");
-    ASSERT_EQ(::chmod((dir.path() / "talviren").c_str(), 0755), 0);
-    ASSERT_EQ(::chown(dir.path().c_str(), user->pw_uid, user->pw_gid), 0);
-    for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
-        ASSERT_EQ(::chown(e.path().c_str(), user->pw_uid, user->pw_gid), 0);
+    const std::string program = program_copy_in(dir.path(), TALVIREN_EXE);
+    ASSERT_TRUE(give_to_other_user(dir.path()));
     const int terminal = own.open_slave(O_RDWR);
     ASSERT_GE(terminal, 0);
-    const pid_t run = start_in_session(dir.path().string(), "./talviren", terminal, -1, &*user);
+    const pid_t run = start_in_session(dir.path().string(), program.c_str(), terminal, -1, true);
     ASSERT_GE(run, 0);
     ::close(terminal);
     std::string shown;
