@@ -44,9 +44,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-// The keyword of LINE, as the reader compares it.
-std::string keyword_of(std::string_view line) { return LINE_KEYWORD(line); }
-
 // The name of the field FIELD written NAME=value: the text before its first '=' outside backquotes,
 // in upper case and without blanks, as the named-field readers compare it; empty for any other.
 std::string name_of(std::string_view field) {
@@ -193,7 +190,7 @@ std::string inner_block(std::int32_t i) {
     const std::string_view block = r.block_name.used();
     // Line j = inner.size() + 1 is looked at only for a line behind it.
     while (static_cast<std::int32_t>(d.inner.size()) + 2 <= i) {
-        const std::string key = keyword_of(block_line_text(static_cast<std::int32_t>(d.inner.size()) + 1));
+        const std::string key = LINE_KEYWORD(block_line_text(static_cast<std::int32_t>(d.inner.size()) + 1));
         if (d.open.empty()) {
             const KnownKeyword* k = known_keyword(r.block_file, block, key);
             if (k != nullptr && k->opens != Opens::NOTHING) d.open = key;
@@ -338,7 +335,7 @@ std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields&
 void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line, std::string_view keyword) {
     const KeywordFile file = keyword_file_of(lu);
     if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
-    const std::string key = keyword.empty() ? keyword_of(line) : std::string(keyword);
+    const std::string key = keyword.empty() ? LINE_KEYWORD(line) : std::string(keyword);
     const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
     const bool end_line = k == nullptr && closed_block(file, key) != nullptr;
     const KnownKeyword* data = k == nullptr && !end_line && !block.empty() ? data_block(file, "", block) : nullptr;
@@ -354,7 +351,7 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
     if (file == KeywordFile::OTHER || r.names_only || i < 1 || i > std::min(r.block_line_count, MAX_BLOCK_LINES)) return;
     const std::string_view line = block_line_text(i);
     const std::string_view block = r.block_name.used();
-    const std::string key = keyword_of(line);
+    const std::string key = LINE_KEYWORD(line);
     const KnownKeyword* k = nullptr;
     const KnownKeyword* data = nullptr;
     const bool end_line = closed_block(file, key) != nullptr;
