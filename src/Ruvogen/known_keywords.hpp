@@ -1,8 +1,8 @@
 #pragma once
 // The keywords that the program reads in its keyword files: one table, by file and by block, with
 // the fields that each keyword takes. The keyword reader checks every look-up on these files against
-// it (a keyword that is not in the table is a coding error); a run lists the lines of the command
-// and facility files whose keyword the table does not hold there (Ruvogen/unknown_keywords.hpp),
+// it (a keyword that is not in the table is a coding error); a run lists the lines of each keyword
+// file whose keyword the table does not hold there (Ruvogen/unknown_keywords.hpp),
 // and the fields of the lines it reads that no reader takes (Ruvogen/unread_fields.hpp). A keyword
 // is field 1 of a line; the fields behind it are its declaration.
 #include <cstdint>

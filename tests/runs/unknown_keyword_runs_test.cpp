@@ -1,5 +1,6 @@
 // Lines whose keyword the program does not read: a misspelt directive is skipped and its default
-// used, and the run says so in one warning before it computes; the bundled inputs have none.
+// used, and the run says so in a warning for each keyword file (the command and facility files'
+// before it computes), before any stop that such a line causes; the bundled inputs have none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
