@@ -12,6 +12,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/startup.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "directions/board_angles.hpp"
@@ -150,6 +151,8 @@ namespace {
 
 [[noreturn]] void main_sequence() {
     INITPR(SYSTEM_NAME, PROGRAM_ID, PROGRAM_VERSION, BANNER_SECONDS);
+    // DEVICE.CNF is read: its warnings come right behind the report's copy of the command file.
+    WARN_UNKNOWN_KEYWORDS({KeywordFile::DEVICE});
     WARN_UNREAD_FIELDS(KeywordFile::DEVICE);
     CONSTA();
     GET_DEBUG_DIRECTIVE();

@@ -168,7 +168,8 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {D, "", "PLOTTER", LINE, upto(EVERY_FIELD, "f")},       // accepted as it stands, drives nothing
 
     // ---- the side-wall results file ----
-    {R, "", "DPHASE-MODE", DATA, ALONE, upto(1)},           // one value a line
+    // one value a line, up to the first FREQUENCY line
+    {R, "", "DPHASE-MODE", DATA, ALONE, upto(1), {}, "FREQUENCY"},
     {R, "", "FREQUENCY", LINE, upto(2)},                    // its mode lines have fixed columns
 
     // ---- the k-factor file ----
@@ -272,6 +273,22 @@ const KnownKeyword* closed_block(KeywordFile file, std::string_view key) {
     for (const KnownKeyword& opener : TABLE)
         if (opener.file == file && opener.keyword == name && opener.opens != Opens::NOTHING) return &opener;
     return nullptr;
+}
+
+FileReading file_reading(KeywordFile file) {
+    switch (file) {
+        case KeywordFile::ARC:
+        case KeywordFile::K_FACTORS:
+            return {true};
+        case KeywordFile::SIDEWALL_RESULTS:
+            return {true, "DPHASE-MODE"};
+        case KeywordFile::OTHER:
+        case KeywordFile::COMMAND:
+        case KeywordFile::FACILITY:
+        case KeywordFile::DEVICE:
+            break;
+    }
+    return {};
 }
 
 bool file_lookup_known(KeywordFile file, std::string_view key) {

@@ -1,8 +1,8 @@
 #pragma once
 // The keywords that the program reads in its keyword files: one table, by file and by block, with
 // the fields that each keyword takes. The keyword reader checks every look-up on these files against
-// it (a keyword that is not in the table is a coding error); a run lists the lines of the command
-// and facility files whose keyword the table does not hold there (Ruvogen/unknown_keywords.hpp),
+// it (a keyword that is not in the table is a coding error); a run lists the lines of each keyword
+// file whose keyword the table does not hold there (Ruvogen/unknown_keywords.hpp),
 // and the fields of the lines it reads that no reader takes (Ruvogen/unread_fields.hpp). A keyword
 // is field 1 of a line; the fields behind it are its declaration.
 #include <cstdint>
@@ -74,6 +74,9 @@ struct KnownKeyword {
     TakenFields data_lines{EVERY_FIELD, "f", {}, {}};
     // Where FIELDS hold when the line has other forms (below), as a warning tells it.
     std::string_view when = {};
+    // Of a block without an END line: the keyword of the line at which its reader ends it (that
+    // line is no part of the block). Empty: the block ends at END:<keyword>.
+    std::string_view ends_at = {};
 };
 
 // Another form of a keyword's line: what its readers take where the line's kind makes them read it
@@ -115,6 +118,19 @@ const KnownKeyword* closed_block(KeywordFile file, std::string_view key);
 // Whether the reader may look KEY up in FILE itself: a keyword of the file, or the END line of a
 // block of the file.
 bool file_lookup_known(KeywordFile file, std::string_view key);
+
+// How the readers go through a keyword file as a whole, for the lines that no reader takes
+// (Ruvogen/unknown_keywords.hpp).
+struct FileReading {
+    // The file holds lines of values among its keyword lines (the ARC and k-factor files, the
+    // side-wall results file): a line whose field 1 is no word (does not begin with a letter: a
+    // number, a segment range, a mode line) is a value line wherever it stands, and a line whose
+    // field 1 is a word is a keyword line, in a block of values too.
+    bool values = false;
+    // The readers pass over the lines before the first line of this keyword; empty: none.
+    std::string_view from = {};
+};
+FileReading file_reading(KeywordFile file);
 
 // Whether the reader may look KEY up among the lines of BLOCK of FILE (the block in the reader's
 // buffer): a keyword of the block or of a block inside it, or the END line of either.

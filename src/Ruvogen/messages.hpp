@@ -24,10 +24,10 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 [[noreturn]] void CODING_ERROR(std::string_view routine, std::string_view what);
 
 // Before the first line that a stop of the run writes (a box, or the lines of the keyword reader):
-// the warnings due for the lines read so far, each once. They are the lines of the command and
-// facility files whose keyword the program does not read (the files open so far, which the run
-// reads whole as it opens them) and the fields that nothing reads of the lines read so far, of
-// every keyword file whose warning is not written yet; without the words that the run goes on. They
+// the warnings due for the lines read so far, each once. They are the lines whose keyword the
+// program does not read, of every keyword file open so far (read whole for them), and the fields
+// that nothing reads of the lines read so far, of every keyword file whose warning is not written
+// yet; without the words that the run goes on. They
 // go to the error unit, which is standard error until the report is open. Every stop that the
 // input or the run's files can cause calls it; a stop of Esc, of a signal, of a lack of memory, of
 // a fault of the program (CODING_ERROR and the lines that ask for the administrator) or of a file

@@ -50,15 +50,34 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
     return lines;
 }
 
+// Whether KEYWORD is a word: it begins with a letter. In a file of values only a word is a keyword.
+bool is_word(std::string_view keyword) { return !keyword.empty() && keyword.front() >= 'A' && keyword.front() <= 'Z'; }
+
 class Scan {
 public:
     Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {
-        for (std::size_t i = 0; i < lines_.size(); ++i)
-            if (lines_[i].keyword.starts_with(END_PREFIX)) end_lines_[lines_[i].keyword].push_back(i);
+        // The keywords of the lines at which a reader ends a block that has no END line.
+        std::vector<std::string_view> block_ends;
+        for (KeywordFile file : files_) {
+            const FileReading reading = file_reading(file);
+            values_ = values_ || reading.values;
+            if (!reading.from.empty()) from_ = reading.from;
+            for (const KnownKeyword& k : KNOWN_KEYWORDS())
+                if (k.file == file && !k.ends_at.empty()) block_ends.push_back(k.ends_at);
+        }
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const std::string& keyword = lines_[i].keyword;
+            if (keyword.starts_with(END_PREFIX) ||
+                std::find(block_ends.begin(), block_ends.end(), keyword) != block_ends.end())
+                end_lines_[keyword].push_back(i);
+        }
     }
 
     std::vector<UnknownLine> unknown() {
-        lines_in("", 0, lines_.size());
+        std::size_t first = 0;
+        if (!from_.empty())
+            while (first < lines_.size() && lines_[first].keyword != from_) ++first;
+        lines_in(first, lines_.size());
         return unknown_;
     }
 
@@ -77,46 +96,86 @@ private:
         return at != found->second.end() && *at < to ? *at : to;
     }
 
-    // The lines [FROM, TO) that stand in BLOCK (empty: the file itself).
-    void lines_in(std::string_view block, std::size_t from, std::size_t to) {
+    void list(std::size_t i) { unknown_.push_back({lines_[i].number, lines_[i].text}); }
+
+    // The lines [FROM, TO) of the file itself, and of the blocks among them. The blocks that the
+    // scan stands in are kept in a list of its own, not on the call stack: blocks without their END
+    // line may stand one in another as deep as the file is long.
+    void lines_in(std::size_t from, std::size_t to) {
+        struct Open {
+            std::string_view block;   // the block around it (empty: the file itself)
+            std::size_t to;           // where the block around it ends
+            std::size_t next;         // the line behind it
+        };
+        std::vector<Open> open;
+        std::string_view block;
         std::size_t i = from;
-        while (i < to) {
+        for (;;) {
+            while (i >= to) {
+                if (open.empty()) return;
+                block = open.back().block;
+                to = open.back().to;
+                i = open.back().next;
+                open.pop_back();
+            }
             const std::string& keyword = lines_[i].keyword;
+            if (values_ && !is_word(keyword)) {
+                ++i;   // a line of values
+                continue;
+            }
             if (keyword.starts_with(END_PREFIX)) {
+                // Every block is passed over with its END line: this one ends no block.
+                list(i);
                 ++i;
                 continue;
             }
             const KnownKeyword* k = known(block, keyword);
             if (k == nullptr && !block.empty()) k = known("", keyword);   // found anywhere in the file
-            const std::size_t end = keyword.empty() ? to : closing(i + 1, to, end_keyword(keyword));
 
             if (k == nullptr) {
                 // An unknown line, or an unknown block up to its own END: line.
-                unknown_.push_back({lines_[i].number, lines_[i].text});
+                const std::size_t end = keyword.empty() ? to : closing(i + 1, to, end_keyword(keyword));
+                list(i);
                 i = end < to ? end + 1 : i + 1;
                 continue;
             }
-            // A block runs as the reader copies it: up to its END line, else to the end of what
-            // holds it (a table without its END line is refused where it is read, and its value
-            // lines are no keyword lines all the same).
-            switch (k->opens) {
-                case Opens::NOTHING:
-                    ++i;
-                    break;
-                case Opens::KEYWORD_BLOCK:
-                    lines_in(k->keyword, i + 1, end);
-                    i = end + 1;
-                    break;
-                case Opens::DATA_BLOCK:
-                    i = end + 1;
-                    break;
+            if (k->opens == Opens::NOTHING) {
+                ++i;
+                continue;
             }
+            // A block runs as the reader copies it: up to its END line (or up to the line at which
+            // its reader ends it, which is no part of it), else to the end of what holds it (a
+            // table without its END line is refused where it is read, and its value lines are no
+            // keyword lines all the same).
+            const bool own_end = k->ends_at.empty();
+            const std::size_t end = closing(i + 1, to, own_end ? end_keyword(k->keyword) : std::string(k->ends_at));
+            const std::size_t next = own_end ? end + 1 : end;
+            if (k->opens == Opens::DATA_BLOCK && !values_) {
+                end_lines_in(i + 1, end);
+                i = next;
+                continue;
+            }
+            open.push_back({block, to, next});
+            block = k->keyword;
+            to = end;
+            ++i;
         }
+    }
+
+    // The lines [FROM, TO) of a data block: no keyword lines, but an END line among them ends no
+    // block.
+    void end_lines_in(std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (lines_[i].keyword.starts_with(END_PREFIX)) list(i);
     }
 
     const std::vector<FileLine>& lines_;
     std::span<const KeywordFile> files_;
-    // The places of the END lines, by their keyword, in the order of the file.
+    // A file of values: only a line whose keyword is a word is a keyword line.
+    bool values_ = false;
+    // The keyword of the line from which the readers read the file; empty: its first line.
+    std::string_view from_;
+    // The places of the lines that may end a block, by their keyword, in the order of the file.
     std::unordered_map<std::string, std::vector<std::size_t>> end_lines_;
     std::vector<UnknownLine> unknown_;
 };
@@ -135,20 +194,31 @@ std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const 
 
 namespace {
 
-// The warning (WARN_UNKNOWN_KEYWORDS); STOPPING: it comes right before the box that stops the run.
-void warn_unknown_keywords(bool stopping) {
-    if (UNKNOWN_KEYWORD_DATA.told) return;
+// The keyword files in the order in which a run reads them: the order of a warning's files.
+constexpr std::array READING_ORDER{KeywordFile::DEVICE,    KeywordFile::COMMAND,   KeywordFile::FACILITY,
+                                   KeywordFile::ARC,       KeywordFile::K_FACTORS, KeywordFile::SIDEWALL_RESULTS};
+
+std::size_t index_of(KeywordFile file) { return static_cast<std::size_t>(file); }
+
+// The warning (WARN_UNKNOWN_KEYWORDS) for the files ASKED; STOPPING: it comes right before the box
+// that stops the run.
+void warn_unknown_keywords(std::span<const KeywordFile> asked, bool stopping) {
+    UnknownKeywordData& d = UNKNOWN_KEYWORD_DATA;
+    const auto due = [&](KeywordFile file) {
+        return !d.told[index_of(file)] && std::find(asked.begin(), asked.end(), file) != asked.end();
+    };
     // Before a stop the files are read as far as the reader can read them, whatever they hold:
     // nothing in them stops the run here, and a file that is no regular file (a device may never
     // end) is not read again.
     std::optional<NamesOnly> quiet;
     if (stopping) quiet.emplace();
-    const auto unit_of = [stopping](KeywordFile file) {
-        const std::int32_t unit = keyword_file_unit(file);
-        return unit > 0 && (!stopping || OPEN_EXISTING(UNITS().name(unit), 0) == 0) ? unit : 0;
-    };
-    const std::int32_t command = unit_of(KeywordFile::COMMAND);
-    const std::int32_t facility = unit_of(KeywordFile::FACILITY);
+    std::array<std::int32_t, KEYWORD_FILE_KINDS> unit{};
+    for (KeywordFile file : READING_ORDER) {
+        const std::int32_t u = due(file) ? keyword_file_unit(file) : 0;
+        if (u > 0 && (!stopping || OPEN_EXISTING(UNITS().name(u), 0) == 0)) unit[index_of(file)] = u;
+    }
+    const std::int32_t command = unit[index_of(KeywordFile::COMMAND)];
+    const std::int32_t facility = unit[index_of(KeywordFile::FACILITY)];
     const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
 
     struct Listed {
@@ -156,18 +226,19 @@ void warn_unknown_keywords(bool stopping) {
         std::vector<UnknownLine> lines;
     };
     std::vector<Listed> listed;
-    if (command > 0) {
-        static constexpr std::array<KeywordFile, 1> COMMAND_ONLY{KeywordFile::COMMAND};
-        static constexpr std::array<KeywordFile, 2> BOTH{KeywordFile::COMMAND, KeywordFile::FACILITY};
-        listed.push_back({UNITS().name(command),
-                          one_file ? unknown_keyword_lines(command, BOTH) : unknown_keyword_lines(command, COMMAND_ONLY)});
-    }
-    if (facility > 0 && !one_file) {
-        static constexpr std::array<KeywordFile, 1> FACILITY_ONLY{KeywordFile::FACILITY};
-        listed.push_back({UNITS().name(facility), unknown_keyword_lines(facility, FACILITY_ONLY)});
+    for (KeywordFile file : READING_ORDER) {
+        const std::int32_t u = unit[index_of(file)];
+        if (u == 0) continue;
+        d.told[index_of(file)] = true;
+        if (file == KeywordFile::FACILITY && one_file) continue;   // read with the command file
+        const std::array both{KeywordFile::COMMAND, KeywordFile::FACILITY};
+        const std::array alone{file};
+        listed.push_back({UNITS().name(u), file == KeywordFile::COMMAND && one_file ? unknown_keyword_lines(u, both)
+                                                                                    : unknown_keyword_lines(u, alone)});
     }
     quiet.reset();
-    UNKNOWN_KEYWORD_DATA.told = true;
+    // Before a stop every file is told: the run ends with this warning.
+    if (stopping) d.told.fill(true);
     std::size_t total = 0;
     for (const Listed& l : listed) total += l.lines.size();
     if (total == 0) return;
@@ -199,8 +270,10 @@ void warn_unknown_keywords(bool stopping) {
 
 }  // namespace
 
-void WARN_UNKNOWN_KEYWORDS() { warn_unknown_keywords(false); }
+void WARN_UNKNOWN_KEYWORDS(std::initializer_list<KeywordFile> files) {
+    warn_unknown_keywords(std::span<const KeywordFile>(files.begin(), files.size()), false);
+}
 
-void WARN_UNKNOWN_KEYWORDS_BEFORE_STOP() { warn_unknown_keywords(true); }
+void WARN_UNKNOWN_KEYWORDS_BEFORE_STOP() { warn_unknown_keywords(READING_ORDER, true); }
 
 }  // namespace ruvo

@@ -1,16 +1,24 @@
 #pragma once
 // Lines whose keyword the program never reads: a misspelt directive is skipped like any line the
-// program does not know, and its default used. Once in a run, as soon as the facility file is open
-// (before the boards and the waves are read), the command file and the facility file are read
-// through and such lines are listed in one warning.
+// program does not know, and its default used. Each keyword file lists such lines in a warning:
+// the command file and the facility file together, as soon as the facility file is open (before
+// the boards and the waves are read); DEVICE.CNF once the run's start has read it (right behind the
+// report's copy of the command file); the ARC file, the k-factor file and the side-wall results file
+// once their readers have read them. A run that stops earlier shows the lines of every keyword file
+// open so far right before its stop.
 //
 // A line is compared as the reader compares it: cleaned and upper-cased, field 1 (of a NAME=value
 // field its value) against the known keywords of the file, or of the block the line stands in
 // (Ruvogen/known_keywords.hpp). A keyword of the file itself counts inside a block too (the reader
-// finds it anywhere in the file); END: lines count as known; the lines of a data block (a table of
-// values) are no keyword lines. An unknown line followed by its own END: line opens an unknown
-// block, which is listed by its first line only.
+// finds it anywhere in the file); the lines of a data block (a table of values, entries of any name)
+// are no keyword lines. An unknown line followed by its own END: line opens an unknown block, which
+// is listed by its first line only. An END: line that ends no block (a misspelt one) is listed,
+// wherever it stands. In a file of values (FileReading) only a line whose field 1 is a word is a
+// keyword line, in a block of values too; and the lines that the readers pass over at the top of a
+// file are not looked at.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,19 +46,22 @@ struct UnknownLine {
 std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const KeywordFile> files);
 
 struct UnknownKeywordData {
-    bool told = false;   // the warning is written (or there was nothing to tell)
+    // The file's warning is written (or there was nothing to tell), by KeywordFile.
+    std::array<bool, KEYWORD_FILE_KINDS> told{};
     void reset() { *this = UnknownKeywordData{}; }
     bool operator==(const UnknownKeywordData&) const = default;
 };
 
 inline RunRecord<UnknownKeywordData> UNKNOWN_KEYWORD_DATA;
 
-// The warning box on the error unit for the command file and the facility file of the run (those
-// the reader knows as open); nothing when every line is known. Once in a run.
-void WARN_UNKNOWN_KEYWORDS();
-// Before the box that stops the run: the same warning when it is not written yet, without the
-// words that the run goes on. The files are read for their keywords only: nothing in them stops the
-// run here.
+// The warning box on the error unit for the keyword files FILES that the reader knows as open and
+// whose warning is not written yet: one box, each file's lines under its name; nothing when every
+// line is known. The command file and the facility file are asked together: one file that serves
+// as both is read once, with both vocabularies.
+void WARN_UNKNOWN_KEYWORDS(std::initializer_list<KeywordFile> files);
+// Before the box that stops the run: the same warning for every keyword file open so far whose
+// warning is not written yet, without the words that the run goes on. The files are read for
+// their keywords only: nothing in them stops the run here.
 void WARN_UNKNOWN_KEYWORDS_BEFORE_STOP();
 
 }  // namespace ruvo

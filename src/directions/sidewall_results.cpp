@@ -8,6 +8,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/report.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "directions/sidewall_method.hpp"
 #include "directions/spurious.hpp"
@@ -269,6 +270,7 @@ void DALRYMPLE_RESULTS(std::int32_t mode_count, std::int32_t nc, FArray2<std::ui
         }
     }
     overview(mode_count, nc, DAL_USE_FREQUENCY, DAL_USE_MODE, DAL_FREQUENCY, DPHASE, left_out_block);
+    WARN_UNKNOWN_KEYWORDS({KeywordFile::SIDEWALL_RESULTS});
     WARN_UNREAD_FIELDS(KeywordFile::SIDEWALL_RESULTS);
 }
 

@@ -16,6 +16,7 @@
 #include "Ruvogen/keyword_reader.hpp"
 #include "Ruvogen/messages.hpp"
 #include "Ruvogen/run_records.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/reading_tools.hpp"
@@ -211,6 +212,7 @@ void ARC_INFO() {
     rules.keyword_line = mode_line;
     rules.stored = alpha_stored;
     read_value_blocks(unit, rules);
+    WARN_UNKNOWN_KEYWORDS({KeywordFile::ARC});
     WARN_UNREAD_FIELDS(KeywordFile::ARC);
     forget_keyword_file(unit);
     UNITS().close(unit);

@@ -7,6 +7,7 @@
 #include "Ruvogen/fields.hpp"
 #include "Ruvogen/input_files.hpp"
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/unknown_keywords.hpp"
 #include "Ruvogen/unread_fields.hpp"
 #include "Ruvogen/utilities.hpp"
 #include "facility/reading_tools.hpp"
@@ -67,6 +68,7 @@ void K_FACTOR_INFO() {
     rules.faults = k_faults();
     rules.refuse_empty_first_field = true;
     read_value_blocks(unit, rules);
+    WARN_UNKNOWN_KEYWORDS({KeywordFile::K_FACTORS});
     WARN_UNREAD_FIELDS(KeywordFile::K_FACTORS);
     forget_keyword_file(unit);
     UNITS().close(unit);

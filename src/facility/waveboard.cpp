@@ -182,7 +182,7 @@ void WAVEBOARD() {
     // Both keyword files are open: the lines that no reader takes are told before the boards and
     // the waves are read, so that a stop which a misspelt keyword causes follows the warning that
     // names it.
-    WARN_UNKNOWN_KEYWORDS();
+    WARN_UNKNOWN_KEYWORDS({KeywordFile::COMMAND, KeywordFile::FACILITY});
     BOARD_BLOCKS();
     BOARD_INFORMATION();
     if (BOARD_DATA.board_count == 2) CHECK_BOARDS();

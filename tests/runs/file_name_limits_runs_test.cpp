@@ -20,12 +20,13 @@ std::string example_file(const std::string& name) {
     return read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "regular-piston" / name);
 }
 
-// The regular wave of the piston example, its WAVETYPE block replaced by BLOCK.
+// The regular wave of the piston example, its WAVETYPE block (with its END line) replaced by BLOCK.
 std::string command_file(const std::string& block) {
     const std::string kdf = example_file("TALVIREN.KDF");
+    const std::string end = "END:WAVETYPE\n";
     const std::size_t from = kdf.find("WAVETYPE,");
-    const std::size_t to = kdf.find("END:WAVETYPE");
-    return kdf.substr(0, from) + block + kdf.substr(to);
+    const std::size_t to = kdf.find(end);
+    return kdf.substr(0, from) + block + kdf.substr(to + end.size());
 }
 
 struct NameField {

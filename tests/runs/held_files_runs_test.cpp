@@ -278,7 +278,7 @@ const std::vector<StopPoint>& stop_points() {
         {"DATA without DELETE, an earlier run's outputs standing", 10,
          [](ExampleFiles& f) { f.command = replaced(f.command, "DATA,EXAMPLE,DELETE", "DATA,EXAMPLE"); }},
         {"an error in the facility file", 10, [](ExampleFiles& f) { f.facility = replaced(f.facility, "  HINGE,0.3\n", ""); }},
-        {"an error in the ARC file", 10, [](ExampleFiles& f) { f.arc = "WAVEBOARD\n  SEGMENT,1\n  no numbers\n"; }},
+        {"an error in the ARC file", 10, [](ExampleFiles& f) { f.arc = "WAVEBOARD\n  :,1.0\nEND:WAVEBOARD\n"; }},
         {"an error in the WAVETYPE block", 10,
          [](ExampleFiles& f) { f.command = replaced(f.command, "DURATION,0:10:00", "DURATION,0:10:XX"); }},
     };
