@@ -1134,11 +1134,11 @@ TEST(Units, ADeviceThatTakesNoTextIsNeverOpenedToBeWrittenNorTheMultiplexerAtAll
     units.before_open({});
 }
 
-// What a name leads to is asked again of the descriptor after the open: a file that another has
-// put in the name's place in between (a link to /dev/zero or to the multiplexer, a file where a
-// FIFO was) is closed unused and gets nothing, held or not. The place is taken by a call that the
-// unit layer makes between its look at the name and its open, so that the change comes there every
-// time.
+// The open takes the file that the look found, and what the name leads to is asked again after
+// the open: a file that another has put in the name's place in between (a link to /dev/zero or to
+// the multiplexer, a file where a FIFO was) is refused as what it is, the descriptor closed unused,
+// and nothing gets anything, held or not. The place is taken by a call that the unit layer makes
+// between its look at the name and its open, so that the change comes there every time.
 TEST(Units, WhatANameLeadsToIsAskedAgainOfTheDescriptorAfterTheOpen) {
     enum class There { NOTHING, FILE, FIFO };
     struct ChangedCase {
