@@ -133,7 +133,7 @@ void OPEN_DEVICE_FILE() {
         // The first DEVICE.CNF on the way counts: one that cannot be read is told, not passed by.
         screen_line(" The configuration file DEVICE.CNF cannot be used:");
         screen_line("    " + name);
-        screen_line(" " + OPEN_FAILURE_REASON(error));
+        screen_line(" " + OPEN_FAILURE_REASON(error, name));
     }
     screen_line("");
     screen_line("  Press any key to continue");

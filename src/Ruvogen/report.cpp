@@ -24,6 +24,7 @@
 #include "platform/file_kind.hpp"
 #include "platform/file_names.hpp"
 #include "platform/fortran_format.hpp"
+#include "platform/open_fences.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/terminal.hpp"
@@ -192,12 +193,16 @@ ProgressPlaceData progress_place(const std::string& name) {
         if (made.result == Resolve::Ambiguous) return nowhere(several);
         return lands(ProgressLanding::WHOLE_FILE, in_folder_as_found(made.path));
     }
+    // Everything below is decided from one look at the name: what it leads to, and where that file
+    // lies (through a link, the file the link led to at that moment), so that a file that takes
+    // the name meanwhile cannot lend its kind to another's place.
+    const NameLook look(found.path);
     // A terminal, under whatever name (also one that a descriptor the run was started with has
     // open): the texts go there through a descriptor of the run's own, which never waits. A device
     // that shows no text is never opened, nor written through a descriptor: a block device (a disk)
     // would lose its first bytes to the texts, the multiplexer would make a new terminal at the
     // open (and a descriptor of it type the texts into one).
-    const FileKindAnswer kind = UNITS().kind_of(found.path);
+    const FileKindAnswer kind = UNITS().kind_of(look);
     place.kind = kind.kind;
     if (kind.kind == FileKind::TERMINAL) {
         place.device = kind.device;
@@ -210,34 +215,38 @@ ProgressPlaceData progress_place(const std::string& name) {
     // `3>>batch.log` of the shell), under whatever name: the texts go there through that
     // descriptor, after what the run writes there itself. The path compared with the run's files
     // is the one the name leads to, as for any other file.
-    const int stream = UNITS().started_descriptor_of(found.path);
+    const int stream = UNITS().started_descriptor_of(look);
     const auto lands_on = [&](ProgressLanding landing, std::string path) {
         if (stream < 0) return lands(landing, std::move(path));
         place.stream = stream;
         return lands(ProgressLanding::STREAM, std::move(path));
     };
-    struct stat st {};
-    if (::lstat(found.path.c_str(), &st) != 0) return lands_on(ProgressLanding::OPENED, found.path);
-    if (S_ISREG(st.st_mode)) return lands_on(ProgressLanding::WHOLE_FILE, in_folder_as_found(found.path));
-    if (!S_ISLNK(st.st_mode)) return lands_on(ProgressLanding::OPENED, found.path);
-    // A link: the file it leads to now. One that leads to nothing would lead to whatever takes
-    // that name later, an output of this run, say.
-    std::error_code failed;
-    const std::filesystem::path target = std::filesystem::canonical(found.path, failed);
-    if (failed) {
-        // A link of /dev/fd or /proc/self/fd to a pipe, a socket or a device has no path as its
-        // target ("pipe:[4711]"), yet leads to that file: it is taken as that file named directly
-        // (one that the run was started with as that descriptor).
-        // A file that has lost its name (a link to "X (deleted)") is no file to write.
-        struct stat to {};
-        if (::stat(found.path.c_str(), &to) == 0 && (stream >= 0 || !S_ISREG(to.st_mode)))
-            return lands_on(ProgressLanding::OPENED, found.path);
+    // A link that leads to nothing would lead to whatever takes that name later, an output of this
+    // run, say; so would a link to a file that has lost its name (to "X (deleted)"), which is no
+    // file to write unless the run was started with it open.
+    const auto link_to_nothing = [&found, &nowhere] {
         std::error_code unread;
         return nowhere("is a link to " + std::filesystem::read_symlink(found.path, unread).string() +
                        ", which does not exist");
+    };
+    if (!look.found())
+        return NameLook(found.path, false).link() ? link_to_nothing() : lands_on(ProgressLanding::OPENED, found.path);
+    // Where the file lies: its own name in its folder as found, or the file that a link led to.
+    const std::string lies = look.place();
+    if (S_ISREG(look.status().st_mode)) {
+        if (!lies.empty()) return lands_on(ProgressLanding::WHOLE_FILE, lies);
+        if (look.status().st_nlink == 0)
+            return stream >= 0 ? lands_on(ProgressLanding::OPENED, found.path) : link_to_nothing();
+        // Where the system does not name its files' places (no /proc): the name's own.
+        std::error_code failed;
+        const std::filesystem::path target = std::filesystem::canonical(found.path, failed);
+        return lands_on(ProgressLanding::WHOLE_FILE, failed ? in_folder_as_found(found.path) : target.string());
     }
-    const bool regular = std::filesystem::is_regular_file(target, failed);
-    return lands_on(regular ? ProgressLanding::WHOLE_FILE : ProgressLanding::OPENED, target.string());
+    // A pipe, a socket or /dev/null by its own name, or by a link of /dev/fd or /proc/self/fd that
+    // has no path as its target ("pipe:[4711]"), yet leads to that file: taken as named (one that
+    // the run was started with as that descriptor); by another link, the file it led to.
+    const bool elsewhere = !lies.empty() && lies != in_folder_as_found(found.path);
+    return lands_on(ProgressLanding::OPENED, elsewhere ? lies : found.path);
 }
 
 // Writes the progress text to the progress file, which only shows the run's progress: nothing

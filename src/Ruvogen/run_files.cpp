@@ -113,7 +113,7 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
                                                         : " The report file cannot be opened: ";
     UNITS().write_record(0, what + name);
     const std::string reason =
-        stop_code == STOP_REPORT_READ ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error, name);
+        stop_code == STOP_REPORT_READ ? OPEN_FAILURE_REASON(error, name) : CREATE_FAILURE_REASON(error, name);
     UNITS().write_record(0, " " + reason);
     STOP_RUN(stop_code);
 }
@@ -126,7 +126,7 @@ std::string error_number_text(int error) { return "Error number : " + fmt_I(erro
     WARN_BEFORE_STOP();
     PAGN2(PageWord::NEWLINE, std::string(what) + std::string(name));
     PAGN2(PageWord::NEWLINE, error_number_text(error));
-    PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error) : CREATE_FAILURE_REASON(error, name));
+    PAGN2(PageWord::NEWLINE, reading ? OPEN_FAILURE_REASON(error, name) : CREATE_FAILURE_REASON(error, name));
     PAGN2(PageWord::NEWLINE, "The program stops.");
     PAGN2(PageWord::WAIT, " ");
     ENDPR();
@@ -159,7 +159,7 @@ void error_unit_line(std::string_view text, std::int32_t unit = UNIT_DATA.error_
     error_unit_line(error_number_text(error), unit);
     error_unit_line(in_use       ? "It is the report or error file of this run."
                     : creating ? CREATE_FAILURE_REASON(error)
-                               : OPEN_FAILURE_REASON(error),
+                               : OPEN_FAILURE_REASON(error, name),
                     unit);
     error_unit_line("The program stops.", unit);
     ENDPR();

@@ -143,18 +143,38 @@ std::string CREATE_FAILURE_REASON(int error) {
     }
 }
 
+namespace {
+
+// What NAME (its used length) leads to now (NOTHING when it is missing or fits several files).
+FileKindAnswer kind_named(std::string_view name) {
+    const ResolvedName found = resolve_existing(name.substr(0, static_cast<std::size_t>(used_length(name))));
+    return found.result == Resolve::Found ? kind_of_name(found.path) : FileKindAnswer{};
+}
+
+// A device in words with its number: "character device 1:5".
+std::string device_text(const FileKindAnswer& kind) {
+    return std::string(kind.kind == FileKind::BLOCK_DEVICE ? "block" : "character") + " device " +
+           device_number_text(kind.device);
+}
+
+}  // namespace
+
 std::string CREATE_FAILURE_REASON(int error, std::string_view name) {
     const HolderOfName h = holder_of_name(name);
     if (h.holder == NameHolder::LINK_TO_NOTHING) return "Its name is a link to " + h.link + ", which does not exist.";
     // A device that takes no text is named by its number, as the name leads to it now.
-    if (error == UNIT_ERROR_DEVICE) {
-        const ResolvedName found = resolve_existing(name);
-        const FileKindAnswer kind = found.result == Resolve::Found ? kind_of_name(found.path) : FileKindAnswer{};
-        if (kind.kind == FileKind::CHARACTER_DEVICE)
-            return "The name is that of character device " + device_number_text(kind.device) +
-                   ", not of a file, a terminal or a printer.";
-    }
+    if (error == UNIT_ERROR_DEVICE)
+        if (const FileKindAnswer kind = kind_named(name); kind.kind == FileKind::CHARACTER_DEVICE)
+            return "The name is that of " + device_text(kind) + ", not of a file, a terminal or a printer.";
     return CREATE_FAILURE_REASON(error);
+}
+
+std::string OPEN_FAILURE_REASON(int error, std::string_view name) {
+    // A device that is no file to read is named by its kind and number, as the name leads to it now.
+    if (error == UNIT_ERROR_NOT_A_FILE)
+        if (const FileKindAnswer kind = kind_named(name); is_device_kind(kind.kind))
+            return "The name is that of a device or a pipe, not of a file (" + device_text(kind) + ").";
+    return OPEN_FAILURE_REASON(error);
 }
 
 std::string OPEN_FAILURE_REASON(int error) {

@@ -58,6 +58,8 @@ bool NAME_TAKEN(std::string_view name);
 // Why a file could not be opened for reading, as a sentence for the user, from the error number of
 // its open (a name that fits several files but for case, a directory, no permission, ...).
 std::string OPEN_FAILURE_REASON(int error);
+// The same for the file NAME: a device (UNIT_ERROR_NOT_A_FILE) is named with its kind and number.
+std::string OPEN_FAILURE_REASON(int error, std::string_view name);
 // The same for a file that could not be made or opened for writing: no permission means that the
 // file, or the folder it is to stand in, may not be written.
 std::string CREATE_FAILURE_REASON(int error);

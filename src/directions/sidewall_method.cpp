@@ -78,7 +78,7 @@ void open_results_file() {
     else if (error != 0)
         FATAL_MESSAGE({" ", "Request for a continued Dalrymple computation,",
                        "but the file " + s.wave_info_file.str() + " cannot be opened:",
-                       "   " + OPEN_FAILURE_REASON(error), " ", "Please correct."});
+                       "   " + OPEN_FAILURE_REASON(error, s.wave_info_file.str()), " ", "Please correct."});
     NOTE_INPUT_FILE(s.wave_info_unit, s.wave_info_file.str(), "side-wall results file");
 }
 
@@ -236,7 +236,7 @@ bool open_named_file(std::string_view keyword, const NamedFile& named, std::stri
                        "that the wave-info file of this run replaces.", "Please correct."});
     }
     WARNING_MESSAGE({" ", "WARNING", "The file " + name, "of the " + std::string(keyword) + " directive",
-                     "cannot be opened: " + OPEN_FAILURE_REASON(error), "It is not checked, but the wave-info file",
+                     "cannot be opened: " + OPEN_FAILURE_REASON(error, name), "It is not checked, but the wave-info file",
                      "names it for the side-wall computation."});
     return false;
 }

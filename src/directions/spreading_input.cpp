@@ -246,7 +246,7 @@ void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<Fixe
                            "Please correct."});
         if (error != 0)
             FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPREADING-FILE directive", "can not be opened.",
-                           "   " + OPEN_FAILURE_REASON(error), " ", "Error number: " + fmt_I(error, 4, 4), " ",
+                           "   " + OPEN_FAILURE_REASON(error, file), " ", "Error number: " + fmt_I(error, 4, 4), " ",
                            "Please correct."});
         NOTE_INPUT_FILE(unit, file, "spreading file");
         s.spreading_file_unit = unit;

@@ -99,12 +99,13 @@ void signal() {
 
 std::string data_file_name() { return DIRECTIVE_DATA.data_file.str(); }
 
-// Opens the file NAME on UNIT (as an existing file when OLD) and closes it with status delete;
-// FALSE when it cannot be opened or removed.
+// Opens the file NAME on UNIT (as an existing file when OLD, else as a new one: never a file that
+// has taken the name meanwhile) and closes it with status delete; FALSE when it cannot be opened or
+// removed.
 bool open_and_delete(std::int32_t unit, const std::string& name, bool old) {
     OpenSpec how;
     how.name = name;
-    how.status = old ? UnitStatus::Old : UnitStatus::Unknown;
+    how.status = old ? UnitStatus::Old : UnitStatus::New;
     if (UNITS().open(unit, how) != 0) return false;
     return UNITS().close(unit, true) == 0;
 }

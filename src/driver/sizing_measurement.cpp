@@ -97,8 +97,8 @@ void open_ascii_file() {
     if (const std::int32_t error = OPEN_EXISTING(m.file_name.view(), m.unit); error == ENOENT)
         FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "is not found.", " ", "Please correct."});
     else if (error != 0)
-        FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be opened:", "   " + OPEN_FAILURE_REASON(error),
-                       " ", "Please correct."});
+        FATAL_MESSAGE({" ", "The ASCII file " + file_name(), "cannot be opened:",
+                       "   " + OPEN_FAILURE_REASON(error, m.file_name.view()), " ", "Please correct."});
     NOTE_INPUT_FILE(m.unit, file_name(), "measured record file");
 }
 

@@ -146,7 +146,7 @@ void GET_NUMBER_FROM_FILE(std::string_view line_in, std::string_view kind) {
     else if (error != 0)
         FATAL_MESSAGE({" ", "Directive:", "     " + file_line,
                        "The FILE-directive in the " + std::string(kind) + "-block", "gives a filedescriptor but",
-                       "the file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ", "Please correct."});
+                       "the file cannot be opened:", "   " + OPEN_FAILURE_REASON(error, name.used()), " ", "Please correct."});
     // The tables of a bimodal sea are the run's own, written from the bimodal seas file.
     if (!WAVETYPE_DATA.bimodal) NOTE_INPUT_FILE(unit, name.used(), density ? "density file" : "direction file");
 

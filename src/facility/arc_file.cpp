@@ -60,7 +60,7 @@ std::string absolute(std::string_view name) {
 // The ARC file PATH is there but cannot be opened (ERROR): the box says why.
 [[noreturn]] void arc_file_unreadable(const std::string& path, int error) {
     fatal_box({"Opening the file with ARC-factors is a problem.", " ", "The file looked for:", "   " + path, " ",
-               "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ",
+               "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error, path), " ",
                "Error number=" + fmt_I(error, 4)});
 }
 

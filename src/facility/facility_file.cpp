@@ -229,7 +229,7 @@ void OPEN_FACILITY() {
                         "and RUVOPC names no other directory to look in.", " ", error_number(e)});
         if (directory.empty())
             open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
-                        "   " + OPEN_FAILURE_REASON(e), "and RUVOPC names no other directory to look in.", " ",
+                        "   " + OPEN_FAILURE_REASON(e, name), "and RUVOPC names no other directory to look in.", " ",
                         error_number(e)});
         const int e2 = search.there;
         if (e == ENOENT && e2 == ENOENT)
@@ -237,8 +237,8 @@ void OPEN_FACILITY() {
                         "The file is neither in the working directory nor in the", "directory that RUVOPC names:",
                         "   " + directory, " ", error_number(e2)});
         open_error({"The file name used:", "   " + name, " ", "The file cannot be opened in the working directory:",
-                    "   " + OPEN_FAILURE_REASON(e), "nor in the directory that RUVOPC names:", "   " + directory,
-                    "   " + OPEN_FAILURE_REASON(e2), " ", error_number(e2)});
+                    "   " + OPEN_FAILURE_REASON(e, name), "nor in the directory that RUVOPC names:", "   " + directory,
+                    "   " + OPEN_FAILURE_REASON(e2, join_path(directory, name)), " ", error_number(e2)});
     }
     if (search.path.size() > FACILITY_DATA.file_name.capacity()) name_too_long(search.path);
     FACILITY_DATA.file_name = search.path;

@@ -55,7 +55,7 @@ void K_FACTOR_INFO() {
                    " ", "Error number=" + fmt_I(error, 4)});
     else if (error != 0)
         fatal_box({"Opening the file with k-factors is a problem.", " ", "The file name used:", "   " + file_name,
-                   " ", "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error), " ",
+                   " ", "The file cannot be opened:", "   " + OPEN_FAILURE_REASON(error, file_name), " ",
                    "Error number=" + fmt_I(error, 4)});
     NOTE_INPUT_FILE(unit, file_name, "k-factor file");
     set_keyword_file(unit, KeywordFile::K_FACTORS);

@@ -102,7 +102,7 @@ void PREPARE_RESPONSE_FACTORS(std::int32_t& sets) {
     if (const std::int32_t error = OPEN_EXISTING(response.name, UNIT_DATA.response_unit); error == ENOENT)
         directive_fault({"The file from the filedescriptor not found."}, "Please check.");
     else if (error != 0)
-        directive_fault({"The file from the filedescriptor cannot be opened:", "   " + OPEN_FAILURE_REASON(error)},
+        directive_fault({"The file from the filedescriptor cannot be opened:", "   " + OPEN_FAILURE_REASON(error, response.name)},
                         "Please check.");
     UNIT_DATA.response_file_open = true;
     NOTE_INPUT_FILE(UNIT_DATA.response_unit, response.name, "response file");

@@ -52,15 +52,17 @@ ClassAnswer listed_class(dev_t device) {
     return to == "tty" || to.ends_with("/tty") ? ClassAnswer::TERMINAL : ClassAnswer::OTHER;
 }
 
-// Whether the character device DEVICE, whose node PATH leads to, is a terminal.
-bool terminal_by_name(const std::string& path, dev_t device) {
+// Whether the character device DEVICE is a terminal; ON_FILE_SYSTEM tells the file system of its
+// node (statfs or fstatfs), which is asked only where the system's device list does not tell.
+template <class FileSystemOfNode>
+bool terminal_by_node(dev_t device, FileSystemOfNode on_file_system) {
     switch (listed_class(device)) {
         case ClassAnswer::TERMINAL: return true;
         case ClassAnswer::OTHER: return false;
         case ClassAnswer::UNLISTED: break;
     }
     struct statfs on {};
-    if (::statfs(path.c_str(), &on) == 0 && static_cast<long>(on.f_type) == DEVPTS_MAGIC) return true;
+    if (on_file_system(on) == 0 && static_cast<long>(on.f_type) == DEVPTS_MAGIC) return true;
     return terminal_major(major(device));
 }
 
@@ -91,7 +93,16 @@ FileKindAnswer kind_of_status(const struct stat& st, TerminalTest terminal) {
 FileKindAnswer kind_of_name(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
-    return kind_of_status(st, [&] { return terminal_by_name(path, st.st_rdev); });
+    return kind_of_status(st, [&] {
+        return terminal_by_node(st.st_rdev, [&path](struct statfs& on) { return ::statfs(path.c_str(), &on); });
+    });
+}
+
+FileKindAnswer kind_of_looked(int fd, const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return {};
+    return kind_of_status(st, [&] {
+        return terminal_by_node(st.st_rdev, [fd](struct statfs& on) { return ::fstatfs(fd, &on); });
+    });
 }
 
 FileKindAnswer kind_of_descriptor(int fd) {

@@ -10,6 +10,7 @@
 // told by their device numbers, under whatever name, before any question of a terminal: the
 // multiplexer is of the tty class, and a descriptor of it (the master side of a pseudo-terminal)
 // answers isatty, yet it is no terminal to write to.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -44,6 +45,10 @@ struct FileKindAnswer {
 FileKindAnswer kind_of_name(const std::string& path);
 // What the open descriptor FD leads to; NOTHING when FD is not open.
 FileKindAnswer kind_of_descriptor(int fd);
+// What the file of ST is, ST being the status of FD, a descriptor that only names the file
+// (O_PATH: the look of platform/open_fences.hpp), which tells a terminal as a name does. A link
+// itself (a look that did not follow it) is NOTHING.
+FileKindAnswer kind_of_looked(int fd, const struct stat& st);
 
 // A pipe, a FIFO or a socket: a file that takes lines as they come and keeps none.
 bool is_pipe_kind(FileKind kind);

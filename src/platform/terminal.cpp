@@ -24,7 +24,7 @@
 
 #include "platform/file_kind.hpp"
 #include "platform/temporary_files.hpp"
-#include "platform/units.hpp"
+#include "platform/unit_errors.hpp"
 
 namespace ruvo {
 

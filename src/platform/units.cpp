@@ -29,6 +29,7 @@
 
 #include "platform/file_kind.hpp"
 #include "platform/file_names.hpp"
+#include "platform/open_fences.hpp"
 #include "platform/temporary_files.hpp"
 #include "platform/terminal.hpp"
 #include "platform/worker_thread.hpp"
@@ -376,23 +377,6 @@ int pass_rest(Connection& c) {
     return 0;
 }
 
-// Why a file of the kind ANSWER may not be opened as asked (WRITING: for writing; DISPLAY: as a
-// display channel); 0 when it may. A directory is no file; a pipe or a socket is one for a display
-// channel only; the pseudo-terminal multiplexer is never opened (the open makes a new terminal,
-// which nobody reads from or types into); nothing is ever written onto a block device, nor onto
-// another device that takes no text (device_takes_text); a display goes to a file, a pipe, a
-// socket, a terminal or /dev/null, never to another device.
-int kind_refusal(const FileKindAnswer& answer, bool writing, bool display) {
-    const FileKind kind = answer.kind;
-    if (kind == FileKind::FOLDER) return EISDIR;
-    if (is_pipe_kind(kind) && !display) return UNIT_ERROR_PIPE;
-    if (kind == FileKind::MULTIPLEXER) return display ? UNIT_ERROR_NO_DISPLAY : UNIT_ERROR_MULTIPLEXER;
-    if (kind == FileKind::BLOCK_DEVICE && writing) return UNIT_ERROR_BLOCK_DEVICE;
-    if (display) return display_may_go_to(kind) ? 0 : UNIT_ERROR_NO_DISPLAY;
-    if (writing && !device_takes_text(answer)) return UNIT_ERROR_DEVICE;
-    return 0;
-}
-
 Connection stream_connection(Stream s) {
     Connection c;
     c.stream = s;
@@ -466,10 +450,45 @@ struct Units::Impl {
     // What the files of closed keep_unwritten units did not take, by unit.
     std::map<int, std::string> unwritten;
     std::function<void(const std::string&)> before_open;   // test support (Units::before_open)
+    // The files that units have had open since the last close_all, and the files noted as the run's
+    // own (note_own_file): the run's inputs and outputs, by device and inode, with the name each was
+    // known by.
+    struct OwnFile {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::string path;
+    };
+    std::vector<OwnFile> own_files;
 
     int fail(int err) {
         last_error = err;
         return err;
+    }
+    // The file of ST is one of the run's own under PATH: it takes the place of the file that the
+    // name led to before, which counts no more (below).
+    void note_own(const struct stat& st, const std::string& path) {
+        for (OwnFile& f : own_files) {
+            if (f.path != path) continue;
+            f.device = st.st_dev;
+            f.inode = st.st_ino;
+            return;
+        }
+        own_files.push_back(OwnFile{st.st_dev, st.st_ino, path});
+    }
+    // The file of ST is one of the run's own: the file that one of their names still leads to. A
+    // file that has gone from its name (removed, or replaced there) counts no more, so that a new
+    // file that the system gives its inode number is not taken for it.
+    bool own(const struct stat& st) const {
+        for (const OwnFile& f : own_files) {
+            if (f.device != st.st_dev || f.inode != st.st_ino) continue;
+            struct stat now;
+            if (::stat(f.path.c_str(), &now) == 0 && now.st_dev == f.device && now.st_ino == f.inode) return true;
+        }
+        return false;
+    }
+    // What the fences of an open need of the table: the call between look and open, the run's own files.
+    OpenFence fence() const {
+        return OpenFence{before_open, [this](const struct stat& st) { return own(st); }};
     }
     // A write, flush or close of UNIT failed: kept when it is the first of a file unit that may
     // be written, so that the end of the run can tell, also when the caller did not look. A display
@@ -523,7 +542,6 @@ struct Units::Impl {
         if (!c.unwritten.empty()) unwritten[unit] += c.unwritten;
     }
     ReadStatus read_stream(std::string& line, std::size_t limit, bool& longer);
-    int open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd, struct stat& st);
     int open_scratch(Connection& c);
     int release_refusal(int unit, const Connection& c) const;
     int hold(Connection& c, const OpenSpec& how, std::string_view name, const std::string& existing);
@@ -569,35 +587,6 @@ Units::~Units() {
     delete impl_;
 }
 
-// Opens PATH with FLAGS (O_NONBLOCK added) and looks at what the name is before the file is used:
-// the open does not wait (for the other end of a pipe, say), never makes a terminal the run's
-// controlling terminal, and what the descriptor has open must be the kind ASKED that the name led
-// to before (a file where nothing was), else it is closed unused (UNIT_ERROR_CHANGED); a kind that
-// may not be opened so is refused as kind_refusal says. Later reads and writes then wait as they
-// do on any file, except a display channel's, which never wait. FLAGS never cut the file: the
-// caller cuts it once it knows the descriptor to hold the file it means.
-// 0 with FD open and ST its status; otherwise the error number, and nothing is left open.
-int Units::Impl::open_checked(const std::string& path, int flags, bool display, FileKind asked, int& fd,
-                              struct stat& st) {
-    if (before_open) before_open(path);
-    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return errno;
-    int refusal = ::fstat(fd, &st) != 0 ? errno : 0;
-    const FileKindAnswer found = kind_of_descriptor(fd);
-    if (refusal == 0) refusal = kind_refusal(found, (flags & O_ACCMODE) != O_RDONLY, display);
-    if (refusal == 0 && found.kind != asked && !(asked == FileKind::NOTHING && found.kind == FileKind::REGULAR))
-        refusal = UNIT_ERROR_CHANGED;
-    if (refusal == 0 && !display) {
-        const int status_flags = ::fcntl(fd, F_GETFL);
-        if (status_flags < 0 || ::fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) refusal = errno;
-    }
-    if (refusal != 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    return refusal;
-}
-
 int Units::Impl::open_scratch(Connection& c) {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
@@ -630,12 +619,10 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
     c.regular = true;
     if (!existing.empty()) {
         if (how.status == UnitStatus::New) return EEXIST;
-        struct stat st;
-        if (::stat(existing.c_str(), &st) != 0) return errno;
-        const FileKindAnswer kind = kind_of_name(existing);
-        c.held_kind = kind.kind;
-        // A pipe would make the run wait for its reader.
-        if (const int refusal = kind_refusal(kind, true, false)) return refusal;
+        HeldLook look;
+        const int refusal = look_at_held(existing, look);
+        c.held_kind = look.kind;
+        if (refusal != 0) return refusal;
         if (::access(existing.c_str(), W_OK) != 0) {
             if (how.action != UnitAction::ReadWrite || (errno != EACCES && errno != EROFS && errno != EPERM))
                 return errno;
@@ -643,10 +630,10 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
             c.can_write = false;
         }
         c.path = existing;
-        c.regular = S_ISREG(st.st_mode);
+        c.regular = look.kind == FileKind::REGULAR;
         c.has_identity = true;
-        c.device = st.st_dev;
-        c.inode = st.st_ino;
+        c.device = look.device;
+        c.inode = look.inode;
         return 0;
     }
     if (how.status == UnitStatus::Old) return ENOENT;
@@ -658,17 +645,16 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
     return 0;
 }
 
-// The file of the held unit C opened at its release, made when it is missing (also when it was
+// The file of the held unit C opened at its release (platform/open_fences.hpp: only where its name
+// still leads to the file looked at when it was held; made when it is missing, also when it was
 // there at the hold and has gone since), and cut when it is a Replace file.
 int Units::Impl::open_held(int unit, Connection& c) {
-    int flags = O_CLOEXEC | O_CREAT | (c.can_read ? O_RDWR : O_WRONLY);
+    int flags = O_CLOEXEC | (c.can_read ? O_RDWR : O_WRONLY);
     if (c.append) flags |= O_APPEND;
-    // What the name leads to now is looked at before the open, as at the hold: a device that it
-    // has become a link to since (the multiplexer, a watchdog) is not opened to be refused after.
-    if (const int refusal = kind_refusal(kind_of_name(c.path), true, false)) return refusal;
+    const HeldLook held{c.path, c.has_identity, c.device, c.inode, c.held_kind};
     int fd = -1;
     struct stat st;
-    if (int err = open_checked(c.path, flags, false, c.held_kind, fd, st)) return err;
+    if (int err = open_at_release(held, flags, fence(), fd, st)) return err;
     c.regular = S_ISREG(st.st_mode);
     c.has_identity = true;
     c.device = st.st_dev;
@@ -681,6 +667,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
         return err;
     }
     c.fd = fd;
+    note_own(st, c.path);
     return 0;
 }
 
@@ -726,31 +713,27 @@ int Units::open(int unit, const OpenSpec& how) {
 
         int flags = O_CLOEXEC;
         std::string path;
-        FileKind asked = FileKind::NOTHING;   // what the name leads to before the open
+        // The one look at the name (platform/open_fences.hpp): the open takes the file it found.
+        NameLook look;
         // A Replace file is cut after the open, once the descriptor is known to hold the file
         // looked at here: never one that has taken the name in between.
         const bool cut = exists && how.status == UnitStatus::Replace;
-        struct stat looked {};
         if (exists) {
             if (how.status == UnitStatus::New) return impl_->fail(EEXIST);
             path = existing.path;
-            const FileKindAnswer kind = kind_of_name(path);
-            asked = kind.kind;
-            if (how.kind && asked != *how.kind) return impl_->fail(UNIT_ERROR_CHANGED);
-            if (::stat(path.c_str(), &looked) == 0) {
-                if (const int refusal = kind_refusal(kind, how.action != UnitAction::Read, how.display))
-                    return impl_->fail(refusal);
-                if (impl_->in_use(looked.st_dev, looked.st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
-                impl_->flush_same_file(looked.st_dev, looked.st_ino);
-            }
+            look = NameLook(path);
+            if (how.kind && look.kind().kind != *how.kind) return impl_->fail(UNIT_ERROR_CHANGED);
+            if (!look.found()) return impl_->fail(look.error());
+            if (const int refusal = kind_refusal(look.kind(), how.action != UnitAction::Read, how.display))
+                return impl_->fail(refusal);
+            if (impl_->in_use(look.status().st_dev, look.status().st_ino, how)) return impl_->fail(UNIT_ERROR_IN_USE);
+            impl_->flush_same_file(look.status().st_dev, look.status().st_ino);
         } else {
             if (how.status == UnitStatus::Old) return impl_->fail(ENOENT);
             if (how.kind && *how.kind != FileKind::NOTHING) return impl_->fail(UNIT_ERROR_CHANGED);
             const ResolvedName created = resolve_new(name);
             if (created.result == Resolve::Ambiguous) return impl_->fail(UNIT_ERROR_AMBIGUOUS);
             path = created.path;
-            flags |= O_CREAT;
-            if (how.status == UnitStatus::New) flags |= O_EXCL;
         }
 
         int access = O_RDWR;
@@ -766,23 +749,24 @@ int Units::open(int unit, const OpenSpec& how) {
         if (c.append) flags |= O_APPEND;
         int fd = -1;
         struct stat st;
-        int err = impl_->open_checked(path, flags | access, how.display, asked, fd, st);
+        const OpenFence fence = impl_->fence();
+        const auto open_as = [&](int mode) {
+            return exists ? open_looked(look, path, flags | mode, how.display, fence, fd, st)
+                          : open_made(path, flags | mode, how.status == UnitStatus::New, how.display, fence, fd, st);
+        };
+        int err = open_as(access);
         if ((err == EACCES || err == EROFS || err == ETXTBSY) && how.action == UnitAction::ReadWrite && exists &&
             !cut) {
-            err = impl_->open_checked(path, flags | O_RDONLY, how.display, asked, fd, st);
+            err = open_as(O_RDONLY);
             c.can_write = false;
         }
         if (err == 0 && cut) {
-            if (st.st_dev != looked.st_dev || st.st_ino != looked.st_ino) err = UNIT_ERROR_CHANGED;
+            if (!look.is(st)) err = UNIT_ERROR_CHANGED;
             else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) err = errno;
             if (err != 0) ::close(fd);
         }
-        if (err != 0) {
-            // A pipe that took the name after the look above, and has no reader.
-            if (err == ENXIO && !how.display && is_pipe_kind(kind_of_name(path).kind))
-                return impl_->fail(UNIT_ERROR_PIPE);
-            return impl_->fail(err);
-        }
+        if (err != 0) return impl_->fail(err);
+        impl_->note_own(st, path);
         c.fd = fd;
         c.path = std::move(path);
         c.regular = S_ISREG(st.st_mode);
@@ -928,6 +912,7 @@ void Units::close_all() {
     impl_->output_sink = nullptr;
     impl_->input_source = nullptr;
     impl_->last_error = 0;
+    impl_->own_files.clear();
     impl_->started = open_descriptors();
 }
 
@@ -1344,23 +1329,25 @@ int Units::write_stream_line(int fd, std::string_view line) {
     return 0;
 }
 
-FileKindAnswer Units::kind_of(const std::string& path) const {
-    struct stat file;
-    if (::stat(path.c_str(), &file) != 0) return {};
+FileKindAnswer Units::kind_of(const std::string& path) const { return kind_of(NameLook(path)); }
+
+FileKindAnswer Units::kind_of(const NameLook& look) const {
+    if (!look.found()) return {};
     for (const StartedDescriptor& d : impl_->started)
-        if (still_has(d, file)) return kind_of_descriptor(d.fd);
-    return kind_of_name(path);
+        if (still_has(d, look.status())) return kind_of_descriptor(d.fd);
+    return look.kind();
 }
 
-int Units::started_descriptor_of(const std::string& path) const {
+int Units::started_descriptor_of(const std::string& path) const { return started_descriptor_of(NameLook(path)); }
+
+int Units::started_descriptor_of(const NameLook& look) const {
+    if (!look.found()) return -1;
     // A device is not replaced by opening it for writing: one held for reading only (standard
     // input from /dev/null) is opened by its name as before.
-    const bool device = is_device_kind(kind_of(path).kind);
-    struct stat file;
-    if (::stat(path.c_str(), &file) != 0) return -1;
+    const bool device = is_device_kind(kind_of(look).kind);
     int reading_only = -1;
     for (const StartedDescriptor& d : impl_->started) {
-        if (!still_has(d, file)) continue;
+        if (!still_has(d, look.status())) continue;
         if (d.writable) return d.fd;
         if (reading_only < 0 && !device) reading_only = d.fd;
     }
@@ -1430,6 +1417,11 @@ int Units::write_terminal_line(int unit, std::string_view line) {
 }
 
 void Units::before_open(std::function<void(const std::string& path)> call) { impl_->before_open = std::move(call); }
+
+void Units::note_own_file(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) impl_->note_own(st, path);
+}
 
 void Units::capture(int unit, std::string* sink) {
     if (unit == 0) impl_->error_sink = sink;

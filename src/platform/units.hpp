@@ -26,8 +26,11 @@
 #include <vector>
 
 #include "platform/file_kind.hpp"
+#include "platform/unit_errors.hpp"
 
 namespace ruvo {
+
+class NameLook;
 
 enum class UnitStatus { Old, New, Unknown, Replace, Scratch };
 enum class UnitAction { Read, Write, ReadWrite };
@@ -66,24 +69,6 @@ struct OpenSpec {
 // Result of a record read.
 enum class ReadStatus { Ok, End, Error };
 
-// Error numbers of the unit layer itself; every other non-zero error number is the system's errno.
-inline constexpr int UNIT_ERROR_NOT_CONNECTED = 1001;  // no file on the unit
-inline constexpr int UNIT_ERROR_READ_ONLY = 1002;      // write on a unit opened for reading
-inline constexpr int UNIT_ERROR_WRITE_ONLY = 1003;     // read on a unit opened for writing
-inline constexpr int UNIT_ERROR_AMBIGUOUS = 1004;      // the name fits several files but for case
-inline constexpr int UNIT_ERROR_BAD_RECORD = 1005;     // record number below 1 or not in the file
-inline constexpr int UNIT_ERROR_WRONG_ACCESS = 1006;   // record read/write of the other access kind
-inline constexpr int UNIT_ERROR_BAD_UNIT = 1007;       // negative unit number
-inline constexpr int UNIT_ERROR_IN_USE = 1008;         // the open would write into a file open elsewhere
-inline constexpr int UNIT_ERROR_NOT_A_FILE = 1009;     // a device or a pipe where a file is looked for
-inline constexpr int UNIT_ERROR_PIPE = 1010;           // a pipe (FIFO) or a socket opened as a file
-inline constexpr int UNIT_ERROR_READING_ONLY = 1011;   // a line for a descriptor open for reading only
-inline constexpr int UNIT_ERROR_BLOCK_DEVICE = 1012;   // a block device opened for writing
-inline constexpr int UNIT_ERROR_NO_DISPLAY = 1013;     // a display channel on a device that shows no text
-inline constexpr int UNIT_ERROR_CHANGED = 1014;        // the name led to another file at the open
-inline constexpr int UNIT_ERROR_MULTIPLEXER = 1015;    // the pseudo-terminal multiplexer opened (5:2)
-inline constexpr int UNIT_ERROR_DEVICE = 1016;         // a device that takes no text opened for writing
-
 // TEXT is only blanks (a tab or a NUL is none), as Units::rest_blank counts them.
 bool only_blanks(std::string_view text);
 
@@ -106,29 +91,38 @@ public:
     Units& operator=(const Units&) = delete;
 
     // Opens NAME on UNIT; 0 on success, otherwise a non-zero error number (the unit stays closed).
-    // Opening a unit that is connected closes it first. What the name leads to decides
-    // (platform/file_kind.hpp), before the open and again of the descriptor after it: a file of
-    // another kind than the name led to is closed unused (UNIT_ERROR_CHANGED), and so is a Replace
-    // file that is not the one the name led to: a file is cut only once the descriptor is known to
-    // hold the file that was looked at, never by the open itself. The open never waits and never
-    // makes a terminal the run's controlling terminal: a pipe or a socket is refused
-    // (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe without a reader then
-    // fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
+    // Opening a unit that is connected closes it first. One look at what the name leads to decides
+    // before anything is opened, and the open takes the file of that look, never another file that
+    // has taken the name since (platform/open_fences.hpp): a name that leads to another file once
+    // the open is made is refused as what it leads to then, else as changed (UNIT_ERROR_CHANGED),
+    // and a Replace file is cut only once the descriptor is known to hold the file that was looked
+    // at, never by the open itself. A name that had no file at the look is made anew (never through
+    // a link); a file that has taken it since is taken only where it is a regular file, no link and
+    // none of the run's own files (those that units have had open since the last close_all, and
+    // note_own_file's, while a name that the run knew them by still leads to them), else refused
+    // so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
+    // a socket is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe
+    // without a reader then fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
     // (UNIT_ERROR_MULTIPLEXER), a block device never opened to be written
     // (UNIT_ERROR_BLOCK_DEVICE), nor another device that takes no text (device_takes_text:
     // UNIT_ERROR_DEVICE), and a display channel goes to no device but a terminal or /dev/null
-    // (UNIT_ERROR_NO_DISPLAY); a device is opened to be read as it is. ReadWrite falls back to
-    // reading only when the file may not be written (read_only() then tells). A file that another
-    // unit holds for reading only is never opened for writing, and a file open on another unit is
-    // never replaced (UNIT_ERROR_IN_USE): an input file is never written into. For a held file,
-    // which the open does not touch, that test waits for its release.
+    // (UNIT_ERROR_NO_DISPLAY); of the devices, only a terminal and /dev/null are opened to be read
+    // (UNIT_ERROR_NOT_A_FILE). ReadWrite falls back to reading only when the file may not be
+    // written (read_only() then tells). A file that another unit holds for reading only is never
+    // opened for writing, and a file open on another unit is never replaced (UNIT_ERROR_IN_USE): an
+    // input file is never written into. For a held file, which the open only looks at, that test
+    // waits for its release.
     int open(int unit, const OpenSpec& how);
     // Ends the hold of UNIT: the file is opened (made when missing, a Replace file cut), its held
-    // records go to it, and later records as on any unit. 0 on success (also for a unit that is
-    // not held); a file that another unit holds for reading only, or that another unit holds at
-    // all when it is to be cut, is not written (UNIT_ERROR_IN_USE), nor is a file that cannot be
-    // opened (a failed write, kept as such): the unit stays held. So does a file that cannot take
-    // the held records (a failed write, kept as such), with all its records.
+    // records go to it, and later records as on any unit. The file is opened only where its name
+    // still leads to the file looked at when it was held (same device and inode); a name that had
+    // no file then, or whose file has gone since (moved away), is made as a missing name is made by
+    // open(); a name that leads to another file is refused as what it leads to, or as changed
+    // (UNIT_ERROR_CHANGED). 0 on success (also for a unit that is not held); a file that another
+    // unit holds for reading only, or that another unit holds at all when it is to be cut, is not
+    // written (UNIT_ERROR_IN_USE), nor is a file that cannot be opened (a failed write, kept as
+    // such): the unit stays held. So does a file that cannot take the held records (a failed write,
+    // kept as such), with all its records.
     int release(int unit);
     // What release(UNIT) would refuse with: UNIT_ERROR_IN_USE, or 0.
     int release_refusal(int unit) const;
@@ -258,6 +252,8 @@ public:
     // What PATH leads to (platform/file_kind.hpp): told by a descriptor that the run was started
     // with and that still has the file open (fstat, and isatty for a terminal), else by the name.
     FileKindAnswer kind_of(const std::string& path) const;
+    // The same of the file that LOOK found (platform/open_fences.hpp).
+    FileKindAnswer kind_of(const NameLook& look) const;
 
     // The descriptor that the run was started with (open when this table was made, or at its last
     // close_all: before the program opens any file of its own) that has open the file that PATH
@@ -266,6 +262,8 @@ public:
     // the others from the lowest, and one open for writing before one open for reading only (a
     // device held for reading only counts as none: it is opened by its name); -1 when none has.
     int started_descriptor_of(const std::string& path) const;
+    // The same of the file that LOOK found.
+    int started_descriptor_of(const NameLook& look) const;
 
     // Test support: output written to units 0 and 6 goes to these strings while set (nullptr: the
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
@@ -275,6 +273,9 @@ public:
     // before the open, so that a test can put another file in its place in between. It stays set
     // through close_all.
     void before_open(std::function<void(const std::string& path)> call);
+    // The file PATH (one that the run has written without a unit: a whole text file) counts as one
+    // of the run's own files while the name leads to it, until the next close_all.
+    void note_own_file(const std::string& path);
 
     // Lines written to unit 0 while the terminal showed the program's own screen: they vanish with
     // that screen, so main() writes them again once the terminal is given back. Taking clears them.

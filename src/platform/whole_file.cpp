@@ -89,6 +89,7 @@ int write_in_place(const std::string& path, const std::vector<std::string>& line
     else if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) error = ESTALE;
     if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
     if (error == 0) {
+        UNITS().note_own_file(path);
         if (made != nullptr) *made = true;
         error = write_lines(fd, lines);
     }
@@ -136,6 +137,8 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temporary.path.c_str(), path.c_str()) != 0) error = errno;
     temporary.renamed = error == 0;
+    // The file that has taken the name is one of the run's outputs.
+    if (temporary.renamed) UNITS().note_own_file(path);
     return error;
 }
 

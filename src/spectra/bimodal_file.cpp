@@ -52,7 +52,7 @@ std::string sea_file_name() {
     else if (error == ENOENT)
         lines.push_back("File " + name + " not found.");
     else
-        lines.insert(lines.end(), {"File " + name + " cannot be opened.", OPEN_FAILURE_REASON(error)});
+        lines.insert(lines.end(), {"File " + name + " cannot be opened.", OPEN_FAILURE_REASON(error, name)});
     lines.insert(lines.end(), {" ", "Error number=" + std::to_string(error)});
     FATAL_MESSAGE(lines);
 }

@@ -103,7 +103,7 @@ void SPECTRUM_FILE() {
                        "Please correct."});
     if (status != 0)
         FATAL_MESSAGE({" ", "The file", "  " + file, "in the SPECTRUM-FILE directive", "can not be opened.",
-                       "   " + OPEN_FAILURE_REASON(status), " ", "Error number: " + fmt_I(status, 4), " ",
+                       "   " + OPEN_FAILURE_REASON(status, file), " ", "Error number: " + fmt_I(status, 4), " ",
                        "Please correct."});
     NOTE_INPUT_FILE(unit, file, "spectrum file");
     u.spectrum_file_unit = unit;

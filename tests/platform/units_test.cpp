@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/file_kind.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/child_run.hpp"
+#include "support/device_nodes.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unix_socket.hpp"
 
@@ -30,6 +32,7 @@ namespace ruvo {
 namespace {
 
 using test::CurrentDirectory;
+using test::make_unserved_node;
 using test::TempDir;
 
 OpenSpec spec_of(std::string name, UnitStatus status = UnitStatus::Unknown, UnitAction action = UnitAction::ReadWrite) {
@@ -246,8 +249,9 @@ TEST(Units, AHeldFileIsNotReleasedIntoAFileThatIsRead) {
 }
 
 // A held file to be cut that was no input at its open, and that has become a hard link to a file
-// that another unit reads by its release: the release looks at the file it opens before it cuts
-// it, so the input keeps its bytes and the unit stays held.
+// that another unit reads by its release: that is not the file looked at at the hold (nor, where
+// nothing had the name then, a file that the release may take: it is one of the run's own), so the
+// release refuses it as changed, the input keeps its bytes and the unit stays held.
 TEST(Units, AHeldFileThatBecameAnInputIsNotCutAtItsRelease) {
     struct Case {
         const char* what;
@@ -267,7 +271,7 @@ TEST(Units, AHeldFileThatBecameAnInputIsNotCutAtItsRelease) {
         std::filesystem::remove(dir.file("debug.dbg"));
         ASSERT_EQ(::link(dir.file("input.txt").c_str(), dir.file("debug.dbg").c_str()), 0);
 
-        EXPECT_EQ(units.release(11), UNIT_ERROR_IN_USE);
+        EXPECT_EQ(units.release(11), UNIT_ERROR_CHANGED);
         EXPECT_TRUE(units.held(11));
         EXPECT_EQ(dir.read("input.txt"), "an input\n");
         units.close_files();
@@ -474,14 +478,31 @@ TEST(Units, AWrittenRecordForgetsTheLongRestsPassedOver) {
     }
 }
 
-// A "file" without line ends that never ends (a link to /dev/zero): a bounded read returns at
-// once, holding no more than its limit, and so does a read that takes a piece of the rest.
+// A line without a line end that goes on further than any bound (a terminal that holds more than
+// the bound, and no line end): a bounded read returns at once, holding no more than its limit, and
+// so does a read that takes a piece of the rest. A link to /dev/zero, whose line never ends, is no
+// file to read: it is refused before it is opened.
 TEST(Units, ABoundedReadOfAnEndlessLineReturns) {
-    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
     TempDir dir;
-    std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.POS");
     Units units;
-    OpenSpec s = spec_of(dir.file("ZERO.POS"), UnitStatus::Old);
+    if (::access("/dev/zero", R_OK) == 0) {
+        std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.POS");
+        OpenSpec zero = spec_of(dir.file("ZERO.POS"), UnitStatus::Old);
+        zero.action = UnitAction::Read;
+        EXPECT_EQ(units.open(42, zero), UNIT_ERROR_NOT_A_FILE);
+    }
+    PseudoTerminal pty;
+    if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
+    // The terminal hands on what is typed at once, line end or not.
+    const int held = pty.open_slave(O_RDWR);
+    ASSERT_GE(held, 0);
+    struct termios raw {};
+    ASSERT_EQ(::tcgetattr(held, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(held, TCSANOW, &raw), 0);
+    const std::string typed(1024, '\0');
+    ASSERT_EQ(::write(pty.master(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    OpenSpec s = spec_of(pty.slave(), UnitStatus::Old);
     s.action = UnitAction::Read;
     ASSERT_EQ(units.open(42, s), 0);
     std::string line;
@@ -494,6 +515,8 @@ TEST(Units, ABoundedReadOfAnEndlessLineReturns) {
     EXPECT_EQ(line.size(), 151u);
     // Nothing to read on to: a device has no end to find.
     EXPECT_EQ(units.read_to_end(42), ReadStatus::End);
+    units.close(42);
+    ::close(held);
 }
 
 // Reading a file on to its end keeps nothing, whatever the length of its lines; the next record
@@ -995,7 +1018,8 @@ TEST(Units, ADisplayChannelsFailedWriteIsNotKept) {
 
 // A display channel goes to a file, a pipe, a socket, a terminal or /dev/null: another device is
 // not opened for it (/dev/full would fail every text, a block device lose its first bytes), nor is
-// a block device opened to be written by any unit. Either may still be read.
+// a block device opened by any unit, to be written or read: the look at the name refuses it. The
+// block device is a node that the test makes, of a number that no driver serves.
 TEST(Units, NoDeviceButATerminalOrDevNullIsADisplayAndNoBlockDeviceIsWritten) {
     struct stat st {};
     if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
@@ -1010,16 +1034,14 @@ TEST(Units, NoDeviceButATerminalOrDevNullIsADisplayAndNoBlockDeviceIsWritten) {
     EXPECT_EQ(units.close(12), 0);
     OpenSpec plain = spec_of("/dev/full", UnitStatus::Old);
     plain.action = UnitAction::Write;
-    EXPECT_EQ(units.open(13, plain), 0) << "a report may go to any character device, as before";
+    EXPECT_EQ(units.open(13, plain), 0) << "a report may go to /dev/full, as before";
     units.close(13);
 
-    // A block device, where the machine has one that this process may read.
-    std::string disk;
-    std::error_code failed;
-    for (const auto& e : std::filesystem::directory_iterator("/dev", failed))
-        if (::lstat(e.path().c_str(), &st) == 0 && S_ISBLK(st.st_mode) && ::access(e.path().c_str(), R_OK) == 0)
-            disk = e.path().string();
-    if (disk.empty()) GTEST_SKIP() << "no block device that this process may read";
+    TempDir dir;
+    const std::string disk = dir.file("DISK.NODE");
+    if (const std::string why = make_unserved_node(disk, true); !why.empty()) GTEST_SKIP() << why;
+    int opens = 0;
+    units.before_open([&opens](const std::string&) { ++opens; });
     for (const UnitAction action : {UnitAction::Write, UnitAction::ReadWrite}) {
         for (const bool held : {false, true}) {
             OpenSpec how = spec_of(disk, UnitStatus::Old);
@@ -1033,14 +1055,17 @@ TEST(Units, NoDeviceButATerminalOrDevNullIsADisplayAndNoBlockDeviceIsWritten) {
     }
     OpenSpec reading = spec_of(disk, UnitStatus::Old);
     reading.action = UnitAction::Read;
-    EXPECT_EQ(units.open(14, reading), 0) << disk;
+    EXPECT_EQ(units.open(14, reading), UNIT_ERROR_NOT_A_FILE) << disk;
+    EXPECT_FALSE(units.connected(14));
+    EXPECT_EQ(opens, 0) << "opened before it was refused";
+    units.before_open({});
 }
 
 // Of the character devices, what the run writes into a file goes to a terminal, /dev/null,
 // /dev/full or a printer port only: /dev/zero and /dev/urandom, whose writes nobody reads, are
-// refused by the look at the name, held or not, before any open (they may still be read). The
-// pseudo-terminal multiplexer, whose every open makes a new terminal, is opened by no unit, under
-// any name. Each open that the unit layer makes is counted.
+// refused by the look at the name, held or not, before any open, and so is a read of them, which
+// would never end. The pseudo-terminal multiplexer, whose every open makes a new terminal, is
+// opened by no unit, under any name. Each open that the unit layer makes is counted.
 TEST(Units, ADeviceThatTakesNoTextIsNeverOpenedToBeWrittenNorTheMultiplexerAtAll) {
     TempDir dir;
     struct DeviceCase {
@@ -1053,8 +1078,8 @@ TEST(Units, ADeviceThatTakesNoTextIsNeverOpenedToBeWrittenNorTheMultiplexerAtAll
         struct stat st {};
         if (::stat(name.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) cases.push_back({name, writing, reading});
     };
-    add("/dev/zero", UNIT_ERROR_DEVICE, 0);
-    add("/dev/urandom", UNIT_ERROR_DEVICE, 0);
+    add("/dev/zero", UNIT_ERROR_DEVICE, UNIT_ERROR_NOT_A_FILE);
+    add("/dev/urandom", UNIT_ERROR_DEVICE, UNIT_ERROR_NOT_A_FILE);
     add("/dev/ptmx", UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
     add("/dev/pts/ptmx", UNIT_ERROR_MULTIPLEXER, UNIT_ERROR_MULTIPLEXER);
     if (::mknod(dir.file("PTMX.NODE").c_str(), S_IFCHR | 0600, makedev(5, 2)) == 0)
@@ -1109,11 +1134,11 @@ TEST(Units, ADeviceThatTakesNoTextIsNeverOpenedToBeWrittenNorTheMultiplexerAtAll
     units.before_open({});
 }
 
-// What a name leads to is asked again of the descriptor after the open: a file that another has
-// put in the name's place in between (a link to /dev/zero or to the multiplexer, a file where a
-// FIFO was) is closed unused and gets nothing, held or not. The place is taken by a call that the
-// unit layer makes between its look at the name and its open, so that the change comes there every
-// time.
+// The open takes the file that the look found, and what the name leads to is asked again after
+// the open: a file that another has put in the name's place in between (a link to /dev/zero or to
+// the multiplexer, a file where a FIFO was) is refused as what it is, the descriptor closed unused,
+// and nothing gets anything, held or not. The place is taken by a call that the unit layer makes
+// between its look at the name and its open, so that the change comes there every time.
 TEST(Units, WhatANameLeadsToIsAskedAgainOfTheDescriptorAfterTheOpen) {
     enum class There { NOTHING, FILE, FIFO };
     struct ChangedCase {

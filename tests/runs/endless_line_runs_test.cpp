@@ -1,8 +1,8 @@
-// Whole runs whose input "file" is a link to /dev/zero: a line without end, of NUL bytes. Every
-// reader reads a bounded piece of a line, so each run stops at once with the box about a line that
-// is too long, instead of growing its memory without end or skipping NUL lines for ever. The ARC
-// file is opened as a file only (a device is refused): there a file of 4 GB of NUL bytes without a
-// line end (sparse, so it takes no room) stands for the endless line.
+// Whole runs whose input file is a file of 4 GB of NUL bytes without a line end (sparse, so it
+// takes no room): a line longer than any reader takes. Every reader reads a bounded piece of a
+// line, so each run stops at once with the box about a line that is too long, instead of growing
+// its memory without end or skipping NUL lines for ever. A link to /dev/zero, whose line never
+// ends, is no file to read: it is refused before it is opened, with the device's number.
 //
 // A run that stops before it has compared the names of its files reads the command file and the
 // facility file once more for the names they give, with the same bounded reader: a facility file
@@ -34,8 +34,8 @@ const std::string SHOWN_ZEROS = "   (only blanks or unprintable characters)";
 
 struct EndlessCase {
     const char* what;
-    std::string link;                       // the name that leads to /dev/zero
-    bool regular = false;                   // the name is a file of NUL bytes, not a link
+    std::string link;                       // the name of the file of NUL bytes, or of the link to /dev/zero
+    bool regular = false;                   // the name is a file of NUL bytes only, never a link
     std::string command;                    // the command file
     std::string file_line;                  // the start of the box's line naming the file
     std::string limit_line{};               // the box's lines that give the limit
@@ -54,56 +54,84 @@ TEST(EndlessLineRuns, ALinkToDevZeroStopsWithTheTooLongLineBox) {
         {"bimodal seas file", "SEA.BMS", false, HEAD + NO_ARC + bimodal, "   SEA.BMS",
          "A line before the energy matrix may hold at most 100 characters.", "Please correct."},
     };
+    const std::string zero = "The name is that of a device or a pipe, not of a file (character device 1:5).";
     for (const EndlessCase& c : cases) {
-        SCOPED_TRACE(c.what);
+        for (const bool regular : {true, false}) {
+            if (!regular && c.regular) continue;
+            SCOPED_TRACE(std::string(c.what) + (regular ? ", a file of NUL bytes" : ", a link to /dev/zero"));
+            RunSetup setup;
+            setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
+            setup.command_file = c.command;
+            setup.files = {{"BASIN.POS", fixture("BASIN.POS") + "ARC-FILE,FLAP.ARC\n"}};
+            const std::string link = c.link;
+            setup.entry = [link, regular] {
+                std::filesystem::remove(link);
+                if (regular) {
+                    std::ofstream(link, std::ios::binary).put('\0');
+                    std::filesystem::resize_file(link, std::uintmax_t{1} << 32);
+                } else {
+                    std::filesystem::create_symlink("/dev/zero", link);
+                }
+                TALVIREN();
+            };
+            const RunResult run = run_talviren(setup);
+            EXPECT_EQ(run.exit_status, 10) << run.report;
+            if (!regular) {
+                // Refused before it is read: the reason with the device's number.
+                EXPECT_NE(run.report.find(c.link), std::string::npos) << run.report;
+                EXPECT_NE(run.report.find(zero), std::string::npos) << run.report;
+                EXPECT_EQ(run.report.find("has more than 100 characters"), std::string::npos) << run.report;
+                continue;
+            }
+            const std::vector<BoxLines> boxes = boxes_of(run.report);
+            ASSERT_EQ(boxes.size(), 1u) << run.report;
+            const BoxLines& box = boxes.front();
+            ASSERT_EQ(box.size(), 10u) << run.report;
+            EXPECT_EQ(box[1], "Error in file:");
+            EXPECT_EQ(box[2].substr(0, c.file_line.size()), c.file_line);
+            EXPECT_NE(box[2].find(c.link), std::string::npos) << box[2];
+            EXPECT_EQ(box[3], "Line 1 has more than 100 characters:");
+            EXPECT_EQ(box[4], SHOWN_ZEROS);
+            EXPECT_EQ(box[6], SHOWN_ZEROS);
+            EXPECT_EQ(box[8], c.limit_line);
+            EXPECT_EQ(box[9], c.last_line);
+        }
+    }
+}
+
+// DEVICE.CNF is read before the report exists: the box goes to standard error. As a link to
+// /dev/zero it is refused before it is read, on the screen.
+TEST(EndlessLineRuns, ADeviceConfigurationThatIsALinkToDevZeroStops) {
+    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
+    for (const bool regular : {true, false}) {
+        SCOPED_TRACE(regular ? "a file of NUL bytes" : "a link to /dev/zero");
         RunSetup setup;
-        setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
-        setup.command_file = c.command;
-        setup.files = {{"BASIN.POS", fixture("BASIN.POS") + "ARC-FILE,FLAP.ARC\n"}};
-        const std::string link = c.link;
-        const bool regular = c.regular;
-        setup.entry = [link, regular] {
-            std::filesystem::remove(link);
+        setup.command_file = HEAD + NO_ARC + PM_BLOCK;
+        setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
+        setup.entry = [regular] {
+            std::filesystem::remove("DEVICE.CNF");
             if (regular) {
-                std::ofstream(link, std::ios::binary).put('\0');
-                std::filesystem::resize_file(link, std::uintmax_t{1} << 32);
+                std::ofstream("DEVICE.CNF", std::ios::binary).put('\0');
+                std::filesystem::resize_file("DEVICE.CNF", std::uintmax_t{1} << 32);
             } else {
-                std::filesystem::create_symlink("/dev/zero", link);
+                std::filesystem::create_symlink("/dev/zero", "DEVICE.CNF");
             }
             TALVIREN();
         };
         const RunResult run = run_talviren(setup);
-        EXPECT_EQ(run.exit_status, 10) << run.report;
-        const std::vector<BoxLines> boxes = boxes_of(run.report);
-        ASSERT_EQ(boxes.size(), 1u) << run.report;
-        const BoxLines& box = boxes.front();
-        ASSERT_EQ(box.size(), 10u) << run.report;
-        EXPECT_EQ(box[1], "Error in file:");
-        EXPECT_EQ(box[2].substr(0, c.file_line.size()), c.file_line);
-        EXPECT_NE(box[2].find(c.link), std::string::npos) << box[2];
-        EXPECT_EQ(box[3], "Line 1 has more than 100 characters:");
-        EXPECT_EQ(box[4], SHOWN_ZEROS);
-        EXPECT_EQ(box[6], SHOWN_ZEROS);
-        EXPECT_EQ(box[8], c.limit_line);
-        EXPECT_EQ(box[9], c.last_line);
+        if (regular) {
+            EXPECT_EQ(run.exit_status, 10);
+            EXPECT_NE(run.standard_error.find("\nLine 1 has more than 100 characters:\n"), std::string::npos)
+                << run.standard_error;
+        } else {
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_NE(run.standard_error.find(" The configuration file DEVICE.CNF cannot be used:\n    DEVICE.CNF\n"
+                                              " The name is that of a device or a pipe, not of a file (character "
+                                              "device 1:5).\n"),
+                      std::string::npos)
+                << run.standard_error;
+        }
     }
-}
-
-// DEVICE.CNF is read before the report exists: the box goes to standard error.
-TEST(EndlessLineRuns, ADeviceConfigurationThatIsALinkToDevZeroStops) {
-    if (::access("/dev/zero", R_OK) != 0) GTEST_SKIP() << "no /dev/zero";
-    RunSetup setup;
-    setup.command_file = HEAD + NO_ARC + PM_BLOCK;
-    setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
-    setup.entry = [] {
-        std::filesystem::remove("DEVICE.CNF");
-        std::filesystem::create_symlink("/dev/zero", "DEVICE.CNF");
-        TALVIREN();
-    };
-    const RunResult run = run_talviren(setup);
-    EXPECT_EQ(run.exit_status, 10);
-    EXPECT_NE(run.standard_error.find("\nLine 1 has more than 100 characters:\n"), std::string::npos)
-        << run.standard_error;
 }
 
 // A file of 1 GB: TEXT and then NUL bytes to the end, without a line end (sparse: it takes no room).

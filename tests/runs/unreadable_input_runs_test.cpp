@@ -176,7 +176,7 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
     const std::vector<Kind> kinds = {
         {Spoil::Directory, "a directory", "The name is that of a directory."},
         {Spoil::NoPermission, "no read permission", "The file may not be read."},
-        {Spoil::Device, "a device", "The name is that of a device or a pipe, not of a file."},
+        {Spoil::Device, "a device", "The name is that of a device or a pipe, not of a file (character device 1:3)."},
     };
     // Root reads a file without read permission all the same.
     const bool root = ::geteuid() == 0;
