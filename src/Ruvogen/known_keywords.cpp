@@ -47,10 +47,10 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {C, "", "DEPTH", LINE, upto(2)},
     {C, "", "SIGNAL", LINE, upto(2)},                       // kind; its storage word: the form WAVE
     {C, "", "DATA", LINE, upto_named(3, "vw", {}, "DELETE")},   // file, DELETE
-    {C, "", "SECOND-ORDER", LINE, upto(3)},                 // YES or NO, number of modes
+    {C, "", "SECOND-ORDER", LINE, upto(3, "vi")},           // YES or NO, number of modes
     {C, "", "REFLECTION-COMPENSATION", LINE, upto(2)},
     // the level; a FOURIER=YES or ALLOCATE=YES in its place is found by its name
-    {C, "", "DEBUG", LINE, upto_named(2, "n", "FOURIER ALLOCATE"), NUMBERS, "at level none, 0, 1 or 3"},
+    {C, "", "DEBUG", LINE, upto_named(2, "i", "FOURIER ALLOCATE"), NUMBERS, "at level none, 0, 1 or 3"},
     {C, "", "FACILITY", LINE, upto(2)},
     {C, "", "RESPONSE-FILE", LINE, upto(2)},
     {C, "", "FADE-TIME", LINE, upto(2)},
@@ -122,7 +122,8 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {F, "", "K-FILE", LINE, upto(2)},
     // the board's INDICATION, SEGMENTS; NUMBER and LENGTH with SEGMENTS only (the forms NUMBER, LENGTH)
     {F, "", "CORNER", LINE, named("INDICATION SEGMENTS", "SEGMENTS")},
-    {F, "", "WALL", LINE, upto(4, "f")},                    // START:x;y, END:x;y, INDICATION=name in any order
+    // START:x;y, END:x;y, INDICATION=name in any order
+    {F, "", "WALL", LINE, {4, "f", {}, {}, "INDICATION"}},
     // The unit word is copied into the IFG file with the line.
     {F, "", "SETPOINT-RESOLUTION", LINE, upto(3, "vc")},
     {F, "", "AMPLIFICATION", LINE, upto(2)},
@@ -182,7 +183,8 @@ constexpr std::array TABLE = std::to_array<KnownKeyword>({
     {A, "WAVEBOARD", "ARC-MODE", LINE, upto(2)},            // the compensation mode
 });
 
-// The other forms of the keywords' lines, each named by the reader that reads the line so.
+// The other forms of the keywords' lines, each named by the reader that reads the line so; a form
+// that the line chooses by its own fields says how.
 constexpr std::array FORMS = std::to_array<KeywordForm>({
     {C, "", "SIGNAL", "WAVE", "with WAVE-WANTED or WAVE-TO-GENERATE", upto(3)},
     {C, "", "DEBUG", "HEAD", "at level 2 or 4 and up", upto(2)},
@@ -191,15 +193,18 @@ constexpr std::array FORMS = std::to_array<KeywordForm>({
     {C, "WAVETYPE", "ANGLE", "SPREADING", "in a short-crested sea with spreading",
      upto_named(2, "n", "SPREADING LOW HIGH")},
     {C, "WAVETYPE", "ACCURACY", "DURATION", "in DURATION mode", upto(2)},
-    {C, "WAVETYPE", "DENSITY", "DF", "with DF", named("PHASE SEED DF FIRST", "SEED")},
-    {C, "WAVETYPE", "SPREADING", "COS-2S", "with METHOD=COS-2S", named("METHOD S")},
-    {C, "WAVETYPE", "SPREADING", "COS-M", "with METHOD=COS-M", named("METHOD M")},
-    {C, "WAVETYPE", "SPREADING", "NORMAL", "with METHOD=NORMAL", named("METHOD SIGMA")},
-    {C, "WAVETYPE", "SPREADING", "USER", "with METHOD=USER", named("METHOD U")},
+    {C, "WAVETYPE", "DENSITY", "DF", "with DF", named("PHASE SEED DF FIRST", "SEED"), {"DF"}},
+    {C, "WAVETYPE", "SPREADING", "COS-2S", "with METHOD=COS-2S", named("METHOD S"), {"METHOD", "COS-2S"}},
+    {C, "WAVETYPE", "SPREADING", "COS-M", "with METHOD=COS-M", named("METHOD M"), {"METHOD", "COS-M"}},
+    {C, "WAVETYPE", "SPREADING", "NORMAL", "with METHOD=NORMAL", named("METHOD SIGMA"), {"METHOD", "NORMAL"}},
+    {C, "WAVETYPE", "SPREADING", "USER", "with METHOD=USER", named("METHOD U"), {"METHOD", "USER"}},
     {C, "WAVETYPE", "ALLOCATION", "NARROW-BAND", "with NARROW-BAND", upto_named(2, "f", "M SEED")},
     {C, "WAVETYPE", "SPREADING-PARAMETER", "USER", "with METHOD=USER", upto(4, "vvl")},
-    {F, "", "CORNER", "NUMBER", "with SEGMENTS", named("INDICATION SEGMENTS NUMBER", "SEGMENTS")},
-    {F, "", "CORNER", "LENGTH", "with SEGMENTS and without NUMBER", named("INDICATION SEGMENTS LENGTH", "SEGMENTS")},
+    // NUMBER wins over LENGTH: a line with both is read as NUMBER (the first form that it chooses).
+    {F, "", "CORNER", "NUMBER", "with SEGMENTS", named("INDICATION SEGMENTS NUMBER", "SEGMENTS"),
+     {"NUMBER", {}, "SEGMENTS"}},
+    {F, "", "CORNER", "LENGTH", "with SEGMENTS and without NUMBER",
+     named("INDICATION SEGMENTS NUMBER LENGTH", "SEGMENTS"), {{}, {}, "SEGMENTS"}},
 });
 
 // KEY as the table holds keywords: upper case, without trailing blanks.
@@ -259,6 +264,10 @@ char place_of(const TakenFields& taken, std::int32_t n) {
 bool takes_name(const TakenFields& taken, std::string_view name) { return !name.empty() && listed(taken.names, name); }
 
 bool takes_word(const TakenFields& taken, std::string_view word) { return !word.empty() && listed(taken.words, word); }
+
+bool takes_placed(const TakenFields& taken, std::string_view name) {
+    return !name.empty() && listed(taken.placed, name);
+}
 
 std::string end_keyword(std::string_view keyword) { return std::string(END_PREFIX) + normal(keyword); }
 

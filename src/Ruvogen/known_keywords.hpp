@@ -31,6 +31,10 @@ inline constexpr char PLACE_LABEL = 'l';
 inline constexpr char PLACE_WORD = 'w';
 // the field whole, a NAME=value too: the reader refuses what it does not take, or finds it by name.
 inline constexpr char PLACE_WHOLE = 'f';
+// a whole number (as a number is read: sign and digits), or a named field of a name that the line
+// takes, which the reader finds by its name there; any other text there is passed over unread, for
+// the reader reads a number only where one stands (DEBUG,ALL is DEBUG at level 0).
+inline constexpr char PLACE_INTEGER = 'i';
 // copied out whole with the line, not read.
 inline constexpr char PLACE_COPIED = 'c';
 // not read in this form of the line, which serves other fields only: passed over without a word, as
@@ -43,13 +47,15 @@ inline constexpr char PLACE_UNUSED = 'u';
 // PLACES says: one letter a place from the first field behind the keyword (from field 1 of a data
 // line), the last letter for every place behind it; no letters: every place a value. NAMES: the
 // named fields NAME=value taken by their name behind the places; WORDS: the option words taken
-// standing alone there, or in a place of words. Both blank-separated, upper case.
+// standing alone there, or in a place of words; PLACED: the named fields that the reader finds by
+// their name in its places (taken whole) and nowhere else. Blank-separated, upper case.
 inline constexpr std::int32_t EVERY_FIELD = 1000;
 struct TakenFields {
     std::int32_t last = 1;
     std::string_view places;
     std::string_view names;
     std::string_view words;
+    std::string_view placed = {};
     bool operator==(const TakenFields&) const = default;
 };
 
@@ -79,11 +85,24 @@ struct KnownKeyword {
     std::string_view ends_at = {};
 };
 
-// Another form of a keyword's line: what its readers take where the line's kind makes them read it
+// How a line chooses a form of its keyword by its own fields: by a named field NAME=value (of the
+// value VALUE, when one is given: the first field of that name decides, as the named-field readers
+// take the first) and, when WORD is given, by the option word WORD (standing alone, or as a name).
+// Nothing given: the run chooses, and the reader says so (READ_AS).
+struct FormChoice {
+    std::string_view name = {};
+    std::string_view value = {};
+    std::string_view word = {};
+    bool by_line() const { return !name.empty() || !word.empty(); }
+    bool operator==(const FormChoice&) const = default;
+};
+
+// Another form of a keyword's line: what its readers take where the line makes them read it
 // otherwise (SPREADING,METHOD=COS-M takes M, not S; ANGLE takes its spread only in a short-crested
-// sea with spreading). The reader that reads the line in such a form says so (READ_AS in
-// Ruvogen/unread_fields.hpp); a line that no reader reads in another form is held to the fields of
-// its keyword's entry.
+// sea with spreading). A form that the line chooses by its own fields (CHOSEN) holds from the
+// moment the line is read, before anything can stop the run; one that the run's state chooses is
+// named by the reader that reads the line so, as it finds the line (READ_AS in
+// Ruvogen/unread_fields.hpp). A line in no other form is held to the fields of its keyword's entry.
 struct KeywordForm {
     KeywordFile file;
     std::string_view block;
@@ -91,11 +110,14 @@ struct KeywordForm {
     std::string_view form;      // its name, as the reader gives it
     std::string_view when;      // where it holds, as a warning tells it: "with METHOD=COS-M"
     TakenFields fields;
+    FormChoice chosen = {};     // how the line chooses it; nothing: the run chooses
 };
 
-// Whether TAKEN takes the named field NAME, or the option word WORD standing alone (upper case).
+// Whether TAKEN takes the named field NAME, or the option word WORD standing alone (upper case);
+// whether it finds NAME by its name in its places only.
 bool takes_name(const TakenFields& taken, std::string_view name);
 bool takes_word(const TakenFields& taken, std::string_view word);
+bool takes_placed(const TakenFields& taken, std::string_view name);
 
 // The whole table. Within a file every block name is unique, so a block is known by its name.
 std::span<const KnownKeyword> KNOWN_KEYWORDS();

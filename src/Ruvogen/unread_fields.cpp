@@ -69,6 +69,39 @@ std::string value_of(std::string_view field) {
     return field_of(field, 1, ",", length);
 }
 
+// The value of the named field FIELD as the named-field readers take it: the text between its first
+// '=' and the next one.
+std::string named_value(std::string_view field) {
+    std::int32_t length = -1;
+    return field_of(field, 2, "=", length);
+}
+
+// Every field of LINE as written, whole, from field 1 on ("" for an empty one); LINE has an even
+// number of backquotes.
+std::vector<std::string> fields_of(std::string_view line) {
+    std::vector<std::string> fields;
+    for (std::int32_t n = 1;; ++n) {
+        std::int32_t length = -1;
+        std::string field = field_of(line, n, WHOLE_FIELD, length);
+        if (length < 0) break;
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+// LINE as every reader reads it: its fields, each without the blanks around it, where a tab, a
+// '$' or another control character of the line reads as a blank.
+std::vector<std::string> as_read(std::string_view line) {
+    if (!even_backquotes(line)) return {std::string(line.substr(0, static_cast<std::size_t>(used_length(line))))};
+    return fields_of(line);
+}
+
+// TEXT is the line that the reader handed out last, as the readers read it.
+bool handed_line_is(std::string_view text) {
+    const UnreadFieldData& d = UNREAD_FIELD_DATA;
+    return text == d.handed_line || as_read(text) == as_read(d.handed_line);
+}
+
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // TEXT is digits only: what a decimal comma leaves behind a number (the 5 of 1,5).
@@ -78,6 +111,35 @@ bool bare_number(std::string_view text) { return !text.empty() && std::all_of(te
 bool whole_number(std::string_view text) {
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
     return bare_number(text);
+}
+
+// Field N (from 2) of FIELDS could be the decimals of a number that a comma split: digits alone,
+// right behind a whole number.
+bool could_be_decimals(const std::vector<std::string>& fields, std::size_t n) {
+    return n >= 2 && n <= fields.size() && bare_number(fields[n - 1]) && whole_number(value_of(fields[n - 2]));
+}
+
+// FIELD reads as a whole number, as the readers that take one only where one stands try it.
+bool integer_text(const std::string& field) {
+    return YTYPE(field, static_cast<std::int32_t>(std::min<std::size_t>(field.size(), LINE_LENGTH)), "I4");
+}
+
+// The fields of LINE, as written (FIELDS), choose the form CHOICE: the first field from field 2 on
+// written NAME=value with the choice's name (of its value, when one is given), and the option word.
+bool chooses(const FormChoice& choice, const std::vector<std::string>& fields) {
+    bool named = choice.name.empty();
+    bool worded = choice.word.empty();
+    bool first_of_name = true;
+    for (std::size_t n = 2; n <= fields.size(); ++n) {
+        const std::string& field = fields[n - 1];
+        const std::string name = name_of(field);
+        if (!choice.name.empty() && first_of_name && name == choice.name) {
+            first_of_name = false;
+            named = choice.value.empty() || named_value(field) == choice.value;
+        }
+        if (!choice.word.empty() && (name.empty() ? upper(field) == choice.word : name == choice.word)) worded = true;
+    }
+    return named && worded;
 }
 
 // The lines NUMBERS of the file on UNIT, as written; the unit is rewound before and after.
@@ -127,6 +189,18 @@ std::string why(const std::string& who, const KnownKeyword* keyword, const Taken
         return {};
     }
     if (field.read != FieldRead::NOT_READ) return {};
+    switch (field.kind) {
+        case Unread::NO_VALUE:
+            return who + " takes " + bare_name(field.text) + "=value";
+        case Unread::SECOND:
+            return who + " reads " + field.name + " in field " + std::to_string(field.first);
+        case Unread::NO_NUMBER:
+            return who + " takes a whole number in field " + std::to_string(field.number);
+        case Unread::OTHER:
+            break;
+    }
+    if (takes_placed(taken, field.name))
+        return who + " takes " + field.name + " only in fields 2 to " + std::to_string(taken.last);
     const std::string elsewhere = keyword != nullptr && (!field.name.empty() || field.number > taken.last)
                                       ? taken_elsewhere(*keyword, taken, field.name, field.number)
                                       : std::string();
@@ -170,7 +244,16 @@ void note(const TakenFields& taken, bool again = false) {
     if (fields.empty()) return;
     const std::string who = data_line ? std::string("the line") : d.handed_keyword;
     for (UnreadField& f : fields) f.why = why(who, data_line ? nullptr : d.handed_entry, taken, f);
-    d.lines.push_back({file, d.handed_unit, number, d.handed_keyword, d.handed_line, std::move(fields)});
+    d.lines.push_back(
+        {file, d.handed_unit, number, d.handed_keyword, d.handed_line, std::move(fields), holds_decimals(d.handed_line)});
+}
+
+// What a line of the keyword ENTRY (none: no line that the check knows) takes when it is LINE: the
+// form that its fields choose, else the entry's declaration.
+const TakenFields* taken_by(const KnownKeyword* entry, std::string_view line) {
+    if (entry == nullptr) return nullptr;
+    const KeywordForm* form = line_form(*entry, line);
+    return form != nullptr ? &form->fields : &entry->fields;
 }
 
 // An END line takes no field.
@@ -202,13 +285,15 @@ std::string inner_block(std::int32_t i) {
     return d.inner[static_cast<std::size_t>(i - 2)];
 }
 
-// The field N of the line as written (WRITTEN), whole; the field as the reader has it (READ) when
-// the written line does not show it.
+// The field N of the line as written (WRITTEN), whole, without the blanks that a '$' at its ends
+// leaves; the field as the reader has it (READ) when the written line does not show it.
 std::string written_field(const std::string& written, std::int32_t n, const std::string& read) {
     if (written.empty() || !even_backquotes(written)) return read;
     std::int32_t length = -1;
     std::string field = field_of(written, n, WHOLE_FIELD, length);
-    return length > 0 ? field : read;
+    field.erase(0, field.find_first_not_of(' '));
+    field.resize(static_cast<std::size_t>(used_length(field)));
+    return field.empty() ? read : field;
 }
 
 // The warning for FILE (WARN_UNREAD_FIELDS); STOPPING: it comes right before the box that stops
@@ -251,19 +336,22 @@ void warn_unread_fields(KeywordFile file, bool stopping) {
                 case FieldRead::AS_NAME:
                     told += " is read as a name: ";
                     break;
+                case FieldRead::AS_WORD:
+                    told += " is read as a word: ";
+                    break;
             }
             told += written_field(as_written, f.number, f.text);
             const std::string why = " (" + f.why + ")";
             // A report line holds MAX_REPORT_TEXT characters: a long name is told by its field alone.
             if (!f.why.empty() && told.size() + why.size() <= static_cast<std::size_t>(MAX_REPORT_TEXT)) told += why;
             text.push_back(told);
-            decimals = decimals || f.decimals;
         }
+        decimals = decimals || l.decimals;
     }
     if (lines.size() > shown)
         text.push_back(std::to_string(lines.size()) + " such lines in all; the first " + std::to_string(shown) +
                        " are shown.");
-    // The hint of the decimal comma where a listed field could be the decimals of a number.
+    // The hint of the decimal comma where a listed line holds a field that could be a number's decimals.
     if (decimals) text.insert(text.end(), {" ", std::string(DECIMAL_POINT_HINT)});
     // Ahead of the box that stops the run, the run does not go on.
     if (!stopping) {
@@ -278,41 +366,54 @@ void warn_unread_fields(KeywordFile file, bool stopping) {
 std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken, bool data_line) {
     std::vector<UnreadField> unread;
     if (!even_backquotes(line)) return unread;
-    // Every field as written, from field 1 on ("" for an empty one).
-    std::vector<std::string> fields;
-    for (std::int32_t n = 1;; ++n) {
-        std::int32_t length = -1;
-        std::string field = field_of(line, n, WHOLE_FIELD, length);
-        if (length < 0) break;
-        fields.push_back(std::move(field));
-    }
+    const std::vector<std::string> fields = fields_of(line);
+    // The first field of each name that the line takes by its name: the one that its reader reads.
+    std::vector<std::pair<std::string, std::int32_t>> first_named;
     const std::int32_t first = data_line ? 1 : 2;
     for (std::int32_t n = first; n <= static_cast<std::int32_t>(fields.size()); ++n) {
         const std::string& field = fields[static_cast<std::size_t>(n - 1)];
         if (field.empty()) continue;
         const std::string name = name_of(field);
-        // A bare number right behind a whole number: the decimals of a number with a comma?
-        const bool decimals = name.empty() && bare_number(field) && n > 1 &&
-                              whole_number(value_of(fields[static_cast<std::size_t>(n - 2)]));
-        auto listed = [&](FieldRead read) {
-            unread.push_back({n, field, name, read, read == FieldRead::BY_PLACE ? value_of(field) : std::string(),
-                              decimals, {}});
+        const bool decimals = name.empty() && could_be_decimals(fields, static_cast<std::size_t>(n));
+        auto listed = [&](FieldRead read, Unread kind = Unread::OTHER, std::int32_t first_of_name = 0) {
+            unread.push_back({n, field, name, read, read == FieldRead::BY_PLACE ? value_of(field) : std::string(), kind,
+                              first_of_name, {}});
         };
-        if (n > taken.last) {
-            // A name written without its value is found by the reader of that name, which tells
-            // what is missing: the field is read.
-            if (!(!name.empty() ? takes_name(taken, name)
-                                : takes_word(taken, upper(field)) || takes_name(taken, bare_name(field))))
-                listed(FieldRead::NOT_READ);
-            continue;
+        if (!name.empty() && takes_name(taken, name)) {
+            const auto earlier = std::find_if(first_named.begin(), first_named.end(),
+                                              [&](const auto& f) { return f.first == name; });
+            if (earlier != first_named.end()) {
+                listed(FieldRead::NOT_READ, Unread::SECOND, earlier->second);
+                continue;
+            }
+            first_named.emplace_back(name, n);
         }
-        switch (place_of(taken, n - first + 1)) {
-            case PLACE_NAMED:
-                if (!name.empty() && !takes_name(taken, name)) listed(FieldRead::BY_PLACE);
+        // A name that the line takes, written without '=' and its value: its reader finds no value.
+        const bool no_value = name.empty() && field.find('=') == std::string::npos &&
+                              !takes_word(taken, upper(field)) && takes_name(taken, bare_name(field));
+        const char place = n > taken.last ? '\0' : place_of(taken, n - first + 1);
+        switch (place) {
+            case '\0':   // behind the places
+                if (!name.empty() ? !takes_name(taken, name) : !takes_word(taken, upper(field)))
+                    listed(FieldRead::NOT_READ, no_value ? Unread::NO_VALUE : Unread::OTHER);
                 break;
+            case PLACE_NAMED:
+            case PLACE_INTEGER: {
+                const bool by_place = name.empty() ? !no_value : !takes_name(taken, name);
+                if (by_place && place == PLACE_INTEGER && !integer_text(value_of(field)))
+                    listed(FieldRead::NOT_READ, Unread::NO_NUMBER);
+                else if (by_place && !name.empty())
+                    listed(FieldRead::BY_PLACE);
+                else if (no_value)
+                    listed(FieldRead::NOT_READ, Unread::NO_VALUE);
+                break;
+            }
             case PLACE_LABEL:
                 if (!name.empty()) listed(FieldRead::BY_PLACE);
                 else if (decimals) listed(FieldRead::AS_NAME);
+                break;
+            case PLACE_COPIED:
+                if (decimals) listed(FieldRead::AS_WORD);
                 break;
             case PLACE_WORD:
                 if (!takes_word(taken, upper(name.empty() ? field : value_of(field))))
@@ -321,7 +422,6 @@ std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields&
                     listed(FieldRead::BY_PLACE);
                 break;
             case PLACE_WHOLE:
-            case PLACE_COPIED:
             case PLACE_UNUSED:
                 break;
             default:   // a value
@@ -332,6 +432,28 @@ std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields&
     return unread;
 }
 
+bool holds_decimals(std::string_view line) {
+    if (!even_backquotes(line)) return false;
+    const std::vector<std::string> fields = fields_of(line);
+    for (std::size_t n = 2; n <= fields.size(); ++n)
+        if (could_be_decimals(fields, n)) return true;
+    return false;
+}
+
+const KeywordForm* line_form(const KnownKeyword& keyword, std::string_view line) {
+    std::vector<std::string> fields;
+    for (const KeywordForm& f : KEYWORD_FORMS()) {
+        if (!f.chosen.by_line() || f.file != keyword.file || f.block != keyword.block || f.keyword != keyword.keyword)
+            continue;
+        if (fields.empty()) {
+            if (!even_backquotes(line)) return nullptr;
+            fields = fields_of(line);
+        }
+        if (chooses(f.chosen, fields)) return &f;
+    }
+    return nullptr;
+}
+
 void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view line, std::string_view keyword) {
     const KeywordFile file = keyword_file_of(lu);
     if (file == KeywordFile::OTHER || READER_DATA.names_only || !even_backquotes(line)) return;
@@ -339,7 +461,7 @@ void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view li
     const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
     const bool end_line = k == nullptr && closed_block(file, key) != nullptr;
     const KnownKeyword* data = k == nullptr && !end_line && !block.empty() ? data_block(file, "", block) : nullptr;
-    const TakenFields* taken = k != nullptr ? &k->fields : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
+    const TakenFields* taken = k != nullptr ? taken_by(k, line) : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
     hand_out(line, file, lu, UNITS().record_number(lu), k != nullptr ? k : data, data != nullptr ? std::string() : key,
              taken);
     if (taken != nullptr) note(*taken);
@@ -365,7 +487,7 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
         if (k == nullptr) k = known_keyword(file, block, key);
         if (k == nullptr) data = inner.empty() ? data_block(file, "", block) : data_block(file, block, inner);
     }
-    const TakenFields* taken = k != nullptr ? &k->fields : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
+    const TakenFields* taken = k != nullptr ? taken_by(k, line) : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
     hand_out(line, file, r.block_unit, r.block_line_number(i), k != nullptr ? k : data,
              data != nullptr ? std::string() : key, taken);
     if (taken != nullptr) note(*taken);
@@ -374,7 +496,7 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
 void READ_AS(std::string_view line, std::string_view form) {
     UnreadFieldData& d = UNREAD_FIELD_DATA;
     if (READER_DATA.names_only || !d.handed || d.handed_entry == nullptr || d.handed_keyword.empty() ||
-        line != d.handed_line)
+        !handed_line_is(line))
         return;
     const KeywordForm* f = keyword_form(*d.handed_entry, form);
     if (f == nullptr) {
@@ -384,6 +506,11 @@ void READ_AS(std::string_view line, std::string_view form) {
         return;
 #endif
     }
+#ifndef NDEBUG
+    // The line chose its form by its fields when it was read: the reader must read it so.
+    if (f->chosen.by_line() && line_form(*d.handed_entry, d.handed_line) != f)
+        CODING_ERROR("READ_AS", d.handed_line + " is read as " + std::string(form) + ", not in the form its fields choose.");
+#endif
     d.handed_fields = f->fields;
     note(f->fields, true);
 }
@@ -402,7 +529,7 @@ void WARN_UNREAD_FIELDS_BEFORE_STOP() {
 void CHECK_FIELD_TAKEN(std::string_view routine, std::string_view text, std::int32_t n) {
 #ifndef NDEBUG
     const UnreadFieldData& d = UNREAD_FIELD_DATA;
-    if (!d.handed || READER_DATA.names_only || n <= d.handed_fields.last || text != d.handed_line) return;
+    if (!d.handed || READER_DATA.names_only || n <= d.handed_fields.last || !handed_line_is(text)) return;
     CODING_ERROR(routine, "Field " + std::to_string(n) + " of " + std::string(text) +
                               " is not in the fields that its keyword takes.");
 #else
@@ -415,9 +542,9 @@ void CHECK_FIELD_TAKEN(std::string_view routine, std::string_view text, std::int
 void CHECK_NAME_TAKEN(std::string_view routine, std::string_view text, std::string_view name) {
 #ifndef NDEBUG
     const UnreadFieldData& d = UNREAD_FIELD_DATA;
-    if (!d.handed || READER_DATA.names_only || text != d.handed_line) return;
+    if (!d.handed || READER_DATA.names_only) return;
     const std::string wanted = upper(std::string(name.substr(0, static_cast<std::size_t>(used_length(name)))));
-    if (takes_name(d.handed_fields, wanted) || takes_word(d.handed_fields, wanted)) return;
+    if (takes_name(d.handed_fields, wanted) || takes_word(d.handed_fields, wanted) || !handed_line_is(text)) return;
     CODING_ERROR(routine, "The named field " + wanted + " of " + std::string(text) +
                               " is not in the fields that its keyword takes.");
 #else

@@ -107,8 +107,8 @@ std::int32_t section_segments(std::string_view directive, std::int32_t k) {
     float length = 0.0f;
     std::int32_t n = 0;
     // NUMBER wins over LENGTH.
-    READ_AS(directive, "NUMBER");
     if (PAR_POSITION("NUMBER", directive, position)) {
+        READ_AS(directive, "NUMBER");
         TESTED_VALUE_IN_PARAMETER(PROGRAM_ID, directive, field_of(directive, position, ",=").used(), "I4", 1.0f,
                                   static_cast<float>(count), length, n);
         return n;

@@ -21,18 +21,24 @@
 namespace ruvo {
 namespace {
 
-// "number:text" of each unread field, with "(name)" for a named field, "read as <value>" or "read as
-// a name" for one that its place reads otherwise than written, and "[decimals]" for one that could
-// be the decimals of a number.
-std::vector<std::string> shown(const std::vector<UnreadField>& fields) {
+// "number:text" of each unread field, with "(name)" for a named field, "read as <value>", "read as
+// a name" or "read as a word" for one that its place reads otherwise than written, "[no value]" for
+// a name without its value, "[second of N]" for a second field of a name read in field N and "[no
+// number]" for a text where a whole number is read; then, where a field is listed, "[decimals]" when
+// LINE holds a field that could be the decimals of a number.
+std::vector<std::string> shown(const std::vector<UnreadField>& fields, std::string_view line) {
     std::vector<std::string> out;
     for (const UnreadField& f : fields) {
         std::string s = std::to_string(f.number) + ":" + f.text + (f.name.empty() ? "" : " (" + f.name + ")");
         if (f.read == FieldRead::BY_PLACE) s += " read as " + f.value;
         if (f.read == FieldRead::AS_NAME) s += " read as a name";
-        if (f.decimals) s += " [decimals]";
+        if (f.read == FieldRead::AS_WORD) s += " read as a word";
+        if (f.kind == Unread::NO_VALUE) s += " [no value]";
+        if (f.kind == Unread::SECOND) s += " [second of " + std::to_string(f.first) + "]";
+        if (f.kind == Unread::NO_NUMBER) s += " [no number]";
         out.push_back(s);
     }
+    if (!fields.empty() && holds_decimals(line)) out.emplace_back("[decimals]");
     return out;
 }
 
@@ -47,6 +53,7 @@ TEST(UnreadFields, AFieldIsToldWhenTheDeclarationDoesNotTakeIt) {
     const TakenFields wall{4, "f", {}, {}};
     const TakenFields copied{3, "vc", {}, {}};
     const TakenFields yes{1, {}, {}, "YES"};
+    const TakenFields level{2, "i", "FOURIER ALLOCATE", {}};
     struct Case {
         std::string line;
         TakenFields taken;
@@ -54,14 +61,14 @@ TEST(UnreadFields, AFieldIsToldWhenTheDeclarationDoesNotTakeIt) {
         bool data_line = false;
     };
     const std::vector<Case> cases = {
-        {"PERIOD,1,5", value, {"3:5 [decimals]"}},            // a decimal comma
+        {"PERIOD,1,5", value, {"3:5", "[decimals]"}},            // a decimal comma
         {"PERIOD,1.5", value, {}},
         {"PERIOD", value, {}},
         {"PERIOD,1.5,", value, {}},                           // an empty field says nothing
         {"PERIOD,1.5,,", value, {}},
         {"PERIOD,1.5,,ABC", value, {"4:ABC"}},
         {"PERIOD,1.5,5", value, {"3:5"}},                     // no whole number before it
-        {"PERIOD,-1,5", value, {"3:5 [decimals]"}},
+        {"PERIOD,-1,5", value, {"3:5", "[decimals]"}},
         {"PERIOD,1,5E1", value, {"3:5E1"}},
         {"DURATION,10,MIN", value, {"3:MIN"}},                 // a unit word that is not read
         {"DEPTH,D=5", value, {"2:D=5 (D) read as 5"}},         // read by its place, whatever its name
@@ -73,38 +80,64 @@ TEST(UnreadFields, AFieldIsToldWhenTheDeclarationDoesNotTakeIt) {
         {"DATA,RUN1,delete", data, {}},
         {"DATA,RUN1,X=DELETE", data, {"3:X=DELETE (X) read as DELETE"}},
         {"DATA,RUN1,X=Y", data, {"3:X=Y (X)"}},
-        {"COMPONENT,HEIGHT=0.04,PERIOD=1,5", component, {"4:5 [decimals]"}},
+        {"COMPONENT,HEIGHT=0.04,PERIOD=1,5", component, {"4:5", "[decimals]"}},
         {"COMPONENT,HEIGHT=0.04,PHSE=90,PERIOD=2", component, {"3:PHSE=90 (PHSE)"}},
         {"COMPONENT,HEIGHT=0.04,ANGLE,PERIOD=2", component, {}},       // an option word
         {"COMPONENT,HEIGHT=0.04,ANGLE=30,PERIOD=2", component, {}},
         {"COMPONENT,HEIGHT=0.04,SHIFT,PERIOD=2", component, {"3:SHIFT"}},
-        {"COMPONENT,HEIGHT=0.04,FREQUENCY", component, {}},  // a name without its value: its reader tells
-        {"COMPONENT,HEIGHT=0.04,fre quency", component, {}},
+        // a name without its value: its reader finds no value there
+        {"COMPONENT,HEIGHT=0.04,FREQUENCY", component, {"3:FREQUENCY [no value]"}},
+        {"COMPONENT,HEIGHT=0.04,fre quency", component, {"3:fre quency [no value]"}},
+        // a second field of a name: the readers read the first
+        {"COMPONENT,HEIGHT=0.1,PHASE=45,PHASE=90", component, {"4:PHASE=90 (PHASE) [second of 3]"}},
+        {"COMPONENT,HEIGHT=0.1,PHASE=45,phase = 90", component, {"4:phase = 90 (PHASE) [second of 3]"}},
+        {"COMPONENT,HEIGHT=0.1,PHSE=1,PHSE=2", component, {"3:PHSE=1 (PHSE)", "4:PHSE=2 (PHSE)"}},
+        {"COMPONENT,HEIGHT=0.1,ANGLE,ANGLE=30", component, {}},
         {"COMPONENT,HEIGHT=0.04,=2", component, {"3:=2"}},             // no name before the '='
         {"Component, height = 0.04 , period=2", component, {}},        // as the named readers compare names
         {"DEBUG,1,FOURIER=YES,TRACE=YES", debug, {"4:TRACE=YES (TRACE)"}},
         {"DEBUG,1,FOURIER=YES,ALLOCATE=", debug, {}},
         {"DEBUG,FOURIER=YES", debug, {}},                              // found by its name in the place
         {"DEBUG,FOURIR=YES", debug, {"2:FOURIR=YES (FOURIR) read as YES"}},
-        {"SPECTRUM-PARAMETER,2,3,3", label, {"4:3 read as a name [decimals]"}},   // 3.3 with a comma
+        {"DEBUG,FOURIER=YES,FOURIER=NO", debug, {"3:FOURIER=NO (FOURIER) [second of 2]"}},
+        // a place of a whole number, which its reader passes over when it holds none
+        {"DEBUG,3", level, {}},
+        {"DEBUG,-1", level, {}},
+        {"DEBUG,ALL", level, {"2:ALL [no number]"}},
+        {"DEBUG,1.5", level, {"2:1.5 [no number]"}},
+        {"DEBUG,FOURIR=YES", level, {"2:FOURIR=YES (FOURIR) [no number]"}},
+        {"DEBUG,L=3", level, {"2:L=3 (L) read as 3"}},
+        {"DEBUG,FOURIER", level, {"2:FOURIER [no value]"}},
+        {"DEBUG,FOURIER=YES", level, {}},
+        {"SPECTRUM-PARAMETER,2,3,3", label, {"4:3 read as a name", "[decimals]"}},   // 3.3 with a comma
         {"SPECTRUM-PARAMETER,2,3.3,3", label, {}},
         {"SPECTRUM-PARAMETER,2,3,WIDTH", label, {}},
-        {"SPECTRUM-PARAMETER,2,3,N=3", label, {"4:N=3 (N) read as 3"}},
-        {"SPECTRUM-PARAMETER,2,3,3,3", label, {"4:3 read as a name [decimals]", "5:3 [decimals]"}},
+        {"SPECTRUM-PARAMETER,2,3,N=3", label, {"4:N=3 (N) read as 3", "[decimals]"}},
+        {"SPECTRUM-PARAMETER,2,3,3,3", label, {"4:3 read as a name", "5:3", "[decimals]"}},
         {"IDLE,1,3:5,7", list, {}},
         {"IDLE,1,19:20,FOO=7", list, {"4:FOO=7 (FOO) read as 7"}},
         {"WALL,INDICATION=A,START:0;0,END:1;1", wall, {}},             // taken whole, by the reader's rules
         {"SETPOINT-RESOLUTION,0.001,M=1", copied, {}},                  // copied, not read
+        // digits right behind a whole number: in a unit word's place they are that word
+        {"SETPOINT-RESOLUTION,1,5", copied, {"3:5 read as a word", "[decimals]"}},
+        {"SETPOINT-RESOLUTION,1,5,DEGREE", copied, {"3:5 read as a word", "4:DEGREE", "[decimals]"}},
+        {"SETPOINT-RESOLUTION,0.002,5", copied, {}},
+        // the line holds them wherever they stand; two whole numbers in places of values are no fault
+        {"SIGMA,0,07,0.09", TakenFields{3, {}, {}, {}}, {"4:0.09", "[decimals]"}},
+        {"SPECTRUM-PARAMETER,4,3", label, {}},
+        {"IDLE,1,2", list, {}},
+        {"IDLE,1,2,FOO=7", list, {"4:FOO=7 (FOO) read as 7", "[decimals]"}},
+        {"PERIOD,1,M=5", value, {"3:M=5 (M)"}},
         {"CYCLIC,YES", yes, {}},
         {"CYCLIC,NO", yes, {"2:NO"}},
         {"CYCLIC,YES,1", yes, {"3:1"}},
-        {"6:8,0,6", TakenFields{2, {}, {}, {}}, {"3:6 [decimals]"}, true},   // a data line: field 1 is a value
+        {"6:8,0,6", TakenFields{2, {}, {}, {}}, {"3:6", "[decimals]"}, true},   // a data line: field 1 is a value
         {"S=6:8,0.6", TakenFields{2, {}, {}, {}}, {"1:S=6:8 (S) read as 6:8"}, true},
         {"A,`B,C", value, {}},                                         // the reader refuses it itself
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(shown(unread_fields(c.line, c.taken, c.data_line)), c.unread);
+        EXPECT_EQ(shown(unread_fields(c.line, c.taken, c.data_line), c.line), c.unread);
     }
 }
 
@@ -137,7 +170,7 @@ void expect_declared(const TakenFields& t) {
     EXPECT_TRUE(t.last == EVERY_FIELD || t.last <= 10) << t.last;
     EXPECT_TRUE(t.last == EVERY_FIELD || t.places.size() < static_cast<std::size_t>(t.last) + 1) << t.places;
     for (const char place : t.places) {
-        EXPECT_NE(std::string_view("vnlwfcu").find(place), std::string_view::npos) << place;
+        EXPECT_NE(std::string_view("vnlwfciu").find(place), std::string_view::npos) << place;
         EXPECT_TRUE(place != PLACE_NAMED || !t.names.empty()) << "a place of names takes names";
         EXPECT_TRUE(place != PLACE_WORD || !t.words.empty()) << "a place of words takes words";
     }
@@ -250,7 +283,19 @@ TEST(UnreadFields, TheDeclarationsHoldWhatTheReadersRead) {
         {A, "WAVEBOARD", "ARC-MODE,SHORTWAVE-THEORY-2D"},
         // what the readers do not read as written
         {C, "", "DEPTH,D=5", {}, {"2:D=5 (D) read as 5"}},
-        {C, "", "DEBUG,FOURIR=YES", {}, {"2:FOURIR=YES (FOURIR) read as YES"}},
+        {C, "", "DEBUG,FOURIR=YES", {}, {"2:FOURIR=YES (FOURIR) [no number]"}},
+        {C, "", "DEBUG,ALL", {}, {"2:ALL [no number]"}},
+        {C, "", "SECOND-ORDER,YES,ZZ", {}, {"3:ZZ [no number]"}},
+        {C, "WAVETYPE", "SPREADING,METHOD=COS-2S,S", "COS-2S", {"3:S [no value]"}},
+        {C, "WAVETYPE", "ALLOCATION,NARROW-BAND,M", "NARROW-BAND", {"3:M [no value]"}},
+        {C, "WAVETYPE", "RANDOM,SEED=5,SEED=7", {}, {"3:SEED=7 (SEED) [second of 2]"}},
+        {C, "WAVETYPE", "ASCII,DT=0.125,SCALE", {}, {"3:SCALE [no value]"}},
+        {C, "WAVETYPE", "DENSITY,SEED,DF=0.05", "DF", {}},
+        {F, "", "CORNER,INDICATION=WEST,SEGMENTS,NUMBER", "LENGTH", {"4:NUMBER [no value]"}},
+        {F, "WAVEBOARD", "SEGMENT,NUMBER=20,NUMBER=10", {}, {"3:NUMBER=10 (NUMBER) [second of 2]"}},
+        {F, "", "SETPOINT-RESOLUTION,1,5,DEGREE", {}, {"3:5 read as a word", "4:DEGREE", "[decimals]"}},
+        {F, "", "WALL,START:0;0,END:20;0,X,INDICATION=NEAR", {}, {"5:INDICATION=NEAR (INDICATION)"}},
+        {D, "", "LIMITS,LOW=0,LOW=1", {}, {"3:LOW=1 (LOW) [second of 2]"}},
         {C, "", "DEBUG,2,FOURIER=YES", "HEAD", {"3:FOURIER=YES (FOURIER)"}},
         {C, "", "SECOND-ORDER,YES,FOO=1", {}, {"3:FOO=1 (FOO) read as 1"}},
         {C, "", "DATA,RUN1,DELET", {}, {"3:DELET"}},
@@ -270,8 +315,8 @@ TEST(UnreadFields, TheDeclarationsHoldWhatTheReadersRead) {
         {C, "WAVETYPE", "SPREADING,METHOD=COS-2S,M=5", "COS-2S", {"3:M=5 (M)"}},
         {C, "WAVETYPE", "ALLOCATION,SINGLE-FREQUENCY,M=5", {}, {"3:M=5 (M)"}},
         {C, "WAVETYPE", "DENSITY,FIRST=0.1", {}, {"2:FIRST=0.1 (FIRST)"}},
-        {C, "WAVETYPE", "SPECTRUM-PARAMETER,2,3,3", {}, {"4:3 read as a name [decimals]"}},
-        {C, "WAVETYPE", "SPREADING-PARAMETER,1,2,5", "USER", {"4:5 read as a name [decimals]"}},
+        {C, "WAVETYPE", "SPECTRUM-PARAMETER,2,3,3", {}, {"4:3 read as a name", "[decimals]"}},
+        {C, "WAVETYPE", "SPREADING-PARAMETER,1,2,5", "USER", {"4:5 read as a name", "[decimals]"}},
         {C, "WAVETYPE", "SPREADING-PARAMETER,1,2,5", {}, {}},   // a sea that sizes its table only
         {F, "", "WAVEBOARD,FOO=1", {}, {"2:FOO=1 (FOO) read as 1"}},
         {F, "", "WALL,START:0;0,END:20;0,INDICATION=NORTH", {}, {}},
@@ -282,8 +327,8 @@ TEST(UnreadFields, TheDeclarationsHoldWhatTheReadersRead) {
         {F, "WAVEBOARD", "ARC-COEFFICIENTS,SHORTWAVE", {}, {"2:SHORTWAVE"}},
         {D, "", "NEWPAGE,YESS", {}, {"2:YESS"}},
         {D, "", "PROGRESS,NO,P.TXT,X", {}, {"4:X"}},
-        {A, "", "ARC-ADJUSTMENT,0,5", {}, {"3:5 [decimals]"}},
-        {A, "", "ARC-ADJUSTMENT,1,0", {}, {"3:0 [decimals]"}},
+        {A, "", "ARC-ADJUSTMENT,0,5", {}, {"3:5", "[decimals]"}},
+        {A, "", "ARC-ADJUSTMENT,1,0", {}, {"3:0", "[decimals]"}},
         {A, "", "WAVEBOARD,FLAP,X", {}, {"3:X"}},
         {A, "WAVEBOARD", "ARC-MODE,LONGWAVE-THEORY-2D,FOO=1", {}, {"3:FOO=1 (FOO)"}},
     };
@@ -294,7 +339,47 @@ TEST(UnreadFields, TheDeclarationsHoldWhatTheReadersRead) {
         ASSERT_NE(k, nullptr);
         const KeywordForm* form = c.form.empty() ? nullptr : keyword_form(*k, c.form);
         ASSERT_TRUE(c.form.empty() || form != nullptr);
-        EXPECT_EQ(shown(unread_fields(c.line, form != nullptr ? form->fields : k->fields)), c.unread);
+        EXPECT_EQ(shown(unread_fields(c.line, form != nullptr ? form->fields : k->fields), c.line), c.unread);
+    }
+}
+
+// A line whose own fields choose a form of its keyword: the first named field of the choice's name
+// decides (a name without its value chooses nothing), the word may stand alone or as a name, and
+// the blanks at the line's end or around its fields are none of its fields. The forms that the run
+// chooses are no line's.
+TEST(UnreadFields, ALineChoosesItsFormByItsFields) {
+    constexpr KeywordFile C = KeywordFile::COMMAND;
+    constexpr KeywordFile F = KeywordFile::FACILITY;
+    struct Case {
+        KeywordFile file;
+        std::string_view block;
+        std::string line;
+        std::string_view form;   // empty: none
+    };
+    const std::vector<Case> cases = {
+        {C, "WAVETYPE", "DENSITY,DF=0.05,FIRST=0.1", "DF"},
+        {C, "WAVETYPE", "DENSITY , DF=0.05 ", "DF"},
+        {C, "WAVETYPE", "DENSITY,SEED,DF", ""},
+        {C, "WAVETYPE", "DENSITY,FIRST=0.1", ""},
+        {C, "WAVETYPE", "SPREADING,METHOD=COS-M,M=4", "COS-M"},
+        {C, "WAVETYPE", "SPREADING,U=1,METHOD=USER ", "USER"},
+        {C, "WAVETYPE", "SPREADING,METHOD=COS-3S,S=1", ""},
+        {C, "WAVETYPE", "SPREADING,METHOD=NORMAL,METHOD=COS-M", "NORMAL"},
+        {F, "", "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2", "NUMBER"},
+        {F, "", "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2,LENGTH=3", "NUMBER"},
+        {F, "", "CORNER,INDICATION=WEST,SEGMENTS,LENGTH=3", "LENGTH"},
+        {F, "", "CORNER,INDICATION=WEST, SEGMENTS ", "LENGTH"},
+        {F, "", "CORNER,INDICATION=WEST,SEGMENTS=1,NUMBER=2", "NUMBER"},
+        {F, "", "CORNER,INDICATION=WEST,NUMBER=2", ""},
+        {C, "WAVETYPE", "ANGLE,0,SPREADING=30", ""},
+        {C, "", "SIGNAL,WAVE-WANTED,ASCII", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const KnownKeyword* k = known_keyword(c.file, c.block, c.line.substr(0, c.line.find(',')));
+        ASSERT_NE(k, nullptr);
+        const KeywordForm* form = line_form(*k, c.line);
+        EXPECT_EQ(form != nullptr ? form->form : std::string_view(), c.form);
     }
 }
 
@@ -461,6 +546,27 @@ TEST_F(UnreadFieldLines, AReaderTellsTheFormItReadsALineIn) {
     EXPECT_EQ(closing(), (std::vector<std::string>{"", "The program does not stop."})) << report();
 }
 
+// A line is one line to its readers whatever blanks a tab, a '$' or a form feed leave at its end or
+// around its fields: a reader that names its form with the line as it cut it names the form of the
+// line. A line whose own fields choose its form is read in it as it is handed out.
+TEST_F(UnreadFieldLines, AFormIsTheLinesWhateverBlanksItsControlCharactersLeave) {
+    const int lu = keyword_file(KeywordFile::COMMAND,
+                                "WAVETYPE,REGULAR\n  ACCURACY,0.001,MAX-DURATION=100\t\n"
+                                "  DENSITY\t,DF=0.05,FIRST=0.1,SEED=3$\n  ANGLE,0,\fSPREADING=30\f\nEND:WAVETYPE\n");
+    VULREG("WAVETYPE", "END:WAVETYPE", lu, BlockNeed::NEEDED, ReaderMode::CHANGE);
+    ASSERT_TRUE(find_from_top("ACCURACY"));
+    const std::string accuracy(found_block_line());
+    READ_AS(accuracy.substr(0, accuracy.find_last_not_of(' ') + 1), "DURATION");
+    ASSERT_TRUE(find_from_top("DENSITY"));
+    ASSERT_TRUE(find_from_top("ANGLE"));
+    READ_AS("ANGLE , 0 , SPREADING=30", "SPREADING");
+    WARN_UNREAD_FIELDS(KeywordFile::COMMAND);
+    EXPECT_EQ(listed(), (std::vector<std::string>{
+                            file_line(lu), "   line 2: ACCURACY,0.001,MAX-DURATION=100",
+                            "      field 3 is not read: MAX-DURATION=100 (ACCURACY takes MAX-DURATION only in CYCLIC mode)"}))
+        << report();
+}
+
 // A field that could be the decimals of a number brings the hint of the decimal point; a warning
 // without such a field ends without it.
 TEST_F(UnreadFieldLines, TheDecimalPointIsToldWhereAFieldCouldBeDecimals) {
@@ -494,7 +600,8 @@ TEST_F(UnreadFieldLines, AReaderAsksOnlyForTheFieldsItsKeywordDeclares) {
     GTEST_SKIP() << "a check of the debug build";
 #else
     const int lu = keyword_file(KeywordFile::COMMAND,
-                                "DEPTH,1,5\nWAVETYPE,REGULAR\n  PERIOD,2\n  ANGLE,0,SPREADING=30\nEND:WAVETYPE\n");
+                                "DEPTH,1,5\nWAVETYPE,REGULAR\n  PERIOD,2\n  ANGLE,0,SPREADING=30\n"
+                                "  SPREADING,METHOD=COS-2S,S=10\nEND:WAVETYPE\n");
     ASSERT_TRUE(find_directive(lu, "DEPTH"));
     ReaderData& r = READER_DATA;
     FixedText<LINE_LENGTH> field;
@@ -519,6 +626,14 @@ TEST_F(UnreadFieldLines, AReaderAsksOnlyForTheFieldsItsKeywordDeclares) {
     EXPECT_TRUE(PAR("SPREADING", found_block_line()));
     EXPECT_STOP(1, READ_AS(found_block_line(), "SPREAD"));
     EXPECT_TRUE(report_has_line(" READ_AS>ANGLE has no form SPREAD.")) << report();
+    // A line whose fields choose its form is read in that form: a reader that names another is a fault.
+    ASSERT_TRUE(find_from_top("SPREADING"));
+    READ_AS(found_block_line(), "COS-2S");
+    EXPECT_STOP(1, READ_AS(found_block_line(), "COS-M"));
+    EXPECT_TRUE(report_has_line(" READ_AS>SPREADING,METHOD=COS-2S,S=10 is read as COS-M, not in the form its fields choose."))
+        << report();
+    // The line as a reader cut it is the line.
+    EXPECT_STOP(1, PAR("M", std::string(found_block_line()) + " "));
 #endif
 }
 

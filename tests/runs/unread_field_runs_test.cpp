@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ struct Inputs {
     std::string facility = FACILITY;
     std::string device = std::string(UNPAGED_DEVICE_CNF);
     std::vector<RunFile> files;
+    bool unknown_keywords = false;   // a line whose keyword the program does not know may be listed
 };
 
 RunResult run(const Inputs& in) {
@@ -85,6 +87,7 @@ RunResult run(const Inputs& in) {
     setup.output_files = {"RUN1.DAT"};
     setup.entry = [] { TALVIREN(); };
     setup.unread_fields_expected = true;
+    setup.unknown_keywords_expected = in.unknown_keywords;
     return run_talviren(setup);
 }
 
@@ -258,6 +261,33 @@ BoxLines named_by_file_name(BoxLines box) {
     return box;
 }
 
+// A run that lists a field (TOLD) and the run of the line as the run reads it (SAME): the warning
+// of TOLD lists LISTED (none: no warning), with the hint of the decimal point where HINT says; SAME
+// lists nothing; both end normally with the same data.
+struct ToldCase {
+    std::string what;
+    Inputs told;
+    Inputs same;
+    std::vector<std::string> listed;
+    bool hint = false;
+};
+
+void expect_told_and_read_as_before(const ToldCase& c) {
+    SCOPED_TRACE(c.what);
+    const RunResult told = run(c.told);
+    const RunResult same = run(c.same);
+    EXPECT_EQ(told.exit_status, 0) << told.report;
+    const std::vector<BoxLines> found = warnings(told);
+    EXPECT_EQ(found.size(), c.listed.empty() ? 0u : 1u) << told.report;
+    if (found.size() == 1 && !c.listed.empty()) {
+        EXPECT_EQ(named_by_file_name(found[0]), warning(c.listed, c.hint)) << told.report;
+    }
+    EXPECT_TRUE(warnings(same).empty()) << same.report;
+    ASSERT_EQ(told.files.count("RUN1.DAT"), 1u) << told.report;
+    ASSERT_EQ(same.files.count("RUN1.DAT"), 1u) << same.report;
+    EXPECT_TRUE(told.files.at("RUN1.DAT") == same.files.at("RUN1.DAT"));
+}
+
 // A field that the run does not read as it is written is listed, whatever place it stands in and
 // however the line's kind reads it: a named field in the place of a value, read as that value
 // whatever its name; a word in a place of option words that is none of them; a word or a named
@@ -266,15 +296,8 @@ BoxLines named_by_file_name(BoxLines box) {
 // the line as the run reads it. A named field that its reader finds by its name where it stands
 // says nothing. Only a field that could be a number's decimals brings the hint of the decimal point.
 TEST(UnreadFieldRuns, WhatIsNotReadAsWrittenIsToldAndReadAsBefore) {
-    struct Case {
-        std::string what;
-        Inputs told;
-        Inputs same;    // the line as the run reads it
-        std::vector<std::string> listed;   // none: no warning
-        bool hint = false;
-    };
     const std::string regular_end = "  PERIOD,1.5\n";
-    const std::vector<Case> cases = {
+    const std::vector<ToldCase> cases = {
         // a named field in the place of a value
         {"DEPTH,D=0.6", with_command(replaced(COMMAND, "DEPTH,0.6", "DEPTH,D=0.6")), with_command(COMMAND),
          {"File TALVIREN.KDF:", "   line 1: DEPTH,D=0.6", "      field 2 is read by its place, as 0.6: D=0.6"}},
@@ -292,7 +315,8 @@ TEST(UnreadFieldRuns, WhatIsNotReadAsWrittenIsToldAndReadAsBefore) {
          {"File TALVIREN.KDF:", "   line 9: ACCURACY,MAX-DURATION=0.05",
           "      field 2 is read by its place, as 0.05: MAX-DURATION=0.05"}},
         {"DEBUG,FOURIR=YES", with_command("DEBUG,FOURIR=YES\n" + COMMAND), with_command("DEBUG\n" + COMMAND),
-         {"File TALVIREN.KDF:", "   line 1: DEBUG,FOURIR=YES", "      field 2 is read by its place, as YES: FOURIR=YES"}},
+         {"File TALVIREN.KDF:", "   line 1: DEBUG,FOURIR=YES",
+          "      field 2 is not read: FOURIR=YES (DEBUG takes a whole number in field 2)"}},
         {"DEBUG,FOURIER=YES: found by its name", with_command("DEBUG,FOURIER=YES\n" + COMMAND),
          with_command("DEBUG,,FOURIER=YES\n" + COMMAND), {}},
         {"ANGLE,HIHG=40 of a regular wave", directional(replaced(COMMAND, regular_end, regular_end + "  ANGLE,HIHG=40\n")),
@@ -365,21 +389,7 @@ TEST(UnreadFieldRuns, WhatIsNotReadAsWrittenIsToldAndReadAsBefore) {
          with_command(replaced(USER, "SPECTRUM-PARAMETER,2,3.3", "SPECTRUM-PARAMETER,2,3")),
          {"File TALVIREN.KDF:", "   line 10: SPECTRUM-PARAMETER,2,3,3", "      field 4 is read as a name: 3"}, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const RunResult told = run(c.told);
-        const RunResult same = run(c.same);
-        EXPECT_EQ(told.exit_status, 0) << told.report;
-        const std::vector<BoxLines> found = warnings(told);
-        EXPECT_EQ(found.size(), c.listed.empty() ? 0u : 1u) << told.report;
-        if (found.size() == 1 && !c.listed.empty()) {
-            EXPECT_EQ(named_by_file_name(found[0]), warning(c.listed, c.hint)) << told.report;
-        }
-        EXPECT_TRUE(warnings(same).empty()) << same.report;
-        ASSERT_EQ(told.files.count("RUN1.DAT"), 1u) << told.report;
-        ASSERT_EQ(same.files.count("RUN1.DAT"), 1u) << same.report;
-        EXPECT_TRUE(told.files.at("RUN1.DAT") == same.files.at("RUN1.DAT"));
-    }
+    for (const ToldCase& c : cases) expect_told_and_read_as_before(c);
 }
 
 // Only the lines that the run reads are looked at: an empty field, a second line of a directive,
@@ -439,6 +449,15 @@ TEST(UnreadFieldRuns, TheWarningComesBeforeAStopThatFollows) {
         {"the facility file, stopped while it is read",
          with_facility(replaced(FACILITY, "MAX-FREQUENCY,2.0", "MAX-FREQUENCY,0,5")), "   line 8: MAX-FREQUENCY,0,5",
          "   Directive: MAX-FREQUENCY,0,5", false},
+        {"WALL's INDICATION behind the fields that it takes it in",
+         [] {
+             Inputs in = sidewall_run(RESULTS);
+             in.facility = replaced(WALLED_FACILITY, "WALL,START:0.01;0,END:20;0,INDICATION=NEAR",
+                                    "WALL,START:0.01;0,END:20,5;0,INDICATION=NEAR");
+             return in;
+         }(),
+         "      field 5 is not read: INDICATION=NEAR (WALL takes INDICATION only in fields 2 to 4)",
+         "   INDICATION-parameter field", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -467,6 +486,292 @@ TEST(UnreadFieldRuns, OneWarningForEachFile) {
                                  "   line 8: MAX-FREQUENCY,2,5", "      field 3 is not read: 5"}));
     EXPECT_EQ(found[1], warning({"File TALVIREN.KDF:", "   line 1: DEPTH,0.6,M", "      field 3 is not read: M",
                                  "   line 8: PERIOD,1,5", "      field 3 is not read: 5"}));
+}
+
+// The regular wave of COMMAND in place of which a block stands.
+const std::string REGULAR_BLOCK = "WAVETYPE,REGULAR\n  HEIGHT,0.08\n  PERIOD,1.5\nEND:WAVETYPE\n";
+
+// The guide's prescribed spectrum with its DENSITY line LINE, and its table of a density a line
+// (pairs of frequency and density where the line has no DF).
+Inputs prescribed(const std::string& line, const std::string& table = "    0.0,0.5,1.0\n    2.0,1.0\n") {
+    return with_command(replaced(COMMAND, REGULAR_BLOCK,
+                                 "WAVETYPE,PRESCRIBED-SPECTRUM\n  HM0,0.10\n  " + line + "\n" + table +
+                                     "  END:DENSITY\nEND:WAVETYPE\n"));
+}
+
+// The two boards of worked job 5, with its CORNER line LINE, for the regular wave of COMMAND.
+Inputs corner(const std::string& line) {
+    Inputs in;
+    in.facility = replaced(read_text(std::filesystem::path(TALVIREN_EXAMPLE_DIR) / "corner" / "BASIN.POS"),
+                           "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2", line);
+    return in;
+}
+
+// The short-crested sea SEA with its user spreading, whose SPREADING-PARAMETER line is LINE.
+Inputs user_spreading(const std::string& line) {
+    Inputs in = directional(replaced(SEA, "SPREADING,METHOD=COS-2S,S=10",
+                                     "SPREADING,METHOD=USER,U=2.5\n  SPREADING-FILE,SPR.TXT\n  " + line));
+    in.files.push_back({"SPR.TXT", "1.0\n"});
+    return in;
+}
+
+// LINE with BEFORE and AFTER around each of its commas.
+std::string around_commas(const std::string& line, const std::string& before, const std::string& after) {
+    std::string spelt;
+    for (const char c : line) spelt += c == ',' ? before + "," + after : std::string(1, c);
+    return spelt;
+}
+
+// The lines of the field warnings of a run that tell a field, in their order.
+std::vector<std::string> told_fields(const RunResult& r) {
+    std::vector<std::string> told;
+    for (const BoxLines& box : warnings(r))
+        for (const std::string& line : box)
+            if (line.starts_with("      field ")) told.push_back(line);
+    return told;
+}
+
+// A line is read as its readers read it: a tab, a '$' or a form feed at its end or around its
+// fields is a blank to the form the line is read in, as to the readers, so that the line says what
+// it says without them. Each keyword whose line has other forms, in a form and, where a field is
+// listed, with it.
+TEST(UnreadFieldRuns, ALineSaysWhatItSaysWithTheBlanksOfItsControlCharacters) {
+    struct Case {
+        std::string what;
+        std::function<Inputs(const std::string&)> inputs;   // the run, with the line
+        std::string line;
+        std::vector<std::string> told;   // the fields that its warning tells
+    };
+    const std::string regular_end = "  PERIOD,1.5\n";
+    const auto command_line = [](const std::string& line) {
+        return with_command(replaced(COMMAND, "DATA,RUN1\n", "DATA,RUN1\n" + line + "\n"));
+    };
+    const auto regular_line = [&](const std::string& after) {
+        return [=](const std::string& line) { return with_command(replaced(COMMAND, regular_end, regular_end + "  " + line + "\n" + after)); };
+    };
+    const auto density_line = [](const std::string& line) { return prescribed(line); };
+    const auto sea_line = [](const std::string& line) {
+        return directional(replaced(SEA, "  ANGLE,0,SPREADING=30\n", "  ANGLE,0,SPREADING=30\n  " + line + "\n"));
+    };
+    const std::vector<Case> cases = {
+        {"DENSITY with DF", density_line, "DENSITY,DF=0.05,FIRST=0.1,SEED=3", {}},
+        {"DENSITY with DF and a misspelt FIRST", density_line, "DENSITY,DF=0.05,FIRST=0.1,SEED=3,FRIST=2",
+         {"      field 5 is not read: FRIST=2 (DENSITY takes no FRIST)"}},
+        {"ACCURACY of a series of a given DURATION", regular_line("  DURATION,30\n"), "ACCURACY,0.001,MAX-DURATION=100",
+         {"      field 3 is not read: MAX-DURATION=100 (ACCURACY takes MAX-DURATION only in CYCLIC mode)"}},
+        {"ACCURACY of a cyclic series", regular_line(""), "ACCURACY,0.001,MAX-DURATION=100", {}},
+        {"SIGNAL of the wanted wave", command_line, "SIGNAL,WAVE-WANTED,ASCII", {}},
+        {"DEBUG at level 2", command_line, "DEBUG,2,FOURIER=YES",
+         {"      field 3 is not read: FOURIER=YES (DEBUG takes FOURIER only at level none, 0, 1 or 3)"}},
+        {"DALRYMPLE with TWO-BOARDS",
+         [](const std::string& line) {
+             Inputs in = sidewall_run(RESULTS);
+             in.command = replaced(in.command, "DALRYMPLE,CONTINUED", line);
+             return in;
+         },
+         "DALRYMPLE,CONTINUED,TWO-BOARDS,PADDLE", {}},
+        {"ANGLE of a short-crested sea",
+         [](const std::string& line) { return directional(replaced(SEA, "ANGLE,0,SPREADING=30", line)); },
+         "ANGLE,0,SPREADING=30,LOW=-20", {}},
+        {"SPREADING",
+         [](const std::string& line) { return directional(replaced(SEA, "SPREADING,METHOD=COS-2S,S=10", line)); },
+         "SPREADING,METHOD=COS-2S,S=10,M=5", {"      field 4 is not read: M=5 (SPREADING takes M only with METHOD=COS-M)"}},
+        {"ALLOCATION", sea_line, "ALLOCATION,NARROW-BAND,M=5", {}},
+        {"SPREADING-PARAMETER of a user spreading", user_spreading, "SPREADING-PARAMETER,1,2,5",
+         {"      field 4 is read as a name: 5"}},
+        {"CORNER with SEGMENTS", corner, "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2", {}},
+        {"CORNER with SEGMENTS, NUMBER and LENGTH", corner, "CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2,LENGTH=1",
+         {"      field 5 is not read: LENGTH=1 (CORNER takes LENGTH only with SEGMENTS and without NUMBER)"}},
+    };
+    const std::vector<std::pair<std::string, std::function<std::string(const std::string&)>>> spellings = {
+        {"as written", [](const std::string& l) { return l; }},
+        {"a tab at its end", [](const std::string& l) { return l + "\t"; }},
+        {"a $ at its end", [](const std::string& l) { return l + "$"; }},
+        {"a form feed at its end", [](const std::string& l) { return l + "\f"; }},
+        {"tabs around its fields", [](const std::string& l) { return around_commas(l, "\t", "\t"); }},
+        {"$ and form feeds around its fields", [](const std::string& l) { return around_commas(l, "$", "\f"); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [how, spelt] : spellings) {
+            SCOPED_TRACE(c.what + ", " + how);
+            const RunResult r = run(c.inputs(spelt(c.line)));
+            EXPECT_EQ(r.exit_status, 0) << r.report;
+            EXPECT_EQ(told_fields(r), c.told) << r.report;
+        }
+    }
+}
+
+// The fields of the lines read before a stop are those that the same lines name in a run that
+// goes on: a line whose own fields choose the form it is read in holds that form from the moment it
+// is read, whatever stops the run before its reader reads it.
+TEST(UnreadFieldRuns, BeforeAStopTheLinesNameWhatTheyNameInARunThatGoesOn) {
+    struct Case {
+        std::string what;
+        Inputs stopped;
+        Inputs going_on;
+        std::vector<std::string> told;
+    };
+    const auto without_end = [](Inputs in) {
+        in.command = replaced(in.command, "END:DENSITY", "END:DENSIT");
+        in.unknown_keywords = true;
+        return in;
+    };
+    const auto second_order = [](Inputs in) {
+        in.command = replaced(in.command, "DATA,RUN1\n", "DATA,RUN1\nSECOND-ORDER,YES\n");
+        return in;
+    };
+    const std::string spreading = "SPREADING,METHOD=COS-2S,S=10,M=5";
+    const std::vector<Case> cases = {
+        {"a DENSITY block without its END line", without_end(prescribed("DENSITY,DF=0.05,FIRST=0.1,SEED=3")),
+         prescribed("DENSITY,DF=0.05,FIRST=0.1,SEED=3"), {}},
+        {"a DENSITY line with a misspelt field, without its END line",
+         without_end(prescribed("DENSITY,DF=0.05,FIRST=0.1,SEED=3,FRIST=2")),
+         prescribed("DENSITY,DF=0.05,FIRST=0.1,SEED=3,FRIST=2"),
+         {"      field 5 is not read: FRIST=2 (DENSITY takes no FRIST)"}},
+        {"a CORNER refused with second order", second_order(corner("CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2")),
+         corner("CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2"), {}},
+        {"a CORNER with NUMBER and LENGTH refused with second order",
+         second_order(corner("CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2,LENGTH=1")),
+         corner("CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2,LENGTH=1"),
+         {"      field 5 is not read: LENGTH=1 (CORNER takes LENGTH only with SEGMENTS and without NUMBER)"}},
+        {"a SPREADING line before a spectrum out of range",
+         directional(replaced(replaced(SEA, "SPREADING,METHOD=COS-2S,S=10", spreading), "HM0,0.05", "HM0,9")),
+         directional(replaced(SEA, "SPREADING,METHOD=COS-2S,S=10", spreading)),
+         {"      field 4 is not read: M=5 (SPREADING takes M only with METHOD=COS-M)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult stopped = run(c.stopped);
+        const RunResult going_on = run(c.going_on);
+        EXPECT_EQ(stopped.exit_status, 10) << stopped.report;
+        EXPECT_EQ(going_on.exit_status, 0) << going_on.report;
+        EXPECT_EQ(told_fields(stopped), c.told) << stopped.report;
+        EXPECT_EQ(told_fields(going_on), c.told) << going_on.report;
+    }
+}
+
+// A line that is listed for any reason brings the hint of the decimal point where it holds digits
+// alone right behind a whole number, wherever they stand; such digits in the place of a unit word
+// are listed as read as that word. The run reads the line as before.
+TEST(UnreadFieldRuns, TheDecimalPointIsHintedWhereverACommaMaySplitANumber) {
+    const std::filesystem::path dir(TALVIREN_EXAMPLE_DIR);
+    const auto example = [&](const std::string& command_line, const std::string& facility_line) {
+        Inputs in = compensated(ARC);
+        in.command = replaced(in.command, "END:WAVETYPE", command_line + "END:WAVETYPE");
+        in.facility = replaced(in.facility, "SETPOINT-RESOLUTION,0.002,DEGREE", facility_line);
+        return in;
+    };
+    const std::string resolution = "SETPOINT-RESOLUTION,0.002,DEGREE";
+    const std::vector<ToldCase> cases = {
+        {"SETPOINT-RESOLUTION,1,5,DEGREE", example("", "SETPOINT-RESOLUTION,1,5,DEGREE"),
+         example("", "SETPOINT-RESOLUTION,1,DEGREE"),
+         {"File FLUME.POS:", "   line 22: SETPOINT-RESOLUTION,1,5,DEGREE", "      field 3 is read as a word: 5",
+          "      field 4 is not read: DEGREE"},
+         true},
+        {"SETPOINT-RESOLUTION,1,5", example("", "SETPOINT-RESOLUTION,1,5"), example("", "SETPOINT-RESOLUTION,1"),
+         {"File FLUME.POS:", "   line 22: SETPOINT-RESOLUTION,1,5", "      field 3 is read as a word: 5"}, true},
+        {"SIGMA,0,07,0.09", example("  SIGMA,0,07,0.09\n", resolution), example("  SIGMA,0,07\n", resolution),
+         {"File TALVIREN.KDF:", "   line 21: SIGMA,0,07,0.09", "      field 4 is not read: 0.09"}, true},
+    };
+    for (const ToldCase& c : cases) expect_told_and_read_as_before(c);
+}
+
+// Every named field written is read or told: a name without '=' and its value, a second field of a
+// name (its reader reads the first), and a word where the line reads a number only where one stands
+// are listed; the run reads the line as before.
+TEST(UnreadFieldRuns, EveryNamedFieldWrittenIsReadOrTold) {
+    const std::string multi = replaced(COMMAND, REGULAR_BLOCK,
+                                       "WAVETYPE,MULTI-CHROMATIC\n  COMPONENT,HEIGHT=0.04,PERIOD=1.5\n"
+                                       "  COMPONENT,HEIGHT=0.1,PERIOD=2.0,PHASE=45\nEND:WAVETYPE\n");
+    const std::string sea_end = "  PEAK,FP=0.5\n";
+    const auto measured = [](const std::string& ascii) {
+        Inputs in = with_command(replaced(COMMAND, REGULAR_BLOCK,
+                                          "WAVETYPE,MEASUREMENT\n  " + ascii + "\n  DATAFILE,RECORD.ASC\nEND:WAVETYPE\n"));
+        std::string samples;
+        for (int i = 0; i < 1000; ++i) samples += std::to_string(0.01 * (i % 7 - 3)) + "\n";
+        in.files.push_back({"RECORD.ASC", samples});
+        return in;
+    };
+    const std::vector<ToldCase> cases = {
+        // a name without its value
+        {"SPREADING,METHOD=COS-2S,S", directional(replaced(SEA, "S=10", "S")), directional(replaced(SEA, "S=10", "S=1")),
+         {"File TALVIREN.KDF:", "   line 8: SPREADING,METHOD=COS-2S,S",
+          "      field 3 is not read: S (SPREADING takes S=value)"}},
+        {"ALLOCATION,NARROW-BAND,M", directional(replaced(SEA, sea_end, sea_end + "  ALLOCATION,NARROW-BAND,M\n")),
+         directional(replaced(SEA, sea_end, sea_end + "  ALLOCATION,NARROW-BAND\n")),
+         {"File TALVIREN.KDF:", "   line 13: ALLOCATION,NARROW-BAND,M",
+          "      field 3 is not read: M (ALLOCATION takes M=value)"}},
+        {"COMPONENT,HEIGHT=0.1,PERIOD=2.0,PHASE", with_command(replaced(multi, "PHASE=45", "PHASE")),
+         with_command(replaced(multi, ",PHASE=45", "")),
+         {"File TALVIREN.KDF:", "   line 8: COMPONENT,HEIGHT=0.1,PERIOD=2.0,PHASE",
+          "      field 4 is not read: PHASE (COMPONENT takes PHASE=value)"}},
+        {"ASCII,DT=0.125,SCALE", measured("ASCII,DT=0.125,SCALE"), measured("ASCII,DT=0.125"),
+         {"File TALVIREN.KDF:", "   line 7: ASCII,DT=0.125,SCALE", "      field 3 is not read: SCALE (ASCII takes SCALE=value)"}},
+        // a second field of a name
+        {"PHASE=45,PHASE=90", with_command(replaced(multi, "PHASE=45", "PHASE=45,PHASE=90")), with_command(multi),
+         {"File TALVIREN.KDF:", "   line 8: COMPONENT,HEIGHT=0.1,PERIOD=2.0,PHASE=45,PHASE=90",
+          "      field 5 is not read: PHASE=90 (COMPONENT reads PHASE in field 4)"}},
+        {"SEGMENT,NUMBER=10,NUMBER=4", with_facility(replaced(FACILITY, "NUMBER=10", "NUMBER=10,NUMBER=4")),
+         with_facility(FACILITY),
+         {"File FLUME.POS:", "   line 5: SEGMENT,NUMBER=10,NUMBER=4",
+          "      field 3 is not read: NUMBER=4 (SEGMENT reads NUMBER in field 2)"}},
+        {"RANDOM,SEED=5,SEED=7", directional(replaced(SEA, sea_end, sea_end + "  RANDOM,SEED=5,SEED=7\n")),
+         directional(replaced(SEA, sea_end, sea_end + "  RANDOM,SEED=5\n")),
+         {"File TALVIREN.KDF:", "   line 13: RANDOM,SEED=5,SEED=7",
+          "      field 3 is not read: SEED=7 (RANDOM reads SEED in field 2)"}},
+        // a word where the line reads a number
+        {"SECOND-ORDER,YES,ZZ", with_command(replaced(COMMAND, "DATA,RUN1\n", "DATA,RUN1\nSECOND-ORDER,YES,ZZ\n")),
+         with_command(replaced(COMMAND, "DATA,RUN1\n", "DATA,RUN1\nSECOND-ORDER,YES\n")),
+         {"File TALVIREN.KDF:", "   line 5: SECOND-ORDER,YES,ZZ",
+          "      field 3 is not read: ZZ (SECOND-ORDER takes a whole number in field 3)"}},
+        {"DEBUG,ALL", with_command("DEBUG,ALL\n" + COMMAND), with_command("DEBUG\n" + COMMAND),
+         {"File TALVIREN.KDF:", "   line 1: DEBUG,ALL", "      field 2 is not read: ALL (DEBUG takes a whole number in field 2)"}},
+    };
+    for (const ToldCase& c : cases) expect_told_and_read_as_before(c);
+}
+
+// The forms that the guide gives say nothing of fields that are not read: a DENSITY line's bare
+// SEED, CORNER's SEGMENTS, two whole numbers side by side in places of values, the range lines of
+// the ARC and k-factor files, the lines before DPHASE-MODE of the side-wall results file, and
+// DEVICE.CNF's DISPLAY and COLOURTABLE blocks.
+TEST(UnreadFieldRuns, TheDocumentedFormsSayNothing) {
+    struct Case {
+        std::string what;
+        Inputs inputs;
+    };
+    const std::string k_file = "WAVEBOARD,PADDLE\n  :,1\n  1:2,0.5\n  3,1\n  9:,0\n  4:8,0.6\nEND:WAVEBOARD\n";
+    const std::vector<Case> cases = {
+        {"DENSITY's bare SEED", prescribed("DENSITY,SEED", "    0.1,0.5, 0.2,1.0\n    0.3,0.5\n")},
+        {"DENSITY's bare SEED and DF", prescribed("DENSITY,SEED,DF=0.05,FIRST=0.1")},
+        {"CORNER's SEGMENTS with NUMBER", corner("CORNER,INDICATION=WEST,SEGMENTS,NUMBER=2")},
+        {"CORNER's SEGMENTS with LENGTH", corner("CORNER,INDICATION=WEST,SEGMENTS,LENGTH=1.0")},
+        {"IDLE,1,2", with_facility(replaced(FACILITY, "END:WAVEBOARD", "  IDLE,1,2\nEND:WAVEBOARD"))},
+        {"SPECTRUM-PARAMETER,4,3", with_command(replaced(USER, "SPECTRUM-PARAMETER,4,3.1416", "SPECTRUM-PARAMETER,4,3"))},
+        {"the ARC file's range lines", compensated(replaced(ARC, "  :,1.0\n", "  :,1.0\n  1:4,0\n  5,1\n  20:,0.5\n"))},
+        {"the k-factor file's range lines", with_facility("K-FILE,BASIN.KF\n" + FACILITY, {{"BASIN.KF", k_file}})},
+        {"the lines before DPHASE-MODE of the side-wall results file",
+         sidewall_run("SIDE-WALL COMPUTATION OF RUN7, 2 MODES\n0,5 HZ, 1,2\nDPHASE-MODE\n10.0\n20.0\nFREQUENCY,0.5\n"
+                      "    1  1.00000E-02    10.0000    20.0000\n    2  1.00000E-02    20.0000   -20.0000\n")},
+        {"DEVICE.CNF's DISPLAY and COLOURTABLE blocks", [] {
+             Inputs in;
+             in.device = std::string(UNPAGED_DEVICE_CNF) +
+                         "DISPLAY\nCOLOUR\nPRINT-LINE,YELLOW,BLUE\nPRINT-HEAD,WHITEHIGH,BLACK\nEND:DISPLAY\n"
+                         "COLOURTABLE\nRED,4,1\nBLUE,1,1\nGREY,7\nEND:COLOURTABLE\n";
+             return in;
+         }()},
+        {"DEVICE.CNF's DISPLAY block of a monochrome screen", [] {
+             Inputs in;
+             in.device = std::string(UNPAGED_DEVICE_CNF) +
+                         "DISPLAY\nMONOCHROME\nPRINT-LINE,REVERSE\nPRINT-HEAD,NORMAL,HIGHINTENSITY\nEND:DISPLAY\n";
+             return in;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = run(c.inputs);
+        EXPECT_EQ(r.exit_status, 0) << r.report;
+        EXPECT_TRUE(warnings(r).empty()) << r.report;
+    }
 }
 
 }  // namespace

@@ -371,6 +371,7 @@ struct BoxCase {
     const char* what;
     std::string command;   // after HEAD.KDF
     std::vector<std::string> box;
+    bool unread_field = false;   // a field that the run does not read is listed in a box before
 };
 
 std::string block(const std::string& name, const std::string& body) {
@@ -467,7 +468,8 @@ TEST(WaveTypeRuns, FaultsOfTheBlockAndItsSizingStopWithTheirBoxes) {
           "means the RUVOPC option.", "", "Please correct."}},
         {"ASCII without DT and FREQ", block("MEASUREMENT", "ASCII,DT,SCALE=2\n"),
          {"", "In the ASCII directive neither the DT", "nor the FREQ parameter is found.", "One is obliged.", "",
-          "Please correct."}},
+          "Please correct."},
+         true},
         {"no DATAFILE", block("MEASUREMENT", "ASCII,DT=0.1\n"),
          {"", "When an ASCII file is used the", "name must be given with the", "DATAFILE directive.", "",
           "The directive is not in the WAVETYPE-blok", "", "Please correct."}},
@@ -481,9 +483,15 @@ TEST(WaveTypeRuns, FaultsOfTheBlockAndItsSizingStopWithTheirBoxes) {
         setup.command_file = fixture("HEAD.KDF") + c.command;
         setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
         setup.entry = [] { TALVIREN(); };
+        setup.unread_fields_expected = c.unread_field;
         const RunResult result = run_talviren(setup);
         EXPECT_EQ(result.exit_status, 10) << result.report;
-        EXPECT_EQ(first_box(result.report), c.box) << result.report;
+        // The fault's box comes first, or right behind the box of the fields that the run does not read.
+        const std::vector<BoxLines> boxes = boxes_of(result.report);
+        const std::vector<BoxLines> fault = boxes_of_the_fault(result.report);
+        ASSERT_FALSE(fault.empty()) << result.report;
+        EXPECT_EQ(fault.front(), c.box) << result.report;
+        EXPECT_EQ(boxes.front() == c.box, !c.unread_field) << result.report;
     }
 }
 
