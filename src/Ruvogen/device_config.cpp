@@ -73,7 +73,7 @@ ProgressLine progress_line() {
     std::int32_t len = -1;
     const FixedText<LINE_LENGTH> word = field_of(line.view(), nchars, 2, len);
     p.screen_off = len > 0 && same_text(word.sub(1, len), "NO");
-    p.file = FILE_FIELD(line.sub(1, nchars), 3);
+    p.file = FILE_FIELD(line.sub(1, nchars), 3).name;
     return p;
 }
 
@@ -236,7 +236,7 @@ std::string DEVICE_REPORT_NAME(std::string_view program) {
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
     if (!find_directive(DEVICE_DATA.unit, "OUTPUT", line, nchars)) return p + ".out";
-    std::string result = FILE_FIELD(line.sub(1, nchars));
+    std::string result = FILE_FIELD(line.sub(1, nchars)).name;
     if (result.empty()) return p + ".OUT";
     const std::size_t at = result.find('@');
     if (at != std::string::npos) result.replace(at, 1, p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -654,26 +655,14 @@ std::string with_byte_codes(std::string_view text) {
     return shown;
 }
 
-[[noreturn]] void name_outside_ascii(const LineBytes& written, std::string_view name) {
-    const std::string which = written.number > 0 ? "Line " + std::to_string(written.number) : std::string("A line");
-    const std::string line(written.bytes.substr(0, static_cast<std::size_t>(used_length(written.bytes))));
-    FATAL_MESSAGE({" ", "Error in file:", "   " + UNITS().name(written.unit),
-                   which + " names a file with a character that is not ASCII:", "   " + with_byte_codes(line),
-                   "The name, each byte of 128 or more as its hexadecimal code in < >:",
-                   "   " + with_byte_codes(name), " ", "A file name in an input file is read in ASCII characters only:",
-                   "a byte of 128 or more reads as a blank. Only the names of the run",
-                   "string (IN=, OU=, ER=) keep other characters. Please give the file,",
-                   "and the folders of its path, names in ASCII."});
-}
-
 // NAME is field FIELD of LINE as the reader reads it. The same field of the line as written holds
 // the same characters, but for what each reading takes off its ends as blanks (there the bytes
 // of 128 or more count as characters): NAME is the part of it from its first to its last character
 // that is neither a blank nor such a byte, with the blanks that NAME keeps in front of them and
-// behind them (between backquotes). Such a byte in that part stops the run.
-void refuse_bytes_in_name(std::string_view line, std::int32_t field, std::string_view name) {
+// behind them (between backquotes). Such a byte in that part makes a name that cannot be used.
+std::optional<NameOutsideAscii> outside_ascii(std::string_view line, std::int32_t field, std::string_view name) {
     const LineBytes written = bytes_of(line);
-    if (written.bytes.empty()) return;
+    if (written.bytes.empty()) return std::nullopt;
     FixedText<LINE_LENGTH> text;
     std::int32_t length = 0;
     PARAM(written.bytes, static_cast<std::int32_t>(written.bytes.size()), field, text.span(), length, ",");
@@ -689,19 +678,35 @@ void refuse_bytes_in_name(std::string_view line, std::int32_t field, std::string
         const std::size_t behind = name.size() - 1 - name.find_last_not_of(' ');
         part = as_written.substr(from, std::min(as_written.size(), end + behind) - from);
     }
-    if (std::any_of(part.begin(), part.end(), high_byte)) name_outside_ascii(written, part);
+    if (std::none_of(part.begin(), part.end(), high_byte)) return std::nullopt;
+    return NameOutsideAscii{UNITS().name(written.unit), written.number,
+                            std::string(written.bytes.substr(0, static_cast<std::size_t>(used_length(written.bytes)))),
+                            std::string(part)};
 }
 
 }  // namespace
 
-std::string FILE_FIELD(std::string_view line, std::int32_t field) {
+void REFUSE_NAME_OUTSIDE_ASCII(const NamedFile& named) {
+    if (!named.outside_ascii) return;
+    const NameOutsideAscii& n = *named.outside_ascii;
+    const std::string which = n.number > 0 ? "Line " + std::to_string(n.number) : std::string("A line");
+    FATAL_MESSAGE({" ", "Error in file:", "   " + n.file, which + " names a file with a character that is not ASCII:",
+                   "   " + with_byte_codes(n.line), "The name, each byte of 128 or more as its hexadecimal code in < >:",
+                   "   " + with_byte_codes(n.name), " ", "A file name in an input file is read in ASCII characters only:",
+                   "a byte of 128 or more reads as a blank. Only the names of the run",
+                   "string (IN=, OU=, ER=) keep other characters. Please give the file,",
+                   "and the folders of its path, names in ASCII."});
+}
+
+NamedFile FILE_FIELD(std::string_view line, std::int32_t field) {
     FixedText<LINE_LENGTH> text;
     std::int32_t length = 0;
     PARAM(line, static_cast<std::int32_t>(line.size()), field, text.span(), length, ",");
-    if (length <= 0) return {};
-    const std::string name(text.sub(1, length));
-    if (!READER_DATA.names_only) refuse_bytes_in_name(line, field, name);
-    return name;
+    if (length <= 0) return NamedFile{true, {}};
+    NamedFile named{true, std::string(text.sub(1, length))};
+    named.outside_ascii = outside_ascii(line, field, named.name);
+    if (!READER_DATA.names_only) REFUSE_NAME_OUTSIDE_ASCII(named);
+    return named;
 }
 
 namespace {
@@ -709,7 +714,7 @@ namespace {
 // The file that LINE names. Under NamesOnly, a name that runs to the end of a line that was cut
 // (no field behind it) may be longer than it shows: the reading is then unsure of its names.
 NamedFile named_by(std::string_view line, bool cut) {
-    NamedFile file{true, FILE_FIELD(line)};
+    NamedFile file = FILE_FIELD(line);
     if (cut && !file.name.empty()) {
         FixedText<LINE_LENGTH> field;
         std::int32_t length = 0;

@@ -27,6 +27,8 @@ const std::string O_UMLAUT = "\xC3\x96";
 const std::string U_UMLAUT = "\xC3\xBC";
 const std::string NO_BREAK_SPACE = "\xC2\xA0";
 const std::string BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+// What an earlier run left in its IFG file.
+const std::string EARLIER_IFG = "an earlier run's IFG file";
 
 // One change of a job: the line FROM of the file FILE written as TO; FROM empty: TO added as a line
 // at the file's end (a new file when there is none).
@@ -97,10 +99,28 @@ std::string shown(std::string text) {
     return replace_all(text, U_UMLAUT, "<C3><BC>");
 }
 
+// The IFG file that an earlier run of the job left under the DATA name of its command file; ""
+// when that name holds a byte of 128 or more.
+std::string earlier_ifg(const std::vector<RunFile>& files) {
+    for (const RunFile& f : files) {
+        if (f.name != "TALVIREN.KDF") continue;
+        for (const std::string& line : lines_of(f.content)) {
+            if (line.rfind("DATA,", 0) != 0) continue;
+            const std::string name = line.substr(5, line.find(',', 5) - 5);
+            const bool ascii = std::none_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; });
+            return ascii ? name + ".IFG" : std::string();
+        }
+    }
+    return {};
+}
+
 // Every name keyword of every keyword file with such a letter inside its name: the run stops with
 // exit status 10 and a box that names the file, the line (its number, and the line as the reader
 // takes it) and the name, and leaves no file but its inputs and its report. The job of each reaches
-// the reading of the name.
+// the reading of the name. The stop comes before the IFG file of an earlier run is removed and
+// before any output is made (the tables of a bimodal sea), also where the run itself reads the
+// name only later (the dump, response, spectrum and spreading files): the names of the run's files
+// are checked first.
 TEST(NameOutsideAsciiRuns, ANameWithAByteOf128OrMoreInsideItStopsTheRun) {
     struct Case {
         std::string keyword;
@@ -151,6 +171,12 @@ TEST(NameOutsideAsciiRuns, ANameWithAByteOf128OrMoreInsideItStopsTheRun) {
         {"BIMODALSEAS-FILE",
          wavetype("WAVETYPE,BIMODALSEAS\n  DURATION,30\n  HM0,0.10\n  ANGLE,0\n  BIMODALSEAS-FILE,SE" + a + ".BMS\n"),
          "TALVIREN.KDF", "  BIMODALSEAS-FILE,SE" + a + ".BMS", "SE" + a + ".BMS"},
+        // A bimodal sea checks the names before its density and direction tables are written.
+        {"DUMP-FILE of a bimodal sea",
+         Job{guide("basin"),
+             {{"TALVIREN.KDF", jonswap, "WAVETYPE,BIMODALSEAS\n  DURATION,30\n  HM0,0.10\n  ANGLE,0\n  BIMODALSEAS-FILE,SEA.BMS\n"},
+              {"TALVIREN.KDF", "", "DUMP-FILE,D" + u + "MP.SPC"}}},
+         "TALVIREN.KDF", "DUMP-FILE,D" + u + "MP.SPC", "D" + u + "MP.SPC"},
         {"SPECTRUM-FILE",
          wavetype("WAVETYPE,USER-SPECTRUM\n  DURATION,30\n  HM0,0.10\n  SPECTRUM-PARAMETER,1,0.0081\n"
                   "  SPECTRUM-FILE,SP" + a + "C.TXT\n"),
@@ -168,11 +194,19 @@ TEST(NameOutsideAsciiRuns, ANameWithAByteOf128OrMoreInsideItStopsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
-        const std::vector<RunFile> inputs = job_files(c.job);
+        Job job = c.job;
+        const std::string ifg = earlier_ifg(job_files(c.job));
+        if (!ifg.empty()) job.edits.push_back({ifg, "", EARLIER_IFG});
+        const std::vector<RunFile> inputs = job_files(job);
         const int number = line_number(inputs, c.file, c.line);
         ASSERT_GT(number, 0) << c.line;
-        const RunResult r = run_job(c.job);
+        const RunResult r = run_job(job, ifg.empty() ? std::vector<std::string>{} : std::vector<std::string>{ifg});
         EXPECT_EQ(r.exit_status, 10) << r.stop_text;
+        // The IFG file of an earlier run stays.
+        if (!ifg.empty()) {
+            const auto kept = r.files.find(ifg);
+            EXPECT_TRUE(kept != r.files.end() && kept->second == EARLIER_IFG + "\n") << ifg << " is removed or changed";
+        }
         // No output file is made, under any name: the folder holds the job's files and the report.
         for (const std::string& name : r.left) {
             const bool input = std::any_of(inputs.begin(), inputs.end(), [&](const RunFile& f) { return f.name == name; });
@@ -197,8 +231,9 @@ TEST(NameOutsideAsciiRuns, ANameWithAByteOf128OrMoreInsideItStopsTheRun) {
 }
 
 // Around a name such a byte goes with the blanks there, as a tab or another control character
-// does; in a comment, and in a field that is no name, it reads as a blank as before. Each run is
-// the run of its line written with blanks (or with a '$', a blank that stays) in their places.
+// does; in a comment, and in a field that is no name, it reads as a blank as before; a name that
+// the run does not read stops nothing. Each run is the run of its line written with blanks (or
+// with a '$', a blank that stays) in their places.
 TEST(NameOutsideAsciiRuns, AByteOf128OrMoreAroundANameOrOutsideANameReadsAsABlank) {
     struct Case {
         std::string what;
@@ -210,6 +245,9 @@ TEST(NameOutsideAsciiRuns, AByteOf128OrMoreAroundANameOrOutsideANameReadsAsABlan
     const Edit k_file{"BASIN.KF", "", k_factors};
     const std::vector<std::string> example_outputs = {"EXAMPLE.DAT", "EXAMPLE.SEQ", "EXAMPLE.IFG", "EXAMPLE.STA"};
     const std::vector<std::string> regular_outputs = {"REGULAR.DAT", "REGULAR.SEQ", "REGULAR.IFG", "REGULAR.STA"};
+    const std::vector<std::string> cos2s_outputs = {"SHORTCR.DAT", "SHORTCR.SEQ", "SHORTCR.IFG", "SHORTCR.STA",
+                                                    "SHORTCR.DMP"};
+    const std::string cos2s = "  SPREADING,METHOD=COS-2S,S=10\n";
     const std::vector<Case> cases = {
         {"no-break spaces around the DATA name",
          {example(""), {{"TALVIREN.KDF", "DATA,EXAMPLE,", "DATA," + NO_BREAK_SPACE + "EXAMPLE" + NO_BREAK_SPACE + ","}}},
@@ -235,6 +273,25 @@ TEST(NameOutsideAsciiRuns, AByteOf128OrMoreAroundANameOrOutsideANameReadsAsABlan
          {example("regular-piston"), {{"FLUME.POS", "INDICATION,PISTON", "INDICATION,PIST" + O_UMLAUT + "N"}}},
          {example("regular-piston"), {{"FLUME.POS", "INDICATION,PISTON", "INDICATION,PIST$$N"}}},
          regular_outputs},
+        // Names that the run does not read.
+        {"a letter in the ARC-FILE name with the compensation off",
+         {example(""), {{"TALVIREN.KDF", "REFLECTION-COMPENSATION,YES", "REFLECTION-COMPENSATION,NO"},
+                        {"BASIN.POS", "ARC-FILE,FLAP.ARC", "ARC-FILE,J" + U_UMLAUT + "rgen/FLAP.ARC"}}},
+         {example(""), {{"TALVIREN.KDF", "REFLECTION-COMPENSATION,YES", "REFLECTION-COMPENSATION,NO"},
+                        {"BASIN.POS", "ARC-FILE,FLAP.ARC", "ARC-FILE,J$$rgen/FLAP.ARC"}}},
+         example_outputs},
+        {"a letter in the DUMP-FILE name of a regular wave",
+         {example("regular-piston"), {{"TALVIREN.KDF", "", "DUMP-FILE,D" + U_UMLAUT + "MP.SPC"}}},
+         {example("regular-piston"), {{"TALVIREN.KDF", "", "DUMP-FILE,D$$MP.SPC"}}},
+         regular_outputs},
+        {"a letter in the SPECTRUM-FILE name of a JONSWAP sea",
+         {example(""), {{"TALVIREN.KDF", "  GAMMA,3.3\n", "  GAMMA,3.3\n  SPECTRUM-FILE,SP" + A_UMLAUT + "C.TXT\n"}}},
+         {example(""), {{"TALVIREN.KDF", "  GAMMA,3.3\n", "  GAMMA,3.3\n  SPECTRUM-FILE,SP$$C.TXT\n"}}},
+         example_outputs},
+        {"a letter in the SPREADING-FILE name of a cos-2s spreading",
+         {example("shortcrested-cos2s"), {{"TALVIREN.KDF", cos2s, cos2s + "  SPREADING-FILE,SPR" + A_UMLAUT + "AD.TXT\n"}}},
+         {example("shortcrested-cos2s"), {{"TALVIREN.KDF", cos2s, cos2s + "  SPREADING-FILE,SPR$$AD.TXT\n"}}},
+         cos2s_outputs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,16 +310,20 @@ TEST(NameOutsideAsciiRuns, AByteOf128OrMoreAroundANameOrOutsideANameReadsAsABlan
 
 // A run that stops on another fault compares its report with the names of its input, as every
 // stop does: those are read as the reader reads them, and such a name in a line that the run has
-// not come to does not stop it again.
+// not come to does not stop it again, whether the run would read it (the dump file of a spectral
+// sea) or not (that of a regular wave).
 TEST(NameOutsideAsciiRuns, AStopReadsTheNamesOfItsInputAsBefore) {
-    const Job job{example("regular-piston"),
-                  {{"TALVIREN.KDF", "DEPTH,0.60\n", ""}, {"TALVIREN.KDF", "", "DUMP-FILE,D" + U_UMLAUT + "MP.SPC"}}};
-    const RunResult r = run_job(job);
-    EXPECT_EQ(r.exit_status, 10) << r.report;
-    const std::vector<BoxLines> boxes = boxes_of(r.report + r.standard_error);
-    ASSERT_EQ(boxes.size(), 1u) << r.report << r.standard_error;
-    EXPECT_NE(std::find(boxes.front().begin(), boxes.front().end(), "No DEPTH directive found"), boxes.front().end())
-        << r.report;
+    const Edit dump{"TALVIREN.KDF", "", "DUMP-FILE,D" + U_UMLAUT + "MP.SPC"};
+    for (const Job& job : {Job{example("regular-piston"), {{"TALVIREN.KDF", "DEPTH,0.60\n", ""}, dump}},
+                           Job{example(""), {{"TALVIREN.KDF", "DEPTH,0.8\n", ""}, dump}}}) {
+        SCOPED_TRACE(job.folder.string());
+        const RunResult r = run_job(job);
+        EXPECT_EQ(r.exit_status, 10) << r.report;
+        const std::vector<BoxLines> boxes = boxes_of(r.report + r.standard_error);
+        ASSERT_EQ(boxes.size(), 1u) << r.report << r.standard_error;
+        EXPECT_NE(std::find(boxes.front().begin(), boxes.front().end(), "No DEPTH directive found"), boxes.front().end())
+            << r.report;
+    }
 }
 
 // A name of the run string keeps its bytes: the report is written under the name given.
