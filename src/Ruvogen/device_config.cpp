@@ -61,9 +61,8 @@ void colour_line(std::string_view line, std::int32_t (&colour)[2], std::int32_t 
 
 // The PROGRESS line as DEVICE_PROGRESS and CHECK_PROGRESS_FILE_NAME read it.
 struct ProgressLine {
-    bool screen_off = false;         // field 2 is NO
-    FixedText<LINE_LENGTH> file;     // field 3, the progress file name
-    std::int32_t file_length = -1;   // -1 absent (or no PROGRESS line), 0 empty
+    bool screen_off = false;   // field 2 is NO
+    std::string file;          // field 3, the progress file name ("" when none)
 };
 
 ProgressLine progress_line() {
@@ -74,7 +73,7 @@ ProgressLine progress_line() {
     std::int32_t len = -1;
     const FixedText<LINE_LENGTH> word = field_of(line.view(), nchars, 2, len);
     p.screen_off = len > 0 && same_text(word.sub(1, len), "NO");
-    p.file = field_of(line.view(), nchars, 3, p.file_length);
+    p.file = FILE_FIELD(line.sub(1, nchars), 3).name;
     return p;
 }
 
@@ -237,10 +236,8 @@ std::string DEVICE_REPORT_NAME(std::string_view program) {
     FixedText<LINE_LENGTH> line;
     std::int32_t nchars = 0;
     if (!find_directive(DEVICE_DATA.unit, "OUTPUT", line, nchars)) return p + ".out";
-    std::int32_t len = -1;
-    const FixedText<LINE_LENGTH> name = field_of(line.view(), nchars, 2, len);
-    if (len <= 0) return p + ".OUT";
-    std::string result(name.sub(1, len));
+    std::string result = FILE_FIELD(line.sub(1, nchars)).name;
+    if (result.empty()) return p + ".OUT";
     const std::size_t at = result.find('@');
     if (at != std::string::npos) result.replace(at, 1, p);
     return result;
@@ -271,9 +268,10 @@ void DEVICE_PROGRESS() {
     PAGE_DATA.progress_unit = -1;
     const ProgressLine p = progress_line();
     if (p.screen_off) PAGE_DATA.progress_screen = false;
-    if (p.file_length > 0) {
+    if (!p.file.empty()) {
         PAGE_DATA.progress_unit = PROGRESS_FILE_UNIT;
-        PAGE_DATA.progress_file.assign(p.file.sub(1, std::min(p.file_length, PROGRESS_FILE_NAME_LENGTH)));
+        const std::string_view name = p.file;
+        PAGE_DATA.progress_file.assign(name.substr(0, static_cast<std::size_t>(PROGRESS_FILE_NAME_LENGTH)));
         // Its name is compared with the run's files before anything is written into it.
         PAGE_DATA.progress_held = true;
     }
@@ -281,9 +279,8 @@ void DEVICE_PROGRESS() {
 
 void CHECK_PROGRESS_FILE_NAME() {
     const ProgressLine p = progress_line();
-    if (p.file_length > PROGRESS_FILE_NAME_LENGTH)
-        NAME_TOO_LONG("progress file", "in the PROGRESS line of DEVICE.CNF", p.file.sub(1, p.file_length),
-                      PROGRESS_FILE_NAME_LENGTH);
+    if (p.file.size() > static_cast<std::size_t>(PROGRESS_FILE_NAME_LENGTH))
+        NAME_TOO_LONG("progress file", "in the PROGRESS line of DEVICE.CNF", p.file, PROGRESS_FILE_NAME_LENGTH);
 }
 
 void DEVICE_PLOTTER() {

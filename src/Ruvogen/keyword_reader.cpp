@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ bool printable(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 32 && u <= 126;
 }
+
+// A byte of 128 or more: a letter of UTF-8 or of a code page, which the reader reads as a blank.
+bool high_byte(char c) { return static_cast<unsigned char>(c) >= 128; }
 
 bool is_comment(const char* p, std::size_t capacity) {
     if (capacity >= 1 && p[0] == '*') return true;
@@ -158,6 +162,7 @@ void store_block_line(std::int32_t index, std::int32_t lu) {
     r.block_line_length(index) = len;
     r.block_line(index).assign(r.line.sub(1, len));
     r.block_line_number(index) = UNITS().record_number(lu);
+    r.block_line_bytes(index) = r.line_bytes;
     if (r.names_only) r.block_line_cut(index) = r.line_cut;
 }
 
@@ -244,25 +249,52 @@ void check_block_lookup(std::string_view routine, std::string_view key) {
 // What the cleaning of a directive line found: a blank line, a comment or a line to read.
 enum class LineKind { BLANK, COMMENT, LINE };
 
+// The line P(1:K), cleaned from RAW but with its '$' not yet blanks, with each byte of 128 or more
+// of RAW back in the place of its '$' and a blank for each other '$'. The cleaning keeps the order
+// of the characters and removes only blanks, so the n-th '$' of the line is the n-th character of
+// RAW that is a '$' or lies outside codes 32..126.
+std::string with_high_bytes(std::string_view raw, const char* p, std::int32_t k) {
+    std::string line(p, static_cast<std::size_t>(k));
+    std::size_t from = 0;
+    for (char& c : line) {
+        if (c != '$') continue;
+        while (from < raw.size() && printable(raw[from]) && raw[from] != '$') ++from;
+        const char written = from < raw.size() ? raw[from++] : '$';
+        c = high_byte(written) ? written : ' ';
+    }
+    return line;
+}
+
 // RECORD cleaned as a directive line into LINE (blank behind its text), its used length in NCHARS;
 // KEEP: in mode NOCHNG, else in mode CHANGE. A character outside codes 32..126 becomes '$', so that
 // it survives the removal of blanks; the outer blanks go; a blank line or a comment ends the
 // cleaning. Mode CHANGE removes every blank and upper-cases the rest. Then, in either mode, every
 // '$' is a blank: a tab reads as a blank in both, and a field of the line differs between the modes
-// only by its case and inner blanks.
-LineKind clean_directive_line(std::string_view record, TextSpan line, std::int32_t& nchars, bool keep) {
+// only by its case and inner blanks. With BYTES given, a line to read gives there its bytes of 128
+// or more in the places of their blanks (with_high_bytes), "" when it holds none.
+LineKind clean_directive_line(std::string_view record, TextSpan line, std::int32_t& nchars, bool keep,
+                              std::string* bytes = nullptr) {
     const std::size_t capacity = line.capacity();
     char* p = line.data();
     line.assign(record);
     std::int32_t k = CHARL(line.view());
-    for (std::int32_t i = 0; i < k; ++i)
-        if (!printable(p[i])) p[i] = '$';
+    const std::string_view raw = record.substr(0, std::min(record.size(), static_cast<std::size_t>(k)));
+    bool high = false;
+    for (std::int32_t i = 0; i < k; ++i) {
+        if (printable(p[i])) continue;
+        high = high || high_byte(p[i]);
+        p[i] = '$';
+    }
     SHOVE(line, 1, k, 5);
     if (k == 0) return LineKind::BLANK;
     if (is_comment(p, capacity)) return LineKind::COMMENT;
     if (!keep) {
         SHOVE(line, 1, k, 7);
         CASEF(TextSpan(p, static_cast<std::size_t>(k)));
+    }
+    if (bytes != nullptr) {
+        if (high) *bytes = with_high_bytes(raw, p, k);
+        else bytes->clear();
     }
     std::replace(p, p + k, '$', ' ');
     std::fill(p + k, p + capacity, ' ');
@@ -272,11 +304,16 @@ LineKind clean_directive_line(std::string_view record, TextSpan line, std::int32
 
 // SLEZEN, with the record as read in RECORD.
 bool next_directive_line(std::int32_t lu, TextSpan line, std::int32_t& nchars, ReaderMode mode, std::string& record) {
+    ReaderData& r = READER_DATA;
     const bool keep = keeps_case(mode);
     for (;;) {
         line.clear();
         if (read_text_line(lu, record, READ_LENGTH, LongLines::DIRECTIVE_COMMENTS) != ReadStatus::Ok) return false;
-        if (clean_directive_line(record, line, nchars, keep) != LineKind::LINE) continue;
+        if (clean_directive_line(record, line, nchars, keep, &r.line_bytes) != LineKind::LINE) continue;
+        if (!r.line_bytes.empty()) {
+            r.line_bytes_unit = lu;
+            r.line_bytes_number = UNITS().record_number(lu);
+        }
         if (cut_short(record, line.capacity())) warn_long_line(lu, record, line.capacity());
         return true;
     }
@@ -569,11 +606,107 @@ std::string_view block_line_text(std::int32_t i) {
 
 std::string_view found_block_line() { return block_line_text(READER_DATA.current_line); }
 
-std::string FILE_FIELD(std::string_view line) {
-    FixedText<LINE_LENGTH> field;
+namespace {
+
+// The bytes of a line as the reader keeps them (ReaderData::line_bytes), with where the line stands.
+struct LineBytes {
+    std::string_view bytes;   // "": the line holds no byte of 128 or more
+    std::int32_t unit = 0;
+    std::int64_t number = 0;
+};
+
+// BYTES is LINE as written: the same characters, but for bytes of 128 or more where LINE has
+// blanks. Blanks at the end of either do not count.
+bool reads_as(std::string_view bytes, std::string_view line) {
+    const std::size_t n = std::max(bytes.size(), line.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char b = i < bytes.size() ? bytes[i] : ' ';
+        const char l = i < line.size() ? line[i] : ' ';
+        if (b != l && !(l == ' ' && high_byte(b))) return false;
+    }
+    return true;
+}
+
+// The bytes of LINE, when it is the block line found last or the directive line read last.
+LineBytes bytes_of(std::string_view line) {
+    const ReaderData& r = READER_DATA;
+    if (r.current_line >= 1 && r.current_line <= std::min(r.block_line_count, MAX_BLOCK_LINES)) {
+        const std::string& bytes = r.block_line_bytes(r.current_line);
+        if (!bytes.empty() && reads_as(bytes, line))
+            return {bytes, r.block_unit, r.block_line_number(r.current_line)};
+    }
+    if (!r.line_bytes.empty() && reads_as(r.line_bytes, line))
+        return {r.line_bytes, r.line_bytes_unit, r.line_bytes_number};
+    return {};
+}
+
+// TEXT as the report shows it: each byte of 128 or more as its code in hexadecimal between < and >.
+std::string with_byte_codes(std::string_view text) {
+    static constexpr char DIGITS[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        if (!high_byte(c)) {
+            shown += c;
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        shown += {'<', DIGITS[u / 16], DIGITS[u % 16], '>'};
+    }
+    return shown;
+}
+
+// NAME is field FIELD of LINE as the reader reads it. The same field of the line as written holds
+// the same characters, but for what each reading takes off its ends as blanks (there the bytes
+// of 128 or more count as characters): NAME is the part of it from its first to its last character
+// that is neither a blank nor such a byte, with the blanks that NAME keeps in front of them and
+// behind them (between backquotes). Such a byte in that part makes a name that cannot be used.
+std::optional<NameOutsideAscii> outside_ascii(std::string_view line, std::int32_t field, std::string_view name) {
+    const LineBytes written = bytes_of(line);
+    if (written.bytes.empty()) return std::nullopt;
+    FixedText<LINE_LENGTH> text;
     std::int32_t length = 0;
-    PARAM(line, static_cast<std::int32_t>(line.size()), 2, field.span(), length, ",");
-    return length > 0 ? std::string(field.sub(1, length)) : std::string();
+    PARAM(written.bytes, static_cast<std::int32_t>(written.bytes.size()), field, text.span(), length, ",");
+    const std::string_view as_written = text.sub(1, std::max(length, 0));
+    std::string_view part = as_written;
+    const std::size_t name_first = name.find_first_not_of(' ');
+    std::size_t first = 0;
+    while (first < as_written.size() && (as_written[first] == ' ' || high_byte(as_written[first]))) ++first;
+    std::size_t end = as_written.size();
+    while (end > first && (as_written[end - 1] == ' ' || high_byte(as_written[end - 1]))) --end;
+    if (first < end && name_first != std::string_view::npos) {
+        const std::size_t from = first - std::min(first, name_first);
+        const std::size_t behind = name.size() - 1 - name.find_last_not_of(' ');
+        part = as_written.substr(from, std::min(as_written.size(), end + behind) - from);
+    }
+    if (std::none_of(part.begin(), part.end(), high_byte)) return std::nullopt;
+    return NameOutsideAscii{UNITS().name(written.unit), written.number,
+                            std::string(written.bytes.substr(0, static_cast<std::size_t>(used_length(written.bytes)))),
+                            std::string(part)};
+}
+
+}  // namespace
+
+void REFUSE_NAME_OUTSIDE_ASCII(const NamedFile& named) {
+    if (!named.outside_ascii) return;
+    const NameOutsideAscii& n = *named.outside_ascii;
+    const std::string which = n.number > 0 ? "Line " + std::to_string(n.number) : std::string("A line");
+    FATAL_MESSAGE({" ", "Error in file:", "   " + n.file, which + " names a file with a character that is not ASCII:",
+                   "   " + with_byte_codes(n.line), "The name, each byte of 128 or more as its hexadecimal code in < >:",
+                   "   " + with_byte_codes(n.name), " ", "A file name in an input file is read in ASCII characters only:",
+                   "a byte of 128 or more reads as a blank. Only the names of the run",
+                   "string (IN=, OU=, ER=) keep other characters. Please give the file,",
+                   "and the folders of its path, names in ASCII."});
+}
+
+NamedFile FILE_FIELD(std::string_view line, std::int32_t field) {
+    FixedText<LINE_LENGTH> text;
+    std::int32_t length = 0;
+    PARAM(line, static_cast<std::int32_t>(line.size()), field, text.span(), length, ",");
+    if (length <= 0) return NamedFile{true, {}};
+    NamedFile named{true, std::string(text.sub(1, length))};
+    named.outside_ascii = outside_ascii(line, field, named.name);
+    if (!READER_DATA.names_only) REFUSE_NAME_OUTSIDE_ASCII(named);
+    return named;
 }
 
 namespace {
@@ -581,7 +714,7 @@ namespace {
 // The file that LINE names. Under NamesOnly, a name that runs to the end of a line that was cut
 // (no field behind it) may be longer than it shows: the reading is then unsure of its names.
 NamedFile named_by(std::string_view line, bool cut) {
-    NamedFile file{true, FILE_FIELD(line)};
+    NamedFile file = FILE_FIELD(line);
     if (cut && !file.name.empty()) {
         FixedText<LINE_LENGTH> field;
         std::int32_t length = 0;

@@ -6,8 +6,10 @@
 //
 // Comments: for directive reading a line that begins, after its leading blanks, with '*' or "++";
 // for data lines '*' in column 1 or "++" in columns 1-2 of the raw line.
-// A character outside codes 32..126 (a tab, a CR inside the line) is never kept: it reads as a '$',
-// and every '$' reads as a blank. Mode CHANGE: all blanks out (a '$' survives that as a blank),
+// A character outside codes 32..126 (a tab, a CR inside the line, a byte of 128 or more) is never
+// kept: it reads as a '$', and every '$' reads as a blank. So a file name is read in ASCII: a name
+// with a byte of 128 or more inside it (a letter of UTF-8 or of a code page) is refused rather
+// than taken with blanks (FILE_FIELD). Mode CHANGE: all blanks out (a '$' survives that as a blank),
 // upper case. Mode NOCHNG: only the outer blanks go, case and inner blanks stay; the fields of a
 // line differ between the modes only by their case and inner blanks.
 // The keyword of a line is field 1 of the line as mode CHANGE cleans it (LINE_KEYWORD), whatever
@@ -27,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -86,6 +89,15 @@ struct ReaderData {
     bool block_more = false;
     // Under NamesOnly: a file name was taken from a cut line and may be longer than the one found.
     bool names_unsure = false;
+    // The bytes of 128 or more of a line, which the reader reads as blanks: the line as cleaned,
+    // with each such byte back in the place of its blank ("" for a line without one). For the
+    // directive line that SLEZEN or OPDR read last (whatever text it went into), with the unit and
+    // the line number it was read from, and for each line of the block buffer. FILE_FIELD checks a
+    // file name against them.
+    std::string line_bytes;
+    std::int32_t line_bytes_unit = 0;
+    std::int64_t line_bytes_number = 0;
+    OneBased<std::string, MAX_BLOCK_LINES> block_line_bytes;
 
     void reset() { *this = ReaderData{}; }
     bool operator==(const ReaderData&) const = default;
@@ -219,14 +231,32 @@ std::string_view found_block_line();
 
 // ---- file names ----
 
+// A file name that holds a byte of 128 or more inside it in its line as written: the reader reads
+// the byte as a blank, so the name cannot be used. What the box that refuses it shows.
+struct NameOutsideAscii {
+    std::string file;          // the keyword file that holds the line
+    std::int64_t number = 0;   // the line's number in it; 0 when not known
+    std::string line;          // the line as the reader takes it, with those bytes in their places
+    std::string name;          // the name as written, with those bytes
+};
 // A file that a line of an input file names: the name as every reader of a file name takes it,
 // field 2 of the line (PARAM: backquoted pieces whole, NAME=value its value, outer blanks out).
 struct NamedFile {
     bool line = false;   // the file (or the block) has a line of the keyword
     std::string name;    // the name that the line gives; "" when it gives none
+    // The name as written, when it holds a byte of 128 or more inside it.
+    std::optional<NameOutsideAscii> outside_ascii = std::nullopt;
 };
-// Field 2 of LINE: the name of the file it names ("" when it has none).
-std::string FILE_FIELD(std::string_view line);
+// Field FIELD of LINE: the file it names (its name "" when it has none). Every file name that a
+// keyword file gives is taken here. LINE is a line as the reader handed it out: the directive line
+// read last, or the block line found last. A name that holds a byte of 128 or more in the line as
+// written (the reader reads it as a blank) stops the run (REFUSE_NAME_OUTSIDE_ASCII); such a byte
+// around the name goes with the blanks there. Under NamesOnly nothing stops: the name is given as
+// the reader reads it, and the NamedFile tells what the refusal needs.
+NamedFile FILE_FIELD(std::string_view line, std::int32_t field = 2);
+// NAMED, a name with a byte of 128 or more inside it, stops the run with a box that names the
+// file, the line and the name. Any other name passes.
+void REFUSE_NAME_OUTSIDE_ASCII(const NamedFile& named);
 // The file that the first line of KEYWORD of the file on LU names (find_directive in MODE: the
 // line stays in READER_DATA.line for messages that quote it).
 NamedFile DIRECTIVE_FILE(std::int32_t lu, std::string_view keyword, ReaderMode mode = ReaderMode::CHANGE);

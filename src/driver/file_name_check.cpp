@@ -18,6 +18,7 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
+#include "directions/spreading_input.hpp"
 #include "driver/named_files.hpp"
 #include "driver/sidewall_names.hpp"
 #include "driver/wavetype.hpp"
@@ -57,6 +58,13 @@ struct RunFile {
 // writes, or at a stop before it.
 enum class When { CHECK, STOP };
 
+// The file that NAMED's line names, under the name NAME that the run makes of it (with another
+// extension, or the path where it is found).
+NamedFile named_as(NamedFile named, std::string name) {
+    named.name = std::move(name);
+    return named;
+}
+
 // Where the file NAME stands: the path that exists, else the name itself.
 std::string where(const std::string& name) {
     const ResolvedName found = resolve_existing(name);
@@ -83,9 +91,14 @@ bool open_for_names(std::int32_t unit, const std::string& name) {
 // from its line by the routine with which the run itself takes it, read for names only (nothing
 // is told, nothing stops, a line that the run refuses still gives its name, every WAVETYPE block
 // is read in full). A file keyword of the run is added here, and only here.
+// At the check the list keeps, beside, the first name that the run reads or writes and that holds a
+// byte of 128 or more inside it: the run refuses it then, where its own reading of the name may
+// come only after files are deleted or made.
 class RunFileList {
 public:
     explicit RunFileList(When when) : when_(when) {}
+
+    const std::optional<NamedFile>& outside_ascii() const { return outside_ascii_; }
 
     std::vector<RunFile> read() {
         for (const NotedFile& f : NOTED_FILES.inputs) files_.push_back(RunFile{f.use, f.name, f.path, Role::READ, ""});
@@ -98,7 +111,7 @@ public:
         // A command file that the run has not opened yet is opened on the run's command unit: the
         // routines that read the names read that unit.
         const std::string name = open ? UNITS().name(command) : COMMAND_FILE_NAME(RUN_DATA.program_name.used());
-        input("command file", name, true);
+        input("command file", NamedFile{true, name}, true);
         if (open ? OPEN_EXISTING(name, 0) == 0 : open_for_names(command, name)) {
             command_file();
             if (!open) UNITS().close(command);
@@ -116,19 +129,22 @@ private:
 
     When when_;
     std::vector<RunFile> files_;
+    std::optional<NamedFile> outside_ascii_;
     std::string named_by_ = "command file";
     std::array<ValueTable, 2> value_tables_{{{"DENSITY", "density file"}, {"DIRECTION", "direction file"}}};
 
-    void add(std::string_view use, const std::string& name, Role role) {
-        if (!name.empty()) files_.push_back(RunFile{std::string(use), name, where(name), role, named_by_});
+    void add(std::string_view use, const NamedFile& file, Role role) {
+        if (file.name.empty()) return;
+        files_.push_back(RunFile{std::string(use), file.name, where(file.name), role, named_by_});
+        if (when_ == When::CHECK && !named(role) && file.outside_ascii && !outside_ascii_) outside_ascii_ = file;
     }
     // A file that the run reads when READ_BY_RUN; named as an input only otherwise.
-    void input(std::string_view use, const std::string& name, bool read_by_run) {
-        add(use, name, when_ == When::STOP || read_by_run ? Role::READ : Role::NAMED_INPUT);
+    void input(std::string_view use, const NamedFile& file, bool read_by_run) {
+        add(use, file, when_ == When::STOP || read_by_run ? Role::READ : Role::NAMED_INPUT);
     }
     // A file that the run writes when WRITTEN_BY_RUN; named as an output only otherwise.
-    void output(std::string_view use, const std::string& name, bool written_by_run) {
-        add(use, name, when_ == When::STOP || written_by_run ? Role::OUTPUT : Role::NAMED_OUTPUT);
+    void output(std::string_view use, const NamedFile& file, bool written_by_run) {
+        add(use, file, when_ == When::STOP || written_by_run ? Role::OUTPUT : Role::NAMED_OUTPUT);
     }
 
     void command_file() {
@@ -139,17 +155,17 @@ private:
         const bool spectral = WAVETYPE_DATA.spectral_waves() || WAVETYPE_DATA.bimodal;
 
         // What the run has read of the DATA line counts as it read it.
-        const std::string data =
-            DIRECTIVE_DATA.data_file.length() > 0 ? DIRECTIVE_DATA.data_file.str() : DATA_FILE_NAME().name;
-        if (!data.empty()) {
+        const NamedFile data =
+            DIRECTIVE_DATA.data_file.length() > 0 ? NamedFile{true, DIRECTIVE_DATA.data_file.str()} : DATA_FILE_NAME();
+        if (!data.name.empty()) {
             output(series ? "wave series file" : "steering data file", data, !preparing);
-            output("steering descriptor file", DATA_FILE_WITH(data, "SEQ"), !preparing && !series);
+            output("steering descriptor file", named_as(data, DATA_FILE_WITH(data.name, "SEQ")), !preparing && !series);
             // An IFG file of an earlier run is removed in every run.
-            output("IFG controller file", DATA_FILE_WITH(data, "IFG"), true);
-            output("STA controller file", DATA_FILE_WITH(data, "STA"), !preparing);
+            output("IFG controller file", named_as(data, DATA_FILE_WITH(data.name, "IFG")), true);
+            output("STA controller file", named_as(data, DATA_FILE_WITH(data.name, "STA")), !preparing);
         }
-        output("dump file", DUMP_FILE_NAME().name, spectral && !wanted);
-        input("response file", RESPONSE_FILE_NAME().name, !wanted);
+        output("dump file", DUMP_FILE_NAME(), spectral && !wanted);
+        input("response file", RESPONSE_FILE_NAME(), !wanted);
         sidewall_files(method);
         wavetype_blocks();
         facility_file();
@@ -163,11 +179,11 @@ private:
             const NamedFile file = WAVE_INFO_FILE_NAME(preparing);
             const bool used = method == (preparing ? "PREPARE" : "CONTINUED");
             if (!file.line && !used) continue;
-            if (preparing) output("wave-info file", file.name, used);
-            else input("side-wall results file", file.name, used);
+            if (preparing) output("wave-info file", file, used);
+            else input("side-wall results file", file, used);
         }
-        input("modulation-factors file", MODULATION_FACTORS_FILE_NAME().name, method == "PREPARE");
-        input("bottom file", BOTTOM_FILE_NAME().name, method == "PREPARE");
+        input("modulation-factors file", MODULATION_FACTORS_FILE_NAME(), method == "PREPARE");
+        input("bottom file", BOTTOM_FILE_NAME(), method == "PREPARE");
     }
 
     // Every WAVETYPE block, each read in full, in parts of as many lines as the block buffer holds.
@@ -184,21 +200,21 @@ private:
     // The files that the WAVETYPE block in the buffer names. Those that the run reads by then are
     // noted as it opens them, and the tables of a bimodal sea as it is about to write them.
     void wavetype_names() {
-        input("measured record file", MEASURED_RECORD_NAME().name, false);
-        if (const std::string sea = BIMODAL_SEAS_FILE_NAME().name; !sea.empty()) {
+        input("measured record file", MEASURED_RECORD_NAME(), false);
+        if (const NamedFile sea = BIMODAL_SEAS_FILE_NAME(); !sea.name.empty()) {
             input("bimodal seas file", sea, false);
             for (const auto& [extension, use] :
                  {std::pair{"dns", "density (DNS) file"}, std::pair{"dir", "direction (DIR) file"}})
-                output(use, BIMODAL_TABLE_PATH(where(sea), extension).path, false);
+                output(use, named_as(sea, BIMODAL_TABLE_PATH(where(sea.name), extension).path), false);
         }
-        input("spectrum file", SPECTRUM_FILE_NAME().name, WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM);
-        input("spreading file", SPREADING_FILE_NAME().name, WAVETYPE_DATA.spectral_waves());
+        input("spectrum file", SPECTRUM_FILE_NAME(), WAVETYPE_DATA.wave_type == WAVE_TYPE_USER_SPECTRUM);
+        input("spreading file", SPREADING_FILE_NAME(), READS_SPREADING_FILE());
         for (ValueTable& table : value_tables_) {
             // A block that an earlier part opened, and left without its FILE and END lines, goes on
             // in this one; then the first block of this part, as in every part.
-            if (table.runs_on) input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &table.runs_on).name, false);
+            if (table.runs_on) input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &table.runs_on), false);
             bool opened_here = false;
-            input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &opened_here).name, false);
+            input(table.use, VALUE_TABLE_FILE_NAME(table.kind, &opened_here), false);
             table.runs_on = table.runs_on || opened_here;
         }
     }
@@ -207,26 +223,27 @@ private:
     // run's search finds it, and its k-factor file. A name longer than the run keeps counts as
     // written.
     void facility_file() {
-        const std::string descriptor = FACILITY_DESCRIPTOR().name;
-        if (descriptor.empty()) return;
-        const FacilityFileName file = FACILITY_FILE_NAME(descriptor);
+        const NamedFile descriptor = FACILITY_DESCRIPTOR();
+        if (descriptor.name.empty()) return;
+        const FacilityFileName file = FACILITY_FILE_NAME(descriptor.name);
         if (file.name.empty()) return;
         const std::int32_t unit = FREEFILE(FIRST_FREE_UNIT);
         const std::string path = OPEN_FACILITY_FILE(unit, file.name, file.bare).path;
         if (path.empty()) {
-            input("facility file", file.name, true);
+            input("facility file", named_as(descriptor, file.name), true);
             return;
         }
-        input("facility file", path, true);
+        input("facility file", named_as(descriptor, path), true);
         named_by_ = "facility file";
         if (OPEN_EXISTING(path, 0) == 0) {
-            if (const std::string arc = ARC_FILE_NAME(unit).name; !arc.empty()) {
+            if (const NamedFile arc = ARC_FILE_NAME(unit); !arc.name.empty()) {
                 // The run's own search, which passes over a file that cannot be opened.
                 const std::int32_t arc_unit = FREEFILE(FIRST_FREE_UNIT);
-                input("ARC file", FIND_ARC_FILE(arc, arc_unit).path, DIRECTIVE_DATA.reflection_compensation);
+                input("ARC file", named_as(arc, FIND_ARC_FILE(arc.name, arc_unit).path),
+                      DIRECTIVE_DATA.reflection_compensation);
                 UNITS().close(arc_unit);
             }
-            input("k-factor file", K_FILE_NAME(unit).name, true);
+            input("k-factor file", K_FILE_NAME(unit), true);
         }
         UNITS().close(unit);
         named_by_ = "command file";
@@ -236,6 +253,7 @@ private:
 struct RunFiles {
     std::vector<RunFile> files;
     bool unsure = false;   // a name was taken from a cut line and may be longer than the one found
+    std::optional<NamedFile> outside_ascii;   // at the check: RunFileList::outside_ascii
 };
 
 // The reading for names reads other lines and blocks into the reader's buffers: the routines that
@@ -244,8 +262,10 @@ RunFiles run_files(When when) {
     const ReaderData kept = READER_DATA;
     RunFiles list;
     try {
-        list.files = RunFileList(when).read();
+        RunFileList reading(when);
+        list.files = reading.read();
         list.unsure = READER_DATA.names_unsure;
+        list.outside_ascii = reading.outside_ascii();
     } catch (...) {
         READER_DATA = kept;
         throw;
@@ -325,7 +345,12 @@ void CHECK_FILE_NAMES() {
     // step calls this before the DALRYMPLE and WAVETYPE steps have read their lines. Those steps may
     // still stop the run on one of these lines for a fault of another kind: this reading takes such
     // a line as a stop's reading does.
-    const std::vector<RunFile> files = run_files(When::CHECK).files;
+    const RunFiles list = run_files(When::CHECK);
+    // A name that the run reads or writes and that cannot be used stops the run now, before any
+    // file is deleted or made, with the box of the run's own reading of the name. The reader is
+    // the run's again: the reading for names is over.
+    if (list.outside_ascii) REFUSE_NAME_OUTSIDE_ASCII(*list.outside_ascii);
+    const std::vector<RunFile>& files = list.files;
 
     // The report, error and debug files, not written yet, are no file that the run reads or
     // writes or that its input names, nor is the debug file the report or the error file; when

@@ -23,9 +23,11 @@
 namespace ruvo {
 
 // Compares the names of the run's files, with what the input read so far names: a clash, or an
-// output name that is a directory, stops the run with a boxed message (stop code 10). The main
-// sequence calls it when the input is read, before anything is computed or deleted; a bimodal sea
-// calls it too before its tables are written.
+// output name that is a directory, stops the run with a boxed message (stop code 10). So does a
+// name of a file that the run reads or writes with a byte of 128 or more inside it, with the box
+// of the run's own reading of that name (REFUSE_NAME_OUTSIDE_ASCII), also where the run reads
+// the name only later. The main sequence calls it when the input is read, before anything is
+// computed or deleted; a bimodal sea calls it too before its tables are written.
 void CHECK_FILE_NAMES();
 
 // For a run that stops before CHECK_FILE_NAMES has compared its names: the report, error, debug and

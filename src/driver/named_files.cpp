@@ -80,7 +80,7 @@ NamedFile VALUE_TABLE_FILE_NAME(std::string_view kind, bool* runs_on) {
 }
 
 std::string VALUE_TABLE_NAME_OF(std::string_view line, std::string_view kind) {
-    return value_table_file(NamedFile{true, FILE_FIELD(line)}, kind).name;
+    return value_table_file(FILE_FIELD(line), kind).name;
 }
 
 std::string BIMODAL_TABLE_NAME(std::string_view sea_file, std::string_view extension) {

@@ -216,6 +216,12 @@ TEST(FileClashRuns, AnOutputNeverReplacesAFileTheRunReadsOrWrites) {
          general + with_lines(REGULAR, "  SPREADING-FILE,RUN1.SEQ\n"),
          {{"RUN1.SEQ", "anything\n"}}, {}, "RUN1.SEQ",
          named_input_box("steering descriptor file", "RUN1.SEQ", "spreading file", "RUN1.SEQ", "command file")},
+        // A spreading file is read by a spreading of the USER function only.
+        {"the descriptor named like the spreading file of a cos-2s spreading",
+         general + "WAVETYPE,JONSWAP-SPECTRUM\n  SHORTCRESTED\n  DURATION,30\n  HM0,0.10\n  PEAK,FP=0.5\n"
+                   "  SPREADING,METHOD=COS-2S,S=10\n  SPREADING-FILE,RUN1.SEQ\nEND:WAVETYPE\n",
+         {{"BASIN.POS", fixture("DIRECTIONAL.POS")}, {"RUN1.SEQ", "anything\n"}}, {}, "RUN1.SEQ",
+         named_input_box("steering descriptor file", "RUN1.SEQ", "spreading file", "RUN1.SEQ", "command file")},
         {"the IFG file named like the measured record of a regular wave",
          general + with_lines(REGULAR, "  DATAFILE,RUN1.IFG\n"),
          {{"RUN1.IFG", record}}, {}, "RUN1.IFG",
