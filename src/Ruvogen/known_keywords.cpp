@@ -300,6 +300,8 @@ FileReading file_reading(KeywordFile file) {
     return {};
 }
 
+bool is_word(std::string_view keyword) { return !keyword.empty() && keyword.front() >= 'A' && keyword.front() <= 'Z'; }
+
 bool file_lookup_known(KeywordFile file, std::string_view key) {
     const std::string k = normal(key);
     return entry_of(file, "", k) != nullptr || closes_inner_block(file, "", k);

@@ -153,6 +153,9 @@ struct FileReading {
     std::string_view from = {};
 };
 FileReading file_reading(KeywordFile file);
+// KEYWORD (field 1 of a line, upper case) is a word: it begins with a letter. In a file of values
+// only a line of a word is a keyword line; the others are lines of values.
+bool is_word(std::string_view keyword);
 
 // Whether the reader may look KEY up among the lines of BLOCK of FILE (the block in the reader's
 // buffer): a keyword of the block or of a block inside it, or the END line of either.

@@ -50,9 +50,6 @@ std::vector<FileLine> read_lines(std::int32_t lu) {
     return lines;
 }
 
-// Whether KEYWORD is a word: it begins with a letter. In a file of values only a word is a keyword.
-bool is_word(std::string_view keyword) { return !keyword.empty() && keyword.front() >= 'A' && keyword.front() <= 'Z'; }
-
 class Scan {
 public:
     Scan(const std::vector<FileLine>& lines, std::span<const KeywordFile> files) : lines_(lines), files_(files) {

@@ -361,6 +361,14 @@ void warn_unread_fields(KeywordFile file, bool stopping) {
     WARNING_MESSAGE(text);
 }
 
+// DATA, the block of values that a line of keyword KEY of FILE stands in, when the line is one of
+// its data lines: in a file of values a line whose keyword is a word is a keyword line wherever it
+// stands, which the warning of unknown lines lists when no reader takes it
+// (Ruvogen/unknown_keywords.hpp), so none of its fields is told here.
+const KnownKeyword* data_lines_of(KeywordFile file, const KnownKeyword* data, std::string_view key) {
+    return data != nullptr && file_reading(file).values && is_word(key) ? nullptr : data;
+}
+
 }  // namespace
 
 std::vector<UnreadField> unread_fields(std::string_view line, const TakenFields& taken, bool data_line) {
@@ -460,7 +468,8 @@ void NOTE_READ_LINE(std::int32_t lu, std::string_view block, std::string_view li
     const std::string key = keyword.empty() ? LINE_KEYWORD(line) : std::string(keyword);
     const KnownKeyword* k = key.empty() ? nullptr : known_keyword(file, block, key);
     const bool end_line = k == nullptr && closed_block(file, key) != nullptr;
-    const KnownKeyword* data = k == nullptr && !end_line && !block.empty() ? data_block(file, "", block) : nullptr;
+    const KnownKeyword* data =
+        k == nullptr && !end_line && !block.empty() ? data_lines_of(file, data_block(file, "", block), key) : nullptr;
     const TakenFields* taken = k != nullptr ? taken_by(k, line) : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
     hand_out(line, file, lu, UNITS().record_number(lu), k != nullptr ? k : data, data != nullptr ? std::string() : key,
              taken);
@@ -485,7 +494,8 @@ void NOTE_BLOCK_LINE(std::int32_t i) {
         const std::string inner = inner_block(i);
         if (!inner.empty()) k = known_keyword(file, inner, key);
         if (k == nullptr) k = known_keyword(file, block, key);
-        if (k == nullptr) data = inner.empty() ? data_block(file, "", block) : data_block(file, block, inner);
+        if (k == nullptr)
+            data = data_lines_of(file, inner.empty() ? data_block(file, "", block) : data_block(file, block, inner), key);
     }
     const TakenFields* taken = k != nullptr ? taken_by(k, line) : end_line ? &END_LINE : data != nullptr ? &data->data_lines : nullptr;
     hand_out(line, file, r.block_unit, r.block_line_number(i), k != nullptr ? k : data,

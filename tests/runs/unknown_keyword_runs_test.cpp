@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Ruvogen/unknown_keywords.hpp"
+#include "Ruvogen/unread_fields.hpp"
 #include "main_sequence.hpp"
 #include "platform/units.hpp"
 #include "support/fixture_files.hpp"
@@ -263,8 +264,13 @@ TEST(UnknownKeywordRuns, EveryKeywordFileListsItsLinesBeforeTheStopTheyCause) {
         const std::string text = r.report + r.standard_error;
         EXPECT_EQ(r.exit_status, c.exit_status) << text;
         std::vector<BoxLines> warnings;
-        for (const BoxLines& box : boxes_of(text))
+        for (const BoxLines& box : boxes_of(text)) {
             if (std::find(box.begin(), box.end(), UNKNOWN_KEYWORDS_HEAD) != box.end()) warnings.push_back(shown_lines(box));
+            // A line that no reader takes is no line whose fields a reader leaves: it is told once.
+            if (std::find(box.begin(), box.end(), UNREAD_FIELDS_HEAD) == box.end()) continue;
+            for (std::size_t i = 1; i < c.listed.size(); ++i)
+                EXPECT_EQ(std::find(box.begin(), box.end(), c.listed[i]), box.end()) << text;
+        }
         EXPECT_EQ(warnings.size(), 1u) << text;
         if (warnings.size() != 1) continue;
         EXPECT_EQ(warnings[0], shown_lines(unknown_keywords_warning(c.listed, c.before_stop))) << text;
