@@ -178,8 +178,9 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
         {Spoil::NoPermission, "no read permission", "The file may not be read."},
         {Spoil::Device, "a device", "The name is that of a device or a pipe, not of a file."},
     };
-    // The superuser reads a file without read permission all the same: another user runs those.
-    const std::string no_other_user = why_no_child_as_other_user();
+    // The superuser reads a file without read permission all the same: another user runs those, who
+    // must pass TMPDIR: the program looks for the ARC file by the whole path of its working folder.
+    const std::string no_other_user = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS);
     if (const std::string why = why_no_working_folder_link(); !why.empty()) GTEST_SKIP() << why;
     for (const InputCase& c : input_cases()) {
         for (const Kind& k : kinds) {
