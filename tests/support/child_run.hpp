@@ -1,6 +1,7 @@
 #pragma once
-// A whole run in-process in a child process that the test kills when it has not ended in time: a
-// run that waits (for a pipe, say) or reads without end fails the test instead of holding it.
+// The bounds of the runs in a test: a whole run in-process in a child process that the test kills
+// when it has not ended in time, and a bound on a run in the test process itself (HangBound): a run
+// that waits (for a pipe, say) or reads without end fails the test instead of holding it.
 #include <pthread.h>
 #include <sys/types.h>
 
@@ -25,8 +26,8 @@ inline constexpr int RUN_HUNG = 123;
 // While it stands, a run in the test process is bounded: when it stands longer than HANG_LIMIT, the
 // process ends with exit status RUN_HUNG and a line on standard error that names the test, instead
 // of holding the tests (and the rest of them) without end. Its watch is a thread of its own that
-// takes no signal and allocates nothing from the heap; where no thread can be had, the run goes on
-// without a bound and says so.
+// takes no signal and makes nothing with operator new (which some tests count); where no thread can
+// be had, the run goes on without a bound and says so.
 class HangBound {
 public:
     HangBound();

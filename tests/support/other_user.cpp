@@ -66,9 +66,10 @@ std::string why_no_child_as_other_user(OtherUserNeeds needs) {
     if (!nobody()) return "the system has no user nobody for the superuser's child to become";
     std::error_code ec;
     const fs::path tmpdir = fs::temp_directory_path(ec);
-    const OwnTemporary own;
+    std::optional<OwnTemporary> own;
+    if (needs == OtherUserNeeds::NEW_FOLDERS) own.emplace();
     const pid_t probe = fork_child([needs, &tmpdir, &own] {
-        if (needs >= OtherUserNeeds::NEW_FOLDERS && (!own.given() || !own.take())) return PROBE_CANNOT_MAKE_FOLDERS;
+        if (own && (!own->given() || !own->take())) return PROBE_CANNOT_MAKE_FOLDERS;
         if (!become_other_user()) return PROBE_CANNOT_BECOME;
         if (needs == OtherUserNeeds::WHOLE_PATHS && ::access(tmpdir.c_str(), X_OK) != 0) return PROBE_CANNOT_PASS;
         if (needs >= OtherUserNeeds::NEW_FOLDERS) {
