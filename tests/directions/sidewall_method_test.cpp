@@ -26,7 +26,6 @@ class SidewallMethod : public SizingRun {
 protected:
     void SetUp() override {
         SizingRun::SetUp();
-        here_ = std::make_unique<CurrentDirectory>(dir_.path());
         DIRECTIVE_DATA.depth = 0.8f;
         DIRECTIVE_DATA.reflection_compensation = false;
         board(1, 0.0f, 0.0f, 0.0f, 15.0f, 30);
@@ -35,13 +34,11 @@ protected:
     }
     void TearDown() override {
         UNITS().close_all();
-        here_.reset();
         SizingRun::TearDown();
     }
     // A fresh run in the same folder, for the next case of a table.
     void fresh() {
         UNITS().close_all();
-        here_.reset();
         reset_run_state();
         SetUp();
     }
@@ -90,7 +87,6 @@ protected:
         return refusal([&] { prepare(more); });
     }
 
-    std::unique_ptr<CurrentDirectory> here_;
 };
 
 TEST_F(SidewallMethod, WithoutTheMethodNothingElseIsRead) {

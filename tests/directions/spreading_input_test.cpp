@@ -10,7 +10,6 @@
 #include "directions_test_env.hpp"
 #include "model/direction_records.hpp"
 #include "model/markers.hpp"
-#include "support/deep_temporary.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -214,14 +213,12 @@ TEST_F(SpreadingInput, ABoardOutsideTheWantedRangeStopsGenerating) {
 }
 
 TEST_F(SpreadingInput, UserSpreadingFileAndParameters) {
-    SKIP_WHERE_LONGER_THAN(dir_.file("USER.SPR"), decltype(SpreadingData::spreading_file)::capacity(),
-                           "the name of the SPREADING-FILE");
     dir_.write("USER.SPR", "anything\n");
     VALUE_SET_DATA.spreading_parameters = 3;
     parameters_.allocate(3, 0.0f);
     names_.allocate(3);
-    spread("SPREADING,METHOD=USER,U=2.5\nSPREADING-FILE," + dir_.file("USER.SPR") +
-           "\nSPREADING-PARAMETER,1,0.5,WIDTH\nSPREADING-PARAMETER,3,7\nSPREADING-PARAMETER,1,0.75\n");
+    spread("SPREADING,METHOD=USER,U=2.5\nSPREADING-FILE,USER.SPR\nSPREADING-PARAMETER,1,0.5,WIDTH\n"
+           "SPREADING-PARAMETER,3,7\nSPREADING-PARAMETER,1,0.75\n");
     const SpreadingData& s = SPREADING_DATA;
     EXPECT_EQ(s.spreading_method.str(), "USER");
     EXPECT_EQ(s.spreading_parameter, 2.5f);

@@ -43,23 +43,12 @@ std::string data_file(const std::string& name) {
 // The run works in its temporary directory, where the record WAVE.ASC is written.
 class Measurement : public SizingRun {
 protected:
-    void SetUp() override {
-        SizingRun::SetUp();
-        here_.reset();
-        here_.emplace(dir_.path());
-    }
-    void TearDown() override {
-        here_.reset();
-        SizingRun::TearDown();
-    }
     // A fresh run for the next case of a table.
     void next_case() {
         reset_run_state();
         SetUp();
     }
     void write_record(const std::string& content, const std::string& name = "WAVE.ASC") { dir_.write(name, content); }
-
-    std::optional<CurrentDirectory> here_;
 };
 
 // ---- the worked record -------------------------------------------------------------------------

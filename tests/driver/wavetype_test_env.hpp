@@ -29,17 +29,12 @@ protected:
 
     void SetUp() override {
         ReportRun::SetUp();
-        cwd_.emplace(dir_.path());
         CONSTA();
         GRID_DATA.dt = 0.04f;
         GRID_DATA.sample_frequency = 25.0f;
         GRID_DATA.F_NYQUIST = 12.5f;
         DIRECTIVE_DATA.frequency_factor = 1.0f;
         boards({false});
-    }
-    void TearDown() override {
-        ReportRun::TearDown();
-        cwd_.reset();
     }
 
     // The boards of the facility: one per flag, directional or not, named B1, B2.
@@ -103,7 +98,6 @@ protected:
     }
 
 private:
-    std::optional<CurrentDirectory> cwd_;
 };
 
 }  // namespace ruvo::test

@@ -12,7 +12,6 @@
 #include "board_records_env.hpp"
 #include "facility/arc_file.hpp"
 #include "model/input_records.hpp"
-#include "support/deep_temporary.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -239,10 +238,11 @@ TEST_F(ArcFile, ANameWithADriveLetterIsTriedAloneWithoutItsDrive) {
     board(1, "PADDLE", 10);
     dir_.write("sub/Arc.dat", good);
     dir_.write("Arc.dat", good);
-    SKIP_WHERE_LONGER_THAN("ARC-FILE,C:" + dir_.file("sub/Arc.dat"), LINE_LENGTH, "a line of the facility file");
-    facility("ARC-FILE,C:" + dir_.file("sub/Arc.dat") + "\n" + std::string(ONE_BLOCK));
+    if (const std::string why = why_no_working_folder_link(); !why.empty()) GTEST_SKIP() << why;
+    const std::string whole = (WORKING_FOLDER / "sub/Arc.dat").string();
+    facility("ARC-FILE,C:" + whole + "\n" + std::string(ONE_BLOCK));
     ARC_INFO();
-    EXPECT_EQ(ARC_DATA.file_name, dir_.file("sub/Arc.dat"));
+    EXPECT_EQ(ARC_DATA.file_name, whole);
     EXPECT_EQ(ARC_DATA.alpha(1, 1), 1.0f);
 
     facility("ARC-FILE,d:Arc.dat\n" + std::string(ONE_BLOCK));
@@ -327,8 +327,8 @@ TEST_F(ArcFile, NotFoundAnywhere) {
 
 TEST_F(ArcFile, AnAbsoluteNameIsTriedAloneAndShowsTheErrorNumber) {
     board(1, "PADDLE", 10);
-    const std::string absent = dir_.file("none/ARC.DAT");
-    SKIP_WHERE_LONGER_THAN("ARC-FILE," + absent, LINE_LENGTH, "a line of the facility file");
+    if (const std::string why = why_no_working_folder_link(); !why.empty()) GTEST_SKIP() << why;
+    const std::string absent = (WORKING_FOLDER / "none/ARC.DAT").string();
     facility("ARC-FILE," + absent + "\n");
     dir_.write("prog/ARC.DAT", block("ARC-MODE,LONGWAVE-THEORY-2D\n:,1\n"));
     program_directory(dir_.file("prog") + "/");

@@ -25,14 +25,6 @@ class BoardRecordsRun : public ReportRun {
 protected:
     static constexpr int FACILITY_UNIT = 100;
 
-    void SetUp() override {
-        ReportRun::SetUp();
-        here_ = std::make_unique<CurrentDirectory>(dir_.path());
-    }
-    void TearDown() override {
-        here_.reset();
-        ReportRun::TearDown();
-    }
 
     // Writes the facility file and opens it on FACILITY_DATA.unit.
     void facility(std::string_view content) {
@@ -93,7 +85,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<CurrentDirectory> here_;
 };
 
 }  // namespace ruvo::test

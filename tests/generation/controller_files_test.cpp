@@ -74,7 +74,7 @@ TEST_F(ControllerFiles, ASmallCase) {
               "END:WAVEBOARD\n");
     EXPECT_EQ(dir_.read("RUN.STA"),
               "FREQUENCY, 25.000000\nBLADES, 40\nSTART,WAIT\nTIME-SAMPLES,  22500\nCYCLIC\nCLOCK,1000,INTERN\n");
-    EXPECT_EQ(DIRECTIVE_DATA.data_file.str(), dir_.file("RUN.STA"));
+    EXPECT_EQ(DIRECTIVE_DATA.data_file.str(), "RUN.STA");
 }
 
 // Sines play cyclic only in the CYCLIC generation mode; a DURATION generation plays its records
@@ -106,7 +106,7 @@ TEST_F(ControllerFiles, SinesAndIdleLines) {
     WAVETYPE_DATA.wave_type = WAVE_TYPE_MULTI_CHROMATIC;
     WAVETYPE_DATA.type_word = "CYCLIC";
     COMPONENT_DATA.sample_count = 400;
-    DIRECTIVE_DATA.data_file = dir_.file("NEXT.DAT");
+    DIRECTIVE_DATA.data_file = "NEXT.DAT";
     make();
     EXPECT_NE(dir_.read("NEXT.IFG").find("TIME-SAMPLES,    400\nCYCLIC,YES\n"), std::string::npos);
     EXPECT_NE(dir_.read("NEXT.STA").find("TIME-SAMPLES,    400\nCYCLIC\n"), std::string::npos);
@@ -129,12 +129,12 @@ TEST_F(ControllerFiles, WideValuesTakeTheRoomTheyNeed) {
 
 TEST_F(ControllerFiles, AFileThatCannotBeMadeStopsTheRun) {
     set_board(1, BoardSpec{});
-    DIRECTIVE_DATA.data_file = dir_.file("NODIR/RUN.DAT");
+    DIRECTIVE_DATA.data_file = "NODIR/RUN.DAT";
     EXPECT_STOP(10, MAKE_IFG_FILE());
     DISCARD_OUTPUT_FILES();
     const auto all = boxes();
     ASSERT_EQ(all.size(), 1u) << report();
-    EXPECT_EQ(all[0], (BoxLines{"", "An error occurred creating the", "file " + dir_.file("NODIR/RUN.IFG"), "",
+    EXPECT_EQ(all[0], (BoxLines{"", "An error occurred creating the", "file NODIR/RUN.IFG", "",
                                 "Error:    2"}));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("NODIR")));
 }

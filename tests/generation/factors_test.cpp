@@ -40,11 +40,6 @@ class Factors : public GenerationRun {
 protected:
     static constexpr std::int32_t FACILITY_UNIT = 30;
 
-    void SetUp() override {
-        GenerationRun::SetUp();
-        SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
-    }
-
     std::int32_t sets_ = 0;
     FArray2<float> response_;
     std::int32_t blocks_ = 1, pairs_ = 1;
@@ -55,7 +50,7 @@ protected:
     // The response file TEXT named by the command file, prepared and read as COMPUTE does.
     void response(std::string_view text) {
         dir_.write("RESP.TXT", text);
-        command("RESPONSE-FILE," + dir_.file("resp.txt") + "\n");
+        command("RESPONSE-FILE,resp.txt\n");
         read_tables();
     }
 
@@ -141,10 +136,7 @@ class ResponseFaults : public Factors, public ::testing::WithParamInterface<Resp
 TEST_P(ResponseFaults, StopTheRunWithTheirBox) {
     const ResponseFault& c = GetParam();
     dir_.write("RESP.TXT", c.file);
-    // RESP.TXT stands for the response file in the run's directory.
-    std::string text = c.command;
-    if (const std::size_t at = text.find("RESP.TXT"); at != std::string::npos) text.replace(at, 8, dir_.file("RESP.TXT"));
-    command(text);
+    command(c.command);
     std::int32_t sets = 0;
     EXPECT_STOP(10, PREPARE_RESPONSE_FACTORS(sets));
     const auto all = boxes_of_the_fault(report());

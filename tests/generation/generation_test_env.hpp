@@ -23,7 +23,6 @@
 #include "model/spectrum_records.hpp"
 #include "platform/farray.hpp"
 #include "platform/units.hpp"
-#include "support/deep_temporary.hpp"
 #include "support/run_fixture.hpp"
 
 namespace ruvo::test {
@@ -98,8 +97,6 @@ protected:
 
     void SetUp() override {
         ReportRun::SetUp();
-        // The longest name of a data file that the tests give in the run's folder.
-        SKIP_WHERE_LONGER_THAN(dir_.file("NODIR/RUN.DAT"), DATA_FILE_LENGTH, "the name of the data file");
         CONSTA();
         command("");
         UNIT_DATA.command_unit = COMMAND_UNIT;
@@ -107,7 +104,7 @@ protected:
         DIRECTIVE_DATA.depth = 1.0f;
         DIRECTIVE_DATA.signal_kind = "GENERATION";
         DIRECTIVE_DATA.reflection_compensation = false;
-        DIRECTIVE_DATA.data_file = dir_.file("RUN.DAT");
+        DIRECTIVE_DATA.data_file = "RUN.DAT";
         GRID_DATA.dt = 0.05f;
         FACILITY_DATA.setpoint_resolution = 0.0001f;
         FACILITY_DATA.amplification = DEFAULT_AMPLIFICATION;
@@ -128,8 +125,8 @@ protected:
     }
     // The command file of the run becomes TEXT.
     void command(std::string_view text) { input_file(COMMAND_UNIT, "CMD.KDF", text); }
-    // The command line that names the response file RESP.TXT of the run's folder by its whole path.
-    std::string response_file_line() const { return "RESPONSE-FILE," + dir_.file("RESP.TXT"); }
+    // The command line that names the response file RESP.TXT of the run's folder.
+    static std::string response_file_line() { return "RESPONSE-FILE,RESP.TXT"; }
 
     // Components of the given frequencies (multiples of the base frequency of SAMPLES samples),
     // heights (m) and phases (degrees), generated in MODE ("CYCLIC" or "DURATION" with RECORDS).

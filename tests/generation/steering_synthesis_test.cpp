@@ -158,7 +158,7 @@ TEST_F(Synthesis, SteeringDataOfOnlyZerosStop) {
             // the image.
             if (!in_memory) WORK_ARRAYS.byte_limit = 31000;
             const std::string name = std::string(in_memory ? "MEMORY" : "FILE") + (steps < 0.5 ? "0" : "1") + ".DAT";
-            DIRECTIVE_DATA.data_file = dir_.file(name);
+            DIRECTIVE_DATA.data_file = name;
             if (steps < 0.5) {
                 EXPECT_STOP(10, compute());
                 const auto shown = boxes();
@@ -191,7 +191,7 @@ TEST_F(Synthesis, TheDescriptor) {
               "SCAN,RELATIONAL,HOLES\nEQ,SERIES,LOW=0.,HIGH=   19.95,STEP=.05000,NAME=TIME,TYPE=TIME\n"
               "END:GENERAL\nSERIES,SEGMENT001\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n"
               "SERIES,SEGMENT002\nZEROLEVEL,0.\nDIMENSION,DEGREE\nEND:SERIES\n");
-    EXPECT_EQ(DIRECTIVE_DATA.data_file.str(), dir_.file("RUN.SEQ"));
+    EXPECT_EQ(DIRECTIVE_DATA.data_file.str(), "RUN.SEQ");
 }
 
 // DURATION generation: the records run on beyond the series, which starts again.
@@ -287,7 +287,7 @@ TEST_F(TwoSpectralBoards, BothWaysOfStoringGiveTheSameFile) {
     SetUp();
     debug_on(20);
     set_up(false);
-    DIRECTIVE_DATA.data_file = dir_.file("FILE.DAT");
+    DIRECTIVE_DATA.data_file = "FILE.DAT";
     // Room for the reserve of 36880 bytes, not for the 5120 bytes of the image beside it.
     WORK_ARRAYS.byte_limit = 40000;
     compute_and_commit();
@@ -344,7 +344,7 @@ TEST_F(Synthesis, TheFilesTakeTheirNamesOnlyAtTheNormalEnd) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("RUN.DAT")));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("RUN.SEQ")));
     ASSERT_EQ(OUTPUT_FILES.pending.size(), 2u);
-    EXPECT_EQ(OUTPUT_FILES.pending[0].temporary_path, temporary_name(dir_.file("RUN.DAT")));
+    EXPECT_EQ(OUTPUT_FILES.pending[0].temporary_path, temporary_name("RUN.DAT"));
 
     dir_.write("RUN.DAT", "someone else's");
     EXPECT_STOP(10, COMMIT_OUTPUT_FILES());
@@ -374,7 +374,7 @@ TEST_F(Synthesis, AnOldDescriptorIsReplaced) {
     SetUp();
     set_board(1, BoardSpec{});
     components({{10, 0.10f, 0.0f}});
-    DIRECTIVE_DATA.data_file = dir_.file("NEXT.DAT");
+    DIRECTIVE_DATA.data_file = "NEXT.DAT";
     compute();
     dir_.write("NEXT.SEQ", "appeared");
     EXPECT_STOP(10, COMMIT_OUTPUT_FILES());
@@ -421,7 +421,7 @@ TEST_F(Synthesis, ThePointOfGenerationMovesTheSpectrum) {
     set_board(1, BoardSpec{});
     set_spectrum(n, series(true), 15, 40, static_cast<float>(20 * df));
     FACILITY_DATA.setpoint_resolution = 1.0E-6f;
-    DIRECTIVE_DATA.data_file = dir_.file("BACK.DAT");
+    DIRECTIVE_DATA.data_file = "BACK.DAT";
     compute_and_commit();
     const auto expected = records("BACK.DAT");
     ASSERT_EQ(moved.size(), expected.size());

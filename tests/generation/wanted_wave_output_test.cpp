@@ -110,7 +110,6 @@ TEST_F(WantedWaves, ARegularWaveAsText) {
 // WAVE-TO-GENERATE: every component times its response and experience factors, its phase moved
 // by the response's correction (350 + 20 degrees is 10); 4-byte reals, 4 bytes a sample.
 TEST_F(WantedWaves, FactoredComponentsAsBinary) {
-    SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
     set_board(1, BoardSpec{});
     const double duration = 400 * static_cast<double>(GRID_DATA.dt);
     set_components(400, {10, 20}, {0.1f, 0.04f}, {350.0f, 30.0f});
@@ -161,7 +160,6 @@ TEST_F(WantedWaves, ASpectrumWithAndWithoutItsBand) {
 // of the band in the WAVE-TO-GENERATE series is the wanted one times 2 e^(+i pi/2), the phase
 // moved forward as for single components; outside the band nothing is left.
 TEST_F(WantedWaves, AFactoredAndPhasedSpectrum) {
-    SKIP_WHERE_LONGER_THAN(response_file_line(), LINE_LENGTH, "a line of the command file");
     spectrum();
     kind("WAVE-WANTED", "BINARY");
     compute_and_commit();
@@ -207,7 +205,7 @@ TEST_F(WantedWaves, TheDumpListsTheSpectrum) {
             for (std::int32_t r = 1; r <= 33; ++r) angles_(r, 1) = angles_(r, 2) = static_cast<float>(r);
         }
         dir_.write("SPECTRUM.DMP", "an older dump");
-        command("DUMP-FILE," + dir_.file("spectrum.dmp") + "\n");
+        command("DUMP-FILE,spectrum.dmp\n");
         compute_and_commit();
         const auto lines = numbers(dir_.read("SPECTRUM.DMP"));
         ASSERT_EQ(lines.size(), 128u);
@@ -230,7 +228,7 @@ TEST_F(WantedWaves, TheDumpListsTheSpectrum) {
 TEST_F(WantedWaves, NoDumpOfAWantedSeries) {
     spectrum();
     kind("WAVE-WANTED", "ASCII");
-    command("DUMP-FILE," + dir_.file("SPECTRUM.DMP") + "\n");
+    command("DUMP-FILE,SPECTRUM.DMP\n");
     compute_and_commit();
     EXPECT_FALSE(std::filesystem::exists(dir_.file("SPECTRUM.DMP")));
 }

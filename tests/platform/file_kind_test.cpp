@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/block_node.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unix_socket.hpp"
@@ -26,6 +27,7 @@ void PrintTo(FileKind kind, std::ostream* out) { *out << file_kind_text(kind); }
 
 namespace {
 
+using test::BlockNode;
 using test::PseudoTerminal;
 using test::TempDir;
 
@@ -39,16 +41,6 @@ int open_descriptor_count() {
         if (entry->d_name[0] != '.') ++count;
     ::closedir(listing);
     return count - 1;
-}
-
-// The first block device under /dev ("" when there is none).
-std::string some_block_device() {
-    std::error_code failed;
-    for (const auto& e : std::filesystem::directory_iterator("/dev", failed)) {
-        struct stat st {};
-        if (::lstat(e.path().c_str(), &st) == 0 && S_ISBLK(st.st_mode)) return e.path().string();
-    }
-    return {};
 }
 
 // One kind of file: how to name it, and a descriptor of it ("/dev/fd/N" and fstat). A socket has
@@ -90,27 +82,33 @@ protected:
         add({"/dev/null", FileKind::NULL_DEVICE, "/dev/null", ::open("/dev/null", O_WRONLY | O_CLOEXEC)});
         add({"/dev/zero", FileKind::CHARACTER_DEVICE, "/dev/zero", ::open("/dev/zero", O_RDONLY | O_CLOEXEC)});
         add({"/dev/full", FileKind::CHARACTER_DEVICE, "/dev/full", ::open("/dev/full", O_WRONLY | O_CLOEXEC)});
-        if (const std::string disk = some_block_device(); !disk.empty())
-            add({"a block device", FileKind::BLOCK_DEVICE, disk, ::open(disk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)});
+        // A block device of the test's own, which reaches no disk; its descriptor is one that looks
+        // at the node without opening the device.
+        const BlockNode disk(dir_.path(), "DISK");
+        if (disk.why_not().empty())
+            add({"a block device", FileKind::BLOCK_DEVICE, disk.path(), ::open(disk.path().c_str(), O_PATH | O_CLOEXEC)});
+        else
+            why_no_block_device_ = disk.why_not();
         return cases_;
     }
     const TempDir& dir() const { return dir_; }
+    // Why the cases hold no block device ("" when they hold one).
+    const std::string& why_no_block_device() const { return why_no_block_device_; }
 
 private:
     void add(KindCase c) { cases_.push_back(std::move(c)); }
     TempDir dir_;
     PseudoTerminal pty_;
     std::vector<KindCase> cases_;
+    std::string why_no_block_device_;
 };
 
 // Every kind by its name, by a link to it, by /dev/fd/N and /proc/self/fd/N of a descriptor that
 // holds it, and by that descriptor.
 TEST_F(FileKinds, EachKindIsToldByItsNameALinkToItAndADescriptorOfIt) {
     int link_number = 0;
-    bool block_device = false;
     for (const KindCase& c : cases()) {
         SCOPED_TRACE(c.what);
-        block_device = block_device || c.kind == FileKind::BLOCK_DEVICE;
         if (!c.name.empty()) {
             EXPECT_EQ(kind_of_name(c.name).kind, c.kind) << c.name;
             const std::string link = dir().file("LINK" + std::to_string(++link_number));
@@ -126,7 +124,7 @@ TEST_F(FileKinds, EachKindIsToldByItsNameALinkToItAndADescriptorOfIt) {
         for (const std::string& alias : {"/dev/fd/" + std::to_string(c.fd), "/proc/self/fd/" + std::to_string(c.fd)})
             EXPECT_EQ(kind_of_name(alias).kind, c.kind) << alias;
     }
-    if (!block_device) std::printf("(no block device under /dev: that kind was not looked at)\n");
+    if (!why_no_block_device().empty()) GTEST_SKIP() << "a block device not looked at: " << why_no_block_device();
 }
 
 // A device's number comes with its kind: /dev/null is 1:3 under whatever name, a terminal is the

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,6 +26,7 @@
 #include "main_sequence.hpp"
 #include "model/generation_records.hpp"
 #include "platform/stop.hpp"
+#include "support/child_run.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -126,8 +126,8 @@ std::map<std::string, std::string, std::less<>> program_outputs(int threads, int
         ::execve(TALVIREN_EXE, argv, envp.data());
         ::_exit(127);
     }
-    int status = 0;
-    exit_status = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = child > 0 ? shell_status_within(child, HANG_LIMIT) : -1;
+    exit_status = status >= 0 && status < 128 ? status : -1;
     std::map<std::string, std::string, std::less<>> outputs;
     for (const Fingerprint& f : TODAY)
         if (dir.exists(f.name)) outputs[std::string(f.name)] = dir.read(f.name);

@@ -461,11 +461,12 @@ struct OtherUserCase {
 // 3, and it is named by /dev/stdin or /dev/fd/3, which the run may not open. The texts reach it all
 // the same, through /dev/tty, the last text of the run among them, and no line says otherwise. The
 // other user is given the run's folder and a copy of the program in it, which it may reach where
-// the build tree may not be reached; the places of the example's ARC file are whole paths.
+// the build tree may not be reached. The example runs without its reflection compensation: the
+// program names the places of its ARC file by whole paths, which that user may not pass where TMPDIR
+// is private.
 TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
-    if (const std::string why = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS); !why.empty())
-        GTEST_SKIP() << why;
+    if (const std::string why = why_no_child_as_other_user(); !why.empty()) GTEST_SKIP() << why;
     const std::vector<OtherUserCase> cases = {
         {"/dev/stdin, the terminal on standard input", "/dev/stdin", false},
         {"/dev/fd/3, the terminal on descriptor 3", "/dev/fd/3", true},
@@ -480,7 +481,7 @@ TEST(OutputFenceRuns, ATerminalOfAnotherUserThatIsTheRunsOwnGetsTheTexts) {
         const int terminal = pty.open_slave(O_RDWR);
         ASSERT_GE(terminal, 0);
         TempDir dir;
-        copy_example(dir, "PROGRESS,YES," + c.name + "\n");
+        copy_example(dir, "PROGRESS,YES," + c.name + "\n", "REFLECTION-COMPENSATION,NO\n");
         ChildSetup setup;
         setup.program = program_copy_in(dir.path(), TALVIREN_EXE);
         ASSERT_TRUE(give_to_other_user(dir.path()));

@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +35,7 @@
 #include "platform/stop.hpp"
 #include "platform/temporary_files.hpp"
 #include "support/fixture_files.hpp"
+#include "support/child_run.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
@@ -206,10 +206,9 @@ std::vector<std::string> run_program(const RunSetup& setup, int threads, rlim_t 
         ::execve(TALVIREN_EXE, argv, envp.data());
         ::_exit(127);
     }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) ADD_FAILURE() << "the program did not run";
-    std::vector<std::string> left{WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                                                    : "signal " + std::to_string(WTERMSIG(status)),
+    const int status = child < 0 ? -1 : shell_status_within(child, HANG_LIMIT);
+    if (status < 0) ADD_FAILURE() << "the program did not run, or did not end within " << HANG_LIMIT.count() << " s";
+    std::vector<std::string> left{status > 128 ? "signal " + std::to_string(status - 128) : "exit " + std::to_string(status),
                                   dir.read("progress.txt")};
     for (const std::string& name : setup.output_files)
         if (!carries_the_clock(name) && dir.exists(name)) left.push_back(name + "\n" + dir.read(name));

@@ -98,6 +98,12 @@ TEST(StopWarningRuns, AStopShowsTheWarningsOfTheLinesReadSoFarBeforeItsOwnLines)
          1, true, UNREAD_FIELDS_HEAD, "   line 3: LIMITS,LOW=1,HIGH=2,FOO=3",
          " The name of the progress file in the PROGRESS line of DEVICE.CNF has more than 40 characters:",
          "   line 2: LINES,60,5"},
+        {"a named field of DEVICE.CNF, then a report that cannot be opened", "regular-piston",
+         [](Files& f) { f["DEVICE.CNF"] += "LIMITS,LOW=1,HIGH=2,FOO=3\nOUTPUT,NODIR/TALVIREN.OUT\n"; }, 14, true,
+         UNREAD_FIELDS_HEAD, "   line 2: LIMITS,LOW=1,HIGH=2,FOO=3", " Module OUTPUT error."},
+        {"a unit word, then the reader's stop at an odd number of backquotes", "regular-piston",
+         unit_word_then("FLUME.POS", "  HINGE,NO", "  SEGMENT,NUMBER=`2\n  HINGE,NO"), 1, false, UNREAD_FIELDS_HEAD,
+         "   line 3: DEPTH,0.60,M", " The number of string indicators (`) must be"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -365,8 +365,8 @@ TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
         copy_case_d(disk, "OUTPUT,TALVIREN.OUT\nPROGRESS,NO\n");
         const pid_t run = ::fork();
         if (run == 0) exec_program(disk.string(), errors);
-        int status = 0;
-        if (run < 0 || ::waitpid(run, &status, 0) != run || !WIFEXITED(status)) return 126;
+        const int status = run < 0 ? -1 : shell_status_within(run, HANG_LIMIT);
+        if (status < 0 || status >= 128) return 126;
         // What the run left, kept outside the small file system, which goes with the child.
         std::ofstream(kept / "listing.txt") << [&disk] {
             std::string all;
@@ -375,7 +375,7 @@ TEST(ProgramOnAFullDisk, KeepsTheReportAndNamesTheFile) {
         }();
         for (const char* name : {"TALVIREN.OUT", "TALVIREN.DBG"})
             if (fs::exists(disk / name)) fs::copy_file(disk / name, kept / name);
-        return WEXITSTATUS(status);
+        return status;
     });
     ASSERT_GE(child, 0);
     int status = 0;

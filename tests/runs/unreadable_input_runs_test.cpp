@@ -1,24 +1,27 @@
 // Whole runs whose input file is there but cannot be read: a directory of its name, a file without
 // read permission, and (for the files the program looks for as files, the ARC and k-factor files
 // among them) a device. The box names the file and says what is wrong, never "not found"; a file
-// that does not exist keeps its old box.
+// that does not exist keeps its old box. A file without read permission binds no superuser: the run
+// goes as another user then. Every run is made in a child process that never holds the test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
 #include "main_sequence.hpp"
-#include "support/deep_temporary.hpp"
+#include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
+#include "support/other_user.hpp"
 #include "support/report_text.hpp"
 #include "support/run_helper.hpp"
+#include "support/temp_dir.hpp"
 
 namespace ruvo::test {
 namespace {
@@ -26,7 +29,8 @@ namespace {
 const std::string GENERAL = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n";
 const std::string COMPENSATED = "DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\n";
 const std::string REGULAR = "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n";
-// Stands for the run's directory in a facility file (an absolute ARC-FILE name).
+// Stands for the run's directory in a facility file (an absolute ARC-FILE name): a whole path that
+// does not grow with TMPDIR.
 const std::string HERE = "{here}";
 
 // How the input file is spoiled.
@@ -105,58 +109,54 @@ std::vector<InputCase> input_cases() {
     };
 }
 
-std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// TEXT with every HERE the working folder's whole path.
+std::string here_named(std::string text) {
+    for (std::size_t at = text.find(HERE); at != std::string::npos; at = text.find(HERE))
+        text.replace(at, HERE.size(), WORKING_FOLDER.string());
+    return text;
 }
 
-// The run of case C with its file spoiled as SPOIL; HERE receives the run's directory.
-RunResult spoiled_run(const InputCase& c, Spoil spoil, std::string& here) {
+// What a spoiled run ended with: its exit status and its report.
+struct Spoiled {
+    int exit_status = -1;
+    std::string report;
+};
+
+// The run of case C with its file spoiled as SPOIL, in a child process; with no read permission,
+// as the other user (whom the run's folder is given). Nothing when the child failed.
+std::optional<Spoiled> spoiled_run(const InputCase& c, Spoil spoil) {
     RunSetup setup;
     setup.device_cnf = std::string(UNPAGED_DEVICE_CNF);
     setup.command_file = c.command;
     setup.files = {{"BASIN.POS", fixture("BASIN.POS")}};
-    setup.files.insert(setup.files.end(), c.files.begin(), c.files.end());
-    auto directory = std::make_shared<std::string>();
+    for (const RunFile& f : c.files) setup.files.push_back({f.name, here_named(f.content)});
+    setup.output_files = {"TALVIREN.OUT"};
     const std::string name = c.name;
-    setup.entry = [directory, name, spoil] {
-        *directory = std::filesystem::current_path().string();
-        std::string facility = read_file("BASIN.POS");
-        for (std::size_t at = facility.find(HERE); at != std::string::npos; at = facility.find(HERE))
-            facility.replace(at, HERE.size(), *directory);
-        std::ofstream("BASIN.POS", std::ios::binary | std::ios::trunc) << facility;
+    setup.entry = [name, spoil] {
         switch (spoil) {
             case Spoil::Missing: break;
             case Spoil::Directory: std::filesystem::create_directory(name); break;
             case Spoil::NoPermission:
                 std::ofstream(name) << "0.1,1.0\n";
                 ::chmod(name.c_str(), 0);
+                if (!give_to_other_user(".") || !become_other_user_for_the_run())
+                    throw std::runtime_error("no change to the other user");
                 break;
             case Spoil::Device: std::filesystem::create_symlink("/dev/null", name); break;
         }
         TALVIREN();
     };
-    RunResult result = run_talviren(setup);
-    here = *directory;
-    return result;
-}
-
-// Why case C could not be tried in the run's directory HERE ("" when it could): a line of its files
-// that names a file there by its whole path, which a deep TMPDIR pushes past the line's limit.
-std::string too_deep_for(const InputCase& c, const std::string& here) {
-    for (const RunFile& f : c.files) {
-        for (std::string line : lines_of(f.content)) {
-            const std::size_t at = line.find(HERE);
-            if (at == std::string::npos) continue;
-            line.replace(at, HERE.size(), here);
-            if (std::string why = too_deep(line, LINE_LENGTH, "a line of " + f.name); !why.empty()) return why;
-        }
-    }
-    return {};
+    const std::optional<ChildRun> run = run_in_child(setup);
+    if (!run) return std::nullopt;
+    EXPECT_FALSE(run->failed) << run->text;
+    Spoiled spoiled{run->exit_status, {}};
+    for (const auto& [file, content] : run->files)
+        if (file == "TALVIREN.OUT") spoiled.report = content;
+    return spoiled;
 }
 
 // The box that stopped the run.
-BoxLines last_box(const RunResult& run) {
+BoxLines last_box(const Spoiled& run) {
     const std::vector<BoxLines> boxes = boxes_of(run.report);
     return boxes.empty() ? BoxLines{} : boxes.back();
 }
@@ -178,20 +178,18 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
         {Spoil::NoPermission, "no read permission", "The file may not be read."},
         {Spoil::Device, "a device", "The name is that of a device or a pipe, not of a file (character device 1:3)."},
     };
-    // Root reads a file without read permission all the same.
-    const bool root = ::geteuid() == 0;
-    std::string left_out;
+    // The superuser reads a file without read permission all the same: another user runs those, who
+    // must pass TMPDIR: the program looks for the ARC file by the whole path of its working folder.
+    const std::string no_other_user = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS);
+    if (const std::string why = why_no_working_folder_link(); !why.empty()) GTEST_SKIP() << why;
     for (const InputCase& c : input_cases()) {
         for (const Kind& k : kinds) {
-            if (k.spoil == Spoil::NoPermission && root) continue;
+            if (k.spoil == Spoil::NoPermission && !no_other_user.empty()) continue;
             if (k.spoil == Spoil::Device && !c.refuses_devices) continue;
             SCOPED_TRACE(std::string(c.what) + ", " + k.what);
-            std::string here;
-            const RunResult run = spoiled_run(c, k.spoil, here);
-            if (const std::string why = too_deep_for(c, here); !why.empty()) {
-                left_out = std::string(c.what) + " left out: " + why;
-                continue;
-            }
+            const std::optional<Spoiled> spoiled = spoiled_run(c, k.spoil);
+            ASSERT_TRUE(spoiled) << "the run's child failed or did not end in time";
+            const Spoiled& run = *spoiled;
             EXPECT_EQ(run.exit_status, 10) << run.report;
             const BoxLines box = last_box(run);
             EXPECT_TRUE(has_line_with(box, c.name)) << run.report;
@@ -200,26 +198,20 @@ TEST(UnreadableInputRuns, AFileThatIsThereButCannotBeReadIsToldAsSuch) {
             EXPECT_FALSE(has_line_with(box, "does not exist")) << run.report;
         }
     }
-    if (!left_out.empty()) GTEST_SKIP() << left_out;
+    if (!no_other_user.empty()) GTEST_SKIP() << "a file without read permission left out: " << no_other_user;
 }
 
 TEST(UnreadableInputRuns, AFileThatDoesNotExistKeepsItsMessage) {
-    std::string left_out;
+    if (const std::string why = why_no_working_folder_link(); !why.empty()) GTEST_SKIP() << why;
     for (const InputCase& c : input_cases()) {
         SCOPED_TRACE(c.what);
-        std::string here;
-        const RunResult run = spoiled_run(c, Spoil::Missing, here);
-        if (const std::string why = too_deep_for(c, here); !why.empty()) {
-            left_out = std::string(c.what) + " left out: " + why;
-            continue;
-        }
-        EXPECT_EQ(run.exit_status, 10) << run.report;
+        const std::optional<Spoiled> spoiled = spoiled_run(c, Spoil::Missing);
+        ASSERT_TRUE(spoiled) << "the run's child failed or did not end in time";
         BoxLines expected = c.missing_box;
-        for (std::string& line : expected)
-            if (const std::size_t at = line.find(HERE); at != std::string::npos) line.replace(at, HERE.size(), here);
-        EXPECT_EQ(last_box(run), expected) << run.report;
+        for (std::string& line : expected) line = here_named(line);
+        EXPECT_EQ(spoiled->exit_status, 10) << spoiled->report;
+        EXPECT_EQ(last_box(*spoiled), expected) << spoiled->report;
     }
-    if (!left_out.empty()) GTEST_SKIP() << left_out;
 }
 
 }  // namespace

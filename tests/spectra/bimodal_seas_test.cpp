@@ -103,16 +103,10 @@ class BimodalSea : public ReportRun {
 protected:
     void SetUp() override {
         ReportRun::SetUp();
-        here_.reset();
-        here_ = std::make_unique<CurrentDirectory>(dir_.path());
         CONSTA();
         DIRECTIVE_DATA.frequency_factor = 1.0f;
         BOARD_DATA.board_count = 1;
         board(1, 90.0f);   // generates 5 .. 175 degrees
-    }
-    void TearDown() override {
-        here_.reset();
-        ReportRun::TearDown();
     }
 
     // Board B with its normal direction and the range it generates (minimum angle 5 degrees).
@@ -150,7 +144,6 @@ protected:
         ASSERT_TRUE(query);
     }
 
-    std::unique_ptr<CurrentDirectory> here_;
 };
 
 // ---- the file ---------------------------------------------------------------------------------

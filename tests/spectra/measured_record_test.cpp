@@ -24,7 +24,6 @@ protected:
         text.precision(9);
         for (int n = 0; n < count; ++n) text << value(n) << "\n";
         dir_.write("REC.ASC", text.str());
-        const CurrentDirectory here(dir_.path());
         size_block(7, "ASCII,DT=" + dt + "\nDATAFILE,REC.ASC\n" + extra);
         WorkArrays& w = WORK_ARRAYS;
         MEASURED_SPECTRUM(w.C_SPECTRAL_SIGNAL, w.SPECTRAL_SIGNAL, w.spectral_length, w.allocated_bytes);
@@ -116,7 +115,6 @@ TEST_F(MeasuredRecord, TheTaperStoreMayFail) {
     std::ostringstream text;
     for (int n = 0; n < 1000; ++n) text << n % 5 << "\n";
     dir_.write("REC.ASC", text.str());
-    const CurrentDirectory here(dir_.path());
     size_block(7, "ASCII,DT=0.125\nDATAFILE,REC.ASC\n");
     WORK_ARRAYS.byte_limit = 1;
     WORK_ARRAYS.allocated_bytes = 0;

@@ -67,7 +67,6 @@ TEST_F(PrescribedSpectrum, EveryFormOfTheTableGivesTheSameComponents) {
         TearDown();
         SetUp();
         if (!file.empty()) dir_.write("TRIANGLE.DNS", file);
-        const CurrentDirectory here(dir_.path());
         ASSERT_TRUE(prescribed(block));
         EXPECT_EQ(components(), reference);
     }

@@ -156,7 +156,6 @@ TEST_F(UserSpectrum, TheSpectrumFileIsOpenedForReadingAndChangesNothing) {
     TearDown();
     SetUp();
     dir_.write("USER.SPC", "anything\n");
-    const CurrentDirectory here(dir_.path());
     ASSERT_TRUE(user(PARAMETERS + "SPECTRUM-FILE,USER.SPC\n"));
     const UserSpectrumData& u = USER_SPECTRUM_DATA;
     EXPECT_TRUE(u.spectrum_file_open);

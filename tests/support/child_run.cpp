@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <thread>
 
@@ -61,6 +64,59 @@ ChildRun decoded(const std::string& in) {
 }
 
 }  // namespace
+
+HangBound::HangBound() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::snprintf(told_, sizeof told_,
+                  "%s%s%s: a run of the program did not end within %lld s (it waits or loops without end); "
+                  "the test process is ended here.\n",
+                  test == nullptr ? "a run outside a test" : test->test_suite_name(), test == nullptr ? "" : ".",
+                  test == nullptr ? "" : test->name(), static_cast<long long>(HANG_LIMIT.count()));
+    pthread_condattr_t clock;
+    ::pthread_condattr_init(&clock);
+    ::pthread_condattr_setclock(&clock, CLOCK_MONOTONIC);
+    ::pthread_cond_init(&ended_, &clock);
+    ::pthread_condattr_destroy(&clock);
+    // The watch takes no signal: one sent to the process goes to the run's threads, as without it.
+    sigset_t all, before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    pthread_attr_t small;
+    ::pthread_attr_init(&small);
+    ::pthread_attr_setstacksize(&small, 256 * 1024);
+    watching_ = ::pthread_create(&watcher_, &small, &HangBound::watch, this) == 0;
+    ::pthread_attr_destroy(&small);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!watching_) std::fprintf(stderr, "(no thread to bound the run: it goes on without a bound)\n");
+}
+
+HangBound::~HangBound() {
+    if (watching_) {
+        ::pthread_mutex_lock(&lock_);
+        run_ended_ = true;
+        ::pthread_cond_signal(&ended_);
+        ::pthread_mutex_unlock(&lock_);
+        ::pthread_join(watcher_, nullptr);
+    }
+    ::pthread_cond_destroy(&ended_);
+}
+
+void* HangBound::watch(void* self) {
+    auto* bound = static_cast<HangBound*>(self);
+    timespec until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += static_cast<time_t>(HANG_LIMIT.count());
+    ::pthread_mutex_lock(&bound->lock_);
+    while (!bound->run_ended_) {
+        if (::pthread_cond_timedwait(&bound->ended_, &bound->lock_, &until) == ETIMEDOUT && !bound->run_ended_) {
+            const ssize_t written = ::write(STDERR_FILENO, bound->told_, std::strlen(bound->told_));
+            static_cast<void>(written);
+            ::_exit(RUN_HUNG);
+        }
+    }
+    ::pthread_mutex_unlock(&bound->lock_);
+    return nullptr;
+}
 
 pid_t fork_child(const std::function<int()>& body) {
     std::fflush(stdout);

@@ -1,6 +1,8 @@
 #pragma once
-// A whole run in-process in a child process that the test kills when it has not ended in time: a
-// run that waits (for a pipe, say) or reads without end fails the test instead of holding it.
+// The bounds of the runs in a test: a whole run in-process in a child process that the test kills
+// when it has not ended in time, and a bound on a run in the test process itself (HangBound): a run
+// that waits (for a pipe, say) or reads without end fails the test instead of holding it.
+#include <pthread.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -17,6 +19,31 @@ namespace ruvo::test {
 // A run that does not wait ends in well under a second; one that waits never does. A loaded machine
 // (or a sanitizer's build) may take many times as long: the limit only tells a run that waits.
 inline constexpr auto HANG_LIMIT = std::chrono::seconds(60);
+
+// The exit status of a test process that a HangBound ends.
+inline constexpr int RUN_HUNG = 123;
+
+// While it stands, a run in the test process is bounded: when it stands longer than HANG_LIMIT, the
+// process ends with exit status RUN_HUNG and a line on standard error that names the test, instead
+// of holding the tests (and the rest of them) without end. Its watch is a thread of its own that
+// takes no signal and makes nothing with operator new (which some tests count); where no thread can
+// be had, the run goes on without a bound and says so.
+class HangBound {
+public:
+    HangBound();
+    ~HangBound();
+    HangBound(const HangBound&) = delete;
+    HangBound& operator=(const HangBound&) = delete;
+
+private:
+    static void* watch(void* self);
+    pthread_mutex_t lock_ = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t ended_{};
+    pthread_t watcher_{};
+    bool watching_ = false;
+    bool run_ended_ = false;
+    char told_[512] = {};   // the line for standard error, made before the watch begins
+};
 
 // The exit status of a child whose body threw: whatever it threw (a stop of the run is no
 // std::exception), the child ends there instead of going back into the test runner, where it would

@@ -1,5 +1,6 @@
 #include "support/other_user.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -41,6 +42,23 @@ constexpr int PROBE_CANNOT_BECOME = 1;
 constexpr int PROBE_CANNOT_PASS = 2;
 constexpr int PROBE_CANNOT_MAKE_FOLDERS = 3;
 
+// A folder of this process's TMPDIR given to the other user, for the temporary folders of a child.
+class OwnTemporary {
+public:
+    OwnTemporary() : given_(give_to_other_user(folder_.path())) {}
+    bool given() const { return given_; }
+    // In the child: TMPDIR becomes the folder, by a descriptor of the child's own, which no folder
+    // above it bars. False when that cannot be.
+    bool take() const {
+        const int fd = ::open(folder_.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return fd >= 0 && ::setenv("TMPDIR", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1) == 0;
+    }
+
+private:
+    TempDir folder_;
+    bool given_;
+};
+
 }  // namespace
 
 std::string why_no_child_as_other_user(OtherUserNeeds needs) {
@@ -48,9 +66,12 @@ std::string why_no_child_as_other_user(OtherUserNeeds needs) {
     if (!nobody()) return "the system has no user nobody for the superuser's child to become";
     std::error_code ec;
     const fs::path tmpdir = fs::temp_directory_path(ec);
-    const pid_t probe = fork_child([needs, &tmpdir] {
+    std::optional<OwnTemporary> own;
+    if (needs == OtherUserNeeds::NEW_FOLDERS) own.emplace();
+    const pid_t probe = fork_child([needs, &tmpdir, &own] {
+        if (own && (!own->given() || !own->take())) return PROBE_CANNOT_MAKE_FOLDERS;
         if (!become_other_user()) return PROBE_CANNOT_BECOME;
-        if (needs >= OtherUserNeeds::WHOLE_PATHS && ::access(tmpdir.c_str(), X_OK) != 0) return PROBE_CANNOT_PASS;
+        if (needs == OtherUserNeeds::WHOLE_PATHS && ::access(tmpdir.c_str(), X_OK) != 0) return PROBE_CANNOT_PASS;
         if (needs >= OtherUserNeeds::NEW_FOLDERS) {
             try {
                 const TempDir folder;
@@ -70,7 +91,8 @@ std::string why_no_child_as_other_user(OtherUserNeeds needs) {
         return "the user nobody may not pass the temporary folder " + tmpdir.string() +
                " (TMPDIR) to reach the files of its run by their whole paths";
     case PROBE_CANNOT_MAKE_FOLDERS:
-        return "the user nobody may not make a folder in the temporary folder " + tmpdir.string() + " (TMPDIR)";
+        return "the user nobody may not make a folder in a folder of its own in the temporary folder " +
+               tmpdir.string() + " (TMPDIR), reached through /proc/self/fd";
     default:
         return "the child that was to become the user nobody ended with status " + std::to_string(status);
     }
@@ -124,7 +146,10 @@ std::string program_copy_in(const fs::path& folder, const fs::path& program) {
 void in_child_as_other_user(const std::function<void()>& body, OtherUserNeeds needs) {
     const std::string why = why_no_child_as_other_user(needs);
     if (!why.empty()) GTEST_SKIP() << why;
-    const pid_t child = fork_child([&body] {
+    const OwnTemporary own;
+    ASSERT_TRUE(own.given()) << "the child's temporary folder could not be given to the other user";
+    const pid_t child = fork_child([&body, &own] {
+        if (!own.take()) return PROBE_CANNOT_MAKE_FOLDERS;
         if (!become_other_user()) return PROBE_CANNOT_BECOME;
         body();
         return ::testing::Test::HasFailure() ? 1 : 0;

@@ -17,8 +17,9 @@ enum class OtherUserNeeds {
     OWN_FOLDER,    // its folder and names relative to it
     WHOLE_PATHS,   // also the whole paths of its folder: the program names some files so (the ARC
                    // file's places), and a TMPDIR of mode 700 lets no other user through
-    NEW_FOLDERS,   // also new folders of its own under TMPDIR, which no other user may make where
-                   // TMPDIR is the superuser's (mode 755 or 700)
+    NEW_FOLDERS,   // also new folders of its own under TMPDIR: in_child_as_other_user gives its child
+                   // a TMPDIR of its own for them, since no other user may make folders where TMPDIR
+                   // is the superuser's (mode 755 or 700)
 };
 
 // Why a child of this process cannot run as the other user with NEEDS ("" when it can): the system
@@ -47,8 +48,11 @@ void take_back_own_user();
 // bin, where no other file lies).
 std::string program_copy_in(const std::filesystem::path& folder, const std::filesystem::path& program);
 
-// BODY in a child process as the other user: a failure there fails the test; where no such child
-// can be had (why_no_child_as_other_user with NEEDS), the test is skipped, saying why.
+// BODY in a child process as the other user, with a TMPDIR of its own: a folder of this process's
+// TMPDIR given to that user, which the child reaches through a descriptor (/proc/self/fd/N), so that
+// neither TMPDIR's depth nor its mode keeps the other user out of the folders it makes there. A
+// failure there fails the test; where no such child can be had (why_no_child_as_other_user with
+// NEEDS), the test is skipped, saying why.
 void in_child_as_other_user(const std::function<void()>& body, OtherUserNeeds needs);
 
 }  // namespace ruvo::test

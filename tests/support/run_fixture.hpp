@@ -2,7 +2,8 @@
 // Fixtures of a run inside one test. ScreenRun: a fresh run state and a virtual screen. ReportRun:
 // that, with the report and error unit on one temporary file (paging off, so every written line is
 // in it as written), the debug report on demand, the boxed messages of the report, and steps that
-// must complete without a stop.
+// must complete without a stop. The temporary folder is the working folder for the test's time: a
+// test names its files relative to it, by names that do not grow with TMPDIR.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -99,6 +100,8 @@ protected:
     TempDir dir_;
 
 private:
+    CurrentDirectory here_{dir_.path()};
+
     // Opens NAME of the temporary directory, emptied, for writing on UNIT; the open's status.
     int open_new(int unit, std::string_view name) {
         OpenSpec how;

@@ -25,6 +25,7 @@
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
 #include "platform/units.hpp"
+#include "support/child_run.hpp"
 #include "support/other_user.hpp"
 #include "support/placed_descriptors.hpp"
 #include "support/temp_dir.hpp"
@@ -148,6 +149,7 @@ void default_run_entry() {
 }
 
 RunResult run_talviren(const RunSetup& setup) {
+    const HangBound bound;
     TempDir dir;
     // A run that becomes another user for its own part (become_other_user_for_the_run) is its own
     // user again before its folder is removed, however it ends.

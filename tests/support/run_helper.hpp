@@ -4,7 +4,8 @@
 // arguments set. The run entry is called, its stop caught, every unit closed, and the exit status,
 // the stop text and the contents of the report, the error file and the named output files are
 // returned. The current directory, the program arguments, RUVOPC and the clock are restored and
-// the run state is reset afterwards.
+// the run state is reset afterwards. A run that does not end within the hang limit ends the test
+// process, saying so (HangBound).
 #include <functional>
 #include <map>
 #include <memory>

@@ -19,16 +19,16 @@ public:
     TempDir() {
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         std::random_device random;
+        std::error_code ec;
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::filesystem::path p =
                 base / ("talviren-test-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-            std::error_code ec;
             if (std::filesystem::create_directory(p, ec)) {
                 path_ = p;
                 return;
             }
         }
-        throw std::runtime_error("no temporary directory could be made");
+        throw std::runtime_error("no temporary directory could be made in " + base.string() + ": " + ec.message());
     }
     ~TempDir() {
         std::error_code ec;
@@ -58,6 +58,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The working folder by a whole path that does not grow with TMPDIR (the process's own link to it):
+// for a case whose subject is a whole path in a line or a record that keeps only so many characters.
+inline const std::filesystem::path WORKING_FOLDER = "/proc/self/cwd";
+
+// Why WORKING_FOLDER cannot stand for the working folder here ("" when it can): /proc is not mounted.
+inline std::string why_no_working_folder_link() {
+    std::error_code ec;
+    if (std::filesystem::equivalent(WORKING_FOLDER, std::filesystem::current_path(ec), ec)) return {};
+    return "/proc is not mounted here: the working folder has no whole path that does not grow with TMPDIR";
+}
 
 // Makes DIRECTORY the current directory until the guard ends.
 class CurrentDirectory {
