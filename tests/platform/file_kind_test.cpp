@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/block_node.hpp"
+#include "support/device_nodes.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/temp_dir.hpp"
 #include "support/unix_socket.hpp"
@@ -27,7 +27,6 @@ void PrintTo(FileKind kind, std::ostream* out) { *out << file_kind_text(kind); }
 
 namespace {
 
-using test::BlockNode;
 using test::PseudoTerminal;
 using test::TempDir;
 
@@ -84,11 +83,10 @@ protected:
         add({"/dev/full", FileKind::CHARACTER_DEVICE, "/dev/full", ::open("/dev/full", O_WRONLY | O_CLOEXEC)});
         // A block device of the test's own, which reaches no disk; its descriptor is one that looks
         // at the node without opening the device.
-        const BlockNode disk(dir_.path(), "DISK");
-        if (disk.why_not().empty())
-            add({"a block device", FileKind::BLOCK_DEVICE, disk.path(), ::open(disk.path().c_str(), O_PATH | O_CLOEXEC)});
-        else
-            why_no_block_device_ = disk.why_not();
+        const std::string disk = (dir_.path() / "DISK").string();
+        why_no_block_device_ = test::make_unserved_node(disk, true);
+        if (why_no_block_device_.empty())
+            add({"a block device", FileKind::BLOCK_DEVICE, disk, ::open(disk.c_str(), O_PATH | O_CLOEXEC)});
         return cases_;
     }
     const TempDir& dir() const { return dir_; }
