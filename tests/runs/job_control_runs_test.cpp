@@ -52,8 +52,9 @@ namespace fs = std::filesystem;
 
 // Only a guard against a hang: each shell ends in well under a second.
 constexpr auto HANG_BOUND = std::chrono::seconds(90);
-// Only a guard against a change of the modes that waits without end.
+// Only guards against a change of the modes that waits without end, and a line that never comes.
 constexpr auto DRAIN_BOUND = std::chrono::seconds(60);
+constexpr auto LINE_BOUND = std::chrono::seconds(60);
 
 const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
 
@@ -386,6 +387,13 @@ public:
     }
     // The terminal's foreground: the run's group or the shell's own.
     void foreground(bool run) const { ::tcsetpgrp(terminal_, run ? run_ : ::getpgrp()); }
+    // What a read of the terminal finds once it finds something (the shell in the foreground): a line
+    // just typed, as the modes give it, within LINE_BOUND; "" when they give nothing.
+    std::string line_read() const {
+        pollfd ready{terminal_, POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(LINE_BOUND).count()));
+        return input_left();
+    }
     // What a read of the terminal finds now (the shell in the foreground).
     std::string input_left() const {
         std::string text;
@@ -765,6 +773,9 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
                 const termios& keys = shell.modes_before();
                 shell.type({static_cast<char>(keys.c_cc[VINTR]), static_cast<char>(keys.c_cc[VQUIT]),
                             static_cast<char>(keys.c_cc[VSUSP])});
+                // The keys reach the terminal's line discipline, which raises their signals, within
+                // a moment; the output is let go after it.
+                ::poll(nullptr, 0, 100);
                 shell.output(true);
                 shell.wait_shown([&] { return shell.window_left(); }, "left-when-let-go");
             } else if (c.ending == Ending::SIGNAL) {
@@ -920,7 +931,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             shell.tell("modes-at-stop", shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others");
             shell.resume_reading();
             shell.type("x\r");
-            shell.tell("line-at-stop", spelt(shell.input_left()));
+            shell.tell("line-at-stop", spelt(shell.line_read()));
             shell.type("y\r");
             // All that the terminal shows before bg (its echo of the lines too) read.
             const std::size_t prompt_at = shell.show_prompt();
