@@ -410,9 +410,9 @@ void leave_window_later(int own) noexcept {
 
 // Ctrl-Z: the terminal given back as the run found it, in the foreground or the background (a
 // script of the run's process group may have stopped first, and the shell taken the terminal):
-// its modes where they are still the run's (give_modes_back), the window left as far as the terminal takes it
-// within LEAVE_WAIT. What it does not take, the continuation or the end of the run writes. The
-// lock held.
+// its modes where they are still the run's (give_modes_back), the window left as far as the
+// terminal takes it within LEAVE_WAIT. What it does not take, the continuation or the end of the
+// run writes. The lock held.
 void give_back_at_stop() noexcept {
     const SignalsHeld held{SIGTTOU};
     give_modes_back();

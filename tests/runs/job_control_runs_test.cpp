@@ -928,7 +928,11 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
                 shell.foreground(false);
                 if (c.shell_sets_its_own) shell.write_modes(shells);
             }
-            shell.tell("modes-at-stop", shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others");
+            // Whose the terminal's modes are.
+            const auto whose = [&] {
+                return shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others";
+            };
+            shell.tell("modes-at-stop", whose());
             shell.resume_reading();
             shell.type("x\r");
             shell.tell("line-at-stop", spelt(shell.line_read()));
@@ -939,10 +943,11 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             ::kill(-shell.run(), SIGCONT);
             long reads_at_end = -1;
             shell.wait_for_end("end", reads_at_end);
+            const long reads = reads_at_end - reads_at_bg;
             if (reads_at_bg < 0 || reads_at_end < 0) shell.tell("reads-in-background", "not counted here");
-            else shell.tell("reads-in-background", reads_at_end - reads_at_bg < 100 ? "a handful" : std::to_string(reads_at_end - reads_at_bg));
+            else shell.tell("reads-in-background", reads < 100 ? "a handful" : std::to_string(reads));
             shell.tell("input-left", spelt(shell.input_left()));
-            shell.tell("modes-after", shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others");
+            shell.tell("modes-after", whose());
             shell.tell("window-after", shell.window_left() ? "left" : "shown");
             shell.tell("after-stop", without_leaving(shell.shown().substr(prompt_at)));
         });
@@ -952,7 +957,8 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         SCOPED_TRACE(all_told(told));
         const std::string modes = c.shell_sets_its_own ? "the shell's" : "as before the run";
         // The shell's modes, or the run's where SIGSTOP kept it from giving them back.
-        EXPECT_EQ(said("modes-at-stop"), c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
+        EXPECT_EQ(said("modes-at-stop"),
+                  c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
         // Enter ends the line for the shell: as it comes (the shell's -icrnl), or turned into NL.
         const std::string enter = c.shell_sets_its_own ? "<CR>" : "<NL>";
         EXPECT_EQ(said("line-at-stop"), "x" + enter);
