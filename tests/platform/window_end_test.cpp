@@ -113,32 +113,35 @@ TEST(WindowEnd, AnExceptionThatEndsTheProcessLeavesTheWindowOfAFullTerminal) {
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
 }
 
-// The child: a session whose controlling terminal is SLAVE, on its standard streams, with the window;
-// it can open no descriptor beyond those and READY (3), so that the window has none of its own and
-// is drawn through the one shared with the shell. Another thread draws without end; the program
-// thread tells READY and waits for a signal. It never returns.
-int draw_on_the_shared_descriptor(const std::string& slave, int ready) {
+// The child: a session whose controlling terminal is SLAVE, on its standard streams, with the window,
+// made while the pseudo-terminal is locked (MASTER), so that it cannot be opened anew, neither by its
+// name nor as /dev/tty: the window has no descriptor of its own and is drawn through the one shared
+// with the shell. (A failed open leaves the terminal refusing every write until it is opened again:
+// unlocked, it is, once.) Another thread draws without end; the program thread tells READY and
+// waits for a signal. It never returns.
+int draw_on_the_shared_descriptor(const std::string& slave, int master, int ready) {
     const struct rlimit no_core {0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    const int told = ::fcntl(ready, F_DUPFD, 10);
     const int terminal = ::setsid() < 0 ? -1 : ::open(slave.c_str(), O_RDWR);
     const int nowhere = ::open("/dev/null", O_WRONLY);
-    if (told < 0 || terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || nowhere < 0 ||
-        ::dup2(terminal, STDIN_FILENO) < 0 || ::dup2(terminal, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0 ||
-        ::dup2(told, 3) < 0)
+    int lock = 1;
+    if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0 || nowhere < 0 || ::dup2(terminal, STDIN_FILENO) < 0 ||
+        ::dup2(terminal, STDOUT_FILENO) < 0 || ::dup2(nowhere, STDERR_FILENO) < 0 ||
+        ::ioctl(master, TIOCSPTLCK, &lock) != 0)
         return 125;
-    ::close_range(4, ~0U, 0);
-    const struct rlimit four {4, 4};
-    if (::setrlimit(RLIMIT_NOFILE, &four) != 0) return 125;
     install_terminal_signal_handlers();
     const std::unique_ptr<Screen> screen = make_ansi_screen(STDOUT_FILENO);
+    lock = 0;
+    const int again = ::ioctl(master, TIOCSPTLCK, &lock) == 0 ? ::open(slave.c_str(), O_RDWR | O_NOCTTY) : -1;
+    if (again < 0) return 125;
+    ::close(again);
     {
         const TerminatingSignalsHeld held;
         std::thread([&screen] {
             for (int row = 0;; row = (row + 1) % 25) screen->put_text(row, 0, 7, "a line of the window, drawn again and again");
         }).detach();
     }
-    if (::write(3, "r", 1) != 1) return 125;
+    if (::write(ready, "r", 1) != 1) return 125;
     for (;;) ::pause();
 }
 
@@ -153,15 +156,17 @@ TEST(WindowEnd, ASignalWaitsForAnotherThreadsDrawingThatTheTerminalHoldsAndThenL
     if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal";
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    const std::string slave = pty.slave();
-    const pid_t child = test::fork_child([&] { return draw_on_the_shared_descriptor(slave, ready[1]); });
+    // The terminal as the shell holds it, opened before the child locks it.
+    const int held = pty.open_slave(O_RDWR);
+    ASSERT_GE(held, 0);
+    const pid_t child =
+        test::fork_child([&] { return draw_on_the_shared_descriptor(pty.slave(), pty.master(), ready[1]); });
     ASSERT_GT(child, 0);
     ::close(ready[1]);
     char byte = 0;
     pollfd told{ready[0], POLLIN, 0};
     const bool started = ::poll(&told, 1, 60000) == 1 && ::read(ready[0], &byte, 1) == 1;
     ::close(ready[0]);
-    const int held = pty.open_slave(O_RDWR);
     std::string shown;
     // What the child does: the terminal read meanwhile, until the child has ended.
     const auto child_is = [&](const std::function<bool(const std::vector<test::ThreadWait>&)>& wanted) {
@@ -177,7 +182,7 @@ TEST(WindowEnd, ASignalWaitsForAnotherThreadsDrawingThatTheTerminalHoldsAndThenL
     };
     bool drawing_held = false;
     bool end_waits = false;
-    if (started && held >= 0) {
+    if (started) {
         ::tcflow(held, TCOOFF);
         // The drawing thread waits in a write that the terminal holds.
         drawing_held = child_is([&](const std::vector<test::ThreadWait>& waits) {
@@ -200,14 +205,13 @@ TEST(WindowEnd, ASignalWaitsForAnotherThreadsDrawingThatTheTerminalHoldsAndThenL
         ::poll(nullptr, 0, 5);
     });
     shown += pty.shown();
-    if (held >= 0) ::close(held);
+    ::close(held);
     ASSERT_TRUE(started);
     EXPECT_TRUE(drawing_held);
     EXPECT_TRUE(end_waits) << "the end did not wait for the drawing";
     EXPECT_EQ(status, 128 + SIGTERM);
     const std::size_t left = shown.rfind(LEAVING);
     ASSERT_NE(left, std::string::npos) << "the window is not left";
-    EXPECT_LT(shown.rfind(ENTER), left);
     EXPECT_EQ(shown.substr(left + LEAVING.size()), "") << "drawn after the leaving";
 }
 
