@@ -42,7 +42,7 @@ struct TerminalState {
     std::mutex lock;
     // Raw input: wanted while the keyboard reads the terminal; set while the terminal holds the
     // run's raw modes. Saved: the modes the run found when it took the terminal last; raw: those it
-    // set (ICANON, ECHO, IEXTEN, VMIN and VTIME are the run's own).
+    // set (ICANON, ECHO, IEXTEN, VMIN, VTIME and the mark, MARK_SLOT, are the run's own).
     std::atomic<bool> input_wanted{false};
     std::atomic<bool> raw_input{false};
     struct termios saved_input {};
@@ -63,7 +63,8 @@ struct TerminalState {
     std::atomic<bool> stderr_line{false};
     std::atomic<bool> exit_hook{false};
     // Set by a stop (until the run is continued) and by the end of the run by a signal (for good):
-    // the window's writer gives up at once, woken from its wait for room by a byte in the pipe.
+    // the window's writer gives up at once, woken from its wait for room by a byte in the pipe. A
+    // continuation wakes it too, to ask again whether the run is in the background.
     std::atomic<bool> cut{false};
     int wake_read = -1;
     int wake_write = -1;
@@ -181,21 +182,43 @@ bool same_modes(const struct termios& a, const struct termios& b) noexcept {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The terminal's input modes put back, each of the run's own (ICANON, ECHO, IEXTEN, VMIN, VTIME)
-// that still holds the run's value to what it was when the run took the terminal; every other
-// setting stays as the terminal has it (another process may have changed it meanwhile). SIGTTOU
-// held by the caller. Async-signal-safe.
-void put_modes_back() noexcept {
+// The slot of the mark: while the run holds the terminal's modes, this setting, which nothing reads
+// with line editing off, holds a value of the run's own, other than the one the run found. A shell
+// that sets its own modes from a copy of its own (bash, when a job stops) takes the mark away with
+// the rest; one that keeps the modes as they are (dash), or another process that changes one
+// setting of the current ones (`stty -ixon`), leaves it there.
+constexpr int MARK_SLOT = VEOL2;
+
+// The mark set where the run found FOUND: a byte that no key sends in UTF-8.
+cc_t mark_other_than(cc_t found) { return found == 0xff ? 0xfe : 0xff; }
+
+// The terminal's input modes put back, each of the run's own (ICANON, ECHO, IEXTEN, VMIN, VTIME and
+// the mark) that still holds the run's value to what it was when the run took the terminal; every
+// other setting stays as the terminal has it (another process may have changed it meanwhile). Where
+// ONLY_WHERE_MARKED, nothing is put back unless the mark is still there: the shell has not set its
+// own modes. What is compared is the mark and the run's settings, never the bits the system sets
+// itself nor the speeds. SIGTTOU held by the caller. Async-signal-safe.
+void put_modes_back(bool only_where_marked) noexcept {
     struct termios now {};
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
     const struct termios& saved = TERMINAL.saved_input;
     const struct termios& raw = TERMINAL.raw_modes;
+    if (only_where_marked && now.c_cc[MARK_SLOT] != raw.c_cc[MARK_SLOT]) return;
     struct termios back = now;
     for (const tcflag_t flag : {static_cast<tcflag_t>(ICANON), static_cast<tcflag_t>(ECHO), static_cast<tcflag_t>(IEXTEN)})
         if ((now.c_lflag & flag) == (raw.c_lflag & flag)) back.c_lflag = (back.c_lflag & ~flag) | (saved.c_lflag & flag);
-    for (const int slot : {VMIN, VTIME})
+    for (const int slot : {VMIN, VTIME, MARK_SLOT})
         if (now.c_cc[slot] == raw.c_cc[slot]) back.c_cc[slot] = saved.c_cc[slot];
     if (!same_modes(back, now)) ::tcsetattr(STDIN_FILENO, TCSANOW, &back);
+}
+
+// The modes given back, once, where the run has set them: in the foreground setting by setting; in
+// the background (at a stop after the shell has taken the terminal, at a continuation there, at the
+// end there, after SIGSTOP too) only where the mark says that the modes are still the run's, so
+// that the run never writes over the modes of a shell's prompt. Every way the run gives the
+// terminal back calls it. SIGTTOU held by the caller. Async-signal-safe.
+void give_modes_back() noexcept {
+    if (TERMINAL.raw_input.exchange(false)) put_modes_back(terminal_in_background(STDIN_FILENO));
 }
 
 // A descriptor of the run's own for the terminal on FD, for writing without waiting, on an open file
@@ -208,18 +231,34 @@ int open_quick_descriptor(int fd) {
     return open_own_terminal("/proc/self/fd/" + std::to_string(fd), held);
 }
 
+// Whose write goes to the window's terminal: the window's drawing, which goes there only while the
+// run is not in the terminal's background, or its leaving, which goes there from the background too.
+enum class Writing { DRAWING, LEAVING };
+
+// Whether WRITING may go to the terminal on FD now. A drawing asks before each of its writes: the run
+// may have been put in the background meanwhile, also while it waited for room, and also by
+// SIGSTOP, which it cannot see; what remains of the drawing is then dropped, and the window counts
+// as not drawn, so that the run draws it afresh once it is in the foreground again.
+// Async-signal-safe.
+bool may_write(Writing writing, int fd) noexcept {
+    if (writing == Writing::LEAVING || !terminal_in_background(fd)) return true;
+    TERMINAL.screen_drawn.store(false);
+    return false;
+}
+
 // Writes DATA to the terminal on SHARED without waiting: through QUICK, the run's own descriptor
 // that never waits, as far as the terminal takes it; without one, only when SHARED can take some
-// now, and in one write. The bytes written. Async-signal-safe.
-std::size_t write_without_waiting(int quick, int shared, const char* data, std::size_t n) noexcept {
+// now, and in one write. A drawing stops where the run is in the background. The bytes written.
+// Async-signal-safe.
+std::size_t write_without_waiting(int quick, int shared, const char* data, std::size_t n, Writing writing) noexcept {
     if (quick < 0) {
         struct pollfd room {shared, POLLOUT, 0};
-        if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0) return 0;
+        if (::poll(&room, 1, 0) != 1 || (room.revents & POLLOUT) == 0 || !may_write(writing, shared)) return 0;
         const ssize_t k = ::write(shared, data, n);
         return k > 0 ? static_cast<std::size_t>(k) : 0;
     }
     std::size_t done = 0;
-    while (done < n) {
+    while (done < n && may_write(writing, shared)) {
         const ssize_t k = ::write(quick, data + done, n - done);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) break;
@@ -247,37 +286,40 @@ long long monotonic_milliseconds() noexcept {
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Writes DATA to the window's terminal FD; the bytes written. The run's own descriptor of the
-// window never waits in a write: a writer that waits for room waits in poll, which a cut ends.
-// Without one (the terminal could not be opened anew) the shared descriptor waits as long as the
-// terminal does, and a write that must not wait is one write of what the terminal takes now.
+// Writes DATA as WRITING to the window's terminal FD; the bytes written. The run's own descriptor
+// of the window never waits in a write: a writer that waits for room waits in poll, which a cut
+// ends, and a continuation wakes (to ask again whether the run is in the background). Without one
+// (the terminal could not be opened anew) the shared descriptor waits in each write as long as the
+// terminal does, and a write that must not wait is one write of what the terminal takes now. A
+// drawing asks before every write whether the run is in the background (may_write).
 // Async-signal-safe with Wait::NEVER.
-std::size_t write_window(int fd, const char* data, std::size_t n, Wait wait) noexcept {
+std::size_t write_window(int fd, const char* data, std::size_t n, Wait wait, Writing writing) noexcept {
     const int quick = TERMINAL.screen_quick_fd.load();
-    if (wait == Wait::NEVER || (quick < 0 && wait == Wait::BRIEFLY)) return write_without_waiting(quick, fd, data, n);
-    if (quick < 0) {
-        write_all(fd, data, n);
-        return n;
-    }
+    if (wait == Wait::NEVER || (quick < 0 && wait == Wait::BRIEFLY))
+        return write_without_waiting(quick, fd, data, n, writing);
+    const int out = quick >= 0 ? quick : fd;
     const long long give_up = monotonic_milliseconds() + LEAVE_WAIT_MILLISECONDS;
     std::size_t done = 0;
     // A brief wait is a stop's own, while the writer is cut off; the end by a signal ends it.
     const bool brief = wait == Wait::BRIEFLY;
-    while (done < n && !(brief ? TERMINAL.ending.load() : TERMINAL.cut.load())) {
-        const ssize_t k = ::write(quick, data + done, n - done);
+    while (done < n && !(brief ? TERMINAL.ending.load() : TERMINAL.cut.load()) && may_write(writing, fd)) {
+        const ssize_t k = ::write(out, data + done, n - done);
         if (k > 0) {
             done += static_cast<std::size_t>(k);
             continue;
         }
         if (k < 0 && errno == EINTR) continue;
-        if (k == 0 || errno != EAGAIN) break;
-        // Woken by a cut while waiting without end; a brief wait looks for the end in short steps.
+        if (quick < 0 || k == 0 || errno != EAGAIN) break;
+        // Woken by a cut or a continuation while waiting without end; a brief wait looks for the end
+        // in short steps.
         struct pollfd wait_for[2] = {{quick, POLLOUT, 0}, {TERMINAL.wake_read, POLLIN, 0}};
         const long long left = brief ? give_up - monotonic_milliseconds() : -1;
         if (brief && left <= 0) break;
         const int step = brief ? static_cast<int>(std::min<long long>(left, BRIEF_STEP_MILLISECONDS)) : -1;
         if (::poll(wait_for, !brief && TERMINAL.wake_read >= 0 ? 2 : 1, step) < 0 && errno != EINTR) break;
         if ((wait_for[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+        // The wake-up taken: the loop looks at what woke it.
+        if ((wait_for[1].revents & POLLIN) != 0) clear_wake();
     }
     return done;
 }
@@ -290,7 +332,7 @@ bool leave_window(int fd, Wait wait) noexcept {
     if (!TERMINAL.screen_shown.load()) return true;
     const int from = TERMINAL.leave_written.load();
     const std::size_t rest = static_cast<std::size_t>(LEAVE_SIZE - from);
-    const std::size_t written = write_window(fd, LEAVE_SCREEN + from, rest, wait);
+    const std::size_t written = write_window(fd, LEAVE_SCREEN + from, rest, wait, Writing::LEAVING);
     if (written < rest) {
         TERMINAL.leave_written.store(from + static_cast<int>(written));
         return false;
@@ -309,12 +351,16 @@ void close_all_but(int keep, int also) noexcept {
     ::close_range(high + 1, ~0U, 0);
 }
 
-// The rest of the window's leaving, which the terminal on OUT takes no more now (its output is
-// stopped, with Ctrl-S, or the shell's lines fill it), written once it takes it by a process of its
-// own, so that the run ends by its signal at once: it waits in the write as the run's own output
-// would, the shell's next lines behind it, and ends when it has written it or the terminal has
-// gone. The run waits until it is ready to write. Async-signal-safe.
-void leave_window_later(int out, bool own_description) noexcept {
+// The rest of the window's leaving, which the terminal takes no more now (its output is stopped,
+// with Ctrl-S, or the shell's lines fill it), written once it takes it by a process of its own, so
+// that the run ends by its signal at once. It writes through OWN, the run's own descriptor of the
+// terminal, which never waits in a write: where the terminal takes nothing, it waits for room in
+// poll, so that it never holds the terminal from the shell's own use of it (a shell that changes the
+// modes waits for the terminal's writers). It stays in the run's process group, which may still be
+// the terminal's foreground: the keyboard's signals (Ctrl-C, Ctrl-\, Ctrl-Z) do not end or stop it
+// before it has written. It ends when it has written the leaving, at the terminal's hang-up, or at
+// an error. The run waits until it is ready to write. Async-signal-safe.
+void leave_window_later(int own) noexcept {
     const int from = TERMINAL.leave_written.load();
     int ready[2] = {-1, -1};
     if (::pipe2(ready, O_CLOEXEC) != 0) ready[0] = ready[1] = -1;
@@ -326,13 +372,12 @@ void leave_window_later(int out, bool own_description) noexcept {
         for (const int signo : TERMINATING_SIGNALS) ::sigaction(signo, &act, nullptr);
         // Written from the background, where the shell has the terminal by then.
         act.sa_handler = SIG_IGN;
-        ::sigaction(SIGTTOU, &act, nullptr);
+        for (const int signo : {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU}) ::sigaction(signo, &act, nullptr);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        close_all_but(out, ready[1]);
+        close_all_but(own, ready[1]);
         (void)!::chdir("/");
-        if (own_description) ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
         if (ready[1] >= 0) {
             (void)!::write(ready[1], "", 1);
             ::close(ready[1]);
@@ -340,16 +385,18 @@ void leave_window_later(int out, bool own_description) noexcept {
         const char* data = LEAVE_SCREEN + from;
         std::size_t n = static_cast<std::size_t>(LEAVE_SIZE - from);
         while (n > 0) {
-            const ssize_t k = ::write(out, data, n);
+            const ssize_t k = ::write(own, data, n);
             if (k > 0) {
                 data += k;
                 n -= static_cast<std::size_t>(k);
                 continue;
             }
             if (k < 0 && errno == EINTR) continue;
-            struct pollfd room {out, POLLOUT, 0};
-            if (k < 0 && errno == EAGAIN && ::poll(&room, 1, -1) >= 0 && (room.revents & POLLOUT) != 0) continue;
-            break;
+            if (k == 0 || errno != EAGAIN) break;
+            struct pollfd room {own, POLLOUT, 0};
+            while (::poll(&room, 1, -1) < 0 && errno == EINTR) {
+            }
+            if ((room.revents & POLLOUT) == 0) break;
         }
         ::_exit(0);
     }
@@ -363,12 +410,12 @@ void leave_window_later(int out, bool own_description) noexcept {
 
 // Ctrl-Z: the terminal given back as the run found it, in the foreground or the background (a
 // script of the run's process group may have stopped first, and the shell taken the terminal):
-// its modes where they are still the run's, the window left as far as the terminal takes it
-// within LEAVE_WAIT. What it does not take, the continuation or the end of the run writes. The
-// lock held.
+// its modes where they are still the run's (give_modes_back), the window left as far as the
+// terminal takes it within LEAVE_WAIT. What it does not take, the continuation or the end of the
+// run writes. The lock held.
 void give_back_at_stop() noexcept {
     const SignalsHeld held{SIGTTOU};
-    if (TERMINAL.raw_input.exchange(false)) put_modes_back();
+    give_modes_back();
     TERMINAL.screen_drawn.store(false);
     const int fd = TERMINAL.screen_fd.load();
     if (fd >= 0) leave_window(fd, Wait::BRIEFLY);
@@ -387,7 +434,8 @@ void take_again(Wait wait) {
     TERMINAL.leave_written.store(0);
     TERMINAL.screen_shown.store(true);
     const SignalsHeld held{SIGTTOU};
-    TERMINAL.screen_drawn.store(write_window(fd, picture.data(), picture.size(), wait) == picture.size());
+    TERMINAL.screen_drawn.store(write_window(fd, picture.data(), picture.size(), wait, Writing::DRAWING) ==
+                                picture.size());
 }
 
 void restore_at_exit() { terminal_restore(); }
@@ -398,11 +446,12 @@ void ensure_exit_hook() {
 
 // The restoration at the end by a signal or an exception, once: the window's writer on any other
 // thread cut off (it gives up at once; the handler's own thread never goes on), then the open
-// stderr line ended and the terminal given back without a lock. In the foreground the modes are
-// put back, and what the terminal holds queued (the window's drawing) is dropped, so that the
-// window's leaving fits; in the background the modes and the queue (the shell's lines) are left as
-// they are. A leaving that the terminal does not take now (its output stopped) is written once it
-// does, after the run has ended. Async-signal-safe.
+// stderr line ended and the terminal given back without a lock. In the foreground what the terminal
+// holds queued (the window's drawing) is dropped, so that the window's leaving fits, and written
+// whole again after it; in the background the queue (the shell's lines) is left as it is. The
+// modes are given back as at every end (give_modes_back). A leaving that the terminal does not take
+// now (its output stopped) is written once it does, after the run has ended, where the run has a
+// descriptor of its own for the window; without one nothing is written later. Async-signal-safe.
 void restore_at_signal() noexcept {
     if (TERMINAL.ending.exchange(true)) {
         // Another thread gives the terminal back: the end waits for it.
@@ -422,11 +471,15 @@ void restore_at_signal() noexcept {
     const int fd = TERMINAL.screen_fd.exchange(-1);
     const bool shown = fd >= 0 && TERMINAL.screen_shown.load();
     const int quick = TERMINAL.screen_quick_fd.load();
-    if (shown && !terminal_in_background(fd)) ::tcflush(quick >= 0 ? quick : fd, TCOFLUSH);
+    if (shown && !terminal_in_background(fd)) {
+        ::tcflush(quick >= 0 ? quick : fd, TCOFLUSH);
+        // A part of the leaving written before may have been dropped with the rest.
+        TERMINAL.leave_written.store(0);
+    }
     if (TERMINAL.stderr_line.exchange(false))
-        (void)write_without_waiting(TERMINAL.stderr_quick_fd.load(), STDERR_FILENO, "\n", 1);
-    if (TERMINAL.raw_input.exchange(false) && !terminal_in_background(STDIN_FILENO)) put_modes_back();
-    if (shown && !leave_window(fd, Wait::NEVER)) leave_window_later(quick >= 0 ? quick : fd, quick >= 0);
+        (void)write_without_waiting(TERMINAL.stderr_quick_fd.load(), STDERR_FILENO, "\n", 1, Writing::LEAVING);
+    give_modes_back();
+    if (shown && !leave_window(fd, Wait::NEVER) && quick >= 0) leave_window_later(quick);
     TERMINAL.restored.store(true);
 }
 
@@ -506,15 +559,20 @@ void stop_at_ctrl_z() {
 // SIGCONT: a run continued in the foreground takes its terminal again and draws its window afresh
 // (the shell may have written into it while the run was stopped). A drawing that holds the lock
 // meanwhile (it waits for room) takes the terminal again itself, the window's picture first, and
-// keeps this thread free for the next Ctrl-Z.
-void continue_in_foreground() {
+// keeps this thread free for the next Ctrl-Z. A run continued in the background (bg, after Ctrl-Z
+// or after SIGSTOP, which it could not see) gives the modes back as any run in the background does
+// (give_modes_back), and a drawing that waits for room meanwhile is woken to find itself there and
+// drop what remains of it.
+void at_continuation() {
     if (TERMINAL.closing.load()) return;
+    wake_writer();
     std::unique_lock<std::mutex> drawing(TERMINAL.lock, std::defer_lock);
     if (!lock_within_drawing_wait(drawing)) return;
     const TerminalSection section;
     if (TERMINAL.ending.load() || TERMINAL.closing.load()) return;
     const int fd = TERMINAL.screen_fd.load();
     if (terminal_in_foreground(fd >= 0 ? fd : STDIN_FILENO)) take_again(Wait::NEVER);
+    else give_modes_back();
 }
 
 void job_control_loop(sigset_t signals) {
@@ -524,7 +582,7 @@ void job_control_loop(sigset_t signals) {
         int signo = 0;
         if (::sigwait(&signals, &signo) != 0) continue;
         if (signo == SIGTSTP) stop_at_ctrl_z();
-        else continue_in_foreground();
+        else at_continuation();
     }
 }
 
@@ -577,6 +635,7 @@ bool terminal_enter_raw_input() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    raw.c_cc[MARK_SLOT] = mark_other_than(saved.c_cc[MARK_SLOT]);
     TERMINAL.saved_input = saved;
     TERMINAL.raw_modes = raw;
     ensure_exit_hook();
@@ -629,7 +688,7 @@ void terminal_screen_write(int fd, std::string_view bytes) {
         return;
     }
     const SignalsHeld held{SIGTTOU};
-    write_window(fd, bytes.data(), bytes.size(), Wait::UNTIL_CUT);
+    write_window(fd, bytes.data(), bytes.size(), Wait::UNTIL_CUT, Writing::DRAWING);
 }
 
 bool terminal_screen_active() { return TERMINAL.screen_fd.load() >= 0 && TERMINAL.screen_shown.load(); }
@@ -656,8 +715,8 @@ void terminal_restore() noexcept {
         const TerminalSection section;
         if (TERMINAL.ending.load()) return;
         const SignalsHeld held{SIGTTOU};
-        // In the background the modes are the shell's (its prompt sets some of the same).
-        if (TERMINAL.raw_input.exchange(false) && !terminal_in_background(STDIN_FILENO)) put_modes_back();
+        // In the background the modes may be the shell's (its prompt sets some of the same).
+        give_modes_back();
         TERMINAL.screen_drawn.store(false);
     }
     // The window left, in the background too, waiting for the terminal as any output of the run;

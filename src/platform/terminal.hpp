@@ -8,12 +8,16 @@
 // terminal back as it found it (its modes, the window left), also where it finds itself in the
 // background already (a script of its process group stopped first), and then stops; continued in
 // the foreground it takes the terminal again and draws its window afresh; outside the foreground it
-// draws nothing and reads no key, and at its end there it leaves the modes as the shell has them. A
-// thread of its own takes SIGTSTP and SIGCONT for that (start_job_control).
+// draws nothing (a drawing asks before each of its writes, so that one that waited for room while
+// the run was put there, by SIGSTOP too, drops what remains of it) and reads no key. A thread of its
+// own takes SIGTSTP and SIGCONT for that (start_job_control).
 //
 // The modes are given back setting by setting: of those the run sets (ICANON, ECHO and IEXTEN off,
-// VMIN 1, VTIME 0) each that still holds the run's value gets the value the run found; every other
-// setting stays as the terminal has it (another process may have changed it meanwhile). The window
+// VMIN 1, VTIME 0, and a mark in VEOL2, which nothing reads without line editing) each that still
+// holds the run's value gets the value the run found; every other setting stays as the terminal has
+// it (another process may have changed it meanwhile). In the background (at a stop, a continuation
+// or the end there) they are given back only where the mark is still there: a shell that has set
+// the modes of its prompt from a copy of its own has taken it away, and its modes stay. The window
 // counts as left once its leaving is written whole; the window's writer is cut off before, so that
 // nothing of the window follows it, and a leaving that the terminal does not take at once is
 // written by the continuation in the foreground (which draws the window afresh) or the end.
@@ -65,10 +69,11 @@ protected:
 void terminal_screen_entered(int fd, const WindowPicture* window);
 // WINDOW is no more (its screen is destroyed): it is never drawn again.
 void terminal_screen_gone(const WindowPicture* window);
-// The window's drawing on FD: written while the run draws its window and is not in the background,
-// waiting for a terminal that takes no more now until a stop or the end by a signal cuts it off; a
-// run that finds itself in the foreground again without its window drawn takes the terminal again
-// first (the window's picture holds the drawing). Nothing after the restoration.
+// The window's drawing on FD: written while the run draws its window and is not in the background
+// (asked before every write), waiting for a terminal that takes no more now until a stop or the end
+// by a signal cuts it off or a continuation in the background drops it; a run that finds itself in
+// the foreground again without its window drawn takes the terminal again first (the window's
+// picture holds the drawing). Nothing after the restoration.
 void terminal_screen_write(int fd, std::string_view bytes);
 // True while the terminal shows the window (not restored, its leaving not written whole).
 bool terminal_screen_active();
@@ -81,8 +86,8 @@ bool stderr_line_open();
 // Ends an open line now (before other text goes to stderr).
 void end_stderr_line();
 
-// Restores everything entered above, each item once: the input modes (in the foreground only, and
-// setting by setting), normal screen, cursor, colours and wrapping, the window's leaving written
+// Restores everything entered above, each item once: the input modes (setting by setting, in the
+// background only where the mark is still there), normal screen, cursor, colours and wrapping, the window's leaving written
 // also from the background (SIGTTOU held), waiting for the terminal as any output of the run does;
 // a stop meanwhile has the terminal first.
 void terminal_restore() noexcept;
@@ -95,7 +100,8 @@ void terminal_restore() noexcept;
 // it drops what the terminal holds queued (tcflush), so that the window's leaving fits; a leaving
 // that the terminal still does not take (its output stopped with Ctrl-S, or a full queue in the
 // background, which holds the shell's lines) is written, once the terminal takes it, by a process
-// of its own that outlives the run, and the signal ends the run all the same.
+// of its own that outlives the run (through the run's own descriptor of the terminal, without
+// which nothing is written later), and the signal ends the run all the same.
 void install_terminal_signal_handlers();
 
 // SIGTSTP (unless the process was started with it ignored) and SIGCONT wait on the calling thread

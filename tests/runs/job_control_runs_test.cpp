@@ -7,9 +7,11 @@
 // signal ends the run at once whatever its terminal does: output stopped with Ctrl-S, or a terminal
 // that nobody reads.
 //
-// The shell holds the run where it must be caught (the terminal's output stopped, so that the run
-// waits at its next screen write) instead of counting on its time. It tells the test what it saw,
-// one line each; the test kills it and the run when they have not ended within the hang bound.
+// The shell holds the run where it must be caught (the terminal's output stopped, or nobody reading
+// it, so that the run waits at its next screen write, and the system says that it waits there)
+// instead of counting on its time. It plays the shells' ways at a stop: bash sets the whole of the
+// modes from a copy of its own, dash keeps them. It tells the test what it saw, one line each; the
+// test kills it and the run when they have not ended within the hang bound.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,6 +41,7 @@
 #include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
+#include "support/thread_waits.hpp"
 
 extern char** environ;
 
@@ -49,6 +52,9 @@ namespace fs = std::filesystem;
 
 // Only a guard against a hang: each shell ends in well under a second.
 constexpr auto HANG_BOUND = std::chrono::seconds(90);
+// Only guards against a change of the modes that waits without end, and a line that never comes.
+constexpr auto DRAIN_BOUND = std::chrono::seconds(60);
+constexpr auto LINE_BOUND = std::chrono::seconds(60);
 
 const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
 
@@ -97,6 +103,22 @@ std::string told_status(int status) {
     if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
     if (WIFSTOPPED(status)) return "stopped " + std::to_string(WSTOPSIG(status));
     return "unknown";
+}
+
+// TEXT with the window's leaving, or the rest of it that was written last, taken out.
+std::string without_leaving(std::string text) {
+    for (std::size_t rest = LEAVING.size(); rest >= LEAVE_WINDOW.size(); --rest) {
+        const std::size_t at = text.find(LEAVING.substr(LEAVING.size() - rest));
+        if (at != std::string::npos) return text.erase(at, rest);
+    }
+    return text;
+}
+
+// TEXT with CR and NL spelt out, as a line is told.
+std::string spelt(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<NL>") : std::string(1, c);
+    return out;
 }
 
 // Whether the terminal SHOWN entered the window again after AT, and drew it afresh there with a
@@ -276,16 +298,70 @@ public:
         return taken;
     }
     // Writes to the terminal until it takes no more, and once more after a pause: the system moves
-    // a part of what the terminal holds on towards its reader meanwhile.
-    void fill() const {
+    // a part of what the terminal holds on towards its reader meanwhile. The bytes written.
+    std::size_t fill() const {
         const int fd = ::open(::ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         const std::string block(4096, 'x');
+        std::size_t written = 0;
         for (int round = 0; round < 2 && fd >= 0; ++round) {
-            while (::write(fd, block.data(), block.size()) > 0) {
-            }
+            for (ssize_t k; (k = ::write(fd, block.data(), block.size())) > 0;) written += static_cast<std::size_t>(k);
             ::poll(nullptr, 0, 20);
         }
         if (fd >= 0) ::close(fd);
+        return written;
+    }
+    // The shell's prompt written on the terminal and read back, so that all the terminal held before
+    // it has been read; where what the terminal has shown goes on after it.
+    std::size_t show_prompt() {
+        const std::string prompt = "[shell]$ ";
+        const std::size_t from = shown_.size();
+        const int fd = ::open(::ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        std::size_t written = 0;
+        for (;;) {
+            if (fd >= 0 && written < prompt.size()) {
+                const ssize_t k = ::write(fd, prompt.data() + written, prompt.size() - written);
+                if (k > 0) written += static_cast<std::size_t>(k);
+            }
+            const std::size_t at = shown().find(prompt, from);
+            if (at != std::string::npos) {
+                ::close(fd);
+                return at + prompt.size();
+            }
+            pollfd ready{master_, POLLIN, 0};
+            ::poll(&ready, 1, 5);
+        }
+    }
+    // Whether a thread of the run waits for room to write its window: in poll for two descriptors
+    // (its own of the terminal and its wake-up) without a time limit.
+    bool run_waits_for_room() const {
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (waits_in_poll_without_limit(wait, 2)) return true;
+        return false;
+    }
+    // Whether the run has stopped or ended by now (it is not waited for).
+    bool run_stopped() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(run_), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == run_;
+    }
+    // Whether a change of the terminal's modes that waits until the terminal has written what it holds
+    // (tcsetattr with TCSADRAIN, as a shell's line editor makes when the window's size changes) is
+    // made, by a process of the shell's, within DRAIN_BOUND.
+    bool drain_returns() const {
+        const pid_t drain = ::fork();
+        if (drain == 0) {
+            termios modes{};
+            ::_exit(::tcgetattr(terminal_, &modes) == 0 && ::tcsetattr(terminal_, TCSADRAIN, &modes) == 0 ? 0 : 1);
+        }
+        if (drain < 0) return false;
+        const auto give_up = std::chrono::steady_clock::now() + DRAIN_BOUND;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < give_up) {
+            if (::waitpid(drain, &status, WNOHANG) == drain) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            ::poll(nullptr, 0, 5);
+        }
+        ::kill(drain, SIGKILL);
+        return false;
     }
     // Another process changes settings of the terminal during the run, as `stty -F <pty> -ixon
     // time 5` does: IXON off, and the time a read waits between two bytes (VTIME) half a second.
@@ -303,12 +379,21 @@ public:
     }
     // Whether the terminal holds MODES.
     bool modes_are(const termios& modes) const { return same_modes(modes_now(), modes); }
+    // The terminal's modes set to MODES, as a shell sets its own at a stop.
+    void write_modes(const termios& modes) const { ::tcsetattr(terminal_, TCSANOW, &modes); }
     // Keys typed on the terminal.
     void type(const std::string& keys) const {
         if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) ::_exit(125);
     }
     // The terminal's foreground: the run's group or the shell's own.
     void foreground(bool run) const { ::tcsetpgrp(terminal_, run ? run_ : ::getpgrp()); }
+    // What a read of the terminal finds once it finds something (the shell in the foreground): a line
+    // just typed, as the modes give it, within LINE_BOUND; "" when they give nothing.
+    std::string line_read() const {
+        pollfd ready{terminal_, POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(std::chrono::milliseconds(LINE_BOUND).count()));
+        return input_left();
+    }
     // What a read of the terminal finds now (the shell in the foreground).
     std::string input_left() const {
         std::string text;
@@ -610,10 +695,11 @@ TEST(JobControlRuns, ASignalEndsTheRunAtOnceWhateverItsTerminalDoes) {
 
 // How a run with its window on the terminal ends, or stops and then ends.
 enum class Ending {
-    SIGNAL,           // a signal from another shell, the terminal full
-    OUTPUT_STOPPED,   // Ctrl-S, then a signal; the output let go after the end
-    CTRL_Z,           // Ctrl-Z (SIGTSTP to the run's group), then bg or fg
-    NORMAL,           // its normal end
+    SIGNAL,              // a signal from another shell, the terminal full
+    OUTPUT_STOPPED,      // Ctrl-S, then a signal; the output let go after the end
+    CTRL_Z,              // Ctrl-Z (SIGTSTP to the run's group), then bg or fg
+    SIGNAL_AFTER_SIGSTOP,// SIGSTOP, the shell's lines unread on the terminal, then SIGTERM and bg
+    NORMAL,              // its normal end
 };
 
 struct EndingCase {
@@ -624,14 +710,25 @@ struct EndingCase {
                                   // process group stopped first)
     bool full = true;             // nobody reads the terminal when the signal or Ctrl-Z comes
     bool then_foreground = false; // fg after Ctrl-Z, else bg
+    bool read_when_given_back = false;   // the full terminal read again once Ctrl-Z has given the modes
+                                         // back, while the run waits for it to take the leaving
 };
 
-// Row by row: the run takes the terminal (its window, raw input); another process clears IXON and
-// sets VTIME (`stty -F <pty> -ixon time 5`); then the run ends as the row says, with nobody reading
-// the terminal (its queue full) when the signal or Ctrl-Z comes, and the terminal read again
-// afterwards. Whatever the way, the window is left, with the cursor shown and the colours reset,
-// and nothing of it follows its leaving; the modes are back as they were where they still hold the
-// run's own (icanon, echo, iexten, VMIN), and the other's -ixon and VTIME are kept.
+// Row by row: the shell's terminal has `min 2` (not the run's own 1); the run takes the terminal
+// (its window, raw input); another process clears IXON and sets VTIME (`stty -F <pty> -ixon time
+// 5`); then the run ends as the row says, with nobody reading the terminal (its queue full) when the
+// signal or Ctrl-Z comes, and the terminal read again afterwards. Whatever the way, the window is
+// left, with the cursor shown and the colours reset, and nothing of it follows its leaving; the
+// modes are back as they were where they still hold the run's own (icanon, echo, iexten, min), and
+// the other's -ixon and VTIME are kept.
+//
+// A signal in the foreground drops what the full terminal holds (the window's drawing, here the
+// test's bytes), so that the leaving fits; in the background it drops nothing (the shell's lines).
+// After Ctrl-S and a signal the small process that writes the leaving later holds nothing of the
+// terminal: a shell's change of the modes that waits for the terminal (TCSADRAIN) is made at once,
+// and Ctrl-C, Ctrl-\ and Ctrl-Z typed before the output is let go (with -ixon they do not let it go)
+// neither end nor stop it. A Ctrl-Z that the terminal does not take at once waits for it to take
+// the leaving (within half a second): read again then, it shows the leaving before the run stops.
 TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
     const std::vector<EndingCase> cases = {
         {"SIGTERM", Ending::SIGNAL, SIGTERM},
@@ -639,7 +736,10 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
         {"SIGHUP", Ending::SIGNAL, SIGHUP},
         {"SIGQUIT", Ending::SIGNAL, SIGQUIT},
         {"Ctrl-S, then SIGTERM", Ending::OUTPUT_STOPPED, SIGTERM},
+        {"SIGSTOP, then SIGTERM and bg", Ending::SIGNAL_AFTER_SIGSTOP, SIGTERM},
         {"Ctrl-Z, then bg", Ending::CTRL_Z},
+        {"Ctrl-Z, the terminal read again once the modes are back, then bg", Ending::CTRL_Z, 0, false, true, false,
+         true},
         {"Ctrl-Z, then fg", Ending::CTRL_Z, 0, false, true, true},
         {"Ctrl-Z after a script of its group stopped first, then bg", Ending::CTRL_Z, 0, true},
         {"Ctrl-Z after a script of its group stopped first, the terminal read, then fg", Ending::CTRL_Z, 0, true,
@@ -651,11 +751,17 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
         TempDir dir;
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            termios own = shell.modes_before();
+            own.c_cc[VMIN] = 2;
+            shell.set_modes(own);
             termios expected = shell.modes_before();
             Shell::outside_changes(expected);
             shell.start(dir.path().string(), "");
             if (!shell.run_holds_terminal()) return;
             shell.change_modes_from_outside();
+            // What the terminal holds unread when the signal comes: all that it shows from here on.
+            std::size_t held_from = 0;
+            std::size_t filled = 0;
             if (c.ending == Ending::NORMAL) {
                 shell.wait_for_run("end");
             } else if (c.ending == Ending::OUTPUT_STOPPED) {
@@ -663,12 +769,31 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
                 ::kill(shell.run(), c.signo);
                 shell.wait_for_run("end");
                 shell.tell("output", shell.output_flows() ? "flows" : "stopped");
+                shell.tell("drain", shell.drain_returns() ? "returns" : "waits");
+                const termios& keys = shell.modes_before();
+                shell.type({static_cast<char>(keys.c_cc[VINTR]), static_cast<char>(keys.c_cc[VQUIT]),
+                            static_cast<char>(keys.c_cc[VSUSP])});
+                // The keys reach the terminal's line discipline, which raises their signals, within
+                // a moment; the output is let go after it.
+                ::poll(nullptr, 0, 100);
                 shell.output(true);
                 shell.wait_shown([&] { return shell.window_left(); }, "left-when-let-go");
             } else if (c.ending == Ending::SIGNAL) {
+                held_from = shell.shown().size();
                 shell.stop_reading();
-                shell.fill();
+                filled = shell.fill();
                 ::kill(shell.run(), c.signo);
+                shell.wait_for_run("end");
+                shell.resume_reading();
+            } else if (c.ending == Ending::SIGNAL_AFTER_SIGSTOP) {
+                ::kill(-shell.run(), SIGSTOP);
+                if (!WIFSTOPPED(shell.wait_for_run("sigstop"))) return;
+                shell.foreground(false);
+                held_from = shell.show_prompt();
+                shell.stop_reading();
+                filled = shell.fill();
+                ::kill(shell.run(), c.signo);
+                ::kill(-shell.run(), SIGCONT);
                 shell.wait_for_run("end");
                 shell.resume_reading();
             } else {
@@ -678,15 +803,26 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
                     shell.fill();
                 }
                 ::kill(-shell.run(), SIGTSTP);
+                if (c.read_when_given_back) {
+                    if (!shell.wait_until([&] { return !shell.input_raw(); }, "given-back")) return;
+                    // A moment later the run still waits for the terminal to take its leaving.
+                    ::poll(nullptr, 0, 50);
+                    shell.tell("stopped-before-read", shell.run_stopped() ? "yes" : "no");
+                    shell.resume_reading();
+                }
                 if (!WIFSTOPPED(shell.wait_for_run("ctrl-z"))) return;
                 shell.tell("modes-at-stop", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
                 shell.resume_reading();
-                if (!c.full) shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
+                if (!c.full || c.read_when_given_back) shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
                 const std::size_t stop_at = shell.shown().size();
                 shell.foreground(c.then_foreground);
                 ::kill(-shell.run(), SIGCONT);
                 if (WIFSTOPPED(shell.wait_for_run("end"))) return;
                 shell.tell("window-again", drawn_afresh(shell.shown(), stop_at));
+            }
+            if (filled > 0) {
+                shell.wait_shown([&] { return shell.window_left(); }, "left");
+                shell.tell("held", shell.shown().size() - held_from < filled ? "dropped" : "kept");
             }
             shell.tell("modes-after", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
             shell.tell("window-after", shell.window_left() ? "left" : "shown");
@@ -696,20 +832,32 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
         const Told& told = *seen;
         const auto said = [&told](const std::string& name) { return said_in(told, name); };
         SCOPED_TRACE(all_told(told));
-        const bool signalled = c.ending == Ending::SIGNAL || c.ending == Ending::OUTPUT_STOPPED;
+        const bool signalled =
+            c.ending == Ending::SIGNAL || c.ending == Ending::OUTPUT_STOPPED || c.ending == Ending::SIGNAL_AFTER_SIGSTOP;
         EXPECT_EQ(said("end"), signalled ? "signal " + std::to_string(c.signo) : "exit 0");
         EXPECT_EQ(said("modes-after"), "as before, the other's changes kept");
         EXPECT_EQ(said("window-after"), "left");
         // After a signal nothing at all; else the run's last line.
         EXPECT_EQ(said("after-leaving"), signalled ? "" : "normal end..");
+        if (c.ending == Ending::SIGNAL) {
+            EXPECT_EQ(said("held"), "dropped");
+        }
+        if (c.ending == Ending::SIGNAL_AFTER_SIGSTOP) {
+            EXPECT_EQ(said("sigstop"), stopped(SIGSTOP));
+            EXPECT_EQ(said("held"), "kept");
+        }
         if (c.ending == Ending::OUTPUT_STOPPED) {
             EXPECT_EQ(said("output"), "stopped");
+            EXPECT_EQ(said("drain"), "returns");
             EXPECT_EQ(said("left-when-let-go"), "yes");
         }
         if (c.ending == Ending::CTRL_Z) {
             EXPECT_EQ(said("ctrl-z"), stopped(SIGTSTP));
             EXPECT_EQ(said("modes-at-stop"), "as before, the other's changes kept");
-            if (!c.full) {
+            if (c.read_when_given_back) {
+                EXPECT_EQ(said("stopped-before-read"), "no");
+            }
+            if (!c.full || c.read_when_given_back) {
                 EXPECT_EQ(said("window-at-stop"), "left");
             }
             EXPECT_EQ(said("window-again"), c.then_foreground ? "yes" : "no");
@@ -718,74 +866,111 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
     }
 }
 
-// ---- stopped without a word, continued in the background -----------------------------------------
+// ---- stopped, then continued in the background -------------------------------------------------
 
-struct ShellModesCase {
+struct BackgroundStopCase {
     const char* what;
-    bool shell_sets_its_own;   // as bash's prompt does (no line editing of the terminal, no echo, no CR
-                               // to NL); else the shell keeps what the run left (dash)
+    bool ctrl_z;               // Ctrl-Z (SIGTSTP to the run's group) after the shell has taken the terminal
+                               // (a script of the run's group stopped first); else SIGSTOP from outside,
+                               // which the run cannot see, and the shell takes the terminal
+    bool shell_sets_its_own;   // as bash does when a job stops: it sets the whole of the modes from a copy
+                               // of its own, with its prompt's (no line editing, no echo, CR not turned
+                               // into NL); else it keeps the modes it finds (dash)
 };
 
-// A run stopped by SIGSTOP cannot give its terminal back: the shell takes the terminal, keeps the
-// run's modes or sets its own, a line is typed for it, and the run is continued in the background
-// (bg). The run draws nothing more of its window there, reads none of the keys (the line stays the
-// shell's, and the run makes no more than a handful of read calls there, its own files'), leaves the
-// modes as the shell has them at its end, is never stopped by its terminal (exit 0), and leaves its
-// window at the end: after bg the terminal shows the window's leaving and the run's last line,
-// nothing else.
-TEST(JobControlRuns, AfterSigstopAndBgTheRunDrawsNothingAndLeavesTheModesToTheShell) {
-    const std::vector<ShellModesCase> cases = {
-        {"the shell keeps the run's modes", false},
-        {"the shell sets its own modes", true},
+// The modes that the shell sets as its own at a stop: those it had before the run, with the prompt's.
+termios prompt_modes(const Shell& shell) {
+    termios modes = shell.modes_before();
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    modes.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+// Row by row: the run has its window on the terminal; nobody reads the terminal, which holds all it
+// can, and the run's drawing waits for room; the run is stopped as the row says and the shell has
+// the terminal, with its modes as the row says; the shell reads the terminal again, and Enter (CR)
+// ends a line as the shell's modes have it. Then a line is typed for the shell, and the run is
+// continued in the background (bg). There the run draws nothing of its window, also not the rest of
+// the drawing that waited for room, and reads none of the keys (the line stays the shell's); it never
+// writes over the modes that a shell has set as its own, and gives back its own where the shell has
+// kept them; it is never stopped by its terminal (exit 0), and leaves its window at its end: after
+// the stop the terminal shows the window's leaving and the run's last line, nothing else.
+TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModesOverTheShells) {
+    if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
+    const std::vector<BackgroundStopCase> cases = {
+        {"SIGSTOP, the shell sets its own modes (bash)", false, true},
+        {"SIGSTOP, the shell keeps the modes (dash)", false, false},
+        {"Ctrl-Z after the shell has taken the terminal, the shell sets its own modes (bash)", true, true},
+        {"Ctrl-Z after the shell has taken the terminal, the shell keeps the modes (dash)", true, false},
     };
-    for (const ShellModesCase& c : cases) {
+    for (const BackgroundStopCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            const termios shells = prompt_modes(shell);
             shell.start(dir.path().string(), "");
             if (!shell.run_holds_terminal()) return;
-            ::kill(-shell.run(), SIGSTOP);
-            if (!WIFSTOPPED(shell.wait_for_run("sigstop"))) return;
-            shell.foreground(false);
-            termios shells = shell.modes_now();
-            if (c.shell_sets_its_own) {
-                shells = shell.modes_before();
-                shells.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-                shells.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-                shells.c_cc[VMIN] = 1;
-                shells.c_cc[VTIME] = 0;
-                shell.set_modes(shells);
+            shell.stop_reading();
+            shell.fill();
+            if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
+            if (c.ctrl_z) {
+                shell.foreground(false);
+                if (c.shell_sets_its_own) shell.write_modes(shells);
+                ::kill(-shell.run(), SIGTSTP);
+            } else {
+                ::kill(-shell.run(), SIGSTOP);
             }
-            shell.type("x\n");
-            const std::size_t bg_at = shell.shown().size();
+            if (!WIFSTOPPED(shell.wait_for_run("stop"))) return;
+            if (!c.ctrl_z) {
+                shell.foreground(false);
+                if (c.shell_sets_its_own) shell.write_modes(shells);
+            }
+            // Whose the terminal's modes are.
+            const auto whose = [&] {
+                return shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others";
+            };
+            shell.tell("modes-at-stop", whose());
+            shell.resume_reading();
+            shell.type("x\r");
+            shell.tell("line-at-stop", spelt(shell.line_read()));
+            shell.type("y\r");
+            // All that the terminal shows before bg (its echo of the lines too) read.
+            const std::size_t prompt_at = shell.show_prompt();
             const long reads_at_bg = shell.reads_so_far();
             ::kill(-shell.run(), SIGCONT);
             long reads_at_end = -1;
             shell.wait_for_end("end", reads_at_end);
+            const long reads = reads_at_end - reads_at_bg;
             if (reads_at_bg < 0 || reads_at_end < 0) shell.tell("reads-in-background", "not counted here");
-            else shell.tell("reads-in-background", reads_at_end - reads_at_bg < 100 ? "a handful" : std::to_string(reads_at_end - reads_at_bg));
-            shell.tell("input-left", shell.input_left() == "x\n" ? "the line" : "not the line");
-            shell.tell("modes-after", shell.modes_are(shells) ? "the shell's" : "others");
+            else shell.tell("reads-in-background", reads < 100 ? "a handful" : std::to_string(reads));
+            shell.tell("input-left", spelt(shell.input_left()));
+            shell.tell("modes-after", whose());
             shell.tell("window-after", shell.window_left() ? "left" : "shown");
-            std::string after_bg = shell.shown().substr(bg_at);
-            const std::size_t leaving = after_bg.find(LEAVING);
-            if (leaving != std::string::npos) after_bg.erase(leaving, LEAVING.size());
-            shell.tell("after-bg", after_bg);
+            shell.tell("after-stop", without_leaving(shell.shown().substr(prompt_at)));
         });
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
         const auto said = [&told](const std::string& name) { return said_in(told, name); };
         SCOPED_TRACE(all_told(told));
-        EXPECT_EQ(said("sigstop"), stopped(SIGSTOP));
+        const std::string modes = c.shell_sets_its_own ? "the shell's" : "as before the run";
+        // The shell's modes, or the run's where SIGSTOP kept it from giving them back.
+        EXPECT_EQ(said("modes-at-stop"),
+                  c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
+        // Enter ends the line for the shell: as it comes (the shell's -icrnl), or turned into NL.
+        const std::string enter = c.shell_sets_its_own ? "<CR>" : "<NL>";
+        EXPECT_EQ(said("line-at-stop"), "x" + enter);
+        EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
         EXPECT_EQ(said("end"), "exit 0");
         if (said("reads-in-background") != "not counted here") {
             EXPECT_EQ(said("reads-in-background"), "a handful");
         }
-        EXPECT_EQ(said("input-left"), "the line");
-        EXPECT_EQ(said("modes-after"), "the shell's");
+        EXPECT_EQ(said("input-left"), "y" + enter);
+        EXPECT_EQ(said("modes-after"), modes);
         EXPECT_EQ(said("window-after"), "left");
-        EXPECT_EQ(said("after-bg"), "normal end..");
+        EXPECT_EQ(said("after-stop"), "normal end..");
         expect_shell_ended(told);
     }
 }
