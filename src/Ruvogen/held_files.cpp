@@ -7,6 +7,7 @@
 #include "Ruvogen/report.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "platform/file_names.hpp"
+#include "platform/open_fences.hpp"
 #include "platform/terminal.hpp"
 
 namespace ruvo {
@@ -48,20 +49,22 @@ int HOLD_FILE(std::int32_t unit, OpenSpec how, std::string_view use) {
 std::vector<HeldFileName> HELD_FILE_NAMES() {
     std::vector<HeldFileName> names;
     for (const HeldFile& f : HELD_FILES.files)
-        if (UNITS().held(f.unit)) names.push_back(HeldFileName{f.use, UNITS().name(f.unit)});
+        if (UNITS().held(f.unit)) names.push_back(HeldFileName{f.use, UNITS().name(f.unit), UNITS().held_look(f.unit)});
     return names;
 }
 
 namespace {
 
-// What the file NAME is to the run: the first of FILES that is that file, or else the first of the
-// held files HELD (OTHER_HELD then); nothing when it is none of them.
-std::optional<HeldFileClash> clash_of(const HeldFileName& name, const std::vector<NotedFile>& files,
-                                      std::span<const HeldFileName> held) {
+// What the held file HELD is to the run: the first of FILES that is that file, or else the first of
+// the held files EARLIER (OTHER_HELD then); nothing when it is none of them. It is the file that
+// its look found when it was held, whatever its name leads to now (held_file_is).
+std::optional<HeldFileClash> clash_of(const HeldFileName& held, const std::vector<NotedFile>& files,
+                                      std::span<const HeldFileName> earlier) {
     for (const NotedFile& f : files)
-        if (same_file(name.name, f.path)) return HeldFileClash{name, f, false};
-    for (const HeldFileName& h : held)
-        if (same_file(name.name, h.name)) return HeldFileClash{name, NotedFile{h.use, h.name, h.name, false}, true};
+        if (held_file_is(held.look, f.path)) return HeldFileClash{held, f, false};
+    for (const HeldFileName& h : earlier)
+        if (held_files_are_one(held.look, h.look))
+            return HeldFileClash{held, NotedFile{h.use, h.name, h.name, false}, true};
     return std::nullopt;
 }
 
@@ -77,8 +80,12 @@ std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files
 bool PROGRESS_FILE_CLASHES(const std::vector<NotedFile>& files) {
     if (!PAGE_DATA.progress_held) return false;
     if (!PLACE_PROGRESS_FILE()) return true;
-    const HeldFileName progress{"progress file", PROGRESS_PLACE.path};
-    return clash_of(progress, files, HELD_FILE_NAMES()).has_value();
+    const std::string& place = PROGRESS_PLACE.path;
+    for (const NotedFile& f : files)
+        if (same_file(place, f.path)) return true;
+    for (const HeldFileName& h : HELD_FILE_NAMES())
+        if (held_file_is(h.look, place)) return true;
+    return false;
 }
 
 std::vector<NotedFile> FILES_SO_FAR() {
@@ -127,10 +134,14 @@ void settle_held(const std::vector<NotedFile>& files) {
                  : c->other.read           ? std::string(" that this run reads.")
                                            : std::string(" of this run."));
     } else {
-        // A file that another unit reads and that no name above stands for.
-        for (const HeldFile& f : HELD_FILES.files)
-            if (clash.empty() && UNITS().held(f.unit) && UNITS().release_refusal(f.unit) != 0)
-                clash = "The " + f.use + " " + UNITS().name(f.unit) + " is a file that this run reads.";
+        // A file that another unit reads, or that the run has read or written, and that no name
+        // above stands for.
+        for (const HeldFile& f : HELD_FILES.files) {
+            if (!clash.empty() || !UNITS().held(f.unit)) continue;
+            if (const int refusal = UNITS().release_refusal(f.unit))
+                clash = "The " + f.use + " " + UNITS().name(f.unit) + " is a file that this run " +
+                        (refusal == UNIT_ERROR_IN_USE ? "reads." : "reads or writes.");
+        }
     }
     if (!clash.empty()) {
         DIVERT_HELD_FILES(clash);
@@ -167,7 +178,9 @@ void SETTLE_HELD_FILES_UNSURE(std::string_view why) {
         bool told = false;
         for (const HeldFile& f : HELD_FILES.files) {
             if (!UNITS().held(f.unit)) continue;
-            if (!exists(UNITS().name(f.unit)) && UNITS().release(f.unit) == 0) continue;
+            // A file there at the hold exists already, wherever its name leads now.
+            if (!UNITS().held_look(f.unit).existed && !exists(UNITS().name(f.unit)) && UNITS().release(f.unit) == 0)
+                continue;
             if (!told) stderr_lines({" " + std::string(why)});
             told = true;
             divert(f);

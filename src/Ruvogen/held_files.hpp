@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Ruvogen/input_files.hpp"
+#include "platform/open_fences.hpp"
 #include "platform/run_record.hpp"
 #include "platform/units.hpp"
 
@@ -37,10 +38,12 @@ inline RunRecord<HeldFilesData> HELD_FILES;
 // error number of that check.
 int HOLD_FILE(std::int32_t unit, OpenSpec how, std::string_view use);
 
-// A held file as messages name it: what it is to the run and the name under which it is held.
+// A held file as messages name it: what it is to the run and the name under which it is held; and
+// the file that it is to every comparison, its look when it was held.
 struct HeldFileName {
     std::string use;    // "report file"
     std::string name;
+    HeldLook look;
 };
 // The names of the files still held, in the order they were held.
 std::vector<HeldFileName> HELD_FILE_NAMES();
@@ -53,7 +56,9 @@ struct HeldFileClash {
     bool other_held = false;
 };
 // The one comparison of the held files: the first of them (in the order they were held) that is
-// one of FILES, or a held file before it. Two names are one file as file_names.hpp's same_file
+// one of FILES, or a held file before it. A held file is the file that its look found when it was
+// held, or, where its release makes it, the place of its name (open_fences.hpp's held_file_is): not
+// whatever its name leads to by now. The names of FILES are one file as file_names.hpp's same_file
 // tells.
 std::optional<HeldFileClash> HELD_FILE_CLASH(const std::vector<NotedFile>& files);
 // The progress file, while it waits, is to get no text: the place where its texts land
@@ -79,8 +84,9 @@ void DIVERT_HELD_FILES(std::string_view why = {});
 // released goes to standard error too. Nothing happens when nothing is held.
 void SETTLE_HELD_FILES(const std::vector<NotedFile>& files);
 // For such a stop when the names of the run's files cannot all be known (WHY, a line on standard
-// error): a held file that exists already is written into as little as one of the run's files
-// would be: its text goes to standard error; a new one is made. The progress file likewise.
+// error): a held file that exists already (a file had its name when it was held, or has it now) is
+// written into as little as one of the run's files would be: its text goes to standard error; a new
+// one is made. The progress file likewise.
 void SETTLE_HELD_FILES_UNSURE(std::string_view why);
 
 }  // namespace ruvo

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_names.hpp"
 #include "platform/unit_errors.hpp"
 
 namespace ruvo {
@@ -86,6 +87,19 @@ int take_newcomer(NameLook& taken, const std::string& path, int flags, bool disp
     if (const int refusal = kind_refusal(taken.kind(), writes, display)) return refusal;
     if (taken.kind().kind != FileKind::REGULAR || (fence.own && fence.own(taken.status()))) return UNIT_ERROR_CHANGED;
     return open_looked_now(taken, path, flags, display, fd, st);
+}
+
+// The file of ST is the file that the held file HELD's look found.
+bool is_held_file(const HeldLook& held, const struct stat& st) {
+    return held.existed && st.st_dev == held.device && st.st_ino == held.inode;
+}
+
+// Whether the release of HELD makes its file: nothing had its name at the hold, or nothing has it
+// now (moved away, or removed, since). NOW: the look at the name that tells, where one is made.
+bool made_at_release(const HeldLook& held, NameLook& now) {
+    if (!held.existed) return true;
+    now = NameLook(held.path);
+    return now.error() == ENOENT;
 }
 
 }  // namespace
@@ -201,16 +215,36 @@ int look_at_held(const std::string& existing, HeldLook& held) {
 
 int open_at_release(const HeldLook& held, int flags, const OpenFence& fence, int& fd, struct stat& st) {
     fd = -1;
-    if (!held.existed) return open_made(held.path, flags, false, false, fence, fd, st);
-    NameLook now(held.path);
-    // Moved away (or removed) since the hold: made anew.
-    if (now.error() == ENOENT) return open_made(held.path, flags, false, false, fence, fd, st);
-    if (!now.found()) return now.error();
-    if (now.status().st_dev != held.device || now.status().st_ino != held.inode) {
-        if (const int refusal = kind_refusal(now.kind(), true, false)) return refusal;
-        return UNIT_ERROR_CHANGED;
+    if (fence.before_release) fence.before_release(held.path);
+    NameLook now;
+    if (!made_at_release(held, now)) {
+        if (!now.found()) return now.error();
+        if (!is_held_file(held, now.status())) {
+            if (const int refusal = kind_refusal(now.kind(), true, false)) return refusal;
+            return UNIT_ERROR_CHANGED;
+        }
+        return open_looked(now, held.path, flags, false, fence, fd, st);
     }
-    return open_looked(now, held.path, flags, false, fence, fd, st);
+    return open_made(held.path, flags, false, false, fence, fd, st);
+}
+
+bool held_file_is(const HeldLook& held, std::string_view name) {
+    if (held.existed) {
+        const ResolvedName found = resolve_existing(name);
+        struct stat st;
+        if (found.result == Resolve::Found && ::stat(found.path.c_str(), &st) == 0 && is_held_file(held, st))
+            return true;
+    }
+    NameLook now;
+    return made_at_release(held, now) && same_file(held.path, name);
+}
+
+bool held_files_are_one(const HeldLook& a, const HeldLook& b) {
+    if (a.existed && b.existed && a.device == b.device && a.inode == b.inode) return true;
+    // One that is to be made is where its name stands.
+    NameLook now;
+    if (made_at_release(a, now) && held_file_is(b, a.path)) return true;
+    return made_at_release(b, now) && held_file_is(a, b.path);
 }
 
 }  // namespace ruvo

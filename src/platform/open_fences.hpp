@@ -13,14 +13,16 @@
 //   taken it since is taken only when it is a regular file, no link (O_NOFOLLOW), and none of the
 //   run's own files; anything else is refused as what it is, or as changed.
 // - A held file is looked at when it is held, and opened at its release only where its name still
-//   leads to the file of that look; one that nothing had then, or whose file has gone from the name
-//   since, is made anew as above.
+//   leads to the file of that look, and that file is none of the run's own files; one that nothing
+//   had then, or whose file has gone from the name since, is made anew as above. Every comparison
+//   of a held file with other files takes it as the file of that look (held_file_is).
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_kind.hpp"
 
@@ -85,6 +87,9 @@ struct OpenFence {
     // Called with the path between the look at the name and the open (Units::before_open); empty:
     // nothing.
     std::function<void(const std::string&)> before_open;
+    // Called with the path of a held file at its release, before the release looks at the name
+    // (Units::before_release); empty: nothing.
+    std::function<void(const std::string&)> before_release;
     // Whether the file of the status given is one of the run's own files (its inputs and outputs).
     std::function<bool(const struct stat&)> own;
 };
@@ -119,5 +124,15 @@ int look_at_held(const std::string& existing, HeldLook& held);
 // another file than the one looked at when it was held is refused as what it leads to, or as
 // changed (UNIT_ERROR_CHANGED). Nothing is cut.
 int open_at_release(const HeldLook& held, int flags, const OpenFence& fence, int& fd, struct stat& st);
+
+// What a held file is to every comparison with other files, as its release takes it: the file
+// that its look found (device and inode), whatever its name leads to meanwhile; and, where its
+// release makes it (nothing had the name at the hold, or nothing has it now), the place of its
+// name (file_names.hpp's same_file). A name that leads to another file now is not compared: the
+// release refuses that file.
+// Whether the held file HELD is the file that NAME leads to now, or is to stand where NAME stands.
+bool held_file_is(const HeldLook& held, std::string_view name);
+// Whether the held files A and B are one file.
+bool held_files_are_one(const HeldLook& a, const HeldLook& b);
 
 }  // namespace ruvo

@@ -21,5 +21,6 @@ inline constexpr int UNIT_ERROR_NO_DISPLAY = 1013;     // a display channel on a
 inline constexpr int UNIT_ERROR_CHANGED = 1014;        // the name led to another file at the open
 inline constexpr int UNIT_ERROR_MULTIPLEXER = 1015;    // the pseudo-terminal multiplexer opened (5:2)
 inline constexpr int UNIT_ERROR_DEVICE = 1016;         // a device that takes no text opened for writing
+inline constexpr int UNIT_ERROR_OWN_FILE = 1017;       // a held file that is one of the run's own files
 
 }  // namespace ruvo

@@ -449,14 +449,16 @@ struct Units::Impl {
     UnitFailure first_write_failure;
     // What the files of closed keep_unwritten units did not take, by unit.
     std::map<int, std::string> unwritten;
-    std::function<void(const std::string&)> before_open;   // test support (Units::before_open)
+    std::function<void(const std::string&)> before_open;      // test support (Units::before_open)
+    std::function<void(const std::string&)> before_release;   // test support (Units::before_release)
     // The files that units have had open since the last close_all, and the files noted as the run's
     // own (note_own_file): the run's inputs and outputs, by device and inode, with the name each was
-    // known by.
+    // known by; HELD: opened under that name by the releases of held files only.
     struct OwnFile {
         dev_t device = 0;
         ino_t inode = 0;
         std::string path;
+        bool held = false;
     };
     std::vector<OwnFile> own_files;
 
@@ -464,31 +466,40 @@ struct Units::Impl {
         last_error = err;
         return err;
     }
-    // The file of ST is one of the run's own under PATH: it takes the place of the file that the
-    // name led to before, which counts no more (below).
-    void note_own(const struct stat& st, const std::string& path) {
+    // The file of ST is one of the run's own under PATH, opened by a held file's release when HELD.
+    // A file that PATH led to before stays one: it counts again where the name leads to it again
+    // (below).
+    void note_own(const struct stat& st, const std::string& path, bool held = false) {
         for (OwnFile& f : own_files) {
-            if (f.path != path) continue;
-            f.device = st.st_dev;
-            f.inode = st.st_ino;
+            if (f.path != path || f.device != st.st_dev || f.inode != st.st_ino) continue;
+            f.held = f.held && held;
             return;
         }
-        own_files.push_back(OwnFile{st.st_dev, st.st_ino, path});
+        own_files.push_back(OwnFile{st.st_dev, st.st_ino, path, held});
     }
-    // The file of ST is one of the run's own: the file that one of their names still leads to. A
-    // file that has gone from its name (removed, or replaced there) counts no more, so that a new
-    // file that the system gives its inode number is not taken for it.
-    bool own(const struct stat& st) const {
+    // The file DEVICE/INODE is one of the run's own: the file that one of their names still leads
+    // to; for a held file's release (HELD_RELEASE), a file of the run's other held files is none (the
+    // report and the error file may be one file). A file that has gone from its name (removed, or
+    // replaced there) counts no more, so that a new file that the system gives its inode number is
+    // not taken for it.
+    bool own(dev_t device, ino_t inode, bool held_release = false) const {
         for (const OwnFile& f : own_files) {
-            if (f.device != st.st_dev || f.inode != st.st_ino) continue;
+            if (f.device != device || f.inode != inode || (held_release && f.held)) continue;
             struct stat now;
             if (::stat(f.path.c_str(), &now) == 0 && now.st_dev == f.device && now.st_ino == f.inode) return true;
         }
         return false;
     }
-    // What the fences of an open need of the table: the call between look and open, the run's own files.
-    OpenFence fence() const {
-        return OpenFence{before_open, [this](const struct stat& st) { return own(st); }};
+    // What the fences of an open need of the table: the calls between look and open, the run's own
+    // files (for a held file's release, HELD_RELEASE, as own() counts them then).
+    OpenFence fence(bool held_release = false) const {
+        return OpenFence{before_open, before_release, [this, held_release](const struct stat& st) {
+                             return own(st.st_dev, st.st_ino, held_release);
+                         }};
+    }
+    // What the look at the held unit C's name found when it was held (open_fences.hpp).
+    static HeldLook held_look(const Connection& c) {
+        return HeldLook{c.path, c.has_identity, c.device, c.inode, c.held_kind};
     }
     // A write, flush or close of UNIT failed: kept when it is the first of a file unit that may
     // be written, so that the end of the run can tell, also when the caller did not look. A display
@@ -571,6 +582,7 @@ std::string unit_error_text(int error) {
         case UNIT_ERROR_CHANGED: return "another file took the name as it was opened";
         case UNIT_ERROR_MULTIPLEXER: return "the pseudo-terminal multiplexer (5:2), not a file";
         case UNIT_ERROR_DEVICE: return "a device that is neither a file, a terminal nor a printer";
+        case UNIT_ERROR_OWN_FILE: return "one of the files that this run reads or writes";
         default: return std::strerror(error);
     }
 }
@@ -651,10 +663,9 @@ int Units::Impl::hold(Connection& c, const OpenSpec& how, std::string_view name,
 int Units::Impl::open_held(int unit, Connection& c) {
     int flags = O_CLOEXEC | (c.can_read ? O_RDWR : O_WRONLY);
     if (c.append) flags |= O_APPEND;
-    const HeldLook held{c.path, c.has_identity, c.device, c.inode, c.held_kind};
     int fd = -1;
     struct stat st;
-    if (int err = open_at_release(held, flags, fence(), fd, st)) return err;
+    if (int err = open_at_release(held_look(c), flags, fence(true), fd, st)) return err;
     c.regular = S_ISREG(st.st_mode);
     c.has_identity = true;
     c.device = st.st_dev;
@@ -667,7 +678,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
         return err;
     }
     c.fd = fd;
-    note_own(st, c.path);
+    note_own(st, c.path, true);
     return 0;
 }
 
@@ -791,6 +802,9 @@ int Units::Impl::release_refusal(int unit, const Connection& c) const {
         if (other == unit || !o.has_identity || o.device != c.device || o.inode != c.inode) continue;
         if (c.cut_at_release || (o.can_read && !o.can_write)) return UNIT_ERROR_IN_USE;
     }
+    // One of the files that the run reads or writes, which its comparison of names did not find
+    // (its name led elsewhere then): never written into as a held file.
+    if (own(c.device, c.inode, true)) return UNIT_ERROR_OWN_FILE;
     return 0;
 }
 
@@ -941,18 +955,21 @@ bool Units::read_only(int unit) const {
 
 int Units::unit_of(std::string_view file_name) const {
     const ResolvedName r = resolve_existing(file_name);
-    if (r.result == Resolve::Missing) {
-        // A held file still to be made answers to the place it is to stand.
-        for (const auto& [unit, c] : impl_->table)
-            if (c.held && !c.has_identity && same_file(c.path, file_name)) return unit;
-        return 0;
-    }
-    if (r.result != Resolve::Found) return 0;
+    if (r.result == Resolve::Ambiguous) return 0;
     struct stat st;
-    if (::stat(r.path.c_str(), &st) != 0) return 0;
-    for (const auto& [unit, c] : impl_->table)
-        if (c.has_identity && c.device == st.st_dev && c.inode == st.st_ino) return unit;
+    const bool found = r.result == Resolve::Found && ::stat(r.path.c_str(), &st) == 0;
+    for (const auto& [unit, c] : impl_->table) {
+        // A held file is the file of its look, or the place where its release makes it.
+        if (c.held ? held_file_is(Impl::held_look(c), file_name)
+                   : found && c.has_identity && c.device == st.st_dev && c.inode == st.st_ino)
+            return unit;
+    }
     return 0;
+}
+
+HeldLook Units::held_look(int unit) const {
+    const Connection* c = impl_->find(unit);
+    return c != nullptr && c->held ? Impl::held_look(*c) : HeldLook{};
 }
 
 int Units::free_unit(int start) const {
@@ -1417,6 +1434,10 @@ int Units::write_terminal_line(int unit, std::string_view line) {
 }
 
 void Units::before_open(std::function<void(const std::string& path)> call) { impl_->before_open = std::move(call); }
+
+void Units::before_release(std::function<void(const std::string& path)> call) {
+    impl_->before_release = std::move(call);
+}
 
 void Units::note_own_file(const std::string& path) {
     struct stat st;

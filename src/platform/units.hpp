@@ -31,6 +31,7 @@
 namespace ruvo {
 
 class NameLook;
+struct HeldLook;
 
 enum class UnitStatus { Old, New, Unknown, Replace, Scratch };
 enum class UnitAction { Read, Write, ReadWrite };
@@ -120,12 +121,18 @@ public:
     // open(); a name that leads to another file is refused as what it leads to, or as changed
     // (UNIT_ERROR_CHANGED). 0 on success (also for a unit that is not held); a file that another
     // unit holds for reading only, or that another unit holds at all when it is to be cut, is not
-    // written (UNIT_ERROR_IN_USE), nor is a file that cannot be opened (a failed write, kept as
-    // such): the unit stays held. So does a file that cannot take the held records (a failed write,
-    // kept as such), with all its records.
+    // written (UNIT_ERROR_IN_USE), nor is one of the run's own files as open() counts them, those
+    // of other held units aside (UNIT_ERROR_OWN_FILE: the report and the error file may be one
+    // file), both asked of the file looked at and again of the file opened, nor is a file that
+    // cannot be opened (a failed write, kept as such): the unit stays held. So does a file that
+    // cannot take the held records (a failed write, kept as such), with all its records.
     int release(int unit);
-    // What release(UNIT) would refuse with: UNIT_ERROR_IN_USE, or 0.
+    // What release(UNIT) would refuse with, of the file looked at when it was held:
+    // UNIT_ERROR_IN_USE, UNIT_ERROR_OWN_FILE, or 0.
     int release_refusal(int unit) const;
+    // What the look at the name of the held UNIT found when it was held (platform/open_fences.hpp):
+    // the file that every comparison takes it for (held_file_is); nothing for a unit not held.
+    HeldLook held_look(int unit) const;
     // The held records of UNIT go to standard error, line by line (blank lines left out), and so
     // does everything written to UNIT from now on; the file stays as it was (or missing). Nothing
     // happens to a unit that is not held.
@@ -165,8 +172,9 @@ public:
     bool read_only(int unit) const;
     // The unit's file is a pipe or a socket (only a display channel's can be).
     bool pipe(int unit) const;
-    // Unit the named file is connected to, compared by file identity (a held file still to be
-    // made: by the place it is to stand); 0 when none (the lowest unit when several hold it).
+    // Unit the named file is connected to, compared by file identity (a held file as held_file_is
+    // compares it: the file of its look, or where it is to be made, the place it is to stand); 0
+    // when none (the lowest unit when several hold it).
     int unit_of(std::string_view file_name) const;
     // Lowest unit number from START up that is not connected.
     int free_unit(int start) const;
@@ -273,6 +281,9 @@ public:
     // before the open, so that a test can put another file in its place in between. It stays set
     // through close_all.
     void before_open(std::function<void(const std::string& path)> call);
+    // Test support: while set, called with the path of every held file at its release, before the
+    // release looks at what the name leads to. It stays set through close_all.
+    void before_release(std::function<void(const std::string& path)> call);
     // The file PATH (one that the run has written without a unit: a whole text file) counts as one
     // of the run's own files while the name leads to it, until the next close_all.
     void note_own_file(const std::string& path);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_kind.hpp"
@@ -276,6 +277,50 @@ TEST(Units, AHeldFileThatBecameAnInputIsNotCutAtItsRelease) {
         EXPECT_EQ(dir.read("input.txt"), "an input\n");
         units.close_files();
         EXPECT_EQ(dir.read("input.txt"), "an input\n");
+    }
+}
+
+// A held file whose look found one of the files that the run has read (its name a link to it when
+// it was held) is not written at its release, though the unit that read it is closed by then and
+// whatever a comparison of names found in between: the release refuses it as one of the run's own
+// files, the input keeps its bytes and the unit stays held. A Replace file so held is not cut.
+TEST(Units, AHeldFileIsNeverReleasedIntoAFileThatTheRunHasRead) {
+    const std::vector<std::pair<const char*, OpenSpec (*)(std::string)>> helds = {
+        {"a report (appended to)", held_report_spec}, {"a debug file (replaced)", held_debug_spec}};
+    for (const auto& [what, held_spec] : helds) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        dir.write("input.txt", "an input\n");
+        Units units;
+        ASSERT_EQ(units.open(20, spec_of(dir.file("input.txt"), UnitStatus::Old, UnitAction::Read)), 0);
+        units.close(20);
+        ASSERT_EQ(::symlink("input.txt", dir.file("held.out").c_str()), 0);
+        ASSERT_EQ(units.open(11, held_spec(dir.file("held.out"))), 0);
+        units.write_record(11, "never");
+        EXPECT_EQ(units.release_refusal(11), UNIT_ERROR_OWN_FILE);
+        EXPECT_EQ(units.release(11), UNIT_ERROR_OWN_FILE);
+        EXPECT_TRUE(units.held(11));
+        units.close_files();
+        EXPECT_EQ(dir.read("input.txt"), "an input\n");
+    }
+}
+
+// Two held units of one file (a report and an error file that are one file): the file that the
+// first release opens or makes is none of the run's own files to the second, which appends to it.
+TEST(Units, AHeldFileDoesNotCountAgainstAnotherHeldFileAtItsRelease) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "there when held" : "missing when held");
+        TempDir dir;
+        if (existed) dir.write("report.out", "earlier\n");
+        Units units;
+        ASSERT_EQ(units.open(11, held_report_spec(dir.file("report.out"))), 0);
+        ASSERT_EQ(units.open(12, held_report_spec(dir.file("report.out"))), 0);
+        ASSERT_EQ(units.write_record(11, "report"), 0);
+        ASSERT_EQ(units.write_record(12, "error"), 0);
+        EXPECT_EQ(units.release(11), 0);
+        EXPECT_EQ(units.release(12), 0);
+        units.close_files();
+        EXPECT_EQ(dir.read("report.out"), std::string(existed ? "earlier\n" : "") + "report\nerror\n");
     }
 }
 

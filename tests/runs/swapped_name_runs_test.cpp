@@ -4,11 +4,14 @@
 // own FLAP.ARC, or a hard link of it, in the place of the file looked at when it was held, or of the
 // nothing that was there) is refused with the error of a changed name: the run stops, and nothing is
 // written, cut or appended anywhere. The swap is made by the call that the unit layer makes between
-// its look at a name and its open (Units::before_open), so that it comes at that moment in every
-// run. What stays: a report that another run has made meanwhile is appended to, a report moved
-// away is made anew. The IFG file that shows that files can be made where the data file is to be
-// is made only as a new file, and the place of the progress file is decided from one look at its
-// name, whatever takes the name meanwhile.
+// its look at a name and its open (Units::before_open), or before a release looks at its name
+// (Units::before_release), so that it comes at that moment in every run. The comparison of the
+// run's file names takes a held file as the file that its look found, whatever its name leads to
+// then, and a release opens none of the files that the run has read. What stays: a report that
+// another run has made meanwhile is appended to, a report moved away is made anew. The IFG file
+// that shows that files can be made where the data file is to be is made only as a new file, and
+// the place of the progress file is decided from one look at its name, whatever takes the name
+// meanwhile.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -59,6 +62,7 @@ RunSetup example(const std::string& command_head, const std::string& name) {
 // A held file of the run: its name, and how the run names it.
 struct HeldRoad {
     const char* what;
+    const char* use;   // as the run's messages name it
     std::string name;
     std::vector<std::string> arguments;
     std::string command_head;
@@ -66,9 +70,9 @@ struct HeldRoad {
 
 const std::vector<HeldRoad>& held_roads() {
     static const std::vector<HeldRoad> roads = {
-        {"the report", "TALVIREN.OUT", {}, ""},
-        {"the error file (ER=)", "RUN.ERR", {"ER=RUN.ERR"}, ""},
-        {"the debug file", "TALVIREN.DBG", {}, "DEBUG\n"},
+        {"the report", "report file", "TALVIREN.OUT", {}, ""},
+        {"the error file (ER=)", "error file", "RUN.ERR", {"ER=RUN.ERR"}, ""},
+        {"the debug file", "debug file", "TALVIREN.DBG", {}, "DEBUG\n"},
     };
     return roads;
 }
@@ -133,6 +137,125 @@ TEST(SwappedNameRuns, AHeldFileWhoseNameLeadsToAnotherFileAtItsReleaseIsNeitherW
                 EXPECT_EQ(run.files.at(road.name + ".MOVED"), EARLIER);
             }
         }
+    }
+}
+
+// NAME made a link to FLAP.ARC, or a file of its own, in one rename, as another process's mv does.
+void name_leads_to_flap(const std::string& name) {
+    fs::create_symlink("FLAP.ARC", "SWAP.TMP");
+    fs::rename("SWAP.TMP", name);
+}
+void name_is_a_file(const std::string& name) {
+    write_text("SWAP.TMP", EARLIER);
+    fs::rename("SWAP.TMP", name);
+}
+
+// A held file is the file that its look found when it was held, whatever its name leads to when
+// the run compares it with its own files. The name is a link to FLAP.ARC when it is held; when the
+// names are compared it is a file of its own (at the check, or at a stop before it: the run without
+// its DEPTH line), or nothing (at a stop whose names cannot all be read: an ARC-FILE line of 120
+// characters); at its release it is a link to FLAP.ARC again. To the comparison the held file is
+// the ARC file, or one that exists already: its text goes to standard error with the line that
+// tells why, and nothing is written into FLAP.ARC. The name changes at the run's first open of the
+// facility file (after the holds, before the names are compared) and at every release
+// (Units::before_release: before the release looks at the name).
+TEST(SwappedNameRuns, AHeldFileIsComparedAsTheFileThatItsLookFound) {
+    struct Moment {
+        const char* what;
+        std::function<void(RunSetup&)> make;
+        bool moved;   // nothing has the name when the names are compared, else a file
+        std::function<std::string(const HeldRoad&)> told;   // on standard error
+    };
+    const std::string long_name = std::string(111, 'A') + ".ARC";
+    const std::vector<Moment> moments = {
+        {"at the check", [](RunSetup&) {}, false, [](const HeldRoad&) { return "\nwould write into the ARC file\n"; }},
+        {"at a stop before the check",
+         [](RunSetup& setup) { setup.command_file = replaced(*setup.command_file, "DEPTH,0.8\n", ""); }, false,
+         [](const HeldRoad& road) {
+             return " The " + std::string(road.use) + " " + road.name + " is the ARC file that this run reads.\n";
+         }},
+        {"at a stop whose names cannot all be read",
+         [long_name](RunSetup& setup) {
+             setup.files[0].content = replaced(setup.files[0].content, "ARC-FILE,FLAP.ARC", "ARC-FILE," + long_name);
+         },
+         true,
+         [](const HeldRoad&) {
+             return "a report, error or debug file that exists already is not written; its text follows.\n";
+         }},
+    };
+    const std::string flap = example_file("FLAP.ARC");
+    for (const HeldRoad& road : held_roads()) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::string(road.what) + ", " + moment.what);
+            RunSetup setup = example(road.command_head, road.name);
+            setup.arguments = road.arguments;
+            moment.make(setup);
+            const std::string name = road.name;
+            const bool moved = moment.moved;
+            setup.entry = [name, moved] {
+                name_leads_to_flap(name);
+                const auto compared = std::make_shared<bool>(false);
+                UNITS().before_open([compared, name, moved](const std::string& path) {
+                    if (*compared || fs::path(path).filename() != "BASIN.POS") return;
+                    *compared = true;
+                    if (moved) fs::remove(name);
+                    else name_is_a_file(name);
+                });
+                UNITS().before_release([name](const std::string& path) {
+                    if (fs::path(path).filename() == name) name_leads_to_flap(name);
+                });
+                TALVIREN();
+            };
+            const RunResult run = run_talviren(setup);
+            UNITS().before_open({});
+            UNITS().before_release({});
+            EXPECT_EQ(run.files.at("FLAP.ARC"), flap) << "FLAP.ARC has been written";
+            EXPECT_EQ(run.exit_status, 10) << run.standard_error;
+            EXPECT_NE(run.standard_error.find(moment.told(road)), std::string::npos) << run.standard_error;
+        }
+    }
+}
+
+// The release itself opens no file of the run's own (one that it has read or written, by device
+// and inode), whatever the comparison of names found: FLAP.ARC, which the run has read, and a
+// held file whose name was a link to it when it was held, are both away from their names when the
+// check compares them (FLAP.ARC's name leads to a copy of it, the held file's to a file of its own,
+// from the check's own open of the facility file on) and back at the release. The release refuses
+// the held file: its text goes to standard error with the line that tells why, and the run stops
+// as at a write that fails; nothing is written into FLAP.ARC.
+TEST(SwappedNameRuns, TheReleaseOpensNoFileThatTheRunHasRead) {
+    const std::string flap = example_file("FLAP.ARC");
+    for (const HeldRoad& road : held_roads()) {
+        SCOPED_TRACE(road.what);
+        RunSetup setup = example(road.command_head, road.name);
+        setup.arguments = road.arguments;
+        const std::string name = road.name;
+        setup.entry = [name] {
+            name_leads_to_flap(name);
+            const auto facility_opens = std::make_shared<int>(0);
+            UNITS().before_open([facility_opens, name](const std::string& path) {
+                // The run's own open of the facility file, then the check's.
+                if (fs::path(path).filename() != "BASIN.POS" || ++*facility_opens != 2) return;
+                fs::rename("FLAP.ARC", "FLAP.KEEP");
+                fs::copy_file("FLAP.KEEP", "FLAP.ARC");
+                name_is_a_file(name);
+            });
+            UNITS().before_release([name](const std::string& path) {
+                if (fs::path(path).filename() != name) return;
+                fs::rename("FLAP.KEEP", "FLAP.ARC");
+                name_leads_to_flap(name);
+            });
+            TALVIREN();
+        };
+        const RunResult run = run_talviren(setup);
+        UNITS().before_open({});
+        UNITS().before_release({});
+        EXPECT_EQ(run.files.at("FLAP.ARC"), flap) << "FLAP.ARC has been written";
+        EXPECT_EQ(run.exit_status, 13) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(" The file " + name + " on unit "), std::string::npos) << run.standard_error;
+        EXPECT_NE(run.standard_error.find(" cannot be written: one of the files that this run reads or writes."),
+                  std::string::npos)
+            << run.standard_error;
     }
 }
 
