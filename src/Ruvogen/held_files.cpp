@@ -134,14 +134,11 @@ void settle_held(const std::vector<NotedFile>& files) {
                  : c->other.read           ? std::string(" that this run reads.")
                                            : std::string(" of this run."));
     } else {
-        // A file that another unit reads, or that the run has read or written, and that no name
-        // above stands for.
-        for (const HeldFile& f : HELD_FILES.files) {
-            if (!clash.empty() || !UNITS().held(f.unit)) continue;
-            if (const int refusal = UNITS().release_refusal(f.unit))
-                clash = "The " + f.use + " " + UNITS().name(f.unit) + " is a file that this run " +
-                        (refusal == UNIT_ERROR_IN_USE ? "reads." : "reads or writes.");
-        }
+        // A file that another unit reads, or that the run has read (Units::release_refusal), and
+        // that no name above stands for.
+        for (const HeldFile& f : HELD_FILES.files)
+            if (clash.empty() && UNITS().held(f.unit) && UNITS().release_refusal(f.unit) != 0)
+                clash = "The " + f.use + " " + UNITS().name(f.unit) + " is a file that this run reads.";
     }
     if (!clash.empty()) {
         DIVERT_HELD_FILES(clash);

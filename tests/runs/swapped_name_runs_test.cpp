@@ -219,43 +219,48 @@ TEST(SwappedNameRuns, AHeldFileIsComparedAsTheFileThatItsLookFound) {
 // The release itself opens no file of the run's own (one that it has read or written, by device
 // and inode), whatever the comparison of names found: FLAP.ARC, which the run has read, and a
 // held file whose name was a link to it when it was held, are both away from their names when the
-// check compares them (FLAP.ARC's name leads to a copy of it, the held file's to a file of its own,
-// from the check's own open of the facility file on) and back at the release. The release refuses
-// the held file: its text goes to standard error with the line that tells why, and the run stops
-// as at a write that fails; nothing is written into FLAP.ARC.
+// names are compared, at the check or at a stop after the run has read FLAP.ARC (the run without
+// the HM0 line of its sea): FLAP.ARC's name leads to a copy of it, the held file's to a file of its
+// own, from the second open of the facility file on (the comparison's own). Both are back at the
+// release. The release refuses the held file: its text goes to standard error with the line that
+// tells why, and the run stops as at a write that fails; nothing is written into FLAP.ARC.
 TEST(SwappedNameRuns, TheReleaseOpensNoFileThatTheRunHasRead) {
     const std::string flap = example_file("FLAP.ARC");
     for (const HeldRoad& road : held_roads()) {
-        SCOPED_TRACE(road.what);
-        RunSetup setup = example(road.command_head, road.name);
-        setup.arguments = road.arguments;
-        const std::string name = road.name;
-        setup.entry = [name] {
-            name_leads_to_flap(name);
-            const auto facility_opens = std::make_shared<int>(0);
-            UNITS().before_open([facility_opens, name](const std::string& path) {
-                // The run's own open of the facility file, then the check's.
-                if (fs::path(path).filename() != "BASIN.POS" || ++*facility_opens != 2) return;
-                fs::rename("FLAP.ARC", "FLAP.KEEP");
-                fs::copy_file("FLAP.KEEP", "FLAP.ARC");
-                name_is_a_file(name);
-            });
-            UNITS().before_release([name](const std::string& path) {
-                if (fs::path(path).filename() != name) return;
-                fs::rename("FLAP.KEEP", "FLAP.ARC");
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(std::string(road.what) + (stop ? ", at a stop before the check" : ", at the check"));
+            RunSetup setup = example(road.command_head, road.name);
+            setup.arguments = road.arguments;
+            if (stop) setup.command_file = replaced(*setup.command_file, "  HM0,0.10\n", "");
+            const std::string name = road.name;
+            setup.entry = [name] {
                 name_leads_to_flap(name);
-            });
-            TALVIREN();
-        };
-        const RunResult run = run_talviren(setup);
-        UNITS().before_open({});
-        UNITS().before_release({});
-        EXPECT_EQ(run.files.at("FLAP.ARC"), flap) << "FLAP.ARC has been written";
-        EXPECT_EQ(run.exit_status, 13) << run.standard_error;
-        EXPECT_NE(run.standard_error.find(" The file " + name + " on unit "), std::string::npos) << run.standard_error;
-        EXPECT_NE(run.standard_error.find(" cannot be written: one of the files that this run reads or writes."),
-                  std::string::npos)
-            << run.standard_error;
+                const auto facility_opens = std::make_shared<int>(0);
+                UNITS().before_open([facility_opens, name](const std::string& path) {
+                    // The run's own open of the facility file, then the comparison's.
+                    if (fs::path(path).filename() != "BASIN.POS" || ++*facility_opens != 2) return;
+                    fs::rename("FLAP.ARC", "FLAP.KEEP");
+                    fs::copy_file("FLAP.KEEP", "FLAP.ARC");
+                    name_is_a_file(name);
+                });
+                UNITS().before_release([name](const std::string& path) {
+                    if (fs::path(path).filename() != name) return;
+                    fs::rename("FLAP.KEEP", "FLAP.ARC");
+                    name_leads_to_flap(name);
+                });
+                TALVIREN();
+            };
+            const RunResult run = run_talviren(setup);
+            UNITS().before_open({});
+            UNITS().before_release({});
+            EXPECT_EQ(run.files.at("FLAP.ARC"), flap) << "FLAP.ARC has been written";
+            EXPECT_EQ(run.exit_status, 13) << run.standard_error;
+            EXPECT_NE(run.standard_error.find(" The file " + name + " on unit "), std::string::npos)
+                << run.standard_error;
+            EXPECT_NE(run.standard_error.find(" cannot be written: one of the files that this run reads or writes."),
+                      std::string::npos)
+                << run.standard_error;
+        }
     }
 }
 
