@@ -167,6 +167,16 @@ std::string in_folder_as_found(const std::string& path) {
     return failed ? path : (folder / p.filename()).string();
 }
 
+// Where the name PATH itself stands: its folder as the system names it, and its last part; "" when
+// the system does not tell. The folder is looked at, not the name: a link at the name is not
+// followed.
+std::string own_place(const std::string& path) {
+    const std::filesystem::path p(path);
+    const NameLook folder(p.has_parent_path() ? p.parent_path().string() : std::string("."));
+    const std::string at = folder.place();
+    return at.empty() ? std::string() : (std::filesystem::path(at) / p.filename()).string();
+}
+
 // Where the texts of the progress file NAME land (PLACE_PROGRESS_FILE).
 ProgressPlaceData progress_place(const std::string& name) {
     ProgressPlaceData place;
@@ -231,10 +241,13 @@ ProgressPlaceData progress_place(const std::string& name) {
     };
     if (!look.found())
         return NameLook(found.path, false).link() ? link_to_nothing() : lands_on(ProgressLanding::OPENED, found.path);
-    // Where the file lies: its own name in its folder as found, or the file that a link led to.
+    // Where the file lies: its own name in its folder as found, or the file that a link led to. A
+    // file at its own name is written by that name, as found: its folder may be reached from the
+    // working folder where a whole path through the folders above it is not (another user's).
     const std::string lies = look.place();
+    const bool elsewhere = !lies.empty() && lies != own_place(found.path);
     if (S_ISREG(look.status().st_mode)) {
-        if (!lies.empty()) return lands_on(ProgressLanding::WHOLE_FILE, lies);
+        if (!lies.empty()) return lands_on(ProgressLanding::WHOLE_FILE, elsewhere ? lies : in_folder_as_found(found.path));
         if (look.status().st_nlink == 0)
             return stream >= 0 ? lands_on(ProgressLanding::OPENED, found.path) : link_to_nothing();
         // Where the system does not name its files' places (no /proc): the name's own.
@@ -245,7 +258,6 @@ ProgressPlaceData progress_place(const std::string& name) {
     // A pipe, a socket or /dev/null by its own name, or by a link of /dev/fd or /proc/self/fd that
     // has no path as its target ("pipe:[4711]"), yet leads to that file: taken as named (one that
     // the run was started with as that descriptor); by another link, the file it led to.
-    const bool elsewhere = !lies.empty() && lies != in_folder_as_found(found.path);
     return lands_on(ProgressLanding::OPENED, elsewhere ? lies : found.path);
 }
 
