@@ -115,7 +115,8 @@ inline RunRecord<ReaderData> READER_DATA;
 // text holds it. A line that the run would warn about is read without the warning.
 class NamesOnly {
 public:
-    NamesOnly() : was_(READER_DATA.names_only) { READER_DATA.names_only = true; }
+    // ON: for names only; else the reading stays as it is.
+    explicit NamesOnly(bool on = true) : was_(READER_DATA.names_only) { READER_DATA.names_only = was_ || on; }
     ~NamesOnly() { READER_DATA.names_only = was_; }
     NamesOnly(const NamesOnly&) = delete;
     NamesOnly& operator=(const NamesOnly&) = delete;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -204,36 +203,37 @@ void warn_unknown_keywords(std::span<const KeywordFile> asked, bool stopping) {
     const auto due = [&](KeywordFile file) {
         return !d.told[index_of(file)] && std::find(asked.begin(), asked.end(), file) != asked.end();
     };
-    // Before a stop the files are read as far as the reader can read them, whatever they hold:
-    // nothing in them stops the run here, and a file that is no regular file (a device may never
-    // end) is not read again.
-    std::optional<NamesOnly> quiet;
-    if (stopping) quiet.emplace();
-    std::array<std::int32_t, KEYWORD_FILE_KINDS> unit{};
-    for (KeywordFile file : READING_ORDER) {
-        const std::int32_t u = due(file) ? keyword_file_unit(file) : 0;
-        if (u > 0 && (!stopping || OPEN_EXISTING(UNITS().name(u), 0) == 0)) unit[index_of(file)] = u;
-    }
-    const std::int32_t command = unit[index_of(KeywordFile::COMMAND)];
-    const std::int32_t facility = unit[index_of(KeywordFile::FACILITY)];
-    const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
-
     struct Listed {
         std::string file;
         std::vector<UnknownLine> lines;
     };
     std::vector<Listed> listed;
-    for (KeywordFile file : READING_ORDER) {
-        const std::int32_t u = unit[index_of(file)];
-        if (u == 0) continue;
-        d.told[index_of(file)] = true;
-        if (file == KeywordFile::FACILITY && one_file) continue;   // read with the command file
-        const std::array both{KeywordFile::COMMAND, KeywordFile::FACILITY};
-        const std::array alone{file};
-        listed.push_back({UNITS().name(u), file == KeywordFile::COMMAND && one_file ? unknown_keyword_lines(u, both)
-                                                                                    : unknown_keyword_lines(u, alone)});
+    {
+        // Before a stop the files are read as far as the reader can read them, whatever they hold:
+        // nothing in them stops the run here, and a file that is no regular file (a device may never
+        // end) is not read again.
+        const NamesOnly quiet(stopping);
+        std::array<std::int32_t, KEYWORD_FILE_KINDS> unit{};
+        for (KeywordFile file : READING_ORDER) {
+            const std::int32_t u = due(file) ? keyword_file_unit(file) : 0;
+            if (u > 0 && (!stopping || OPEN_EXISTING(UNITS().name(u), 0) == 0)) unit[index_of(file)] = u;
+        }
+        const std::int32_t command = unit[index_of(KeywordFile::COMMAND)];
+        const std::int32_t facility = unit[index_of(KeywordFile::FACILITY)];
+        const bool one_file = command > 0 && facility > 0 && same_file(command, facility);
+
+        for (KeywordFile file : READING_ORDER) {
+            const std::int32_t u = unit[index_of(file)];
+            if (u == 0) continue;
+            d.told[index_of(file)] = true;
+            if (file == KeywordFile::FACILITY && one_file) continue;   // read with the command file
+            const std::array both{KeywordFile::COMMAND, KeywordFile::FACILITY};
+            const std::array alone{file};
+            const bool both_files = file == KeywordFile::COMMAND && one_file;
+            listed.push_back(
+                {UNITS().name(u), both_files ? unknown_keyword_lines(u, both) : unknown_keyword_lines(u, alone)});
+        }
     }
-    quiet.reset();
     // Before a stop every file is told: the run ends with this warning.
     if (stopping) d.told.fill(true);
     std::size_t total = 0;
