@@ -469,13 +469,21 @@ struct Units::Impl {
     // The file of ST is one of the run's own under PATH, opened by a held file's release when HELD.
     // A file that PATH led to before stays one: it counts again where the name leads to it again
     // (below).
-    void note_own(const struct stat& st, const std::string& path, bool held = false) {
+    // Where the file is made by the open, its path and the room for its entry are had before
+    // (room_for_own): noting it then allocates nothing, so that nothing can fail between the file's
+    // creation and its entry in the table.
+    void note_own(const struct stat& st, std::string path, bool held = false) {
         for (OwnFile& f : own_files) {
             if (f.path != path || f.device != st.st_dev || f.inode != st.st_ino) continue;
             f.held = f.held && held;
             return;
         }
-        own_files.push_back(OwnFile{st.st_dev, st.st_ino, path, held});
+        own_files.push_back(OwnFile{st.st_dev, st.st_ino, std::move(path), held});
+    }
+    // PATH, copied for note_own, with the room for one more entry.
+    std::string room_for_own(const std::string& path) {
+        own_files.reserve(own_files.size() + 1);
+        return path;
     }
     // The file DEVICE/INODE is one of the run's own: the file that one of their names still leads
     // to; for a held file's release (HELD_RELEASE), a file of the run's other held files is none (the
@@ -665,6 +673,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
     if (c.append) flags |= O_APPEND;
     int fd = -1;
     struct stat st;
+    std::string own_path = room_for_own(c.path);
     if (int err = open_at_release(held_look(c), flags, fence(true), fd, st)) return err;
     c.regular = S_ISREG(st.st_mode);
     c.has_identity = true;
@@ -678,7 +687,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
         return err;
     }
     c.fd = fd;
-    note_own(st, c.path, true);
+    note_own(st, std::move(own_path), true);
     return 0;
 }
 
@@ -765,6 +774,7 @@ int Units::open(int unit, const OpenSpec& how) {
             return exists ? open_looked(look, path, flags | mode, how.display, fence, fd, st)
                           : open_made(path, flags | mode, how.status == UnitStatus::New, how.display, fence, fd, st);
         };
+        std::string own_path = impl_->room_for_own(path);
         int err = open_as(access);
         if ((err == EACCES || err == EROFS || err == ETXTBSY) && how.action == UnitAction::ReadWrite && exists &&
             !cut) {
@@ -777,7 +787,7 @@ int Units::open(int unit, const OpenSpec& how) {
             if (err != 0) ::close(fd);
         }
         if (err != 0) return impl_->fail(err);
-        impl_->note_own(st, path);
+        impl_->note_own(st, std::move(own_path));
         c.fd = fd;
         c.path = std::move(path);
         c.regular = S_ISREG(st.st_mode);

@@ -30,8 +30,10 @@
 #include "main_sequence.hpp"
 #include "platform/stop.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/units.hpp"
 #include "platform/worker_thread.hpp"
 #include "support/run_helper.hpp"
+#include "support/temp_dir.hpp"
 #include "support/threads_variable.hpp"
 
 namespace {
@@ -212,6 +214,41 @@ TEST(OutOfMemory, ATransformWhoseTablesCouldNotBeMadeMakesThemAtItsNextUse) {
         }
     }
     FFT_PLAN_DATA.reset();
+}
+
+// An open that makes a file allocates what it needs before the file is made: one whose allocation
+// fails has made no file, which the run's removal of its temporary files would not know of. The
+// files that the units have had open are kept in a table that grows by one at each open, through
+// every size at which the table must take more memory.
+TEST(OutOfMemory, AnOpenThatFailsForLackOfMemoryHasMadeNoFile) {
+    const TempDir dir;
+    Units units;
+    constexpr int FILES = 40;
+    constexpr std::int64_t MOST_ALLOCATIONS = 100;
+    for (int k = 0; k < FILES; ++k) {
+        const std::string name = dir.file("F" + std::to_string(k) + "-WITH-A-NAME-LONGER-THAN-A-SHORT-TEXT.TMP");
+        OpenSpec how;
+        how.name = name;
+        how.status = UnitStatus::New;
+        how.action = UnitAction::Write;
+        bool opened = false;
+        for (std::int64_t failing = 0; failing < MOST_ALLOCATIONS && !opened; ++failing) {
+            SCOPED_TRACE("file " + std::to_string(k) + ", allocation " + std::to_string(failing) + " fails");
+            allocations_before_failure = failing;
+            int error = -1;
+            try {
+                error = units.open(10, how);
+            } catch (const std::bad_alloc&) {
+            }
+            allocations_before_failure = -1;
+            opened = error == 0;
+            if (!opened) {
+                EXPECT_FALSE(std::filesystem::exists(name)) << "made by an open that failed";
+            }
+        }
+        ASSERT_TRUE(opened);
+        units.close(10);
+    }
 }
 
 }  // namespace
