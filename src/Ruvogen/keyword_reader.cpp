@@ -595,6 +595,12 @@ std::string directive_text() {
     return std::string(READER_DATA.line.sub(1, std::clamp(READER_DATA.line_length, 0, LINE_LENGTH)));
 }
 
+std::string LINE_AS_READ(std::string_view line) {
+    std::string copy(line);
+    std::erase(copy, ' ');
+    return copy;
+}
+
 bool find_from_top(std::string_view key) {
     READER_DATA.restart = true;
     return ZOEK(key);

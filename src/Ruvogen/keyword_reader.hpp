@@ -221,6 +221,12 @@ bool find_directive(std::int32_t lu, std::string_view keyword, TextSpan line, st
 bool find_directive(std::int32_t lu, std::string_view keyword, ReaderMode mode = ReaderMode::CHANGE);
 // READER_DATA.line up to READER_DATA.line_length, as a message quotes it.
 std::string directive_text();
+// LINE, a directive line as mode CHANGE cleans it, as an output copies it for another program (the
+// SETPOINT-RESOLUTION line into the IFG file, the MODULATION-FACTORS and BOTTOM-FILE lines into the
+// wave-info file): the blanks that the reader reads for a '$', a tab, another control character or
+// a byte of 128 or more go as the line's other blanks went, so that the copy is that of the line
+// written without such characters. A message quotes the line as written instead.
+std::string LINE_AS_READ(std::string_view line);
 
 // The first line of the block buffer whose keyword is KEY, searched from the top of the block:
 // restart, then ZOEK. READER_DATA.current_line stands on the line found.

@@ -188,6 +188,34 @@ std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const 
     return Scan(lines, files).unknown();
 }
 
+bool MISSPELT(std::string_view word, std::string_view keyword) {
+    const std::size_t most = MAX_MISSPELT_CHARACTERS;
+    if (word == keyword || word.size() > keyword.size() + most || keyword.size() > word.size() + most) return false;
+    // The fewest characters added, dropped or changed that turn WORD into KEYWORD (one row of the
+    // table at a time).
+    std::vector<std::size_t> row(keyword.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= word.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= keyword.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (word[i - 1] == keyword[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back() <= most;
+}
+
+std::vector<UnknownLine> misspelt_keyword_lines(std::int32_t lu, std::string_view keyword) {
+    // Read for the keywords only: nothing in the file stops the run here.
+    const NamesOnly quiet;
+    std::vector<UnknownLine> misspelt;
+    for (const FileLine& l : read_lines(lu))
+        if (MISSPELT(l.keyword, keyword)) misspelt.push_back({l.number, l.text});
+    return misspelt;
+}
+
 namespace {
 
 // The keyword files in the order in which a run reads them: the order of a warning's files.

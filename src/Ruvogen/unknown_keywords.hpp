@@ -45,6 +45,15 @@ struct UnknownLine {
 // is rewound before and after.
 std::vector<UnknownLine> unknown_keyword_lines(std::int32_t lu, std::span<const KeywordFile> files);
 
+// WORD is KEYWORD misspelt: not KEYWORD, but KEYWORD with at most MAX_MISSPELT_CHARACTERS
+// characters added, dropped or changed (DPASE-MODE, DPHASE_MODE or DPHASE-MODEE for DPHASE-MODE).
+inline constexpr std::size_t MAX_MISSPELT_CHARACTERS = 2;
+bool MISSPELT(std::string_view word, std::string_view keyword);
+
+// The lines of the file on LU whose keyword (as the reader compares it) is KEYWORD misspelt, for
+// a stop that misses the line of KEYWORD. LU is rewound before and after.
+std::vector<UnknownLine> misspelt_keyword_lines(std::int32_t lu, std::string_view keyword);
+
 struct UnknownKeywordData {
     // The file's warning is written (or there was nothing to tell), by KeywordFile.
     std::array<bool, KEYWORD_FILE_KINDS> told{};

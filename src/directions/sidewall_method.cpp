@@ -224,7 +224,7 @@ bool open_named_file(std::string_view keyword, const NamedFile& named, std::stri
                      std::int32_t& unit) {
     if (!named.line) return false;
     if (named.name.empty()) FATAL_MESSAGE({" ", no_name, "Please correct."});
-    write_head_line(directive_text());
+    write_head_line(LINE_AS_READ(directive_text()));
     name = named.name;
     unit = FREEFILE(FIRST_FREE_UNIT);
     const int error = facility::open_to_read(unit, name);

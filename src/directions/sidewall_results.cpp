@@ -1,5 +1,6 @@
 #include "directions/sidewall_results.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -168,6 +169,27 @@ ModeLine checked_mode_line(std::string_view line, std::int32_t mode_count, float
     return m;
 }
 
+// The file on UNIT has no DPHASE-MODE line. Its lines before that line are free text, which the
+// run does not read; so the stop names the lines that begin with DPHASE-MODE misspelt, or says
+// that no line begins with it.
+[[noreturn]] void no_dphase_mode_block(std::int32_t unit, const std::string& name) {
+    std::vector<std::string> lines{" ", std::string(CONTINUED_HEAD), "but no DPHASE-MODE block in file " + name, " "};
+    const std::vector<UnknownLine> misspelt = misspelt_keyword_lines(unit, "DPHASE-MODE");
+    if (misspelt.empty()) {
+        lines.emplace_back("No line of the file begins with DPHASE-MODE.");
+    } else {
+        lines.insert(lines.end(), {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:"});
+        const std::size_t shown = std::min(misspelt.size(), MAX_UNKNOWN_LINES_LISTED);
+        for (std::size_t i = 0; i < shown; ++i)
+            lines.push_back("   line " + std::to_string(misspelt[i].number) + ": " + misspelt[i].text);
+        if (misspelt.size() > shown)
+            lines.push_back(std::to_string(misspelt.size()) + " such lines in all; the first " + std::to_string(shown) +
+                            " are shown.");
+    }
+    lines.insert(lines.end(), {" ", "Please correct."});
+    FATAL_MESSAGE(lines);
+}
+
 }  // namespace
 
 bool READ_MODE_LINE(std::string_view line, ModeLine& m) {
@@ -189,7 +211,7 @@ std::int32_t DPHASE_MODE(std::span<float> DPHASE) {
     set_keyword_file(unit, KeywordFile::SIDEWALL_RESULTS);
     UNITS().rewind(unit);
     if (!OPDR("DPHASE-MODE", unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE))
-        FATAL_MESSAGE({" ", CONTINUED_HEAD, "but no DPHASE-MODE block in file " + name, " ", "Please correct."});
+        no_dphase_mode_block(unit, name);
     std::size_t count = 0;
     while (SLEZEN(unit, READER_DATA.line, READER_DATA.line_length, ReaderMode::CHANGE)) {
         const std::string keyword = LINE_KEYWORD(READER_DATA.line.sub(1, READER_DATA.line_length));

@@ -90,12 +90,6 @@ bool in_field_two(const std::string& text, std::string_view name) {
     return PAR_POSITION(name, text, position) && position == 2;
 }
 
-// The METHOD field of the SPREADING line TEXT, its word into WORD (LENGTH); FALSE when the line has
-// none.
-bool method_field(const std::string& text, FixedText<NAMED_FIELD_LENGTH>& word, std::int32_t& length) {
-    return NAMEDS(text, static_cast<std::int32_t>(text.size()), "METHOD", word.span(), length, ",");
-}
-
 void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& names, std::int32_t n) {
     SpreadingData& s = SPREADING_DATA;
     if (!find_from_top("SPREADING")) return;
@@ -103,7 +97,7 @@ void spreading_directive(FArray1<float>& parameters, FArray1<FixedText<20>>& nam
     const std::string text(found_block_line());
     FixedText<NAMED_FIELD_LENGTH> word;
     std::int32_t length = 0;
-    if (!method_field(text, word, length))
+    if (!SPREADING_METHOD_FIELD(text, word, length))
         refuse(text, {"has no METHOD parameter.", " ", "It must be given when the directive is used."});
     if (length <= 0) refuse(text, {"The METHOD parameter has no name."});
     const Method* method = nullptr;
@@ -234,18 +228,6 @@ void GET_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<
     float main_angle = s.propagation_angle(1);
     ASSIGN_DIRECTION(true, main_angle, angles);
     for (std::int32_t b = 1; b <= BOARD_DATA.board_count; ++b) s.propagation_angle(b + 1) = angles(b);
-}
-
-bool READS_SPREADING_FILE() {
-    // As GET_PROPAGATION and GET_SPREADING decide, for the spectral wave types that come to them.
-    const WavetypeData& w = WAVETYPE_DATA;
-    if (!w.spectral_waves() || !w.shortcrested() || SPREADING_DATA.direction_kind.used().starts_with("DIRECTION"))
-        return false;
-    if (!find_from_top("SPREADING")) return false;
-    const std::string text(found_block_line());
-    FixedText<NAMED_FIELD_LENGTH> word;
-    std::int32_t length = 0;
-    return method_field(text, word, length) && length > 0 && word.sub(1, length) == "USER";
 }
 
 void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<20>>& SPREADING_PARAMETER_NAMES,

@@ -30,12 +30,6 @@ inline constexpr float MAX_SPREADING_SEED = 2147483647.0f;
 void GET_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<20>>& SPREADING_PARAMETER_NAMES,
                    std::int32_t n);
 
-// Whether the run reads the SPREADING-FILE line of the WAVETYPE block in the buffer: a short-crested
-// spectral sea whose directions are spread (no DIRECTION block) by the USER function of its
-// SPREADING line. Read once the WAVETYPE step has decided the crest type and how the directions are
-// given.
-bool READS_SPREADING_FILE();
-
 // The USER function: SPREADING-FILE (opened and kept open) and the SPREADING-PARAMETER lines.
 void INIT_USER_SPREADING(FArray1<float>& USER_SPREADING_PARAMETERS, FArray1<FixedText<20>>& SPREADING_PARAMETER_NAMES,
                          std::int32_t n);

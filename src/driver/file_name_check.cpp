@@ -18,7 +18,6 @@
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "Ruvogen/utilities.hpp"
-#include "directions/spreading_input.hpp"
 #include "driver/named_files.hpp"
 #include "driver/sidewall_names.hpp"
 #include "driver/wavetype.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Ruvogen/named_parameters.hpp"
 #include "Ruvogen/run_files.hpp"
 #include "Ruvogen/run_records.hpp"
 #include "model/direction_records.hpp"
@@ -56,6 +57,22 @@ NamedFile SPECTRUM_FILE_NAME() {
 NamedFile SPREADING_FILE_NAME() {
     return NAME_WITHIN(BLOCK_FILE("SPREADING-FILE"), "SPREADING-FILE command",
                        decltype(SpreadingData::spreading_file)::capacity());
+}
+
+bool READS_SPREADING_FILE() {
+    // As GET_PROPAGATION and GET_SPREADING decide, for the spectral wave types that come to them.
+    const WavetypeData& w = WAVETYPE_DATA;
+    if (!w.spectral_waves() || !w.shortcrested() || SPREADING_DATA.direction_kind.used().starts_with("DIRECTION"))
+        return false;
+    if (!find_from_top("SPREADING")) return false;
+    const std::string text(found_block_line());
+    FixedText<NAMED_FIELD_LENGTH> word;
+    std::int32_t length = 0;
+    return SPREADING_METHOD_FIELD(text, word, length) && length > 0 && word.sub(1, length) == "USER";
+}
+
+bool SPREADING_METHOD_FIELD(std::string_view text, FixedText<NAMED_FIELD_LENGTH>& word, std::int32_t& length) {
+    return NAMEDS(text, static_cast<std::int32_t>(text.size()), "METHOD", word.span(), length, ",");
 }
 
 namespace {

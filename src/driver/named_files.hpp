@@ -7,10 +7,13 @@
 // command file in mode CHANGE (all blanks out, upper case); the lines of the WAVETYPE block are
 // taken from the block buffer, which must hold that block. The reader is left on the line found,
 // for the messages that quote it.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/named_parameters.hpp"
+#include "platform/fixed_text.hpp"
 
 namespace ruvo {
 
@@ -36,6 +39,14 @@ NamedFile BIMODAL_SEAS_FILE_NAME();
 NamedFile SPECTRUM_FILE_NAME();
 // SPREADING-FILE of the WAVETYPE block.
 NamedFile SPREADING_FILE_NAME();
+// Whether the run reads the SPREADING-FILE line of the WAVETYPE block in the buffer: a short-crested
+// spectral sea whose directions are spread (no DIRECTION block) by the USER function of its
+// SPREADING line. Read once the WAVETYPE step has decided the crest type and how the directions are
+// given.
+bool READS_SPREADING_FILE();
+// The METHOD field of the SPREADING line TEXT, its word into WORD (LENGTH); FALSE when the line has
+// none. The spreading input reads the method by it, and READS_SPREADING_FILE asks it for USER.
+bool SPREADING_METHOD_FIELD(std::string_view text, FixedText<NAMED_FIELD_LENGTH>& word, std::int32_t& length);
 // The FILE line of the DENSITY or DIRECTION block (KIND) of the WAVETYPE block: the first one
 // between the block's first line and its END line.
 // A WAVETYPE block read for names in parts (NEXT_BLOCK_PART) may cut a KIND block: with RUNS_ON

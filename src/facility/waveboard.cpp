@@ -81,7 +81,7 @@ void setpoint_resolution() {
     if (f.setpoint_resolution <= 0.0f)
         FATAL_MESSAGE({" ", "Error in:", error_in_line(), " ", "The value in the SETPOINT-RESOLUTION directive",
                        "must be >0."});
-    f.setpoint_line = directive_text();
+    f.setpoint_line = LINE_AS_READ(directive_text());
 }
 
 void amplification() {

@@ -70,7 +70,7 @@ inline constexpr std::array<std::string_view, ARC_MODE_COUNT> ARC_MODE_NAMES = {
 // Facility-wide settings and the facility file, which stays open on `unit` for the whole run.
 struct FacilityData {
     FixedText<256> file_name;               // as composed from the FACILITY command
-    FixedText<40> setpoint_line;            // the SETPOINT-RESOLUTION line as read
+    FixedText<40> setpoint_line;            // the SETPOINT-RESOLUTION line as read (LINE_AS_READ)
     double min_frequency = 0.0;             // Hz
     float setpoint_resolution = 0.0f;       // drive units per step of a 2-byte set-point
     std::int32_t unit = 0;

@@ -184,6 +184,12 @@ TEST_F(UnknownKeywords, OneFileForBothHasBothVocabularies) {
         "DEPTH,1\nWAVETYPE,REGULAR\n  HEIGHT,1\nEND:WAVETYPE\nMIN-FREQUENCY,0.1\nWAVEBOARD\n  SEGMENT,NUMBER=2\n"
         "END:WAVEBOARD\nDEPHT,1\n";
     EXPECT_EQ(listed(BOTH, content), (Listed{"9: DEPHT,1"}));
+    // A WAVETYPE block without its END line holds the rest of the file, a WAVEBOARD block among it
+    // too: behind END:WAVEBOARD the lines stand in the WAVETYPE block again, where HEIGHT is read
+    // and SEGMENT is not.
+    EXPECT_EQ(listed(BOTH, "WAVETYPE,REGULAR\n  WAVEBOARD\n    SEGMENT,NUMBER=2\n  END:WAVEBOARD\n  HEIGHT,1\n"
+                           "  SEGMENT,NUMBER=3\n"),
+              (Listed{"6: SEGMENT,NUMBER=3"}));
 }
 
 // Blocks without their END lines stand one in another as deep as the file is long: the scan does not

@@ -265,6 +265,17 @@ TEST_F(SidewallMethod, TheHeadOfTheWaveInfoFile) {
               "MODULATION-FACTORS,MODFAC.TXT\nBOTTOM-FILE,BOTTOM.TXT\nDEPTH, 0.80\nGRAV-ACCEL,9.810\n");
     EXPECT_TRUE(boxes().empty()) << report();
 
+    // The lines are copied as read: what reads as a blank goes as a blank goes.
+    for (const std::string written :
+         {"MODULATION-FACTORS,\tMODFAC.TXT\n\tBOTTOM-FILE\t,BOTTOM.TXT\t\n",
+          "MODULATION-FACTORS\f,$MODFAC.TXT\nBOTTOM-FILE,\x01" "BOTTOM.TXT\xa0\n"}) {
+        SCOPED_TRACE(written);
+        fresh();
+        prepare("DISTANCE-TO-REALISATION,10\n" + written);
+        EXPECT_EQ(wave_info(), "WAVEBOARD-WIDTH, 12.000\nSEGMENT-WIDTH,0.500\nDISTANCE-TO-REALISATION,  10.00\n"
+                               "MODULATION-FACTORS,MODFAC.TXT\nBOTTOM-FILE,BOTTOM.TXT\nDEPTH, 0.80\nGRAV-ACCEL,9.810\n");
+    }
+
     fresh();
     prepare();
     EXPECT_EQ(wave_info(), "WAVEBOARD-WIDTH, 12.000\nSEGMENT-WIDTH,0.500\nDISTANCE-TO-REALISATION,   0.00\n"

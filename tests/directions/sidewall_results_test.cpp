@@ -128,10 +128,44 @@ TEST_F(SidewallResults, TheDphaseModeBlock) {
         EXPECT_STOP(10, DPHASE_MODE(dphase));
         EXPECT_EQ(boxes().back(), none);
     }
-    results("FREQUENCY,0.1\n");
-    EXPECT_STOP(10, DPHASE_MODE(dphase));
-    EXPECT_EQ(boxes().back(), (BoxLines{"", "Request for a continued Dalrymple computation,",
-                                        "but no DPHASE-MODE block in file RUN7.DAL", "", "Please correct."}));
+    // Without a DPHASE-MODE line the stop names the lines that begin with it misspelt (at most two
+    // characters added, dropped or changed), or says that none begins with it.
+    std::string many;
+    for (int j = 1; j <= 21; ++j) many += "DPASE-MODE\n";
+    const struct {
+        std::string text;
+        BoxLines told;
+    } missing[] = {
+        {"FREQUENCY,0.1\n", {"No line of the file begins with DPHASE-MODE."}},
+        {"DPHASE\nPHASE\nD-MODE\nFREQUENCY,0.1\n", {"No line of the file begins with DPHASE-MODE."}},
+        {"free text\nDPHASE MODE\n10\nFREQUENCY,0.1\n",
+         {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:", "   line 2: DPHASE MODE"}},
+        {"DPHASE_MODE\n10\n",
+         {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:", "   line 1: DPHASE_MODE"}},
+        {"* head\n\tdphase-modee , 3\n10\n",
+         {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:",
+          "   line 2: dphase-modee , 3"}},
+        {"DPASE-MODE\n10\nDPHASE-MO\n",
+         {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:", "   line 1: DPASE-MODE",
+          "   line 3: DPHASE-MO"}},
+        {many, {}},
+    };
+    for (const auto& c : missing) {
+        SCOPED_TRACE(c.text);
+        results(c.text);
+        EXPECT_STOP(10, DPHASE_MODE(dphase));
+        BoxLines box = {"", "Request for a continued Dalrymple computation,", "but no DPHASE-MODE block in file RUN7.DAL",
+                        ""};
+        if (c.told.empty()) {
+            box.insert(box.end(), {"No line begins with DPHASE-MODE, but these lines", "begin with it misspelt:"});
+            for (int j = 1; j <= 20; ++j) box.push_back("   line " + std::to_string(j) + ": DPASE-MODE");
+            box.push_back("21 such lines in all; the first 20 are shown.");
+        } else {
+            box.insert(box.end(), c.told.begin(), c.told.end());
+        }
+        box.insert(box.end(), {"", "Please correct."});
+        EXPECT_EQ(boxes().back(), box);
+    }
     results(full + "201\n");
     EXPECT_STOP(10, DPHASE_MODE(dphase));
     EXPECT_EQ(boxes().back(), (BoxLines{"", "Request for a continued Dalrymple computation,",

@@ -55,8 +55,10 @@ std::vector<RunFile> folder_files(const std::string& folder) {
     return files;
 }
 
-// The job of the examples folder FOLDER with EDITS; its steering data file DATA.
-RunResult job_run(const std::string& folder, const std::vector<Edit>& edits, const std::string& data) {
+// The job of the examples folder FOLDER (or of the folder at the absolute path FOLDER) with EDITS;
+// its steering data file DATA and the output files MORE.
+RunResult job_run(const std::string& folder, const std::vector<Edit>& edits, const std::string& data,
+                  const std::vector<std::string>& more = {}) {
     RunSetup setup;
     setup.device_cnf.reset();
     setup.files = folder_files(folder);
@@ -69,6 +71,7 @@ RunResult job_run(const std::string& folder, const std::vector<Edit>& edits, con
     }
     setup.entry = [] { TALVIREN(); };
     setup.output_files = {data};
+    setup.output_files.insert(setup.output_files.end(), more.begin(), more.end());
     return run_talviren(setup);
 }
 
@@ -160,6 +163,47 @@ TEST(LineReadingRuns, TheFileNameCheckNamesTheFileAsItIsOpened) {
     ASSERT_GE(box.size(), 4u);
     EXPECT_EQ(BoxLines(box.begin(), box.begin() + 4), (BoxLines{"The steering data file of this run", "   EXAMPLE.DAT",
                                                                  "would replace the k-factor file", "   EXAMPLE.DAT"}));
+}
+
+// A line that an output copies for the controller (the IFG file) or for the side-wall computation
+// (the wave-info file) is copied as read: a tab, a '$', a form feed or another control character
+// reads as a blank, and goes as the line's other blanks go. The copy is that of the line written
+// without them, and the run's outputs are those of that line.
+TEST(LineReadingRuns, ALineCopiedForAnotherProgramIsCopiedAsRead) {
+    struct Case {
+        std::string folder;
+        std::string file;
+        std::string line;      // as the job has it (empty: the written line is added)
+        std::string written;   // with such characters
+        std::string plain;     // the same line written plainly: its copy
+        std::string output;    // the file that copies it
+        std::string data;
+    };
+    const std::string walls = (std::filesystem::path(TEST_DATA_DIR) / "guide" / "side-walls").string();
+    const std::string setpoint = "SETPOINT-RESOLUTION,0.002,DEGREE";
+    const std::string modfac = "MODULATION-FACTORS,MODFAC.TXT";
+    const std::vector<Case> cases = {
+        {"", "BASIN.POS", setpoint, "SETPOINT-RESOLUTION,\t0.002,DEGREE", setpoint, "EXAMPLE.IFG", "EXAMPLE.DAT"},
+        {"", "BASIN.POS", setpoint, "\tSETPOINT-RESOLUTION,0.002,DEGREE", setpoint, "EXAMPLE.IFG", "EXAMPLE.DAT"},
+        {"", "BASIN.POS", setpoint, "SETPOINT-RESOLUTION,$0.002,DEGREE", setpoint, "EXAMPLE.IFG", "EXAMPLE.DAT"},
+        {"", "BASIN.POS", setpoint, "SETPOINT-RESOLUTION\f,0.002,DEGREE", setpoint, "EXAMPLE.IFG", "EXAMPLE.DAT"},
+        {walls, "TALVIREN.KDF", modfac, "MODULATION-FACTORS,\tMODFAC.TXT", modfac, "DALRYMPL.WVE", "SIDES.DAT"},
+        {walls, "TALVIREN.KDF", modfac, "MODULATION-FACTORS\t,MODFAC.TXT", modfac, "DALRYMPL.WVE", "SIDES.DAT"},
+        {walls, "TALVIREN.KDF", modfac, "MODULATION-FACTORS,MODFAC.TXT\t", modfac, "DALRYMPL.WVE", "SIDES.DAT"},
+        {walls, "TALVIREN.KDF", "", "BOTTOM-FILE,\x01" "BOTTOM.TXT\n", "BOTTOM-FILE,BOTTOM.TXT\n", "DALRYMPL.WVE",
+         "SIDES.DAT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const RunResult written = job_run(c.folder, {{c.file, c.line, c.written}}, c.data, {c.output});
+        const RunResult plain = job_run(c.folder, {{c.file, c.line, c.plain}}, c.data, {c.output});
+        ASSERT_EQ(written.exit_status, 0) << written.report;
+        ASSERT_EQ(written.files.count(c.output), 1u) << written.report;
+        ASSERT_EQ(plain.files.count(c.output), 1u) << plain.report;
+        const std::string copy = c.plain.ends_with('\n') ? c.plain : c.plain + "\n";
+        EXPECT_NE(written.files.at(c.output).find("\n" + copy), std::string::npos) << written.files.at(c.output);
+        EXPECT_EQ(written.files.at(c.output), plain.files.at(c.output));
+    }
 }
 
 // A control character reads as a blank where it stands, in every file (as in a density file, a data
