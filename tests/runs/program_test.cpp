@@ -18,6 +18,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -1048,6 +1049,14 @@ TEST_F(RunsSideBySide, TwoRunsShareANewErrorFile) {
     }
 }
 
+// Whether the process PID holds a file of the name NAME open.
+bool reads(pid_t pid, const std::string& name) {
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (std::filesystem::read_symlink(fd.path(), ec).filename() == name) return true;
+    return false;
+}
+
 // A run ended by a signal before its file names are compared leaves the report that another run
 // has made and written in full meanwhile.
 TEST_F(RunsSideBySide, ARunEndedBySignalLeavesTheReportOfAnotherRun) {
@@ -1063,7 +1072,12 @@ TEST_F(RunsSideBySide, ARunEndedBySignalLeavesTheReportOfAnotherRun) {
     work_.write("B.KDF", command_file("RUNB"));
 
     const pid_t a = start({"IN=A.KDF"}, "a.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The first run is stopped once it reads its record (so after its start, before its end),
+    // whatever the load of the machine.
+    const auto give_up = std::chrono::steady_clock::now() + HANG_LIMIT;
+    while (!reads(a, "LONG.ASC") && std::chrono::steady_clock::now() < give_up) ::usleep(200);
+    if (!reads(a, "LONG.ASC")) ::kill(a, SIGKILL);
+    ASSERT_TRUE(reads(a, "LONG.ASC")) << "the first run was not seen reading its record\n" << out_.read("a.txt");
     ASSERT_EQ(::kill(a, SIGSTOP), 0);
     const pid_t b = start({"IN=B.KDF"}, "b.txt");
     EXPECT_EQ(finish(b), 0) << out_.read("b.txt");

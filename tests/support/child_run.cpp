@@ -65,13 +65,13 @@ ChildRun decoded(const std::string& in) {
 
 }  // namespace
 
-HangBound::HangBound() {
+HangBound::HangBound(std::chrono::seconds limit) : limit_(limit) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::snprintf(told_, sizeof told_,
                   "%s%s%s: a run of the program did not end within %lld s (it waits or loops without end); "
                   "the test process is ended here.\n",
                   test == nullptr ? "a run outside a test" : test->test_suite_name(), test == nullptr ? "" : ".",
-                  test == nullptr ? "" : test->name(), static_cast<long long>(HANG_LIMIT.count()));
+                  test == nullptr ? "" : test->name(), static_cast<long long>(limit_.count()));
     pthread_condattr_t clock;
     ::pthread_condattr_init(&clock);
     ::pthread_condattr_setclock(&clock, CLOCK_MONOTONIC);
@@ -105,7 +105,7 @@ void* HangBound::watch(void* self) {
     auto* bound = static_cast<HangBound*>(self);
     timespec until{};
     ::clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += static_cast<time_t>(HANG_LIMIT.count());
+    until.tv_sec += static_cast<time_t>(bound->limit_.count());
     ::pthread_mutex_lock(&bound->lock_);
     while (!bound->run_ended_) {
         if (::pthread_cond_timedwait(&bound->ended_, &bound->lock_, &until) == ETIMEDOUT && !bound->run_ended_) {

@@ -16,21 +16,17 @@
 
 namespace ruvo::test {
 
-// A run that does not wait ends in well under a second; one that waits never does. A loaded machine
-// (or a sanitizer's build) may take many times as long: the limit only tells a run that waits.
-inline constexpr auto HANG_LIMIT = std::chrono::seconds(60);
-
 // The exit status of a test process that a HangBound ends.
 inline constexpr int RUN_HUNG = 123;
 
-// While it stands, a run in the test process is bounded: when it stands longer than HANG_LIMIT, the
-// process ends with exit status RUN_HUNG and a line on standard error that names the test, instead
-// of holding the tests (and the rest of them) without end. Its watch is a thread of its own that
-// takes no signal and makes nothing with operator new (which some tests count); where no thread can
-// be had, the run goes on without a bound and says so.
+// While it stands, a run in the test process is bounded: when it stands longer than LIMIT (the hang
+// limit but in a test of the bound itself), the process ends with exit status RUN_HUNG and a line on
+// standard error that names the test, instead of holding the tests (and the rest of them) without
+// end. Its watch is a thread of its own that takes no signal and makes nothing with operator new
+// (which some tests count); where no thread can be had, the run goes on without a bound and says so.
 class HangBound {
 public:
-    HangBound();
+    explicit HangBound(std::chrono::seconds limit = HANG_LIMIT);
     ~HangBound();
     HangBound(const HangBound&) = delete;
     HangBound& operator=(const HangBound&) = delete;
@@ -42,6 +38,7 @@ private:
     pthread_t watcher_{};
     bool watching_ = false;
     bool run_ended_ = false;
+    std::chrono::seconds limit_;
     char told_[512] = {};   // the line for standard error, made before the watch begins
 };
 

@@ -48,10 +48,14 @@ public:
     OwnTemporary() : given_(give_to_other_user(folder_.path())) {}
     bool given() const { return given_; }
     // In the child: TMPDIR becomes the folder, by a descriptor of the child's own, which no folder
-    // above it bars. False when that cannot be.
+    // above it bars; for the child's own temporary folders as well, by that name as it stands (its
+    // whole path through the link is one that the other user may not pass). False when that cannot be.
     bool take() const {
         const int fd = ::open(folder_.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        return fd >= 0 && ::setenv("TMPDIR", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1) == 0;
+        const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd);
+        if (fd < 0 || ::setenv("TMPDIR", by_descriptor.c_str(), 1) != 0) return false;
+        temporary_base() = by_descriptor;
+        return true;
     }
 
 private:
@@ -64,8 +68,7 @@ private:
 std::string why_no_child_as_other_user(OtherUserNeeds needs) {
     if (!superuser()) return {};
     if (!nobody()) return "the system has no user nobody for the superuser's child to become";
-    std::error_code ec;
-    const fs::path tmpdir = fs::temp_directory_path(ec);
+    const fs::path tmpdir = temporary_base();
     std::optional<OwnTemporary> own;
     if (needs == OtherUserNeeds::NEW_FOLDERS) own.emplace();
     const pid_t probe = fork_child([needs, &tmpdir, &own] {

@@ -149,7 +149,7 @@ void default_run_entry() {
 }
 
 RunResult run_talviren(const RunSetup& setup) {
-    const HangBound bound;
+    const HangBound bound(setup.hang_limit);
     TempDir dir;
     // A run that becomes another user for its own part (become_other_user_for_the_run) is its own
     // user again before its folder is removed, however it ends.

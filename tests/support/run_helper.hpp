@@ -6,6 +6,7 @@
 // returned. The current directory, the program arguments, RUVOPC and the clock are restored and
 // the run state is reset afterwards. A run that does not end within the hang limit ends the test
 // process, saying so (HangBound).
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +19,10 @@
 #include "platform/screen.hpp"
 
 namespace ruvo::test {
+
+// A run that does not wait ends in well under a second; one that waits never does. A loaded machine
+// (or a sanitizer's build) may take many times as long: the limit only tells a run that waits.
+inline constexpr auto HANG_LIMIT = std::chrono::seconds(60);
 
 // DEVICE.CNF of a test run unless a test gives its own: every setting at its default.
 inline constexpr std::string_view DEFAULT_DEVICE_CNF = "* DEVICE.CNF of a test run\n";
@@ -60,6 +65,9 @@ struct RunSetup {
     // The run may list fields of the lines it reads that the program does not read; without it
     // such a list fails the test (the inputs of the tests hold only fields the program reads).
     bool unread_fields_expected = false;
+    // The bound of the run (HangBound): HANG_LIMIT but in a test of the bound itself, which asks
+    // that it ends a run that waits, not that it be quick.
+    std::chrono::seconds hang_limit = HANG_LIMIT;
 };
 
 struct RunResult {

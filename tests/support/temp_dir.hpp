@@ -3,6 +3,7 @@
 // that makes a directory the current one for a while.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,10 +15,41 @@
 
 namespace ruvo::test {
 
+// Where the tests make their temporary folders, or why they cannot.
+struct TemporaryFolder {
+    std::filesystem::path folder;   // a whole path through its links ("" when WHY is not)
+    std::string why;                // "" when the tests can make their folders there
+};
+
+// TMPDIR as TMPDIR_VALUE gives it (null or empty: unset, as mktemp reads it, so /tmp) made a whole
+// path through its links: a link, a relative name or `..` in it leads the tests to the folder itself,
+// whose whole path is the one that the program names (a file's place, the working folder), whatever
+// folder a test makes its working one. WHY says when it leads to no folder.
+inline TemporaryFolder resolve_temporary_folder(const char* tmpdir_value) {
+    const bool unset = tmpdir_value == nullptr || *tmpdir_value == '\0';
+    const std::string named = unset ? std::string("unset, so /tmp") : "\"" + std::string(tmpdir_value) + "\"";
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(unset ? "/tmp" : tmpdir_value, ec);
+    if (!ec && !std::filesystem::is_directory(folder, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec)
+        return {{}, "TMPDIR is " + named + ", which leads to no folder (" + ec.message() +
+                        "): the tests make their temporary folders there. Unset TMPDIR or name a folder."};
+    return {folder, {}};
+}
+
+// The folder of the tests' temporary folders: set once by the tests' main from TMPDIR
+// (resolve_temporary_folder), or by a child that takes a folder of its own (other_user.cpp).
+inline std::filesystem::path& temporary_base() {
+    static std::filesystem::path base = resolve_temporary_folder(std::getenv("TMPDIR")).folder;
+    return base;
+}
+
 class TempDir {
 public:
     TempDir() {
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        const std::filesystem::path& base = temporary_base();
+        if (base.empty()) throw std::runtime_error("TMPDIR leads to no folder");
         std::random_device random;
         std::error_code ec;
         for (int attempt = 0; attempt < 100; ++attempt) {
