@@ -284,9 +284,27 @@ public:
     // Test support: while set, called with the path of every held file at its release, before the
     // release looks at what the name leads to. It stays set through close_all.
     void before_release(std::function<void(const std::string& path)> call);
-    // The file PATH (one that the run has written without a unit: a whole text file) counts as one
-    // of the run's own files while the name leads to it, until the next close_all.
-    void note_own_file(const std::string& path);
+    // Test support: while set, called with the path of every file that open() and release() open
+    // by its name, right after the open and before the file opened is compared with the look. It
+    // stays set through close_all.
+    void after_open(std::function<void(const std::string& path)> call);
+    // The file open on FD, which PATH names (one that the run writes without a unit: a whole text
+    // file), counts as one of the run's own files until the next close_all, as those of its units
+    // count: held by a descriptor that names it, whatever names lead to it later.
+    void note_own_file(int fd, const std::string& path);
+    // Opens for writing, not cut, the file of the run's first look at PATH as a file written in
+    // place (platform/whole_file.hpp): that look is taken now when the run has none and kept (a
+    // descriptor that names its file) until close_all, so that no other file is ever written in
+    // place under PATH. The file is opened only where PATH itself (no link) leads to it now and it
+    // is a regular file, and as open() opens a file looked at (platform/open_fences.hpp), through
+    // the kept descriptor. 0 with FD open; else the error number and nothing open: as open()
+    // refuses what PATH leads to now (UNIT_ERROR_CHANGED for another file or a link,
+    // UNIT_ERROR_NOT_A_FILE for no regular file).
+    int open_in_place(const std::string& path, int& fd);
+    // The run's first look at PATH as a file that may be written in place (open_in_place), taken
+    // now when the run has none: a writer takes it at its first write, so that a file that takes
+    // the name after that is never the one written in place.
+    void keep_first_look(const std::string& path);
 
     // Lines written to unit 0 while the terminal showed the program's own screen: they vanish with
     // that screen, so main() writes them again once the terminal is given back. Taking clears them.
