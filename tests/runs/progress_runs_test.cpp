@@ -285,6 +285,31 @@ std::string identity_of(const std::string& path) {
     return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + octal(st.st_mode);
 }
 
+// What a run in a child process that ends normally leaves: its output files, SEEN.TXT among them
+// (what the child saw), and its text (report, error file, standard error and screen).
+struct SeenRun {
+    std::map<std::string, std::string> files;
+    std::string text;
+};
+
+// The run of SETUP in a child process; nothing (a failure told) where it does not end, or ends
+// without SEEN.TXT.
+std::optional<SeenRun> seen_run_in_child(const RunSetup& setup) {
+    const std::optional<ChildRun> run = run_in_child(setup);
+    if (!run.has_value()) {
+        ADD_FAILURE() << "the run has not ended";
+        return std::nullopt;
+    }
+    EXPECT_FALSE(run->failed);
+    EXPECT_EQ(run->exit_status, 0) << run->text;
+    SeenRun seen{std::map<std::string, std::string>(run->files.begin(), run->files.end()), run->text};
+    if (seen.files.count("SEEN.TXT") != 1) {
+        ADD_FAILURE() << "no SEEN.TXT: " << run->text;
+        return std::nullopt;
+    }
+    return seen;
+}
+
 // An earlier progress file keeps its mode, its owner and its group, whoever runs the program: each
 // text replaces it by a new file that takes all three, or, where the new file cannot take them (the
 // file is another user's) or cannot be made (the folder may not be written), goes into the file
@@ -363,12 +388,9 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
                 throw;
             }
         };
-        const std::optional<ChildRun> run = run_in_child(setup);
+        const std::optional<SeenRun> run = seen_run_in_child(setup);
         ASSERT_TRUE(run.has_value());
-        EXPECT_FALSE(run->failed);
-        EXPECT_EQ(run->exit_status, 0) << run->text;
-        std::map<std::string, std::string> files(run->files.begin(), run->files.end());
-        ASSERT_EQ(files.count("SEEN.TXT"), 1u) << run->text;
+        std::map<std::string, std::string> files = run->files;
         const std::vector<std::string> seen = lines_of(files.at("SEEN.TXT"));
         ASSERT_EQ(seen.size(), 4u);
         EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), octal(c.mode));
@@ -441,12 +463,9 @@ TEST(ProgressRuns, AFileThatTakesTheNameOfAProgressFileWrittenInPlaceGetsNoText)
                 throw;
             }
         };
-        const std::optional<ChildRun> run = run_in_child(setup);
+        const std::optional<SeenRun> run = seen_run_in_child(setup);
         ASSERT_TRUE(run.has_value());
-        EXPECT_FALSE(run->failed);
-        EXPECT_EQ(run->exit_status, 0) << run->text;
-        std::map<std::string, std::string> files(run->files.begin(), run->files.end());
-        ASSERT_EQ(files.count("SEEN.TXT"), 1u) << run->text;
+        std::map<std::string, std::string> files = run->files;
         EXPECT_EQ(files.at("SEEN.TXT"), "swapped\nnot opened to be written\n");
         EXPECT_EQ(files.at("OTHER.TXT"), other);
         if (!c.node) {
