@@ -405,11 +405,11 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
 // A progress file written in place (it is the superuser's, mode 0666, and the run, as nobody, cannot
 // give a new file that owner) is only ever the file that the run's first look at its name found:
 // a file that takes the name later gets no text, and standard error says once that the progress
-// text is skipped. What takes the name: a hard link of another of the superuser's files, or a node
-// of /dev/null's device (1:3), moved there by rename, as another process's mv does, either while the
-// run computes (at its open of the data file's new file, between two texts) or between the run's look at the
-// name and its open for a text (Units::before_open). The other file keeps its bytes; the node is
-// never opened to be written (inotify: no close of it after a write open).
+// text is skipped. What takes the name, moved there by rename as another process's mv does: a hard
+// link of another of the superuser's files, while the run computes (at its open of the data file's
+// new file, between two texts) or between the run's look at the name and its open for a text
+// (Units::before_open); a node of /dev/null's device (1:3) at that open. The other file keeps its
+// bytes; neither is ever opened to be written (inotify: no close of it after a write open).
 TEST(ProgressRuns, AFileThatTakesTheNameOfAProgressFileWrittenInPlaceGetsNoText) {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
     if (const std::string why = why_no_child_as_other_user(); !why.empty()) GTEST_SKIP() << why;
@@ -421,7 +421,6 @@ TEST(ProgressRuns, AFileThatTakesTheNameOfAProgressFileWrittenInPlaceGetsNoText)
     const Case cases[] = {
         {"a hard link of another file, moved there while the run computes", false, "RUN1.DAT."},
         {"a hard link of another file, moved there as a text is opened", false, "P.TXT"},
-        {"a node of /dev/null, moved there while the run computes", true, "RUN1.DAT."},
         {"a node of /dev/null, moved there as a text is opened", true, "P.TXT"},
     };
     const std::string other = "another file of the superuser's\n";

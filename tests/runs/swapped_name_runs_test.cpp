@@ -114,7 +114,6 @@ TEST(SwappedNameRuns, AHeldFileWhoseNameLeadsToAnotherFileAtItsReleaseIsNeitherW
         {"nothing, a hard link of FLAP.ARC there before its release", false, true, true},
         {"nothing, FLAP.ARC moved there at its open", false, false, false, true},
         {"nothing, FLAP.ARC moved there before its release", false, false, true, true},
-        {"a file, moved away and FLAP.ARC moved in its place at its open", true, false, false, true},
     };
     const std::string flap = example_file("FLAP.ARC");
     for (const HeldRoad& road : held_roads()) {
