@@ -459,8 +459,9 @@ struct Units::Impl {
     // descriptor that only names it (O_PATH: LOOK) to the end of the run, which keeps its inode
     // number from going to another file: so the file counts as the run's own whatever names lead
     // to it later (moved, linked, its name taken by another file). That costs a descriptor per
-    // file (a run has few of its own), the space of one that is removed meanwhile until the run
-    // ends or notes its next own file, and on NFS a .nfs file in its folder until then.
+    // file (a run has few of its own), the space of one that another removes meanwhile until the
+    // run ends, notes its next own file or removes one itself (forget_nameless_own_files), and on
+    // NFS a .nfs file in its folder until then.
     struct OwnFile {
         dev_t device = 0;
         ino_t inode = 0;
@@ -592,6 +593,7 @@ struct Units::Impl {
         if (c.fd >= 0 && ::close(c.fd) != 0 && err == 0) err = errno;
         if (deleted && !c.path.empty())
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
+        if (deleted) forget_nameless_own_files();
         return err;
     }
     // The connection C of UNIT leaves the table: what its file did not take stays.
@@ -1499,6 +1501,8 @@ void Units::before_release(std::function<void(const std::string& path)> call) {
 }
 
 void Units::after_open(std::function<void(const std::string& path)> call) { impl_->after_open = std::move(call); }
+
+void Units::forget_removed_own_files() { impl_->forget_nameless_own_files(); }
 
 void Units::note_own_file(int fd, const std::string& path) {
     struct stat st;

@@ -292,6 +292,10 @@ public:
     // file), counts as one of the run's own files until the next close_all, as those of its units
     // count: held by a descriptor that names it, whatever names lead to it later.
     void note_own_file(int fd, const std::string& path);
+    // The run's own files that have lost their last name (removed, by the run or by another) are no
+    // longer held, so that their space is free again: called once the run has removed files of its
+    // own (a temporary file given up), as the close of a unit that deletes its file does.
+    void forget_removed_own_files();
     // Opens for writing, not cut, the file of the run's first look at PATH as a file written in
     // place (platform/whole_file.hpp): that look is taken now when the run has none and kept (a
     // descriptor that names its file) until close_all, so that no other file is ever written in

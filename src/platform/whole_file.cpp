@@ -45,7 +45,7 @@ struct TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (fd >= 0) ::close(fd);
-        if (!renamed && !path.empty()) ::unlink(path.c_str());
+        if (!renamed && !path.empty() && ::unlink(path.c_str()) == 0) UNITS().forget_removed_own_files();
         forget_at_signal(path);
     }
 };
