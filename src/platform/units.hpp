@@ -100,8 +100,9 @@ public:
     // at, never by the open itself. A name that had no file at the look is made anew (never through
     // a link); a file that has taken it since is taken only where it is a regular file, no link and
     // none of the run's own files (those that units have had open since the last close_all, and
-    // note_own_file's, while a name that the run knew them by still leads to them), else refused
-    // so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
+    // note_own_file's, whatever names lead to them now: each is held by a descriptor that names it,
+    // open_fences.hpp's hold_file_of; one that none could hold counts while a name that the run knew
+    // it by still leads to it), else refused so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
     // a socket is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe
     // without a reader then fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
     // (UNIT_ERROR_MULTIPLEXER), a block device never opened to be written
@@ -277,16 +278,16 @@ public:
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
     void capture(int unit, std::string* sink);
     // Test support: while set (an empty function: none), called with the path of every file that
-    // open() and release() open by its name, after the look at what the name leads to and right
-    // before the open, so that a test can put another file in its place in between. It stays set
-    // through close_all.
+    // open(), release(), open_in_place() and open_terminal() open by its name, after the look at
+    // what the name leads to and right before the open, so that a test can put another file in its
+    // place in between. It stays set through close_all.
     void before_open(std::function<void(const std::string& path)> call);
     // Test support: while set, called with the path of every held file at its release, before the
     // release looks at what the name leads to. It stays set through close_all.
     void before_release(std::function<void(const std::string& path)> call);
-    // Test support: while set, called with the path of every file that open() and release() open
-    // by its name, right after the open and before the file opened is compared with the look. It
-    // stays set through close_all.
+    // Test support: while set, called with the path of every file that open(), release() and
+    // open_in_place() open by its name, right after the open and before the file opened is compared
+    // with the look. It stays set through close_all.
     void after_open(std::function<void(const std::string& path)> call);
     // The file open on FD, which PATH names (one that the run writes without a unit: a whole text
     // file), counts as one of the run's own files until the next close_all, as those of its units
