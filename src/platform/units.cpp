@@ -496,14 +496,20 @@ struct Units::Impl {
         own_files.push_back(OwnFile{st.st_dev, st.st_ino, std::move(path), held, look});
     }
     // A held own file that has lost its last name can never be met by a name again: its descriptor
-    // goes, and its space with it.
+    // goes, and its space with it. So does the first look at a file written in place whose file has
+    // gone (replaced whole by the run's own text, say): nothing is written in place there any more.
     void forget_nameless_own_files() {
-        std::erase_if(own_files, [](const OwnFile& f) {
+        const auto nameless = [](int fd) {
             struct stat now;
-            if (f.look < 0 || ::fstat(f.look, &now) != 0 || now.st_nlink != 0) return false;
+            return fd >= 0 && ::fstat(fd, &now) == 0 && now.st_nlink == 0;
+        };
+        std::erase_if(own_files, [&nameless](const OwnFile& f) {
+            if (!nameless(f.look)) return false;
             ::close(f.look);
             return true;
         });
+        for (auto& [name, look] : first_looks)
+            if (nameless(look.descriptor())) look = NameLook();
     }
     // The run's first look at PATH as a file written in place, taken now when there is none.
     const NameLook& first_look(const std::string& path) {
