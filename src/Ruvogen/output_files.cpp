@@ -36,7 +36,12 @@ void close_pending(const PendingOutput& p) {
 // Removes the temporary file PATH; a file that is not there is no failure. When the file stays, a
 // line on standard error names it and tells why, so that the user can remove it. 0 or the error.
 int remove_temporary(const std::string& path) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 0;
+    if (::unlink(path.c_str()) == 0) {
+        // Its space is free again: the run holds it no longer.
+        UNITS().forget_removed_own_files();
+        return 0;
+    }
+    if (errno == ENOENT) return 0;
     const int error = errno;
     end_stderr_line();
     try {
@@ -137,6 +142,7 @@ void COMMIT_OUTPUT_FILES() {
             if (!p.old_path.empty()) std::remove(p.old_path.c_str());
             forget_at_signal(p.temporary_path);
         }
+        UNITS().forget_removed_own_files();
         OUTPUT_FILES.pending.clear();
         return;
     }

@@ -45,6 +45,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 // calls: the standard library's directory iterator ends the program when an allocation fails.
 struct Directory {
     DIR* entries = nullptr;
+    // A folder's listing: only names are read from it, no file is opened through it.
     explicit Directory(const std::string& path) : entries(::opendir(path.c_str())) {
         if (entries == nullptr && errno == ENOMEM) throw std::bad_alloc();
     }

@@ -74,6 +74,7 @@ FreshPages& FreshPages::operator=(FreshPages&& other) noexcept {
 
 std::uint64_t AVAILABLE_MEMORY_BYTES() {
     // Linux tells it in /proc/meminfo ("MemAvailable:     123456 kB"); elsewhere the free pages.
+    // The system's own file, which no user can put another file in the place of.
     const int fd = ::open("/proc/meminfo", O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "r")) {
         char line[256];

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,9 @@ namespace {
 
 // The name under which the system gives the file that FD names.
 std::string own_name_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The system has no names of its processes' descriptors (no /proc).
+bool no_descriptor_names() { return ::access("/proc/self/fd", F_OK) != 0; }
 
 int open_name(const std::string& name, int flags) {
     int fd;
@@ -34,7 +38,7 @@ int open_file_of(const NameLook& look, const std::string& path, int flags, int& 
     fd = open_name(own_name_of(look.descriptor()), open_flags);
     if (fd >= 0) return 0;
     const int error = errno;
-    if (error != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return error;
+    if (error != ENOENT || !no_descriptor_names()) return error;
     fd = open_name(path, open_flags);
     return fd < 0 ? errno : 0;
 }
@@ -59,8 +63,11 @@ int settle_descriptor(int fd, bool display) {
 }
 
 // open_looked without the call between the look and the open.
-int open_looked_now(NameLook& look, const std::string& path, int flags, bool display, int& fd, struct stat& st) {
+int open_looked_now(NameLook& look, const std::string& path, int flags, bool display, const OpenFence& fence, int& fd,
+                    struct stat& st) {
     int error = open_file_of(look, path, flags, fd);
+    if (fence.after_open) fence.after_open(path);
+    // The file opened by the name (no /proc) may be another than the one looked at.
     if (error == 0) error = ::fstat(fd, &st) != 0 ? errno : look.is(st) ? 0 : UNIT_ERROR_CHANGED;
     // A name that leads elsewhere by now is told as such, whatever the open gave.
     if (const int moved = refusal_of_another(look, path, writing(flags), display)) error = moved;
@@ -86,7 +93,7 @@ int take_newcomer(NameLook& taken, const std::string& path, int flags, bool disp
     }
     if (const int refusal = kind_refusal(taken.kind(), writes, display)) return refusal;
     if (taken.kind().kind != FileKind::REGULAR || (fence.own && fence.own(taken.status()))) return UNIT_ERROR_CHANGED;
-    return open_looked_now(taken, path, flags, display, fd, st);
+    return open_looked_now(taken, path, flags, display, fence, fd, st);
 }
 
 // The file of ST is the file that the held file HELD's look found.
@@ -147,6 +154,39 @@ void NameLook::give_number_to(int& fd) {
     fd = std::exchange(fd_, -1);
 }
 
+NameLook NameLook::again(const std::string& path) const {
+    if (!found()) return NameLook();
+    NameLook look(own_name_of(fd_));
+    if (look.found() || look.error() != ENOENT || !no_descriptor_names()) return look;
+    look = NameLook(path);
+    if (look.found() && !is(look.status())) {
+        ::close(std::exchange(look.fd_, -1));
+        look.error_ = UNIT_ERROR_CHANGED;
+    }
+    return look;
+}
+
+std::string name_to_open(const NameLook& look, const std::string& path) {
+    return look.descriptor() < 0 || no_descriptor_names() ? path : own_name_of(look.descriptor());
+}
+
+int hold_file_of(int fd, const struct stat& st, const std::string& path) {
+    const auto same = [&st](int held) {
+        struct stat now;
+        return ::fstat(held, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+    };
+    char own_name[32];
+    std::snprintf(own_name, sizeof own_name, "/proc/self/fd/%d", fd);
+    int held = fd < 0 ? -1 : open_name(own_name, O_PATH | O_CLOEXEC);
+    // No /proc: the name, where it leads to the file still.
+    if (held < 0 && !path.empty()) held = open_name(path, O_PATH | O_CLOEXEC);
+    if (held >= 0 && !same(held)) {
+        ::close(held);
+        held = -1;
+    }
+    return held;
+}
+
 std::string NameLook::place() const {
     if (fd_ < 0) return {};
     char target[PATH_MAX];
@@ -174,7 +214,7 @@ int open_looked(NameLook& look, const std::string& path, int flags, bool display
                 struct stat& st) {
     fd = -1;
     if (fence.before_open) fence.before_open(path);
-    return open_looked_now(look, path, flags, display, fd, st);
+    return open_looked_now(look, path, flags, display, fence, fd, st);
 }
 
 int open_made(const std::string& path, int flags, bool exclusive, bool display, const OpenFence& fence, int& fd,

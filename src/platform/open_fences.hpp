@@ -64,6 +64,10 @@ public:
     // descriptor, which is given up: the file opened gets the number that an open by the name
     // would have got.
     void give_number_to(int& fd);
+    // A new look at the file that this look found, not at its name: through the system's name of
+    // its descriptor; where there is none (no /proc), at PATH, which must still lead to that file
+    // (else the look fails with UNIT_ERROR_CHANGED). One that found nothing when this one did.
+    NameLook again(const std::string& path) const;
 
 private:
     int fd_ = -1;
@@ -71,6 +75,17 @@ private:
     struct stat status_ {};
     FileKindAnswer kind_;
 };
+
+// The name by which the file of LOOK, found at PATH, is opened: the system's name of the look's
+// descriptor (/proc/self/fd/N), or PATH itself where the system has no such names (no /proc), so
+// that a file which takes PATH between the look and the open may then be opened.
+std::string name_to_open(const NameLook& look, const std::string& path);
+
+// A descriptor that names the file open on FD, whose status is ST (O_PATH, closed on exec): it keeps
+// the file's inode, and so its number, from being given to another file while it is held. Through
+// the system's name of FD, else (no /proc) by PATH where that still leads to the file; -1 when
+// neither serves (no descriptor is left). Allocates nothing.
+int hold_file_of(int fd, const struct stat& st, const std::string& path);
 
 // Why a file of the kind ANSWER may not be opened as asked (WRITING: for writing; DISPLAY: as a
 // display channel, for writing); 0 when it may. A directory is no file; a pipe or a socket is one
@@ -87,6 +102,9 @@ struct OpenFence {
     // Called with the path between the look at the name and the open (Units::before_open); empty:
     // nothing.
     std::function<void(const std::string&)> before_open;
+    // Called with the path right after the open, before the file opened is compared with the look
+    // (Units::after_open); empty: nothing.
+    std::function<void(const std::string&)> after_open;
     // Called with the path of a held file at its release, before the release looks at the name
     // (Units::before_release); empty: nothing.
     std::function<void(const std::string&)> before_release;

@@ -407,6 +407,7 @@ bool still_has(const StartedDescriptor& d, const struct stat& file) {
 // left out); where that cannot be read, every number below the process's limit is tried.
 std::vector<StartedDescriptor> open_descriptors() {
     std::vector<int> fds;
+    // The system's listing of the process's own descriptors: no file is opened through it.
     if (DIR* listing = ::opendir("/proc/self/fd")) {
         const int own = ::dirfd(listing);
         while (const dirent* entry = ::readdir(listing)) {
@@ -451,16 +452,27 @@ struct Units::Impl {
     std::map<int, std::string> unwritten;
     std::function<void(const std::string&)> before_open;      // test support (Units::before_open)
     std::function<void(const std::string&)> before_release;   // test support (Units::before_release)
+    std::function<void(const std::string&)> after_open;       // test support (Units::after_open)
     // The files that units have had open since the last close_all, and the files noted as the run's
     // own (note_own_file): the run's inputs and outputs, by device and inode, with the name each was
-    // known by; HELD: opened under that name by the releases of held files only.
+    // known by; HELD: opened under that name by the releases of held files only. Each is held by a
+    // descriptor that only names it (O_PATH: LOOK) to the end of the run, which keeps its inode
+    // number from going to another file: so the file counts as the run's own whatever names lead
+    // to it later (moved, linked, its name taken by another file). That costs a descriptor per
+    // file (a run has few of its own), the space of one that another removes meanwhile until the
+    // run ends, notes its next own file or removes one itself (forget_nameless_own_files), and on
+    // NFS a .nfs file in its folder until then.
     struct OwnFile {
         dev_t device = 0;
         ino_t inode = 0;
         std::string path;
         bool held = false;
+        int look = -1;   // -1: none could be had; the file counts while a name it had leads to it
     };
     std::vector<OwnFile> own_files;
+    // The run's first look at each file that it writes in place (open_in_place), to the end of
+    // the run.
+    std::vector<std::pair<std::string, NameLook>> first_looks;
 
     int fail(int err) {
         last_error = err;
@@ -472,27 +484,60 @@ struct Units::Impl {
     // Where the file is made by the open, its path and the room for its entry are had before
     // (room_for_own): noting it then allocates nothing, so that nothing can fail between the file's
     // creation and its entry in the table.
-    void note_own(const struct stat& st, std::string path, bool held = false) {
+    // FD: the file open (its descriptor), which the entry holds by one of its own.
+    void note_own(int fd, const struct stat& st, std::string path, bool held = false) {
         for (OwnFile& f : own_files) {
             if (f.path != path || f.device != st.st_dev || f.inode != st.st_ino) continue;
             f.held = f.held && held;
             return;
         }
-        own_files.push_back(OwnFile{st.st_dev, st.st_ino, std::move(path), held});
+        forget_nameless_own_files();
+        const int look = hold_file_of(fd, st, path);
+        own_files.push_back(OwnFile{st.st_dev, st.st_ino, std::move(path), held, look});
+    }
+    // A held own file that has lost its last name can never be met by a name again: its descriptor
+    // goes, and its space with it. So does the first look at a file written in place whose file has
+    // gone (replaced whole by the run's own text, say): nothing is written in place there any more.
+    void forget_nameless_own_files() {
+        const auto nameless = [](int fd) {
+            struct stat now;
+            return fd >= 0 && ::fstat(fd, &now) == 0 && now.st_nlink == 0;
+        };
+        std::erase_if(own_files, [&nameless](const OwnFile& f) {
+            if (!nameless(f.look)) return false;
+            ::close(f.look);
+            return true;
+        });
+        for (auto& [name, look] : first_looks)
+            if (nameless(look.descriptor())) look = NameLook();
+    }
+    // The run's first look at PATH as a file written in place, taken now when there is none.
+    const NameLook& first_look(const std::string& path) {
+        for (const auto& [name, look] : first_looks)
+            if (name == path) return look;
+        first_looks.emplace_back(path, NameLook(path, false));
+        return first_looks.back().second;
+    }
+    void forget_own_files() {
+        for (const OwnFile& f : own_files)
+            if (f.look >= 0) ::close(f.look);
+        own_files.clear();
+        first_looks.clear();
     }
     // PATH, copied for note_own, with the room for one more entry.
     std::string room_for_own(const std::string& path) {
         own_files.reserve(own_files.size() + 1);
         return path;
     }
-    // The file DEVICE/INODE is one of the run's own: the file that one of their names still leads
-    // to; for a held file's release (HELD_RELEASE), a file of the run's other held files is none (the
-    // report and the error file may be one file). A file that has gone from its name (removed, or
-    // replaced there) counts no more, so that a new file that the system gives its inode number is
-    // not taken for it.
+    // The file DEVICE/INODE is one of the run's own: a file held (its inode number cannot have gone
+    // to another file), whatever its names; for a held file's release (HELD_RELEASE), a file of the
+    // run's other held files is none (the report and the error file may be one file). One that no
+    // descriptor holds counts only while a name that the run knew it by leads to it, so that a new
+    // file that the system gives its inode number is not taken for it.
     bool own(dev_t device, ino_t inode, bool held_release = false) const {
         for (const OwnFile& f : own_files) {
             if (f.device != device || f.inode != inode || (held_release && f.held)) continue;
+            if (f.look >= 0) return true;
             struct stat now;
             if (::stat(f.path.c_str(), &now) == 0 && now.st_dev == f.device && now.st_ino == f.inode) return true;
         }
@@ -501,7 +546,7 @@ struct Units::Impl {
     // What the fences of an open need of the table: the calls between look and open, the run's own
     // files (for a held file's release, HELD_RELEASE, as own() counts them then).
     OpenFence fence(bool held_release = false) const {
-        return OpenFence{before_open, before_release, [this, held_release](const struct stat& st) {
+        return OpenFence{before_open, after_open, before_release, [this, held_release](const struct stat& st) {
                              return own(st.st_dev, st.st_ino, held_release);
                          }};
     }
@@ -554,6 +599,7 @@ struct Units::Impl {
         if (c.fd >= 0 && ::close(c.fd) != 0 && err == 0) err = errno;
         if (deleted && !c.path.empty())
             if (::unlink(c.path.c_str()) != 0 && errno != ENOENT && err == 0) err = errno;
+        if (deleted) forget_nameless_own_files();
         return err;
     }
     // The connection C of UNIT leaves the table: what its file did not take stays.
@@ -616,6 +662,7 @@ int Units::Impl::open_scratch(Connection& c) {
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         const std::string name = temporary_name(base, attempt);
+        // A new name, made O_EXCL: no file that stands there is opened, nor any link followed.
         fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd < 0 && (errno != EEXIST || attempt == MAX_SCRATCH_NAMES)) return errno;
         if (fd >= 0) ::unlink(name.c_str());   // the file lives as long as the unit
@@ -687,7 +734,7 @@ int Units::Impl::open_held(int unit, Connection& c) {
         return err;
     }
     c.fd = fd;
-    note_own(st, std::move(own_path), true);
+    note_own(fd, st, std::move(own_path), true);
     return 0;
 }
 
@@ -787,7 +834,7 @@ int Units::open(int unit, const OpenSpec& how) {
             if (err != 0) ::close(fd);
         }
         if (err != 0) return impl_->fail(err);
-        impl_->note_own(st, std::move(own_path));
+        impl_->note_own(fd, st, std::move(own_path));
         c.fd = fd;
         c.path = std::move(path);
         c.regular = S_ISREG(st.st_mode);
@@ -936,7 +983,8 @@ void Units::close_all() {
     impl_->output_sink = nullptr;
     impl_->input_source = nullptr;
     impl_->last_error = 0;
-    impl_->own_files.clear();
+    // Before the descriptors are counted: those that hold the run's own files are none of them.
+    impl_->forget_own_files();
     impl_->started = open_descriptors();
 }
 
@@ -1388,9 +1436,18 @@ int Units::open_terminal(int unit, const std::string& path, dev_t device) {
     std::map<int, Connection> staging;
     auto slot = staging.extract(staging.try_emplace(unit).first);
     slot.mapped().path = path;
-    // By its name, or, where the run may not open it so, as its controlling terminal.
-    const int fd = open_own_terminal(path, device);
-    if (fd < 0) return impl_->fail(errno);
+    // The terminal of one look at the name, opened through that look (open_fences.hpp), or, where
+    // the run may not open it so, as its controlling terminal (/dev/tty). A name that leads to
+    // another file now is not opened: only /dev/tty may then serve.
+    const NameLook look(path);
+    int error = !look.found()                               ? look.error()
+                : look.kind().kind != FileKind::TERMINAL ? ENOTTY
+                : look.kind().device != device           ? UNIT_ERROR_CHANGED
+                                                          : 0;
+    if (error == 0 && impl_->before_open) impl_->before_open(path);
+    const int fd = open_own_terminal(error == 0 ? name_to_open(look, path) : std::string("/dev/tty"), device);
+    if (fd < 0 && error == 0) error = errno;
+    if (fd < 0) return impl_->fail(error);
     Connection& c = slot.mapped();
     c.fd = fd;
     c.can_write = true;
@@ -1449,9 +1506,35 @@ void Units::before_release(std::function<void(const std::string& path)> call) {
     impl_->before_release = std::move(call);
 }
 
-void Units::note_own_file(const std::string& path) {
+void Units::after_open(std::function<void(const std::string& path)> call) { impl_->after_open = std::move(call); }
+
+void Units::forget_removed_own_files() { impl_->forget_nameless_own_files(); }
+
+void Units::note_own_file(int fd, const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) impl_->note_own(st, path);
+    if (::fstat(fd, &st) == 0) impl_->note_own(fd, st, path);
+}
+
+void Units::keep_first_look(const std::string& path) { impl_->first_look(path); }
+
+int Units::open_in_place(const std::string& path, int& fd) {
+    fd = -1;
+    const NameLook& kept = impl_->first_look(path);
+    // The name must lead to that file now, and it must be a file: a link, a device or a pipe that
+    // has taken the name, another file moved or linked there, is not opened.
+    const NameLook now(path, false);
+    if (!now.found()) return impl_->fail(now.error());
+    if (!kept.is(now.status())) {
+        const int refusal = now.link() ? 0 : kind_refusal(now.kind(), true, false);
+        return impl_->fail(refusal != 0 ? refusal : UNIT_ERROR_CHANGED);
+    }
+    if (!S_ISREG(now.status().st_mode)) return impl_->fail(UNIT_ERROR_NOT_A_FILE);
+    NameLook again = kept.again(path);
+    if (!again.found()) return impl_->fail(again.error());
+    struct stat st;
+    if (const int err = open_looked(again, path, O_WRONLY | O_CLOEXEC, false, impl_->fence(), fd, st))
+        return impl_->fail(err);
+    return 0;
 }
 
 void Units::capture(int unit, std::string* sink) {

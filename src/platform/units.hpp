@@ -100,8 +100,9 @@ public:
     // at, never by the open itself. A name that had no file at the look is made anew (never through
     // a link); a file that has taken it since is taken only where it is a regular file, no link and
     // none of the run's own files (those that units have had open since the last close_all, and
-    // note_own_file's, while a name that the run knew them by still leads to them), else refused
-    // so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
+    // note_own_file's, whatever names lead to them now: each is held by a descriptor that names it,
+    // open_fences.hpp's hold_file_of; one that none could hold counts while a name that the run knew
+    // it by still leads to it), else refused so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
     // a socket is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe
     // without a reader then fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
     // (UNIT_ERROR_MULTIPLEXER), a block device never opened to be written
@@ -277,16 +278,38 @@ public:
     // real streams); input of unit 5 is taken from the text while set (lines are consumed).
     void capture(int unit, std::string* sink);
     // Test support: while set (an empty function: none), called with the path of every file that
-    // open() and release() open by its name, after the look at what the name leads to and right
-    // before the open, so that a test can put another file in its place in between. It stays set
-    // through close_all.
+    // open(), release(), open_in_place() and open_terminal() open by its name, after the look at
+    // what the name leads to and right before the open, so that a test can put another file in its
+    // place in between. It stays set through close_all.
     void before_open(std::function<void(const std::string& path)> call);
     // Test support: while set, called with the path of every held file at its release, before the
     // release looks at what the name leads to. It stays set through close_all.
     void before_release(std::function<void(const std::string& path)> call);
-    // The file PATH (one that the run has written without a unit: a whole text file) counts as one
-    // of the run's own files while the name leads to it, until the next close_all.
-    void note_own_file(const std::string& path);
+    // Test support: while set, called with the path of every file that open(), release() and
+    // open_in_place() open by its name, right after the open and before the file opened is compared
+    // with the look. It stays set through close_all.
+    void after_open(std::function<void(const std::string& path)> call);
+    // The file open on FD, which PATH names (one that the run writes without a unit: a whole text
+    // file), counts as one of the run's own files until the next close_all, as those of its units
+    // count: held by a descriptor that names it, whatever names lead to it later.
+    void note_own_file(int fd, const std::string& path);
+    // The run's own files that have lost their last name (removed, by the run or by another) are no
+    // longer held, so that their space is free again: called once the run has removed files of its
+    // own (a temporary file given up), as the close of a unit that deletes its file does.
+    void forget_removed_own_files();
+    // Opens for writing, not cut, the file of the run's first look at PATH as a file written in
+    // place (platform/whole_file.hpp): that look is taken now when the run has none and kept (a
+    // descriptor that names its file) until close_all, so that no other file is ever written in
+    // place under PATH. The file is opened only where PATH itself (no link) leads to it now and it
+    // is a regular file, and as open() opens a file looked at (platform/open_fences.hpp), through
+    // the kept descriptor. 0 with FD open; else the error number and nothing open: as open()
+    // refuses what PATH leads to now (UNIT_ERROR_CHANGED for another file or a link,
+    // UNIT_ERROR_NOT_A_FILE for no regular file).
+    int open_in_place(const std::string& path, int& fd);
+    // The run's first look at PATH as a file that may be written in place (open_in_place), taken
+    // now when the run has none: a writer takes it at its first write, so that a file that takes
+    // the name after that is never the one written in place.
+    void keep_first_look(const std::string& path);
 
     // Lines written to unit 0 while the terminal showed the program's own screen: they vanish with
     // that screen, so main() writes them again once the terminal is given back. Taking clears them.

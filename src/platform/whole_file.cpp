@@ -45,7 +45,7 @@ struct TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
         if (fd >= 0) ::close(fd);
-        if (!renamed && !path.empty()) ::unlink(path.c_str());
+        if (!renamed && !path.empty() && ::unlink(path.c_str()) == 0) UNITS().forget_removed_own_files();
         forget_at_signal(path);
     }
 };
@@ -77,19 +77,15 @@ bool take_identity(int fd, const struct stat& old) {
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// LINES written into the regular file PATH itself, the file OLD as it was looked at: another file
-// that has taken the name since (a link, a pipe) is not opened or not written.
-int write_in_place(const std::string& path, const std::vector<std::string>& lines, const struct stat& old,
-                   bool* made) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat now {};
-    int error = 0;
-    if (::fstat(fd, &now) != 0) error = errno;
-    else if (!S_ISREG(now.st_mode) || now.st_dev != old.st_dev || now.st_ino != old.st_ino) error = ESTALE;
-    if (error == 0 && ::ftruncate(fd, 0) != 0) error = errno;
+// LINES written into the regular file PATH itself: the file of the run's first look at the name
+// (Units::open_in_place), opened through that look, never another file that has taken the name since
+// (a link, a device, a pipe, another file moved or linked there), which is neither opened nor written.
+int write_in_place(const std::string& path, const std::vector<std::string>& lines, bool* made) {
+    int fd = -1;
+    if (const int refusal = UNITS().open_in_place(path, fd)) return refusal;
+    int error = ::ftruncate(fd, 0) != 0 ? errno : 0;
     if (error == 0) {
-        UNITS().note_own_file(path);
+        UNITS().note_own_file(fd, path);
         if (made != nullptr) *made = true;
         error = write_lines(fd, lines);
     }
@@ -111,6 +107,7 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
         int fd = -1;
         for (int attempt = 0; attempt < MAX_TEMPORARY_NAMES && fd < 0; ++attempt) {
             name = temporary_name(path, attempt);
+            // A new name, made O_EXCL: no file that stands there is opened, nor any link followed.
             fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST) {
                 const int failed = errno;
@@ -132,13 +129,14 @@ int replace_whole(const std::string& path, const std::vector<std::string>& lines
     if (made != nullptr) *made = true;
 
     int error = write_lines(temporary.fd, lines);
+    // The file that is to take the name is one of the run's outputs, by its descriptor, whatever
+    // takes the name or its place later (one that is removed unnamed is forgotten again).
+    if (error == 0) UNITS().note_own_file(temporary.fd, path);
     const int fd = temporary.fd;
     temporary.fd = -1;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(temporary.path.c_str(), path.c_str()) != 0) error = errno;
     temporary.renamed = error == 0;
-    // The file that has taken the name is one of the run's outputs.
-    if (temporary.renamed) UNITS().note_own_file(path);
     return error;
 }
 
@@ -152,11 +150,14 @@ int write_whole_text_file(const std::string& path, const std::vector<std::string
     if (kind == FileKind::FOLDER) return EISDIR;
     if (kind != FileKind::REGULAR && kind != FileKind::NOTHING) return UNIT_ERROR_NOT_A_FILE;
     if (kind == FileKind::REGULAR && ::access(path.c_str(), W_OK) != 0) return errno;
+    // The file written in place, where it comes to that, is only ever the one that the name leads
+    // to now, at the first write.
+    if (existing == ExistingFile::KEPT) UNITS().keep_first_look(path);
     struct stat old {};
     const bool keep = existing == ExistingFile::KEPT && ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     bool in_place = false;
     const int error = replace_whole(path, lines, made, keep ? &old : nullptr, in_place);
-    return in_place ? write_in_place(path, lines, old, made) : error;
+    return in_place ? write_in_place(path, lines, made) : error;
 }
 
 }  // namespace ruvo

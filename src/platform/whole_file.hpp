@@ -16,7 +16,8 @@ enum class ExistingFile {
     // cannot take its owner or group (they are another user's), or cannot be made beside it (its
     // folder may not be written), the lines are written into the file itself instead: it is cut
     // and written in place, which keeps all three, and a reader may then find it empty or half
-    // written.
+    // written. Only the file that the name led to at the run's first write of it is ever written
+    // in place (Units::open_in_place): a file that takes the name after that gets nothing.
     KEPT,
 };
 

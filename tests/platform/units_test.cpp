@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "platform/file_kind.hpp"
+#include "platform/whole_file.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/child_run.hpp"
 #include "support/device_nodes.hpp"
@@ -1277,6 +1281,143 @@ TEST(Units, AReplaceFileIsCutOnlyOnceItIsTheFileLookedAt) {
     ASSERT_EQ(units.write_record(20, "new"), 0);
     EXPECT_EQ(units.close(20), 0);
     EXPECT_EQ(dir.read("MOVED.TXT"), "new\n");
+}
+
+// Whether the file NAME has been closed after an open for writing since WATCH began (inotify): an
+// open for writing of it, by any road. A look that only names it (O_PATH) is none.
+class WriteOpenWatch {
+public:
+    explicit WriteOpenWatch(const std::string& name) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, name.c_str(), IN_CLOSE_WRITE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~WriteOpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WriteOpenWatch(const WriteOpenWatch&) = delete;
+    WriteOpenWatch& operator=(const WriteOpenWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    bool opened() const {
+        char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+// A file that takes the name between the look and the open is never opened: the open goes through
+// the look's descriptor to the file looked at, and the name that leads elsewhere by then refuses it.
+// The file that took the name is watched for a close after an open for writing.
+TEST(Units, AFileThatTakesTheNameBetweenTheLookAndTheOpenIsNeverOpened) {
+    const std::vector<std::pair<const char*, OpenSpec>> cases = {
+        {"a file opened to be written", spec_of("NAME", UnitStatus::Old, UnitAction::Write)},
+        {"a file opened to be replaced", spec_of("NAME", UnitStatus::Replace, UnitAction::Write)},
+        {"a held report at its release", held_report_spec("NAME")},
+    };
+    for (const auto& [what, how] : cases) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        const CurrentDirectory here(dir.path());
+        dir.write("OTHER.TXT", "another's\n");
+        dir.write("NAME", "an earlier text\n");
+        ASSERT_EQ(::link("OTHER.TXT", "SPARE"), 0);
+        const WriteOpenWatch watch("OTHER.TXT");
+        ASSERT_TRUE(watch.watching());
+        Units units;
+        if (how.held) {
+            ASSERT_EQ(units.open(20, how), 0);
+            ASSERT_EQ(units.write_record(20, "held"), 0);
+        }
+        units.before_open([](const std::string&) {
+            std::filesystem::rename("NAME", "MOVED");
+            std::filesystem::rename("SPARE", "NAME");
+        });
+        EXPECT_EQ(how.held ? units.release(20) : units.open(20, how), UNIT_ERROR_CHANGED);
+        EXPECT_FALSE(watch.opened()) << "the file that took the name has been opened to be written";
+        EXPECT_EQ(dir.read("OTHER.TXT"), "another's\n");
+        EXPECT_EQ(dir.read("MOVED"), "an earlier text\n");
+        units.close_files();
+    }
+}
+
+// Without /proc the open of a file looked at is made by its name: the file opened is then compared
+// with the look, and one that took the name for the moment of the open (put back right after it,
+// Units::after_open) is refused and not written. Where the system cannot hide /proc from a
+// child (no mount namespace for it), the test says so and is left out.
+TEST(Units, WithoutProcTheFileOpenedByItsNameIsComparedWithTheLook) {
+    const pid_t pid = test::fork_child([] {
+        if (::geteuid() != 0 && ::unshare(CLONE_NEWUSER) != 0) return 77;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            return 77;
+        if (::access("/proc/self/fd", F_OK) == 0) return 77;
+        TempDir dir;
+        const CurrentDirectory here(dir.path());
+        dir.write("NAME", "an earlier text\n");
+        dir.write("OTHER.TXT", "another's\n");
+        Units units;
+        units.before_open([](const std::string&) {
+            std::filesystem::rename("NAME", "MOVED");
+            std::filesystem::rename("OTHER.TXT", "NAME");
+        });
+        units.after_open([](const std::string&) {
+            std::filesystem::rename("NAME", "OTHER.TXT");
+            std::filesystem::rename("MOVED", "NAME");
+        });
+        int failures = 0;
+        if (units.open(20, spec_of("NAME", UnitStatus::Old, UnitAction::Write)) != UNIT_ERROR_CHANGED) ++failures;
+        units.close_files();
+        if (dir.read("OTHER.TXT") != "another's\n" || dir.read("NAME") != "an earlier text\n") ++failures;
+        // Where nothing takes the name, the open by the name opens the file as ever.
+        units.before_open({});
+        units.after_open({});
+        if (units.open(20, spec_of("NAME", UnitStatus::Old, UnitAction::Write)) != 0 ||
+            units.write_record(20, "new") != 0 || units.close(20) != 0 || dir.read("NAME") != "new\n")
+            ++failures;
+        return failures == 0 ? 0 : 1;
+    });
+    ASSERT_GE(pid, 0);
+    const int status = test::shell_status_within(pid, test::HANG_LIMIT);
+    if (status == 77) GTEST_SKIP() << "no mount namespace to hide /proc from a child";
+    EXPECT_EQ(status, 0);
+}
+
+// A file of the run's own is one whatever names lead to it later: a held file whose name had no
+// file when it was held is not released into a file that the run has read, or has written whole,
+// moved onto that name meanwhile (as `mv FLAP.ARC TALVIREN.OUT` moves one): the release refuses it as
+// another file that took the name, and it keeps its bytes. The run's own files are forgotten with
+// close_all.
+TEST(Units, AHeldFileIsNeverReleasedIntoAFileOfTheRunMovedOntoItsName) {
+    struct Case {
+        const char* what;
+        bool whole;   // written whole (platform/whole_file.hpp), else read on a unit
+    };
+    for (const Case& c : {Case{"a file that the run has read", false}, Case{"a file that the run has written whole", true}}) {
+        for (const auto& [held_what, held_spec] : std::vector<std::pair<const char*, OpenSpec (*)(std::string)>>{
+                 {"a report", held_report_spec}, {"a debug file", held_debug_spec}}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + held_what);
+            TempDir dir;
+            Units& units = UNITS();
+            units.close_all();
+            if (c.whole) {
+                ASSERT_EQ(write_whole_text_file(dir.file("own.txt"), {"the run's own"}), 0);
+            } else {
+                dir.write("own.txt", "the run's own\n");
+                ASSERT_EQ(units.open(20, spec_of(dir.file("own.txt"), UnitStatus::Old, UnitAction::Read)), 0);
+                units.close(20);
+            }
+            ASSERT_EQ(units.open(11, held_spec(dir.file("held.out"))), 0);
+            units.write_record(11, "never");
+            std::filesystem::rename(dir.file("own.txt"), dir.file("held.out"));
+            EXPECT_EQ(units.release(11), UNIT_ERROR_CHANGED);
+            EXPECT_TRUE(units.held(11));
+            units.close_all();
+            EXPECT_EQ(dir.read("held.out"), "the run's own\n");
+        }
+    }
 }
 
 TEST(Units, FreeUnitSkipsConnectedUnits) {

@@ -4,11 +4,15 @@
 // the log stays small, whatever the number of segments, and is the same on one thread and on a
 // pool of threads.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +29,7 @@
 #include "platform/fortran_format.hpp"
 #include "platform/screen.hpp"
 #include "platform/stop.hpp"
+#include "platform/units.hpp"
 #include "support/child_run.hpp"
 #include "support/fixture_files.hpp"
 #include "support/other_user.hpp"
@@ -280,6 +285,31 @@ std::string identity_of(const std::string& path) {
     return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + octal(st.st_mode);
 }
 
+// What a run in a child process that ends normally leaves: its output files, SEEN.TXT among them
+// (what the child saw), and its text (report, error file, standard error and screen).
+struct SeenRun {
+    std::map<std::string, std::string> files;
+    std::string text;
+};
+
+// The run of SETUP in a child process; nothing (a failure told) where it does not end, or ends
+// without SEEN.TXT.
+std::optional<SeenRun> seen_run_in_child(const RunSetup& setup) {
+    const std::optional<ChildRun> run = run_in_child(setup);
+    if (!run.has_value()) {
+        ADD_FAILURE() << "the run has not ended";
+        return std::nullopt;
+    }
+    EXPECT_FALSE(run->failed);
+    EXPECT_EQ(run->exit_status, 0) << run->text;
+    SeenRun seen{std::map<std::string, std::string>(run->files.begin(), run->files.end()), run->text};
+    if (seen.files.count("SEEN.TXT") != 1) {
+        ADD_FAILURE() << "no SEEN.TXT: " << run->text;
+        return std::nullopt;
+    }
+    return seen;
+}
+
 // An earlier progress file keeps its mode, its owner and its group, whoever runs the program: each
 // text replaces it by a new file that takes all three, or, where the new file cannot take them (the
 // file is another user's) or cannot be made (the folder may not be written), goes into the file
@@ -358,12 +388,9 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
                 throw;
             }
         };
-        const std::optional<ChildRun> run = run_in_child(setup);
+        const std::optional<SeenRun> run = seen_run_in_child(setup);
         ASSERT_TRUE(run.has_value());
-        EXPECT_FALSE(run->failed);
-        EXPECT_EQ(run->exit_status, 0) << run->text;
-        std::map<std::string, std::string> files(run->files.begin(), run->files.end());
-        ASSERT_EQ(files.count("SEEN.TXT"), 1u) << run->text;
+        std::map<std::string, std::string> files = run->files;
         const std::vector<std::string> seen = lines_of(files.at("SEEN.TXT"));
         ASSERT_EQ(seen.size(), 4u);
         EXPECT_EQ(seen[0].substr(seen[0].find(' ') + 1), octal(c.mode));
@@ -373,6 +400,80 @@ TEST(ProgressRuns, AnEarlierProgressFileKeepsItsModeAndOwner) {
         EXPECT_EQ(run->text.find("PRGRSS"), std::string::npos) << run->text;
     }
     if (!left_out.empty()) GTEST_SKIP() << no_other_user << "; left out:" << left_out;
+}
+
+// A progress file written in place (it is the superuser's, mode 0666, and the run, as nobody, cannot
+// give a new file that owner) is only ever the file that the run's first look at its name found:
+// a file that takes the name later gets no text, and standard error says once that the progress
+// text is skipped. What takes the name, moved there by rename as another process's mv does: a hard
+// link of another of the superuser's files, while the run computes (at its open of the data file's
+// new file, between two texts) or between the run's look at the name and its open for a text
+// (Units::before_open); a node of /dev/null's device (1:3) at that open. The other file keeps its
+// bytes; neither is ever opened to be written (inotify: no close of it after a write open).
+TEST(ProgressRuns, AFileThatTakesTheNameOfAProgressFileWrittenInPlaceGetsNoText) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may run the program as another user";
+    if (const std::string why = why_no_child_as_other_user(); !why.empty()) GTEST_SKIP() << why;
+    struct Case {
+        const char* what;
+        bool node;          // a node of /dev/null's device, else a hard link of OTHER.TXT
+        const char* at;     // how the name begins whose open (by the unit layer) the swap comes with
+    };
+    const Case cases[] = {
+        {"a hard link of another file, moved there while the run computes", false, "RUN1.DAT."},
+        {"a hard link of another file, moved there as a text is opened", false, "P.TXT"},
+        {"a node of /dev/null, moved there as a text is opened", true, "P.TXT"},
+    };
+    const std::string other = "another file of the superuser's\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunSetup setup = setup_of("DEPTH,0.8\nFACILITY,BASIN.POS\nDATA,RUN1\nREFLECTION-COMPENSATION,NO\n"
+                                  "WAVETYPE,REGULAR\n  HEIGHT,0.1\n  PERIOD,2.0\nEND:WAVETYPE\n",
+                                  {{"BASIN.POS", fixture("BASIN.POS")}});
+        setup.device_cnf = "NEWPAGE,NO\nPROGRESS,YES,P.TXT\n";
+        setup.files.push_back({"P.TXT", "an earlier text\n"});
+        setup.files.push_back({"OTHER.TXT", other});
+        setup.output_files = {"P.TXT", "OTHER.TXT", "SEEN.TXT"};
+        setup.entry = [c] {
+            if (!give_to_other_user(".")) ADD_FAILURE() << "the folder not given to the other user";
+            for (const char* name : {"P.TXT", "OTHER.TXT"}) {
+                ::lchown(name, 0, 0);
+                ::chmod(name, 0666);
+            }
+            if (c.node ? ::mknod("SPARE", S_IFCHR | 0666, ::makedev(1, 3)) != 0 : ::link("OTHER.TXT", "SPARE") != 0)
+                ADD_FAILURE() << "no SPARE: " << std::strerror(errno);
+            const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watch < 0 || ::inotify_add_watch(watch, "SPARE", IN_CLOSE_WRITE) < 0) ADD_FAILURE() << "no watch";
+            const auto swapped = std::make_shared<bool>(false);
+            UNITS().before_open([swapped, at = std::string(c.at)](const std::string& path) {
+                if (*swapped || std::filesystem::path(path).filename().string().rfind(at, 0) != 0) return;
+                *swapped = ::rename("SPARE", "P.TXT") == 0;
+            });
+            if (!become_other_user_for_the_run()) ADD_FAILURE() << "no change to the other user";
+            try {
+                TALVIREN();
+            } catch (const RunStop&) {
+                WRITE_LAST_PROGRESS();
+                UNITS().before_open({});
+                char events[4096];
+                const bool written = watch >= 0 && ::read(watch, events, sizeof events) > 0;
+                std::ofstream(std::filesystem::path("SEEN.TXT"))
+                    << (*swapped ? "swapped" : "not swapped") << "\n"
+                    << (written ? "opened to be written" : "not opened to be written") << "\n";
+                throw;
+            }
+        };
+        const std::optional<SeenRun> run = seen_run_in_child(setup);
+        ASSERT_TRUE(run.has_value());
+        std::map<std::string, std::string> files = run->files;
+        EXPECT_EQ(files.at("SEEN.TXT"), "swapped\nnot opened to be written\n");
+        EXPECT_EQ(files.at("OTHER.TXT"), other);
+        if (!c.node) {
+            EXPECT_EQ(files.at("P.TXT"), other);
+        }
+        EXPECT_NE(run->text.find(" PRGRSS>The progress file P.TXT cannot be opened; the progress text is skipped."),
+                  std::string::npos)
+            << run->text;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A name that another process swaps during a run: a file is written only where it is the file
 // that was looked at. The report, the error file and the debug file are held until the run has
 // compared its file names; a name that leads to another file at their release (a link to the run's
-// own FLAP.ARC, or a hard link of it, in the place of the file looked at when it was held, or of the
-// nothing that was there) is refused with the error of a changed name: the run stops, and nothing is
+// own FLAP.ARC, a hard link of it, or FLAP.ARC itself moved there, in the place of the file looked at
+// when it was held, or of the nothing that was there) is refused with the error of a changed name: the run stops, and nothing is
 // written, cut or appended anywhere. The swap is made by the call that the unit layer makes between
 // its look at a name and its open (Units::before_open), or before a release looks at its name
 // (Units::before_release), so that it comes at that moment in every run. The comparison of the
@@ -84,6 +84,7 @@ struct Swap {
     bool hard;       // a hard link of FLAP.ARC, else a symbolic link to it
     bool earlier;    // at the report's own open at its release, before the look of this file's
                      // release; else at this file's own open, after that look
+    bool moved = false;   // FLAP.ARC itself moved there (`mv FLAP.ARC NAME`), in place of a link
 };
 
 // A run of SETUP in which ACTION is done by the call that the unit layer makes before its first
@@ -111,6 +112,8 @@ TEST(SwappedNameRuns, AHeldFileWhoseNameLeadsToAnotherFileAtItsReleaseIsNeitherW
         {"nothing, a hard link of FLAP.ARC there at its open", false, true, false},
         {"a file, moved away and a link to FLAP.ARC in its place before its release", true, false, true},
         {"nothing, a hard link of FLAP.ARC there before its release", false, true, true},
+        {"nothing, FLAP.ARC moved there at its open", false, false, false, true},
+        {"nothing, FLAP.ARC moved there before its release", false, false, true, true},
     };
     const std::string flap = example_file("FLAP.ARC");
     for (const HeldRoad& road : held_roads()) {
@@ -125,14 +128,18 @@ TEST(SwappedNameRuns, AHeldFileWhoseNameLeadsToAnotherFileAtItsReleaseIsNeitherW
             const std::string name = road.name;
             const RunResult run = run_with(setup, swap.earlier ? "TALVIREN.OUT" : name, [name, swap] {
                 if (swap.existed) fs::rename(name, name + ".MOVED");
-                if (swap.hard) fs::create_hard_link("FLAP.ARC", name);
+                if (swap.moved) fs::rename("FLAP.ARC", name);
+                else if (swap.hard) fs::create_hard_link("FLAP.ARC", name);
                 else fs::create_symlink("FLAP.ARC", name);
             });
             EXPECT_EQ(run.exit_status, 13) << run.standard_error;
             EXPECT_NE(run.standard_error.find(" cannot be written: another file took the name as it was opened."),
                       std::string::npos)
                 << run.standard_error;
-            EXPECT_EQ(run.files.at("FLAP.ARC"), flap) << "FLAP.ARC has been written";
+            // The ARC file keeps its bytes, under its own name or the one it was moved to.
+            const std::string arc = swap.moved ? name : "FLAP.ARC";
+            ASSERT_EQ(run.files.count(arc), 1u);
+            EXPECT_EQ(run.files.at(arc), flap) << "FLAP.ARC has been written";
             if (swap.existed) {
                 EXPECT_EQ(run.files.at(road.name + ".MOVED"), EARLIER);
             }
