@@ -20,6 +20,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keys.hpp"
 #include "support/child_run.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
@@ -188,9 +191,29 @@ public:
         if (run_ < 0) ::_exit(125);
         ::setpgid(run_, run_);
         if (in_foreground) ::tcsetpgrp(terminal_, run_);
-        tell("run", std::to_string(run_));
+        started_.push_back(run_);
+        tell(started_.size() == 1 ? "run" : "run-" + std::to_string(started_.size()), std::to_string(run_));
+    }
+    // Another program in the foreground of the terminal, in a process group of its own, that leaves
+    // the terminal as it is (as `sleep 4` does); it waits until it is killed. The run stays the one
+    // the shell follows.
+    void start_other_program() {
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::setpgid(0, 0);
+            for (;;) ::pause();
+        }
+        if (other < 0) ::_exit(125);
+        ::setpgid(other, other);
+        ::tcsetpgrp(terminal_, other);
+        started_.push_back(other);
+        tell("run-" + std::to_string(started_.size()), std::to_string(other));
     }
     pid_t run() const { return run_; }
+    // From now on the shell's waits and looks are for RUN (one that it started).
+    void follow(pid_t run) { run_ = run; }
+    // Every process that the shell started, in order.
+    const std::vector<pid_t>& started() const { return started_; }
 
     // What the terminal has shown so far (the master read without waiting).
     const std::string& shown() {
@@ -259,7 +282,7 @@ public:
             },
             "taken");
     }
-    // Waits until WANTED() holds, reading the terminal meanwhile, after the run has ended (the
+    // Waits until WANTED() holds, reading the terminal meanwhile, without waiting for the run (the
     // hang bound ends the wait). Tells NAME "yes".
     void wait_shown(const std::function<bool()>& wanted, const std::string& name) {
         for (;;) {
@@ -336,6 +359,32 @@ public:
     bool run_waits_for_room() const {
         for (const ThreadWait& wait : thread_waits(run_))
             if (waits_in_poll_without_limit(wait, 2)) return true;
+        return false;
+    }
+    // Whether the run has taken the SIGCONT sent to it: it is not stopped, no SIGCONT waits for it,
+    // and its thread that takes the job-control signals waits for the next one again (sigwait).
+    bool continuation_taken() const {
+        std::ifstream status("/proc/" + std::to_string(run_) + "/status");
+        bool stopped = true;
+        unsigned long long pending = ~0ULL;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("State:", 0) == 0) stopped = line.find('T') != std::string::npos;
+            if (line.rfind("ShdPnd:", 0) == 0) pending = std::stoull(line.substr(7), nullptr, 16);
+        }
+        if (stopped || (pending & (1ULL << (SIGCONT - 1))) != 0) return false;
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (wait.call == SYS_rt_sigtimedwait) return true;
+        return false;
+    }
+    // Whether the run's keyboard thread has read since the run's read calls were READS, and waits
+    // for the terminal again with nothing begun (no Esc waits for what may follow it): every key
+    // typed before is in its ring.
+    bool keys_taken(long reads) const {
+        if (reads_so_far() <= reads) return false;
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (wait.call == SYS_poll && wait.arguments[1] == 1 &&
+                static_cast<int>(wait.arguments[2]) != ESC_WAIT_MILLISECONDS)
+                return true;
         return false;
     }
     // Whether the run has stopped or ended by now (it is not waited for).
@@ -424,6 +473,7 @@ private:
     int told_;
     termios before_{};
     pid_t run_ = -1;
+    std::vector<pid_t> started_;
     std::string shown_;
     bool reading_ = true;
 };
@@ -457,7 +507,7 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
         ::signal(SIGTSTP, SIG_IGN);
         Shell session(master, terminal, told_write);
         script(session);
-        if (session.run() > 0) ::kill(-session.run(), SIGKILL);
+        for (const pid_t started : session.started()) ::kill(-started, SIGKILL);
         return 0;
     });
     ::close(told_write);
@@ -482,7 +532,8 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
     }
     if (!ended) {
         told["hang"] = "the shell did not end within " + std::to_string(HANG_BOUND.count()) + " s";
-        if (told.count("run") != 0) ::kill(-std::stoi(told["run"]), SIGKILL);
+        for (const auto& [name, what] : told)
+            if (name.rfind("run", 0) == 0 && (name == "run" || name[3] == '-')) ::kill(-std::stoi(what), SIGKILL);
         ::kill(shell, SIGKILL);
     }
     int status = 0;
@@ -971,6 +1022,135 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         EXPECT_EQ(said("modes-after"), modes);
         EXPECT_EQ(said("window-after"), "left");
         EXPECT_EQ(said("after-stop"), "normal end..");
+        expect_shell_ended(told);
+    }
+}
+
+// ---- two runs on one terminal -------------------------------------------------------------------
+
+struct TwoRunsCase {
+    const char* what;
+    bool shell_sets_its_own;   // bash: at the stop it sets its prompt's modes from a copy of its own,
+                               // and before the next job the modes it had before the run; else dash,
+                               // which keeps the modes it finds
+    bool second_is_a_run;      // the program started at the prompt is a run; else another program
+                               // that leaves the terminal as it is (sleep)
+};
+
+// The terminal's mark slots (VEOL2, VEOL) as MODES hold them, in hexadecimal.
+std::string mark_slots(const termios& modes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x %02x", modes.c_cc[VEOL2], modes.c_cc[VEOL]);
+    return text;
+}
+
+// Row by row: run A takes the terminal; its group is stopped with SIGSTOP from another shell (A
+// cannot give the terminal back); the shell takes the terminal as the row says and starts another
+// program in the foreground: run B, held at its next screen write by Ctrl-S, or a program that
+// leaves the terminal as it is. Then A's group is continued from the other shell while B runs, and
+// A takes its continuation in the background. A never takes B's modes for its own: B keeps its
+// raw input and Esc ends it. Where nothing took the terminal after A, A gives its modes back then:
+// the shell's prompt has line editing and echo again. Once both have ended the mark slots hold
+// what they held before the runs.
+TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
+    if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
+    const std::vector<TwoRunsCase> cases = {
+        {"SIGSTOP, bash, a second run", true, true},
+        {"SIGSTOP, dash, a second run", false, true},
+        {"SIGSTOP, dash, another program (sleep)", false, false},
+    };
+    for (const TwoRunsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir first;
+        TempDir second;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(first));
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(second));
+        const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            const termios before = shell.modes_before();
+            shell.start(first.path().string(), "");
+            const pid_t a = shell.run();
+            if (!shell.run_holds_terminal()) return;
+            const termios a_modes = shell.modes_now();
+            ::kill(-a, SIGSTOP);
+            if (!WIFSTOPPED(shell.wait_for_run("stop-a"))) return;
+            shell.foreground(false);
+            if (c.shell_sets_its_own) {
+                shell.write_modes(prompt_modes(shell));
+                shell.write_modes(before);
+            }
+            const termios found = shell.modes_now();
+            const std::size_t b_from = shell.shown().size();
+            termios b_modes{};
+            if (c.second_is_a_run) {
+                shell.start(second.path().string(), "");
+                if (!shell.wait_until(
+                        [&] {
+                            const std::size_t entered = shell.shown().find(ENTER_WINDOW, b_from);
+                            return entered != std::string::npos &&
+                                   shell.shown().find("m*", entered) != std::string::npos && shell.input_raw() &&
+                                   !shell.modes_are(found);
+                        },
+                        "b-taken"))
+                    return;
+                b_modes = shell.modes_now();
+                shell.tell("marks", mark_slots(a_modes) == mark_slots(b_modes) ? "the same" : "not the same");
+                shell.output(false);
+                if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "b-held")) return;
+            } else {
+                shell.start_other_program();
+            }
+            const pid_t b = shell.started().back();
+            shell.follow(a);
+            ::kill(-a, SIGCONT);
+            // A run that has ended by then has taken it too.
+            shell.wait_shown([&] { return shell.continuation_taken() || shell.run_stopped(); }, "continued");
+            if (c.second_is_a_run) {
+                shell.tell("modes-while-b-runs", shell.modes_are(b_modes) ? "b's" : "others");
+                shell.follow(b);
+                const long reads = shell.reads_so_far();
+                shell.type("\x1b");
+                if (shell.modes_are(b_modes))
+                    shell.wait_until([&] { return shell.keys_taken(reads); }, "esc-read");
+                shell.output(true);
+                shell.wait_for_run("end-b");
+            } else {
+                shell.tell("modes-while-b-runs", shell.modes_are(before) ? "as before the run" : "others");
+                ::kill(b, SIGKILL);
+                ::waitpid(b, nullptr, 0);
+            }
+            shell.follow(a);
+            shell.wait_for_run("end-a");
+            shell.tell("marks-after", mark_slots(shell.modes_now()) == mark_slots(before) ? "as before" : mark_slots(shell.modes_now()));
+            termios a_unmarked = a_modes;
+            for (const int slot : {VEOL2, VEOL}) a_unmarked.c_cc[slot] = before.c_cc[slot];
+            shell.tell("modes-after", shell.modes_as_before()           ? "as before"
+                                      : shell.modes_are(a_unmarked) ? "a's without its mark"
+                                                                    : "others");
+        });
+        if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+        const Told& told = *seen;
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
+        SCOPED_TRACE(all_told(told));
+        // Runs whose process ids are less than 169 apart (as here, unless many processes start
+        // meanwhile) choose different marks; farther apart one pair in 169 chooses the same, as the
+        // guide says, and nothing tells them apart then.
+        if (said("marks") == "the same" && std::abs(std::stol(said("run-2")) - std::stol(said("run"))) >= 169) {
+            std::printf("[   NOTE   ] %s: the two runs chose the same mark\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(said("marks"), c.second_is_a_run ? "not the same" : "(nothing)");
+        EXPECT_EQ(said("stop-a"), stopped(SIGSTOP));
+        EXPECT_EQ(said("end-a"), "exit 0");
+        if (c.second_is_a_run) {
+            EXPECT_EQ(said("modes-while-b-runs"), "b's");
+            EXPECT_EQ(said("end-b"), "exit 101");
+        } else {
+            EXPECT_EQ(said("modes-while-b-runs"), "as before the run");
+        }
+        EXPECT_EQ(said("marks-after"), "as before");
+        // bash's own modes and the modes given back by A are those before the runs; under dash B
+        // gives back what it found, A's modes without A's mark.
+        EXPECT_EQ(said("modes-after"), c.shell_sets_its_own || !c.second_is_a_run ? "as before" : "a's without its mark");
         expect_shell_ended(told);
     }
 }
