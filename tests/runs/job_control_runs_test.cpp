@@ -413,6 +413,21 @@ public:
             ::kill(run_, SIGCONT);
         }
     }
+    // Whether the run's program thread still waits in the call that it was stopped in, which the
+    // system restarts at the continuation: a wait for room that the continuation did not wake.
+    bool program_thread_waits_where_stopped() const {
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (wait.thread == run_ && wait.call == SYS_restart_syscall) return true;
+        return false;
+    }
+    // Whether the run holds the file PATH open.
+    bool holds_file(const std::string& path) const {
+        std::error_code error;
+        const fs::path wanted = fs::weakly_canonical(path, error);
+        for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(run_) + "/fd", error))
+            if (fs::read_symlink(fd.path(), error) == wanted) return true;
+        return false;
+    }
     // Whether the run has stopped or ended by now (it is not waited for).
     bool run_stopped() const {
         siginfo_t info{};
@@ -965,6 +980,8 @@ struct BackgroundStopCase {
     bool shell_sets_its_own;   // as bash does when a job stops: it sets the whole of the modes from a copy
                                // of its own, with its prompt's (no line editing, no echo, CR not turned
                                // into NL); else it keeps the modes it finds (dash)
+    bool full_at_bg = false;   // nobody reads the terminal from before the stop to the run's end, and no
+                               // line is typed: the drawing that waited for room is woken by bg alone
 };
 
 // The modes that the shell sets as its own at a stop: those it had before the run, with the prompt's.
@@ -984,8 +1001,11 @@ termios prompt_modes(const Shell& shell) {
 // continued in the background (bg). There the run draws nothing of its window, also not the rest of
 // the drawing that waited for room, and reads none of the keys (the line stays the shell's); it never
 // writes over the modes that a shell has set as its own, and gives back its own where the shell has
-// kept them; it is never stopped by its terminal (exit 0), and leaves its window at its end: after
-// the stop the terminal shows the window's leaving and the run's last line, nothing else.
+// kept them, at bg already; it is never stopped by its terminal (exit 0), and leaves its window at its
+// end: after the stop the terminal shows the window's leaving and the run's last line, nothing else.
+// Where nobody reads the terminal until the run's end, bg alone wakes the drawing that waits for
+// room, which then finds the run in the background: the run goes on to its end, and waits there, its
+// report closed, for the terminal to take the window's leaving.
 TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModesOverTheShells) {
     if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
     const std::vector<BackgroundStopCase> cases = {
@@ -993,6 +1013,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         {"SIGSTOP, the shell keeps the modes (dash)", false, false},
         {"Ctrl-Z after the shell has taken the terminal, the shell sets its own modes (bash)", true, true},
         {"Ctrl-Z after the shell has taken the terminal, the shell keeps the modes (dash)", true, false},
+        {"SIGSTOP, the shell keeps the modes (dash), nobody reads the terminal until the end", false, false, true},
     };
     for (const BackgroundStopCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1022,6 +1043,30 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
                 return shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others";
             };
             shell.tell("modes-at-stop", whose());
+            // Once the run has taken its continuation in the background: whose the modes are.
+            const auto continued = [&] {
+                ::kill(-shell.run(), SIGCONT);
+                shell.wait_shown([&] { return shell.continuation_taken() || shell.run_stopped(); }, "continued");
+                shell.tell("modes-at-bg", whose());
+            };
+            if (c.full_at_bg) {
+                continued();
+                // The run goes on to its end, where it waits for the terminal to take the window's
+                // leaving, its report closed.
+                shell.wait_shown(
+                    [&] {
+                        return shell.run_waits_for_room() || shell.program_thread_waits_where_stopped() ||
+                               shell.run_stopped();
+                    },
+                    "waits-again");
+                shell.tell("report-while-it-waits", shell.holds_file(dir.file("TALVIREN.OUT")) ? "open" : "closed");
+                shell.resume_reading();
+                long reads_at_end = -1;
+                shell.wait_for_end("end", reads_at_end);
+                shell.tell("modes-after", whose());
+                shell.tell("window-after", shell.window_left() ? "left" : "shown");
+                return;
+            }
             shell.resume_reading();
             shell.type("x\r");
             shell.tell("line-at-stop", spelt(shell.line_read()));
@@ -1029,7 +1074,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             // All that the terminal shows before bg (its echo of the lines too) read.
             const std::size_t prompt_at = shell.show_prompt();
             const long reads_at_bg = shell.reads_so_far();
-            ::kill(-shell.run(), SIGCONT);
+            continued();
             long reads_at_end = -1;
             shell.wait_for_end("end", reads_at_end);
             const long reads = reads_at_end - reads_at_bg;
@@ -1048,19 +1093,27 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         // The shell's modes, or the run's where SIGSTOP kept it from giving them back.
         EXPECT_EQ(said("modes-at-stop"),
                   c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
+        EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
+        // Given back at bg already, where the shell kept them.
+        EXPECT_EQ(said("modes-at-bg"), modes);
+        EXPECT_EQ(said("end"), "exit 0");
+        EXPECT_EQ(said("modes-after"), modes);
+        EXPECT_EQ(said("window-after"), "left");
+        expect_shell_ended(told);
+        if (c.full_at_bg) {
+            // bg woke the drawing that waited for room: it found the run in the background and gave
+            // up, and the run went on to its end.
+            EXPECT_EQ(said("report-while-it-waits"), "closed");
+            continue;
+        }
         // Enter ends the line for the shell: as it comes (the shell's -icrnl), or turned into NL.
         const std::string enter = c.shell_sets_its_own ? "<CR>" : "<NL>";
         EXPECT_EQ(said("line-at-stop"), "x" + enter);
-        EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
-        EXPECT_EQ(said("end"), "exit 0");
         if (said("reads-in-background") != "not counted here") {
             EXPECT_EQ(said("reads-in-background"), "a handful");
         }
         EXPECT_EQ(said("input-left"), "y" + enter);
-        EXPECT_EQ(said("modes-after"), modes);
-        EXPECT_EQ(said("window-after"), "left");
         EXPECT_EQ(said("after-stop"), "normal end..");
-        expect_shell_ended(told);
     }
 }
 
