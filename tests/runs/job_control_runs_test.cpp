@@ -1246,6 +1246,52 @@ TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
     }
 }
 
+// ---- the foreground taken and given back without a signal ---------------------------------------
+
+// The run's drawing waits for room on a terminal that nobody reads; the shell takes the terminal's
+// foreground (no signal: the run goes on) and reads the terminal, so that the drawing finds the run
+// in the background and drops what remains of it; then the shell gives the foreground back, again
+// without a signal. The window no longer counts as drawn: the run's next drawing enters the window
+// and draws it afresh before anything else. Where the run reached its end meanwhile (it drew nothing
+// more in the foreground), it is tried again with a new run.
+TEST(JobControlRuns, ADrawingDroppedInTheBackgroundIsDrawnAfreshInTheForeground) {
+    if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
+    std::optional<Told> seen;
+    for (int attempt = 0; attempt < RETRIES_FOR_A_WAIT_NOT_FOUND; ++attempt) {
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        seen = in_shell([&](Shell& shell) {
+            shell.start(dir.path().string(), "");
+            if (!shell.run_holds_terminal()) return;
+            shell.stop_reading();
+            shell.fill();
+            if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
+            shell.foreground(false);
+            shell.resume_reading();
+            if (!shell.wait_until([&] { return !shell.run_waits_for_room(); }, "dropped")) return;
+            // All that the terminal held read first.
+            const std::size_t at = shell.show_prompt();
+            shell.foreground(true);
+            shell.wait_for_run("end");
+            const std::string after = shell.shown().substr(at);
+            std::string drawn = without_leaving(after);
+            const std::size_t last_line = drawn.rfind("normal end\r\n");
+            if (last_line != std::string::npos) drawn.erase(last_line);
+            shell.tell("drawn-in-foreground", drawn.empty() ? "nothing" : drawn_afresh(after, 0));
+            shell.tell("window-after", shell.window_left() ? "left" : "shown");
+        });
+        if (!seen || said_in(*seen, "drawn-in-foreground") != "nothing") break;
+    }
+    if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+    const Told& told = *seen;
+    const auto said = [&told](const std::string& name) { return said_in(told, name); };
+    SCOPED_TRACE(all_told(told));
+    EXPECT_EQ(said("end"), "exit 0");
+    EXPECT_EQ(said("drawn-in-foreground"), "yes");
+    EXPECT_EQ(said("window-after"), "left");
+    expect_shell_ended(told);
+}
+
 // ---- a run that waits for a key ----------------------------------------------------------------
 
 // A run without DEVICE.CNF says so in its window and waits for a key (at most 100 s), drawing
