@@ -42,6 +42,7 @@
 
 #include "platform/keys.hpp"
 #include "support/child_run.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
 #include "support/thread_waits.hpp"
@@ -187,8 +188,12 @@ public:
             ::setenv("TERM", "xterm", 1);
             // DEVICE.CNF is the folder's own, or there is none.
             ::unsetenv("RUVOPC");
-            char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
-            ::execve(TALVIREN_EXE, argv, environ);
+            // Under su: the other user, who may not open the terminal by its name, runs the copy of
+            // the program in the folder.
+            if (!other_user_program_.empty() && !become_other_user()) ::_exit(126);
+            const char* program = other_user_program_.empty() ? TALVIREN_EXE : other_user_program_.c_str();
+            char* const argv[] = {const_cast<char*>(program), nullptr};
+            ::execve(program, argv, environ);
             ::_exit(127);
         }
         if (run_ < 0) ::_exit(125);
@@ -212,6 +217,9 @@ public:
         started_.push_back(other);
         tell("run-" + std::to_string(started_.size()), std::to_string(other));
     }
+    // From now on the runs are started as another user (as a shell under su), by PROGRAM, a name
+    // relative to their folder (other_user.hpp).
+    void as_other_user(const std::string& program) { other_user_program_ = program; }
     pid_t run() const { return run_; }
     // From now on the shell's waits and looks are for RUN (one that it started).
     void follow(pid_t run) { run_ = run; }
@@ -420,6 +428,13 @@ public:
             if (wait.thread == run_ && wait.call == SYS_restart_syscall) return true;
         return false;
     }
+    // The run's real user.
+    uid_t run_uid() const {
+        std::ifstream status("/proc/" + std::to_string(run_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Uid:", 0) == 0) return static_cast<uid_t>(std::stoul(line.substr(4)));
+        return static_cast<uid_t>(-1);
+    }
     // Whether the run holds the file PATH open.
     bool holds_file(const std::string& path) const {
         std::error_code error;
@@ -515,6 +530,7 @@ private:
     termios before_{};
     pid_t run_ = -1;
     std::vector<pid_t> started_;
+    std::string other_user_program_;
     std::string shown_;
     bool reading_ = true;
 };
@@ -522,10 +538,10 @@ private:
 // What the shell saw, by name.
 using Told = std::map<std::string, std::string>;
 
-// Runs SCRIPT as the shell of a new session on a new pseudo-terminal, in a child of the test, with
-// the program in DIRECTORY; what it told, or nothing (a skip) when the system has no
-// pseudo-terminal. A shell that has not ended within the hang bound is killed, with its run.
-std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
+// Runs SCRIPT as the shell of a new session on a new pseudo-terminal (or, STARTED_FROM_A_SHELL, as a
+// shell that the session's shell started), in a child of the test, with the program in DIRECTORY;
+// what it told, or nothing (a skip) when the system has no pseudo-terminal. A shell that has not ended within the hang bound is killed, with its run.
+std::optional<Told> in_shell(const std::function<void(Shell&)>& script, bool started_from_a_shell = false) {
     const int master = above_standard_streams(::posix_openpt(O_RDWR | O_NOCTTY));
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
         if (master >= 0) ::close(master);
@@ -546,6 +562,22 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
         ::signal(SIGTTOU, SIG_IGN);
         ::signal(SIGTTIN, SIG_IGN);
         ::signal(SIGTSTP, SIG_IGN);
+        if (started_from_a_shell) {
+            // Started by the session's shell (dash from bash): a process group of its own, in the
+            // foreground, while the outer shell waits for it.
+            const pid_t inner = ::fork();
+            if (inner < 0) return 125;
+            if (inner > 0) {
+                ::setpgid(inner, inner);
+                ::tcsetpgrp(terminal, inner);
+                int status = 0;
+                ::waitpid(inner, &status, 0);
+                ::tcsetpgrp(terminal, ::getpgrp());
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+            }
+            ::setpgid(0, 0);
+            ::tcsetpgrp(terminal, ::getpgrp());
+        }
         Shell session(master, terminal, told_write);
         script(session);
         for (const pid_t started : session.started()) ::kill(-started, SIGKILL);
@@ -982,6 +1014,8 @@ struct BackgroundStopCase {
                                // into NL); else it keeps the modes it finds (dash)
     bool full_at_bg = false;   // nobody reads the terminal from before the stop to the run's end, and no
                                // line is typed: the drawing that waited for room is woken by bg alone
+    bool started_from_a_shell = false;   // the shell was started by the session's shell (dash from bash)
+    bool under_su = false;     // the run is another user's, who may not open the terminal by its name
 };
 
 // The modes that the shell sets as its own at a stop: those it had before the run, with the prompt's.
@@ -1014,15 +1048,28 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         {"Ctrl-Z after the shell has taken the terminal, the shell sets its own modes (bash)", true, true},
         {"Ctrl-Z after the shell has taken the terminal, the shell keeps the modes (dash)", true, false},
         {"SIGSTOP, the shell keeps the modes (dash), nobody reads the terminal until the end", false, false, true},
+        {"SIGSTOP, dash started from bash", false, false, false, true},
+        {"SIGSTOP, the shell keeps the modes (dash) under su", false, false, false, false, true},
     };
     for (const BackgroundStopCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        std::string program;
+        if (c.under_su) {
+            if (const std::string why = why_no_child_as_other_user(); !why.empty()) {
+                std::printf("[   NOTE   ] %s: skipped: %s\n", c.what, why.c_str());
+                continue;
+            }
+            program = program_copy_in(dir.path(), TALVIREN_EXE);
+            ASSERT_TRUE(give_to_other_user(dir.path()));
+        }
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
             const termios shells = prompt_modes(shell);
+            if (c.under_su) shell.as_other_user(program);
             shell.start(dir.path().string(), "");
             if (!shell.run_holds_terminal()) return;
+            shell.tell("run-user", shell.run_uid() == ::getuid() ? "the shell's" : "another");
             shell.stop_reading();
             shell.fill();
             if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
@@ -1084,7 +1131,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             shell.tell("modes-after", whose());
             shell.tell("window-after", shell.window_left() ? "left" : "shown");
             shell.tell("after-stop", without_leaving(shell.shown().substr(prompt_at)));
-        });
+        }, c.started_from_a_shell);
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
         const auto said = [&told](const std::string& name) { return said_in(told, name); };
@@ -1094,6 +1141,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         EXPECT_EQ(said("modes-at-stop"),
                   c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
         EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
+        EXPECT_EQ(said("run-user"), c.under_su && ::getuid() == 0 ? "another" : "the shell's");
         // Given back at bg already, where the shell kept them.
         EXPECT_EQ(said("modes-at-bg"), modes);
         EXPECT_EQ(said("end"), "exit 0");
