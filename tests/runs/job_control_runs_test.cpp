@@ -1174,6 +1174,7 @@ struct TwoRunsCase {
                                // which keeps the modes it finds
     bool second_is_a_run;      // the program started at the prompt is a run; else another program
                                // that leaves the terminal as it is (sleep)
+    bool first_killed = false; // A is killed with SIGKILL instead of stopped, and B runs to its end
 };
 
 // The terminal's mark slots (VEOL2, VEOL) as MODES hold them, in hexadecimal.
@@ -1190,13 +1191,15 @@ std::string mark_slots(const termios& modes) {
 // A takes its continuation in the background. A never takes B's modes for its own: B keeps its
 // raw input and Esc ends it. Where nothing took the terminal after A, A gives its modes back then:
 // the shell's prompt has line editing and echo again. Once both have ended the mark slots hold
-// what they held before the runs.
+// what they held before the runs; also where A was killed with SIGKILL, which leaves its mark, and B
+// ran to its end after it.
 TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
     if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
     const std::vector<TwoRunsCase> cases = {
         {"SIGSTOP, bash, a second run", true, true},
         {"SIGSTOP, dash, a second run", false, true},
         {"SIGSTOP, dash, another program (sleep)", false, false},
+        {"SIGKILL, dash, a second run", false, true, true},
     };
     for (const TwoRunsCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1210,8 +1213,8 @@ TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
             const pid_t a = shell.run();
             if (!shell.run_holds_terminal()) return;
             const termios a_modes = shell.modes_now();
-            ::kill(-a, SIGSTOP);
-            if (!WIFSTOPPED(shell.wait_for_run("stop-a"))) return;
+            ::kill(-a, c.first_killed ? SIGKILL : SIGSTOP);
+            if (!WIFSTOPPED(shell.wait_for_run("stop-a")) && !c.first_killed) return;
             shell.foreground(false);
             if (c.shell_sets_its_own) {
                 shell.write_modes(prompt_modes(shell));
@@ -1233,6 +1236,23 @@ TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
                     return;
                 b_modes = shell.modes_now();
                 shell.tell("marks", mark_slots(a_modes) == mark_slots(b_modes) ? "the same" : "not the same");
+                if (c.first_killed) shell.wait_for_run("end-b");
+            }
+            termios a_unmarked = a_modes;
+            for (const int slot : {VEOL2, VEOL}) a_unmarked.c_cc[slot] = before.c_cc[slot];
+            // How the modes are once both have ended.
+            const auto tell_modes_after = [&] {
+                const std::string marks = mark_slots(shell.modes_now());
+                shell.tell("marks-after", marks == mark_slots(before) ? "as before" : marks);
+                shell.tell("modes-after", shell.modes_as_before()           ? "as before"
+                                          : shell.modes_are(a_unmarked) ? "a's without its mark"
+                                                                        : "others");
+            };
+            if (c.first_killed) {
+                tell_modes_after();
+                return;
+            }
+            if (c.second_is_a_run) {
                 shell.output(false);
                 if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "b-held")) return;
             } else {
@@ -1259,12 +1279,7 @@ TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
             }
             shell.follow(a);
             shell.wait_for_run("end-a");
-            shell.tell("marks-after", mark_slots(shell.modes_now()) == mark_slots(before) ? "as before" : mark_slots(shell.modes_now()));
-            termios a_unmarked = a_modes;
-            for (const int slot : {VEOL2, VEOL}) a_unmarked.c_cc[slot] = before.c_cc[slot];
-            shell.tell("modes-after", shell.modes_as_before()           ? "as before"
-                                      : shell.modes_are(a_unmarked) ? "a's without its mark"
-                                                                    : "others");
+            tell_modes_after();
         });
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
@@ -1278,13 +1293,17 @@ TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
             continue;
         }
         EXPECT_EQ(said("marks"), c.second_is_a_run ? "not the same" : "(nothing)");
-        EXPECT_EQ(said("stop-a"), stopped(SIGSTOP));
-        EXPECT_EQ(said("end-a"), "exit 0");
-        if (c.second_is_a_run) {
-            EXPECT_EQ(said("modes-while-b-runs"), "b's");
-            EXPECT_EQ(said("end-b"), "exit 101");
+        if (c.first_killed) {
+            // Only kill -9 leaves a mark, and the next run takes it away.
+            EXPECT_EQ(said("stop-a"), signalled(SIGKILL));
+            EXPECT_EQ(said("end-b"), "exit 0");
         } else {
-            EXPECT_EQ(said("modes-while-b-runs"), "as before the run");
+            EXPECT_EQ(said("stop-a"), stopped(SIGSTOP));
+            EXPECT_EQ(said("end-a"), "exit 0");
+            EXPECT_EQ(said("modes-while-b-runs"), c.second_is_a_run ? "b's" : "as before the run");
+            if (c.second_is_a_run) {
+                EXPECT_EQ(said("end-b"), "exit 101");
+            }
         }
         EXPECT_EQ(said("marks-after"), "as before");
         // bash's own modes and the modes given back by A are those before the runs; under dash B
