@@ -112,6 +112,17 @@ std::string told_status(int status) {
     return "unknown";
 }
 
+// The time limit in milliseconds of WAIT where it is a wait in poll for COUNT descriptors (-1 for
+// none), else -2 (also where the system has ppoll alone, which does not tell its limit here).
+int poll_limit(const ThreadWait& wait, unsigned long long count) {
+#ifdef SYS_poll
+    if (wait.call == SYS_poll && wait.arguments[1] == count) return std::max(static_cast<int>(wait.arguments[2]), -1);
+#endif
+    (void)wait;
+    (void)count;
+    return -2;
+}
+
 // TEXT with the window's leaving, or the rest of it that was written last, taken out.
 std::string without_leaving(std::string text) {
     for (std::size_t rest = LEAVING.size(); rest >= LEAVE_WINDOW.size(); --rest) {
@@ -393,9 +404,7 @@ public:
     bool keys_taken(long reads) const {
         if (reads_so_far() <= reads) return false;
         for (const ThreadWait& wait : thread_waits(run_))
-            if (wait.call == SYS_poll && wait.arguments[1] == 1 &&
-                static_cast<int>(wait.arguments[2]) != ESC_WAIT_MILLISECONDS)
-                return true;
+            if (const int limit = poll_limit(wait, 1); limit >= 0 && limit != ESC_WAIT_MILLISECONDS) return true;
         return false;
     }
     // Holds the run (SIGSTOP) where a thread of it waits, with a time limit, for room to write
@@ -415,9 +424,7 @@ public:
             int status = 0;
             ::waitpid(run_, &status, WUNTRACED);
             for (const ThreadWait& wait : thread_waits(run_))
-                if (wait.call == SYS_poll && wait.arguments[1] == 1 && static_cast<int>(wait.arguments[2]) >= 0 &&
-                    static_cast<int>(wait.arguments[2]) < ESC_WAIT_MILLISECONDS)
-                    return true;
+                if (const int limit = poll_limit(wait, 1); limit >= 0 && limit < ESC_WAIT_MILLISECONDS) return true;
             ::kill(run_, SIGCONT);
         }
     }
