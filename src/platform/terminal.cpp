@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -41,8 +42,9 @@ struct TerminalState {
     // two, nor does a drawing follow the giving back. The signal handler takes no lock.
     std::mutex lock;
     // Raw input: wanted while the keyboard reads the terminal; set while the terminal holds the
-    // run's raw modes. Saved: the modes the run found when it took the terminal last; raw: those it
-    // set (ICANON, ECHO, IEXTEN, VMIN, VTIME and the mark, MARK_SLOT, are the run's own).
+    // run's raw modes. Saved: the modes the run found when it took the terminal last (another run's
+    // mark taken as unset); raw: those it set (ICANON, ECHO, IEXTEN, VMIN, VTIME and the mark, in
+    // MARK_SLOTS, are the run's own).
     std::atomic<bool> input_wanted{false};
     std::atomic<bool> raw_input{false};
     struct termios saved_input {};
@@ -182,15 +184,50 @@ bool same_modes(const struct termios& a, const struct termios& b) noexcept {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-// The slot of the mark: while the run holds the terminal's modes, this setting, which nothing reads
-// with line editing off, holds a value of the run's own, other than the one the run found. A shell
-// that sets its own modes from a copy of its own (bash, when a job stops) takes the mark away with
-// the rest; one that keeps the modes as they are (dash), or another process that changes one
-// setting of the current ones (`stty -ixon`), leaves it there.
-constexpr int MARK_SLOT = VEOL2;
+// The slots of the mark: while the run holds the terminal's modes, these settings, which nothing
+// reads with line editing off, hold a mark of the run's own. A shell that sets its own modes from a
+// copy of its own (bash, when a job stops) takes the mark away with the rest; one that keeps the
+// modes as they are (dash), or another process that changes one setting of the current ones (`stty
+// -ixon`), leaves it there. Each run marks with values of its own, so that two runs on one terminal
+// tell each other's modes from their own.
+constexpr int MARK_SLOTS[] = {VEOL2, VEOL};
 
-// The mark set where the run found FOUND: a byte that no key sends in UTF-8.
-cc_t mark_other_than(cc_t found) { return found == 0xff ? 0xfe : 0xff; }
+// The values of a mark: bytes that no UTF-8 text holds, so that no key sends them.
+constexpr cc_t MARK_VALUES[] = {0xc0, 0xc1, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe, 0xff};
+constexpr std::size_t MARK_COUNT = sizeof MARK_VALUES;
+
+bool mark_value(cc_t value) noexcept {
+    return std::find(std::begin(MARK_VALUES), std::end(MARK_VALUES), value) != std::end(MARK_VALUES);
+}
+
+// Whether MODES hold a mark in every slot: a run's (another's, or one that kill -9 left).
+bool marked_modes(const struct termios& modes) noexcept {
+    return std::all_of(std::begin(MARK_SLOTS), std::end(MARK_SLOTS),
+                       [&modes](int slot) { return mark_value(modes.c_cc[slot]); });
+}
+
+// Marks RAW as the run's own where it found FOUND: in each slot the value that the process id
+// chooses (runs whose ids are less than 13 x 13 apart choose different pairs), or the next one
+// where that is the value found there. A mark found in every slot is not the terminal's own: the
+// run takes the slots as unset (_POSIX_VDISABLE) for what it gives back, in FOUND, so that a mark
+// of another run never outlives both.
+void mark_modes(struct termios& raw, struct termios& found, pid_t self) {
+    const bool found_marked = marked_modes(found);
+    std::size_t choice = static_cast<std::size_t>(self);
+    for (const int slot : MARK_SLOTS) {
+        std::size_t at = choice % MARK_COUNT;
+        if (MARK_VALUES[at] == found.c_cc[slot]) at = (at + 1) % MARK_COUNT;
+        raw.c_cc[slot] = MARK_VALUES[at];
+        choice /= MARK_COUNT;
+        if (found_marked) found.c_cc[slot] = _POSIX_VDISABLE;
+    }
+}
+
+// Whether the terminal's modes NOW still hold the run's mark, set in RAW.
+bool own_mark(const struct termios& now, const struct termios& raw) noexcept {
+    return std::all_of(std::begin(MARK_SLOTS), std::end(MARK_SLOTS),
+                       [&](int slot) { return now.c_cc[slot] == raw.c_cc[slot]; });
+}
 
 // The terminal's input modes put back, each of the run's own (ICANON, ECHO, IEXTEN, VMIN, VTIME and
 // the mark) that still holds the run's value to what it was when the run took the terminal; every
@@ -203,11 +240,11 @@ void put_modes_back(bool only_where_marked) noexcept {
     if (::tcgetattr(STDIN_FILENO, &now) != 0) return;
     const struct termios& saved = TERMINAL.saved_input;
     const struct termios& raw = TERMINAL.raw_modes;
-    if (only_where_marked && now.c_cc[MARK_SLOT] != raw.c_cc[MARK_SLOT]) return;
+    if (only_where_marked && !own_mark(now, raw)) return;
     struct termios back = now;
     for (const tcflag_t flag : {static_cast<tcflag_t>(ICANON), static_cast<tcflag_t>(ECHO), static_cast<tcflag_t>(IEXTEN)})
         if ((now.c_lflag & flag) == (raw.c_lflag & flag)) back.c_lflag = (back.c_lflag & ~flag) | (saved.c_lflag & flag);
-    for (const int slot : {VMIN, VTIME, MARK_SLOT})
+    for (const int slot : {VMIN, VTIME, MARK_SLOTS[0], MARK_SLOTS[1]})
         if (now.c_cc[slot] == raw.c_cc[slot]) back.c_cc[slot] = saved.c_cc[slot];
     if (!same_modes(back, now)) ::tcsetattr(STDIN_FILENO, TCSANOW, &back);
 }
@@ -635,7 +672,7 @@ bool terminal_enter_raw_input() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    raw.c_cc[MARK_SLOT] = mark_other_than(saved.c_cc[MARK_SLOT]);
+    mark_modes(raw, saved, ::getpid());
     TERMINAL.saved_input = saved;
     TERMINAL.raw_modes = raw;
     ensure_exit_hook();

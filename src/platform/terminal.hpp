@@ -13,11 +13,13 @@
 // own takes SIGTSTP and SIGCONT for that (start_job_control).
 //
 // The modes are given back setting by setting: of those the run sets (ICANON, ECHO and IEXTEN off,
-// VMIN 1, VTIME 0, and a mark in VEOL2, which nothing reads without line editing) each that still
-// holds the run's value gets the value the run found; every other setting stays as the terminal has
-// it (another process may have changed it meanwhile). In the background (at a stop, a continuation
-// or the end there) they are given back only where the mark is still there: a shell that has set
-// the modes of its prompt from a copy of its own has taken it away, and its modes stay. The window
+// VMIN 1, VTIME 0, and a mark of the run's own in VEOL2 and VEOL, which nothing reads without line
+// editing) each that still holds the run's value gets the value the run found (where it found
+// another run's mark, the slots unset); every other setting stays as the terminal has it (another
+// process may have changed it meanwhile). In the background (at a stop, a continuation or the end
+// there) they are given back only where the run's own mark is still there: a shell that has set
+// the modes of its prompt from a copy of its own has taken it away, another run has set its own,
+// and their modes stay. The window
 // counts as left once its leaving is written whole; the window's writer is cut off before, so that
 // nothing of the window follows it, and a leaving that the terminal does not take at once is
 // written by the continuation in the foreground (which draws the window afresh) or the end.

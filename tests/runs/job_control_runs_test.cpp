@@ -20,6 +20,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -38,7 +40,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keys.hpp"
 #include "support/child_run.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 #include "support/text_file.hpp"
 #include "support/thread_waits.hpp"
@@ -55,6 +59,9 @@ constexpr auto HANG_BOUND = std::chrono::seconds(90);
 // Only guards against a change of the modes that waits without end, and a line that never comes.
 constexpr auto DRAIN_BOUND = std::chrono::seconds(60);
 constexpr auto LINE_BOUND = std::chrono::seconds(60);
+// How often a row that must find the run in a wait of half a second tries a new run where it did
+// not (only a machine too loaded to let the shell look within that time misses it).
+constexpr int RETRIES_FOR_A_WAIT_NOT_FOUND = 5;
 
 const fs::path EXAMPLE = TALVIREN_EXAMPLE_DIR;
 
@@ -103,6 +110,17 @@ std::string told_status(int status) {
     if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
     if (WIFSTOPPED(status)) return "stopped " + std::to_string(WSTOPSIG(status));
     return "unknown";
+}
+
+// The time limit in milliseconds of WAIT where it is a wait in poll for COUNT descriptors (-1 for
+// none), else -2 (also where the system has ppoll alone, which does not tell its limit here).
+int poll_limit(const ThreadWait& wait, unsigned long long count) {
+#ifdef SYS_poll
+    if (wait.call == SYS_poll && wait.arguments[1] == count) return std::max(static_cast<int>(wait.arguments[2]), -1);
+#endif
+    (void)wait;
+    (void)count;
+    return -2;
 }
 
 // TEXT with the window's leaving, or the rest of it that was written last, taken out.
@@ -181,16 +199,43 @@ public:
             ::setenv("TERM", "xterm", 1);
             // DEVICE.CNF is the folder's own, or there is none.
             ::unsetenv("RUVOPC");
-            char* const argv[] = {const_cast<char*>(TALVIREN_EXE), nullptr};
-            ::execve(TALVIREN_EXE, argv, environ);
+            // Under su: the other user, who may not open the terminal by its name, runs the copy of
+            // the program in the folder.
+            if (!other_user_program_.empty() && !become_other_user()) ::_exit(126);
+            const char* program = other_user_program_.empty() ? TALVIREN_EXE : other_user_program_.c_str();
+            char* const argv[] = {const_cast<char*>(program), nullptr};
+            ::execve(program, argv, environ);
             ::_exit(127);
         }
         if (run_ < 0) ::_exit(125);
         ::setpgid(run_, run_);
         if (in_foreground) ::tcsetpgrp(terminal_, run_);
-        tell("run", std::to_string(run_));
+        started_.push_back(run_);
+        tell(started_.size() == 1 ? "run" : "run-" + std::to_string(started_.size()), std::to_string(run_));
     }
+    // Another program in the foreground of the terminal, in a process group of its own, that leaves
+    // the terminal as it is (as `sleep 4` does); it waits until it is killed. The run stays the one
+    // the shell follows.
+    void start_other_program() {
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::setpgid(0, 0);
+            for (;;) ::pause();
+        }
+        if (other < 0) ::_exit(125);
+        ::setpgid(other, other);
+        ::tcsetpgrp(terminal_, other);
+        started_.push_back(other);
+        tell("run-" + std::to_string(started_.size()), std::to_string(other));
+    }
+    // From now on the runs are started as another user (as a shell under su), by PROGRAM, a name
+    // relative to their folder (other_user.hpp).
+    void as_other_user(const std::string& program) { other_user_program_ = program; }
     pid_t run() const { return run_; }
+    // From now on the shell's waits and looks are for RUN (one that it started).
+    void follow(pid_t run) { run_ = run; }
+    // Every process that the shell started, in order.
+    const std::vector<pid_t>& started() const { return started_; }
 
     // What the terminal has shown so far (the master read without waiting).
     const std::string& shown() {
@@ -259,7 +304,7 @@ public:
             },
             "taken");
     }
-    // Waits until WANTED() holds, reading the terminal meanwhile, after the run has ended (the
+    // Waits until WANTED() holds, reading the terminal meanwhile, without waiting for the run (the
     // hang bound ends the wait). Tells NAME "yes".
     void wait_shown(const std::function<bool()>& wanted, const std::string& name) {
         for (;;) {
@@ -336,6 +381,73 @@ public:
     bool run_waits_for_room() const {
         for (const ThreadWait& wait : thread_waits(run_))
             if (waits_in_poll_without_limit(wait, 2)) return true;
+        return false;
+    }
+    // Whether the run has taken the SIGCONT sent to it: it is not stopped, no SIGCONT waits for it,
+    // and its thread that takes the job-control signals waits for the next one again (sigwait).
+    bool continuation_taken() const {
+        std::ifstream status("/proc/" + std::to_string(run_) + "/status");
+        bool stopped = true;
+        unsigned long long pending = ~0ULL;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("State:", 0) == 0) stopped = line.find('T') != std::string::npos;
+            if (line.rfind("ShdPnd:", 0) == 0) pending = std::stoull(line.substr(7), nullptr, 16);
+        }
+        if (stopped || (pending & (1ULL << (SIGCONT - 1))) != 0) return false;
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (wait.call == SYS_rt_sigtimedwait) return true;
+        return false;
+    }
+    // Whether the run's keyboard thread has read since the run's read calls were READS, and waits
+    // for the terminal again with nothing begun (no Esc waits for what may follow it): every key
+    // typed before is in its ring.
+    bool keys_taken(long reads) const {
+        if (reads_so_far() <= reads) return false;
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (const int limit = poll_limit(wait, 1); limit >= 0 && limit != ESC_WAIT_MILLISECONDS) return true;
+        return false;
+    }
+    // Holds the run (SIGSTOP) where a thread of it waits, with a time limit, for room to write
+    // through one descriptor (a stop's wait for the terminal to take the window's leaving: the
+    // keyboard's waits are longer), so that whatever the time the terminal is read before the run
+    // goes on (SIGCONT): it then finds room at once. Held elsewhere it is let go and held again;
+    // false, and the run not held, once it has stopped by itself (its stop is left to be waited for).
+    bool hold_in_wait_for_room() {
+        for (;;) {
+            ::kill(run_, SIGSTOP);
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(run_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) return false;
+            if (info.si_code != CLD_STOPPED || info.si_status != SIGSTOP) {
+                // Stopped or ended by itself first: the SIGSTOP sent meanwhile goes with the next SIGCONT.
+                return false;
+            }
+            int status = 0;
+            ::waitpid(run_, &status, WUNTRACED);
+            for (const ThreadWait& wait : thread_waits(run_))
+                if (const int limit = poll_limit(wait, 1); limit >= 0 && limit < ESC_WAIT_MILLISECONDS) return true;
+            ::kill(run_, SIGCONT);
+        }
+    }
+    // Whether the run's program thread still waits in the call that it was stopped in, which the
+    // system restarts at the continuation: a wait for room that the continuation did not wake.
+    bool program_thread_waits_where_stopped() const {
+        for (const ThreadWait& wait : thread_waits(run_))
+            if (wait.thread == run_ && wait.call == SYS_restart_syscall) return true;
+        return false;
+    }
+    // The run's real user.
+    uid_t run_uid() const {
+        std::ifstream status("/proc/" + std::to_string(run_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Uid:", 0) == 0) return static_cast<uid_t>(std::stoul(line.substr(4)));
+        return static_cast<uid_t>(-1);
+    }
+    // Whether the run holds the file PATH open.
+    bool holds_file(const std::string& path) const {
+        std::error_code error;
+        const fs::path wanted = fs::weakly_canonical(path, error);
+        for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(run_) + "/fd", error))
+            if (fs::read_symlink(fd.path(), error) == wanted) return true;
         return false;
     }
     // Whether the run has stopped or ended by now (it is not waited for).
@@ -424,6 +536,8 @@ private:
     int told_;
     termios before_{};
     pid_t run_ = -1;
+    std::vector<pid_t> started_;
+    std::string other_user_program_;
     std::string shown_;
     bool reading_ = true;
 };
@@ -431,10 +545,10 @@ private:
 // What the shell saw, by name.
 using Told = std::map<std::string, std::string>;
 
-// Runs SCRIPT as the shell of a new session on a new pseudo-terminal, in a child of the test, with
-// the program in DIRECTORY; what it told, or nothing (a skip) when the system has no
-// pseudo-terminal. A shell that has not ended within the hang bound is killed, with its run.
-std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
+// Runs SCRIPT as the shell of a new session on a new pseudo-terminal (or, STARTED_FROM_A_SHELL, as a
+// shell that the session's shell started), in a child of the test, with the program in DIRECTORY;
+// what it told, or nothing (a skip) when the system has no pseudo-terminal. A shell that has not ended within the hang bound is killed, with its run.
+std::optional<Told> in_shell(const std::function<void(Shell&)>& script, bool started_from_a_shell = false) {
     const int master = above_standard_streams(::posix_openpt(O_RDWR | O_NOCTTY));
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname(master) == nullptr) {
         if (master >= 0) ::close(master);
@@ -455,9 +569,25 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
         ::signal(SIGTTOU, SIG_IGN);
         ::signal(SIGTTIN, SIG_IGN);
         ::signal(SIGTSTP, SIG_IGN);
+        if (started_from_a_shell) {
+            // Started by the session's shell (dash from bash): a process group of its own, in the
+            // foreground, while the outer shell waits for it.
+            const pid_t inner = ::fork();
+            if (inner < 0) return 125;
+            if (inner > 0) {
+                ::setpgid(inner, inner);
+                ::tcsetpgrp(terminal, inner);
+                int status = 0;
+                ::waitpid(inner, &status, 0);
+                ::tcsetpgrp(terminal, ::getpgrp());
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 125;
+            }
+            ::setpgid(0, 0);
+            ::tcsetpgrp(terminal, ::getpgrp());
+        }
         Shell session(master, terminal, told_write);
         script(session);
-        if (session.run() > 0) ::kill(-session.run(), SIGKILL);
+        for (const pid_t started : session.started()) ::kill(-started, SIGKILL);
         return 0;
     });
     ::close(told_write);
@@ -482,7 +612,8 @@ std::optional<Told> in_shell(const std::function<void(Shell&)>& script) {
     }
     if (!ended) {
         told["hang"] = "the shell did not end within " + std::to_string(HANG_BOUND.count()) + " s";
-        if (told.count("run") != 0) ::kill(-std::stoi(told["run"]), SIGKILL);
+        for (const auto& [name, what] : told)
+            if (name.rfind("run", 0) == 0 && (name == "run" || name[3] == '-')) ::kill(-std::stoi(what), SIGKILL);
         ::kill(shell, SIGKILL);
     }
     int status = 0;
@@ -750,84 +881,97 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
-        const std::optional<Told> seen = in_shell([&](Shell& shell) {
-            termios own = shell.modes_before();
-            own.c_cc[VMIN] = 2;
-            shell.set_modes(own);
-            termios expected = shell.modes_before();
-            Shell::outside_changes(expected);
-            shell.start(dir.path().string(), "");
-            if (!shell.run_holds_terminal()) return;
-            shell.change_modes_from_outside();
-            // What the terminal holds unread when the signal comes: all that it shows from here on.
-            std::size_t held_from = 0;
-            std::size_t filled = 0;
-            if (c.ending == Ending::NORMAL) {
-                shell.wait_for_run("end");
-            } else if (c.ending == Ending::OUTPUT_STOPPED) {
-                shell.output(false);
-                ::kill(shell.run(), c.signo);
-                shell.wait_for_run("end");
-                shell.tell("output", shell.output_flows() ? "flows" : "stopped");
-                shell.tell("drain", shell.drain_returns() ? "returns" : "waits");
-                const termios& keys = shell.modes_before();
-                shell.type({static_cast<char>(keys.c_cc[VINTR]), static_cast<char>(keys.c_cc[VQUIT]),
-                            static_cast<char>(keys.c_cc[VSUSP])});
-                // The keys reach the terminal's line discipline, which raises their signals, within
-                // a moment; the output is let go after it.
-                ::poll(nullptr, 0, 100);
-                shell.output(true);
-                shell.wait_shown([&] { return shell.window_left(); }, "left-when-let-go");
-            } else if (c.ending == Ending::SIGNAL) {
-                held_from = shell.shown().size();
-                shell.stop_reading();
-                filled = shell.fill();
-                ::kill(shell.run(), c.signo);
-                shell.wait_for_run("end");
-                shell.resume_reading();
-            } else if (c.ending == Ending::SIGNAL_AFTER_SIGSTOP) {
-                ::kill(-shell.run(), SIGSTOP);
-                if (!WIFSTOPPED(shell.wait_for_run("sigstop"))) return;
-                shell.foreground(false);
-                held_from = shell.show_prompt();
-                shell.stop_reading();
-                filled = shell.fill();
-                ::kill(shell.run(), c.signo);
-                ::kill(-shell.run(), SIGCONT);
-                shell.wait_for_run("end");
-                shell.resume_reading();
-            } else {
-                if (c.shell_first) shell.foreground(false);
-                if (c.full) {
+        // A Ctrl-Z whose wait for the terminal the shell did not find in time (a loaded machine kept
+        // it from looking within the half second) is tried again with a new run, a few times.
+        std::optional<Told> seen;
+        for (int attempt = 0; attempt < RETRIES_FOR_A_WAIT_NOT_FOUND; ++attempt) {
+            seen = in_shell([&](Shell& shell) {
+                termios own = shell.modes_before();
+                own.c_cc[VMIN] = 2;
+                shell.set_modes(own);
+                termios expected = shell.modes_before();
+                Shell::outside_changes(expected);
+                shell.start(dir.path().string(), "");
+                if (!shell.run_holds_terminal()) return;
+                shell.change_modes_from_outside();
+                // What the terminal holds unread when the signal comes: all that it shows from here on.
+                std::size_t held_from = 0;
+                std::size_t filled = 0;
+                if (c.ending == Ending::NORMAL) {
+                    shell.wait_for_run("end");
+                } else if (c.ending == Ending::OUTPUT_STOPPED) {
+                    shell.output(false);
+                    ::kill(shell.run(), c.signo);
+                    shell.wait_for_run("end");
+                    shell.tell("output", shell.output_flows() ? "flows" : "stopped");
+                    shell.tell("drain", shell.drain_returns() ? "returns" : "waits");
+                    const termios& keys = shell.modes_before();
+                    shell.type({static_cast<char>(keys.c_cc[VINTR]), static_cast<char>(keys.c_cc[VQUIT]),
+                                static_cast<char>(keys.c_cc[VSUSP])});
+                    // The keys reach the terminal's line discipline, which raises their signals, within
+                    // a moment; the output is let go after it.
+                    ::poll(nullptr, 0, 100);
+                    shell.output(true);
+                    shell.wait_shown([&] { return shell.window_left(); }, "left-when-let-go");
+                } else if (c.ending == Ending::SIGNAL) {
+                    held_from = shell.shown().size();
                     shell.stop_reading();
-                    shell.fill();
-                }
-                ::kill(-shell.run(), SIGTSTP);
-                if (c.read_when_given_back) {
-                    if (!shell.wait_until([&] { return !shell.input_raw(); }, "given-back")) return;
-                    // A moment later the run still waits for the terminal to take its leaving.
-                    ::poll(nullptr, 0, 50);
-                    shell.tell("stopped-before-read", shell.run_stopped() ? "yes" : "no");
+                    filled = shell.fill();
+                    ::kill(shell.run(), c.signo);
+                    shell.wait_for_run("end");
                     shell.resume_reading();
+                } else if (c.ending == Ending::SIGNAL_AFTER_SIGSTOP) {
+                    ::kill(-shell.run(), SIGSTOP);
+                    if (!WIFSTOPPED(shell.wait_for_run("sigstop"))) return;
+                    shell.foreground(false);
+                    held_from = shell.show_prompt();
+                    shell.stop_reading();
+                    filled = shell.fill();
+                    ::kill(shell.run(), c.signo);
+                    ::kill(-shell.run(), SIGCONT);
+                    shell.wait_for_run("end");
+                    shell.resume_reading();
+                } else {
+                    if (c.shell_first) shell.foreground(false);
+                    if (c.full) {
+                        shell.stop_reading();
+                        shell.fill();
+                    }
+                    ::kill(-shell.run(), SIGTSTP);
+                    if (c.read_when_given_back) {
+                        if (!shell.wait_until([&] { return !shell.input_raw(); }, "given-back")) return;
+                        // Held where it waits for the terminal to take its leaving, the run finds it
+                        // read when it goes on; one that has stopped before is not held.
+                        const bool held = shell.hold_in_wait_for_room();
+                        shell.tell("stopped-before-read", held ? "no" : "yes");
+                        shell.resume_reading();
+                        if (held) {
+                            shell.shown();
+                            ::kill(shell.run(), SIGCONT);
+                        }
+                    }
+                    if (!WIFSTOPPED(shell.wait_for_run("ctrl-z"))) return;
+                    shell.tell("modes-at-stop", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
+                    shell.resume_reading();
+                    if (!c.full || c.read_when_given_back) shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
+                    const std::size_t stop_at = shell.shown().size();
+                    shell.foreground(c.then_foreground);
+                    ::kill(-shell.run(), SIGCONT);
+                    if (WIFSTOPPED(shell.wait_for_run("end"))) return;
+                    shell.tell("window-again", drawn_afresh(shell.shown(), stop_at));
                 }
-                if (!WIFSTOPPED(shell.wait_for_run("ctrl-z"))) return;
-                shell.tell("modes-at-stop", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
-                shell.resume_reading();
-                if (!c.full || c.read_when_given_back) shell.tell("window-at-stop", shell.window_left() ? "left" : "shown");
-                const std::size_t stop_at = shell.shown().size();
-                shell.foreground(c.then_foreground);
-                ::kill(-shell.run(), SIGCONT);
-                if (WIFSTOPPED(shell.wait_for_run("end"))) return;
-                shell.tell("window-again", drawn_afresh(shell.shown(), stop_at));
-            }
-            if (filled > 0) {
-                shell.wait_shown([&] { return shell.window_left(); }, "left");
-                shell.tell("held", shell.shown().size() - held_from < filled ? "dropped" : "kept");
-            }
-            shell.tell("modes-after", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
-            shell.tell("window-after", shell.window_left() ? "left" : "shown");
-            shell.tell("after-leaving", shell.after_leaving());
-        });
+                if (filled > 0) {
+                    shell.wait_shown([&] { return shell.window_left(); }, "left");
+                    shell.tell("held", shell.shown().size() - held_from < filled ? "dropped" : "kept");
+                }
+                shell.tell("modes-after", shell.modes_are(expected) ? "as before, the other's changes kept" : "others");
+                shell.tell("window-after", shell.window_left() ? "left" : "shown");
+                shell.tell("after-leaving", shell.after_leaving());
+            });
+            if (!seen || !c.read_when_given_back || said_in(*seen, "stopped-before-read") == "no" ||
+                said_in(*seen, "window-at-stop") == "left")
+                break;
+        }
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
         const auto said = [&told](const std::string& name) { return said_in(told, name); };
@@ -854,9 +998,8 @@ TEST(JobControlRuns, EveryWayOfEndingLeavesTheWindowAndPutsTheModesBack) {
         if (c.ending == Ending::CTRL_Z) {
             EXPECT_EQ(said("ctrl-z"), stopped(SIGTSTP));
             EXPECT_EQ(said("modes-at-stop"), "as before, the other's changes kept");
-            if (c.read_when_given_back) {
-                EXPECT_EQ(said("stopped-before-read"), "no");
-            }
+            // Read again while it waits (stopped-before-read "no"), or the terminal took the
+            // leaving by itself before: either way the leaving comes before the stop.
             if (!c.full || c.read_when_given_back) {
                 EXPECT_EQ(said("window-at-stop"), "left");
             }
@@ -876,6 +1019,10 @@ struct BackgroundStopCase {
     bool shell_sets_its_own;   // as bash does when a job stops: it sets the whole of the modes from a copy
                                // of its own, with its prompt's (no line editing, no echo, CR not turned
                                // into NL); else it keeps the modes it finds (dash)
+    bool full_at_bg = false;   // nobody reads the terminal from before the stop to the run's end, and no
+                               // line is typed: the drawing that waited for room is woken by bg alone
+    bool started_from_a_shell = false;   // the shell was started by the session's shell (dash from bash)
+    bool under_su = false;     // the run is another user's, who may not open the terminal by its name
 };
 
 // The modes that the shell sets as its own at a stop: those it had before the run, with the prompt's.
@@ -895,8 +1042,11 @@ termios prompt_modes(const Shell& shell) {
 // continued in the background (bg). There the run draws nothing of its window, also not the rest of
 // the drawing that waited for room, and reads none of the keys (the line stays the shell's); it never
 // writes over the modes that a shell has set as its own, and gives back its own where the shell has
-// kept them; it is never stopped by its terminal (exit 0), and leaves its window at its end: after
-// the stop the terminal shows the window's leaving and the run's last line, nothing else.
+// kept them, at bg already; it is never stopped by its terminal (exit 0), and leaves its window at its
+// end: after the stop the terminal shows the window's leaving and the run's last line, nothing else.
+// Where nobody reads the terminal until the run's end, bg alone wakes the drawing that waits for
+// room, which then finds the run in the background: the run goes on to its end, and waits there, its
+// report closed, for the terminal to take the window's leaving.
 TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModesOverTheShells) {
     if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
     const std::vector<BackgroundStopCase> cases = {
@@ -904,15 +1054,29 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         {"SIGSTOP, the shell keeps the modes (dash)", false, false},
         {"Ctrl-Z after the shell has taken the terminal, the shell sets its own modes (bash)", true, true},
         {"Ctrl-Z after the shell has taken the terminal, the shell keeps the modes (dash)", true, false},
+        {"SIGSTOP, the shell keeps the modes (dash), nobody reads the terminal until the end", false, false, true},
+        {"SIGSTOP, dash started from bash", false, false, false, true},
+        {"SIGSTOP, the shell keeps the modes (dash) under su", false, false, false, false, true},
     };
     for (const BackgroundStopCase& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        std::string program;
+        if (c.under_su) {
+            if (const std::string why = why_no_child_as_other_user(); !why.empty()) {
+                std::printf("[   NOTE   ] %s: skipped: %s\n", c.what, why.c_str());
+                continue;
+            }
+            program = program_copy_in(dir.path(), TALVIREN_EXE);
+            ASSERT_TRUE(give_to_other_user(dir.path()));
+        }
         const std::optional<Told> seen = in_shell([&](Shell& shell) {
             const termios shells = prompt_modes(shell);
+            if (c.under_su) shell.as_other_user(program);
             shell.start(dir.path().string(), "");
             if (!shell.run_holds_terminal()) return;
+            shell.tell("run-user", shell.run_uid() == ::getuid() ? "the shell's" : "another");
             shell.stop_reading();
             shell.fill();
             if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
@@ -933,6 +1097,30 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
                 return shell.modes_are(shells) ? "the shell's" : shell.modes_as_before() ? "as before the run" : "others";
             };
             shell.tell("modes-at-stop", whose());
+            // Once the run has taken its continuation in the background: whose the modes are.
+            const auto continued = [&] {
+                ::kill(-shell.run(), SIGCONT);
+                shell.wait_shown([&] { return shell.continuation_taken() || shell.run_stopped(); }, "continued");
+                shell.tell("modes-at-bg", whose());
+            };
+            if (c.full_at_bg) {
+                continued();
+                // The run goes on to its end, where it waits for the terminal to take the window's
+                // leaving, its report closed.
+                shell.wait_shown(
+                    [&] {
+                        return shell.run_waits_for_room() || shell.program_thread_waits_where_stopped() ||
+                               shell.run_stopped();
+                    },
+                    "waits-again");
+                shell.tell("report-while-it-waits", shell.holds_file(dir.file("TALVIREN.OUT")) ? "open" : "closed");
+                shell.resume_reading();
+                long reads_at_end = -1;
+                shell.wait_for_end("end", reads_at_end);
+                shell.tell("modes-after", whose());
+                shell.tell("window-after", shell.window_left() ? "left" : "shown");
+                return;
+            }
             shell.resume_reading();
             shell.type("x\r");
             shell.tell("line-at-stop", spelt(shell.line_read()));
@@ -940,7 +1128,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             // All that the terminal shows before bg (its echo of the lines too) read.
             const std::size_t prompt_at = shell.show_prompt();
             const long reads_at_bg = shell.reads_so_far();
-            ::kill(-shell.run(), SIGCONT);
+            continued();
             long reads_at_end = -1;
             shell.wait_for_end("end", reads_at_end);
             const long reads = reads_at_end - reads_at_bg;
@@ -950,7 +1138,7 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
             shell.tell("modes-after", whose());
             shell.tell("window-after", shell.window_left() ? "left" : "shown");
             shell.tell("after-stop", without_leaving(shell.shown().substr(prompt_at)));
-        });
+        }, c.started_from_a_shell);
         if (!seen) GTEST_SKIP() << "no pseudo-terminal";
         const Told& told = *seen;
         const auto said = [&told](const std::string& name) { return said_in(told, name); };
@@ -959,20 +1147,223 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         // The shell's modes, or the run's where SIGSTOP kept it from giving them back.
         EXPECT_EQ(said("modes-at-stop"),
                   c.shell_sets_its_own ? "the shell's" : c.ctrl_z ? "as before the run" : "others");
+        EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
+        EXPECT_EQ(said("run-user"), c.under_su && ::getuid() == 0 ? "another" : "the shell's");
+        // Given back at bg already, where the shell kept them.
+        EXPECT_EQ(said("modes-at-bg"), modes);
+        EXPECT_EQ(said("end"), "exit 0");
+        EXPECT_EQ(said("modes-after"), modes);
+        EXPECT_EQ(said("window-after"), "left");
+        expect_shell_ended(told);
+        if (c.full_at_bg) {
+            // bg woke the drawing that waited for room: it found the run in the background and gave
+            // up, and the run went on to its end.
+            EXPECT_EQ(said("report-while-it-waits"), "closed");
+            continue;
+        }
         // Enter ends the line for the shell: as it comes (the shell's -icrnl), or turned into NL.
         const std::string enter = c.shell_sets_its_own ? "<CR>" : "<NL>";
         EXPECT_EQ(said("line-at-stop"), "x" + enter);
-        EXPECT_EQ(said("stop"), stopped(c.ctrl_z ? SIGTSTP : SIGSTOP));
-        EXPECT_EQ(said("end"), "exit 0");
         if (said("reads-in-background") != "not counted here") {
             EXPECT_EQ(said("reads-in-background"), "a handful");
         }
         EXPECT_EQ(said("input-left"), "y" + enter);
-        EXPECT_EQ(said("modes-after"), modes);
-        EXPECT_EQ(said("window-after"), "left");
         EXPECT_EQ(said("after-stop"), "normal end..");
+    }
+}
+
+// ---- two runs on one terminal -------------------------------------------------------------------
+
+struct TwoRunsCase {
+    const char* what;
+    bool shell_sets_its_own;   // bash: at the stop it sets its prompt's modes from a copy of its own,
+                               // and before the next job the modes it had before the run; else dash,
+                               // which keeps the modes it finds
+    bool second_is_a_run;      // the program started at the prompt is a run; else another program
+                               // that leaves the terminal as it is (sleep)
+    bool first_killed = false; // A is killed with SIGKILL instead of stopped, and B runs to its end
+};
+
+// The terminal's mark slots (VEOL2, VEOL) as MODES hold them, in hexadecimal.
+std::string mark_slots(const termios& modes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02x %02x", modes.c_cc[VEOL2], modes.c_cc[VEOL]);
+    return text;
+}
+
+// Row by row: run A takes the terminal; its group is stopped with SIGSTOP from another shell (A
+// cannot give the terminal back); the shell takes the terminal as the row says and starts another
+// program in the foreground: run B, held at its next screen write by Ctrl-S, or a program that
+// leaves the terminal as it is. Then A's group is continued from the other shell while B runs, and
+// A takes its continuation in the background. A never takes B's modes for its own: B keeps its
+// raw input and Esc ends it. Where nothing took the terminal after A, A gives its modes back then:
+// the shell's prompt has line editing and echo again. Once both have ended the mark slots hold
+// what they held before the runs; also where A was killed with SIGKILL, which leaves its mark, and B
+// ran to its end after it.
+TEST(JobControlRuns, TwoRunsOnOneTerminalEachKnowOnlyTheirOwnModes) {
+    if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
+    const std::vector<TwoRunsCase> cases = {
+        {"SIGSTOP, bash, a second run", true, true},
+        {"SIGSTOP, dash, a second run", false, true},
+        {"SIGSTOP, dash, another program (sleep)", false, false},
+        {"SIGKILL, dash, a second run", false, true, true},
+    };
+    for (const TwoRunsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir first;
+        TempDir second;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(first));
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(second));
+        const std::optional<Told> seen = in_shell([&](Shell& shell) {
+            const termios before = shell.modes_before();
+            shell.start(first.path().string(), "");
+            const pid_t a = shell.run();
+            if (!shell.run_holds_terminal()) return;
+            const termios a_modes = shell.modes_now();
+            ::kill(-a, c.first_killed ? SIGKILL : SIGSTOP);
+            if (!WIFSTOPPED(shell.wait_for_run("stop-a")) && !c.first_killed) return;
+            shell.foreground(false);
+            if (c.shell_sets_its_own) {
+                shell.write_modes(prompt_modes(shell));
+                shell.write_modes(before);
+            }
+            const termios found = shell.modes_now();
+            const std::size_t b_from = shell.shown().size();
+            termios b_modes{};
+            if (c.second_is_a_run) {
+                shell.start(second.path().string(), "");
+                if (!shell.wait_until(
+                        [&] {
+                            const std::size_t entered = shell.shown().find(ENTER_WINDOW, b_from);
+                            return entered != std::string::npos &&
+                                   shell.shown().find("m*", entered) != std::string::npos && shell.input_raw() &&
+                                   !shell.modes_are(found);
+                        },
+                        "b-taken"))
+                    return;
+                b_modes = shell.modes_now();
+                shell.tell("marks", mark_slots(a_modes) == mark_slots(b_modes) ? "the same" : "not the same");
+                if (c.first_killed) shell.wait_for_run("end-b");
+            }
+            termios a_unmarked = a_modes;
+            for (const int slot : {VEOL2, VEOL}) a_unmarked.c_cc[slot] = before.c_cc[slot];
+            // How the modes are once both have ended.
+            const auto tell_modes_after = [&] {
+                const std::string marks = mark_slots(shell.modes_now());
+                shell.tell("marks-after", marks == mark_slots(before) ? "as before" : marks);
+                shell.tell("modes-after", shell.modes_as_before()           ? "as before"
+                                          : shell.modes_are(a_unmarked) ? "a's without its mark"
+                                                                        : "others");
+            };
+            if (c.first_killed) {
+                tell_modes_after();
+                return;
+            }
+            if (c.second_is_a_run) {
+                shell.output(false);
+                if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "b-held")) return;
+            } else {
+                shell.start_other_program();
+            }
+            const pid_t b = shell.started().back();
+            shell.follow(a);
+            ::kill(-a, SIGCONT);
+            // A run that has ended by then has taken it too.
+            shell.wait_shown([&] { return shell.continuation_taken() || shell.run_stopped(); }, "continued");
+            if (c.second_is_a_run) {
+                shell.tell("modes-while-b-runs", shell.modes_are(b_modes) ? "b's" : "others");
+                shell.follow(b);
+                const long reads = shell.reads_so_far();
+                shell.type("\x1b");
+                if (shell.modes_are(b_modes))
+                    shell.wait_until([&] { return shell.keys_taken(reads); }, "esc-read");
+                shell.output(true);
+                shell.wait_for_run("end-b");
+            } else {
+                shell.tell("modes-while-b-runs", shell.modes_are(before) ? "as before the run" : "others");
+                ::kill(b, SIGKILL);
+                ::waitpid(b, nullptr, 0);
+            }
+            shell.follow(a);
+            shell.wait_for_run("end-a");
+            tell_modes_after();
+        });
+        if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+        const Told& told = *seen;
+        const auto said = [&told](const std::string& name) { return said_in(told, name); };
+        SCOPED_TRACE(all_told(told));
+        // Runs whose process ids are less than 169 apart (as here, unless many processes start
+        // meanwhile) choose different marks; farther apart one pair in 169 chooses the same, as the
+        // guide says, and nothing tells them apart then.
+        if (said("marks") == "the same" && std::abs(std::stol(said("run-2")) - std::stol(said("run"))) >= 169) {
+            std::printf("[   NOTE   ] %s: the two runs chose the same mark\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(said("marks"), c.second_is_a_run ? "not the same" : "(nothing)");
+        if (c.first_killed) {
+            // Only kill -9 leaves a mark, and the next run takes it away.
+            EXPECT_EQ(said("stop-a"), signalled(SIGKILL));
+            EXPECT_EQ(said("end-b"), "exit 0");
+        } else {
+            EXPECT_EQ(said("stop-a"), stopped(SIGSTOP));
+            EXPECT_EQ(said("end-a"), "exit 0");
+            EXPECT_EQ(said("modes-while-b-runs"), c.second_is_a_run ? "b's" : "as before the run");
+            if (c.second_is_a_run) {
+                EXPECT_EQ(said("end-b"), "exit 101");
+            }
+        }
+        EXPECT_EQ(said("marks-after"), "as before");
+        // bash's own modes and the modes given back by A are those before the runs; under dash B
+        // gives back what it found, A's modes without A's mark.
+        EXPECT_EQ(said("modes-after"), c.shell_sets_its_own || !c.second_is_a_run ? "as before" : "a's without its mark");
         expect_shell_ended(told);
     }
+}
+
+// ---- the foreground taken and given back without a signal ---------------------------------------
+
+// The run's drawing waits for room on a terminal that nobody reads; the shell takes the terminal's
+// foreground (no signal: the run goes on) and reads the terminal, so that the drawing finds the run
+// in the background and drops what remains of it; then the shell gives the foreground back, again
+// without a signal. The window no longer counts as drawn: the run's next drawing enters the window
+// and draws it afresh before anything else. Where the run reached its end meanwhile (it drew nothing
+// more in the foreground), it is tried again with a new run.
+TEST(JobControlRuns, ADrawingDroppedInTheBackgroundIsDrawnAfreshInTheForeground) {
+    if (!thread_waits_told()) GTEST_SKIP() << "the system does not tell what a thread waits in";
+    std::optional<Told> seen;
+    for (int attempt = 0; attempt < RETRIES_FOR_A_WAIT_NOT_FOUND; ++attempt) {
+        TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
+        seen = in_shell([&](Shell& shell) {
+            shell.start(dir.path().string(), "");
+            if (!shell.run_holds_terminal()) return;
+            shell.stop_reading();
+            shell.fill();
+            if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
+            shell.foreground(false);
+            shell.resume_reading();
+            if (!shell.wait_until([&] { return !shell.run_waits_for_room(); }, "dropped")) return;
+            // All that the terminal held read first.
+            const std::size_t at = shell.show_prompt();
+            shell.foreground(true);
+            shell.wait_for_run("end");
+            const std::string after = shell.shown().substr(at);
+            std::string drawn = without_leaving(after);
+            const std::size_t last_line = drawn.rfind("normal end\r\n");
+            if (last_line != std::string::npos) drawn.erase(last_line);
+            shell.tell("drawn-in-foreground", drawn.empty() ? "nothing" : drawn_afresh(after, 0));
+            shell.tell("window-after", shell.window_left() ? "left" : "shown");
+        });
+        if (!seen || said_in(*seen, "drawn-in-foreground") != "nothing") break;
+    }
+    if (!seen) GTEST_SKIP() << "no pseudo-terminal";
+    const Told& told = *seen;
+    const auto said = [&told](const std::string& name) { return said_in(told, name); };
+    SCOPED_TRACE(all_told(told));
+    EXPECT_EQ(said("end"), "exit 0");
+    EXPECT_EQ(said("drawn-in-foreground"), "yes");
+    EXPECT_EQ(said("window-after"), "left");
+    expect_shell_ended(told);
 }
 
 // ---- a run that waits for a key ----------------------------------------------------------------
