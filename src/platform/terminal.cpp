@@ -628,6 +628,7 @@ void job_control_loop(sigset_t signals) {
 int open_own_terminal(const std::string& path, dev_t device) {
     const auto open_for_writing = [](const char* name) {
         int fd;
+        // By the name of a look's or the terminal's own descriptor (/proc/self/fd/N), or /dev/tty.
         do fd = ::open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         while (fd < 0 && errno == EINTR);
         return fd;

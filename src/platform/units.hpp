@@ -102,10 +102,11 @@ public:
     // none of the run's own files (those that units have had open since the last close_all, and
     // note_own_file's, whatever names lead to them now: each is held by a descriptor that names it,
     // open_fences.hpp's hold_file_of; one that none could hold counts while a name that the run knew
-    // it by still leads to it), else refused so. The open never waits and never makes a terminal the run's controlling terminal: a pipe or
-    // a socket is refused (UNIT_ERROR_PIPE) unless the open is a display channel's, and a pipe
-    // without a reader then fails at once (ENXIO); the pseudo-terminal multiplexer is never opened
-    // (UNIT_ERROR_MULTIPLEXER), a block device never opened to be written
+    // it by still leads to it), else refused so. The open never waits and never makes a terminal
+    // the run's controlling terminal: a pipe or a socket is refused (UNIT_ERROR_PIPE) unless the
+    // open is a display channel's, and a pipe without a reader then fails at once (ENXIO); the
+    // pseudo-terminal multiplexer is never opened (UNIT_ERROR_MULTIPLEXER), a block device never
+    // opened to be written
     // (UNIT_ERROR_BLOCK_DEVICE), nor another device that takes no text (device_takes_text:
     // UNIT_ERROR_DEVICE), and a display channel goes to no device but a terminal or /dev/null
     // (UNIT_ERROR_NO_DISPLAY); of the devices, only a terminal and /dev/null are opened to be read
