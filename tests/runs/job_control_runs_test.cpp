@@ -1064,7 +1064,8 @@ TEST(JobControlRuns, InTheBackgroundAfterAStopTheRunDrawsNothingAndWritesNoModes
         ASSERT_NO_FATAL_FAILURE(copy_long_example(dir));
         std::string program;
         if (c.under_su) {
-            if (const std::string why = why_no_child_as_other_user(); !why.empty()) {
+            // The run names its ARC file by the whole path of its folder, which the other user must pass.
+            if (const std::string why = why_no_child_as_other_user(OtherUserNeeds::WHOLE_PATHS); !why.empty()) {
                 std::printf("[   NOTE   ] %s: skipped: %s\n", c.what, why.c_str());
                 continue;
             }
