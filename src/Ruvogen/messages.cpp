@@ -49,6 +49,9 @@ void CODING_ERROR(std::string_view routine, std::string_view what) {
 }
 
 void WARN_BEFORE_STOP() {
+    // The keyword files and the reader's state are the program thread's: a worker thread gives its
+    // segment up here, and the program thread meets the same stop in its turn.
+    REQUIRE_PROGRAM_THREAD();
     WARN_UNKNOWN_KEYWORDS_BEFORE_STOP();
     WARN_UNREAD_FIELDS_BEFORE_STOP();
 }

@@ -31,7 +31,9 @@ void MESSAGE_BODY(BoxWord control, std::string_view program);
 // go to the error unit, which is standard error until the report is open. Every stop that the
 // input or the run's files can cause calls it; a stop of Esc, of a signal, of a lack of memory, of
 // a fault of the program (CODING_ERROR and the lines that ask for the administrator) or of a file
-// that cannot be written (FILE_WRITE_FAILED) does not.
+// that cannot be written (FILE_WRITE_FAILED) does not. On a worker thread of the segment pool it
+// gives the segment up (WorkerGivesUp) before it looks at anything: the program thread meets the
+// same stop in its turn.
 void WARN_BEFORE_STOP();
 
 // The end of a fatal box: the box is closed, the report completed, and the run stops with stop

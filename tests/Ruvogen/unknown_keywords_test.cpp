@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Ruvogen/keyword_reader.hpp"
+#include "Ruvogen/messages.hpp"
 #include "Ruvogen/unknown_keywords.hpp"
+#include "platform/worker_thread.hpp"
 #include "reader_test_env.hpp"
 
 namespace ruvo {
@@ -209,6 +211,24 @@ TEST_F(UnknownKeywords, TheFileIsRewoundAndTheReaderStateKept) {
     std::string first;
     ASSERT_EQ(UNITS().read_record(lu, first), ReadStatus::Ok);
     EXPECT_EQ(first, "DEPTH,1");
+}
+
+// A stop met on a worker thread of the segment pool gives the segment up before it looks at any
+// keyword file: the warnings due are the program thread's, which meets the same stop in its turn
+// and lists them then.
+TEST_F(UnknownKeywords, AStopOnAWorkerThreadLeavesTheWarningsToTheProgramThread) {
+    const int lu = open_text("FILE.TXT", "DEPTH,1\nDEPHT,2\n");
+    set_keyword_file(lu, KeywordFile::COMMAND);
+    struct OnWorker {
+        OnWorker() { on_worker_thread = true; }
+        ~OnWorker() { on_worker_thread = false; }
+    };
+    {
+        const OnWorker worker;
+        EXPECT_THROW(WARN_BEFORE_STOP(), WorkerGivesUp);
+        EXPECT_THROW(FATAL_MESSAGE({"A value does not fit."}), WorkerGivesUp);
+    }
+    EXPECT_FALSE(UNKNOWN_KEYWORD_DATA.told[static_cast<std::size_t>(KeywordFile::COMMAND)]);
 }
 
 }  // namespace
