@@ -376,12 +376,21 @@ public:
             ::poll(&ready, 1, 5);
         }
     }
-    // Whether a thread of the run waits for room to write its window: in poll for two descriptors
-    // (its own of the terminal and its wake-up) without a time limit.
-    bool run_waits_for_room() const {
+    // The thread of the run that waits for room to write its window: in poll for two descriptors
+    // (its own of the terminal and its wake-up) without a time limit; 0 when none does.
+    pid_t thread_waiting_for_room() const {
         for (const ThreadWait& wait : thread_waits(run_))
-            if (waits_in_poll_without_limit(wait, 2)) return true;
-        return false;
+            if (waits_in_poll_without_limit(wait, 2)) return wait.thread;
+        return 0;
+    }
+    bool run_waits_for_room() const { return thread_waiting_for_room() != 0; }
+    // The write calls that thread THREAD of the run has made so far; -1 when the system does not
+    // count them.
+    long writes_of_thread(pid_t thread) const {
+        std::ifstream io("/proc/" + std::to_string(run_) + "/task/" + std::to_string(thread) + "/io");
+        for (std::string line; std::getline(io, line);)
+            if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
+        return -1;
     }
     // Whether the run has taken the SIGCONT sent to it: it is not stopped, no SIGCONT waits for it,
     // and its thread that takes the job-control signals waits for the next one again (sigwait).
@@ -1342,8 +1351,19 @@ TEST(JobControlRuns, ADrawingDroppedInTheBackgroundIsDrawnAfreshInTheForeground)
             shell.fill();
             if (!shell.wait_until([&] { return shell.run_waits_for_room(); }, "waits-for-room")) return;
             shell.foreground(false);
+            const pid_t drawing = shell.thread_waiting_for_room();
+            const long writes = shell.writes_of_thread(drawing);
+            if (writes < 0) {
+                shell.tell("writes", "not counted here");
+                return;
+            }
             shell.resume_reading();
-            if (!shell.wait_until([&] { return !shell.run_waits_for_room(); }, "dropped")) return;
+            // The drawing looks whether the run is in the background before each of its writes, and
+            // its thread writes nothing else before that look: once the thread writes again (its data
+            // file, at the latest), the look was made while the shell held the terminal, and what
+            // remained of the drawing has been dropped. Leaving the wait for room is not enough: the
+            // look may come after the shell has given the terminal back.
+            if (!shell.wait_until([&] { return shell.writes_of_thread(drawing) > writes; }, "dropped")) return;
             // All that the terminal held read first.
             const std::size_t at = shell.show_prompt();
             shell.foreground(true);
@@ -1360,6 +1380,7 @@ TEST(JobControlRuns, ADrawingDroppedInTheBackgroundIsDrawnAfreshInTheForeground)
     if (!seen) GTEST_SKIP() << "no pseudo-terminal";
     const Told& told = *seen;
     const auto said = [&told](const std::string& name) { return said_in(told, name); };
+    if (said("writes") == "not counted here") GTEST_SKIP() << "the system does not count a thread's writes";
     SCOPED_TRACE(all_told(told));
     EXPECT_EQ(said("end"), "exit 0");
     EXPECT_EQ(said("drawn-in-foreground"), "yes");
