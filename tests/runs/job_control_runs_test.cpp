@@ -151,6 +151,15 @@ std::string drawn_afresh(const std::string& shown, std::size_t at) {
     return "empty";
 }
 
+// The system calls that the I/O counts IO (/proc/PID/io, or a thread's own) give in the line that
+// begins with FIELD; -1 when the system does not count them.
+long calls_counted(const std::string& io, const std::string& field) {
+    std::ifstream in(io);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
 // The shell's side, in a child of the test: the session, its terminal and the run.
 class Shell {
 public:
@@ -269,16 +278,7 @@ public:
     }
     // The read calls that the run has made so far (all its threads, also once it has ended and is
     // not yet waited for); -1 when the system does not count them.
-    long reads_so_far() const {
-        std::FILE* io = std::fopen(("/proc/" + std::to_string(run_) + "/io").c_str(), "r");
-        if (io == nullptr) return -1;
-        long reads = -1;
-        char line[128];
-        while (std::fgets(line, sizeof line, io) != nullptr)
-            if (std::strncmp(line, "syscr: ", 7) == 0) reads = std::atol(line + 7);
-        std::fclose(io);
-        return reads;
-    }
+    long reads_so_far() const { return calls_counted("/proc/" + std::to_string(run_) + "/io", "syscr: "); }
     // Waits until the run has ended, reading the terminal meanwhile, and tells as NAME how it ended;
     // READS: its read calls up to its end (reads_so_far).
     void wait_for_end(const std::string& name, long& reads) {
@@ -387,10 +387,7 @@ public:
     // The write calls that thread THREAD of the run has made so far; -1 when the system does not
     // count them.
     long writes_of_thread(pid_t thread) const {
-        std::ifstream io("/proc/" + std::to_string(run_) + "/task/" + std::to_string(thread) + "/io");
-        for (std::string line; std::getline(io, line);)
-            if (line.rfind("syscw: ", 0) == 0) return std::stol(line.substr(7));
-        return -1;
+        return calls_counted("/proc/" + std::to_string(run_) + "/task/" + std::to_string(thread) + "/io", "syscw: ");
     }
     // Whether the run has taken the SIGCONT sent to it: it is not stopped, no SIGCONT waits for it,
     // and its thread that takes the job-control signals waits for the next one again (sigwait).
